@@ -1,0 +1,99 @@
+#include "app/cbridge.h"
+
+#include "core/comcon.h"
+#include "core/platform.h"
+#include "core/shared_image.h"
+
+#include <QDebug>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+CBridge::CBridge(int mode, QObject* parent)
+    : QObject(parent), m_mode(mode)
+{
+    if (!ShareBufCreate())
+        return;
+    comCon::INITEND = false;
+    comCon::SysData.productName = QStringLiteral("Vovovi-Darizur Evavu");
+    comCon::SysData.version = QStringLiteral("10.2.1.8");
+    comCon::SysData.version2 = QStringLiteral("1.0");
+    if (m_mode == 0)
+        defaultData();
+    comCon::INITEND = true;
+}
+
+CBridge::~CBridge()
+{
+    for (int fd : qAsConst(comCon::AllFd))
+        ::close(fd);
+}
+
+bool CBridge::ShareBufCreate()
+{
+    unsigned char* address = SharedImage::attach(Platform::shmKey());
+    if (!address) {
+        std::fprintf(stderr, "shmat failed\n");
+        return false;
+    }
+    comCon::UserData = address;
+    std::printf("\nMemory attached at %lX %d\n", static_cast<unsigned long>(reinterpret_cast<quintptr>(address)),
+                comCon::IMAGE_SIZE);
+    return true;
+}
+
+void CBridge::defaultData()
+{
+    using namespace comCon;
+    TimerOption = 0;
+    CurrentIterface = 0;
+
+    StrGlobal& g = global();
+    g.faderBank = 0;
+    g.cleared3 = 0;
+    g.genType = 0;
+    g.genLevel = 0;
+    g.genMute = 127;
+    g.genFreq = 1000;
+    std::memset(g.genToAux, 0, sizeof g.genToAux);
+    g.genToMain = 0;
+    std::memset(g.genToExaAux, 0, sizeof g.genToExaAux);
+    std::memset(g.genToExbAux, 0, sizeof g.genToExbAux);
+
+    for (LevelPair& level : AllLevel)
+        level = LevelPair{-100, -100};
+    LevelPFL[0] = LevelPFL[1] = -100;
+
+    for (int n = 0; n <= 33; ++n)
+        std::memset(record(n).matrixSend, 0, sizeof record(n).matrixSend);
+    for (int n = 82; n <= 89; ++n)
+        std::memset(record(n).matrixSource, 0, sizeof record(n).matrixSource);
+    for (int n = 0; n <= 32; ++n) {
+        record(n).pfl = 0;
+        record(n).customLayerSlot = 0;
+    }
+    record(33).pfl = 127;
+
+    StrTail& t = tail();
+    t.talkbackOn = 0;
+    t.talkbackLevel = 0;
+
+    Mp3Data.playMode = 1;
+    Mp3Data.statusCode = 4;
+
+    for (int n = 0; n < 16; ++n) {
+        record(n).inputSource = unionCH(CHANNEL_INPUT, n);
+        InputSourceGroup[n] = {unionCH(CHANNEL_INPUT, n)};
+    }
+
+    t.playerMaster = 0;
+    for (int i = 0; i < 8; ++i) {
+        t.playLevel[i] = i < 2 ? 190 : 0;
+        t.recordLevel[i] = i < 2 ? 190 : 0;
+        const unionCH route = i < 2 ? unionCH(CHANNEL_MAIN, i) : unionCH();
+        t.playRoute[i] = route;
+        t.recordRoute[i] = route;
+    }
+
+    DataHandle::defaultData();
+}

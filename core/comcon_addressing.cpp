@@ -1,0 +1,55 @@
+#include "core/comcon_types.h"
+
+int MsgDataToChData(unsigned char type, unsigned char num)
+{
+    switch (type) {
+    case CHANNEL_INPUT: return num;
+    case CHANNEL_DIGIT: return 16 + num;
+    case CHANNEL_STEREO: return 17 + num;
+    case CHANNEL_FX: return 19 + num;
+    case CHANNEL_AUX: return 21 + num;
+    case CHANNEL_MAIN: return 33;
+    case CHANNEL_SLAVE_A_INPUT: return 34 + num;
+    case CHANNEL_SLAVE_A_AUX: return 50 + num;
+    case CHANNEL_SLAVE_B_INPUT: return 58 + num;
+    case CHANNEL_SLAVE_B_AUX: return 74 + num;
+    case CHANNEL_MATRIX: return 82 + num;
+    case CHANNEL_DCA: return 90 + num;
+    case CHANNEL_PLAYER: return 216;
+    case CHANNEL_PSEUDO_17: return 217;
+    case CHANNEL_PSEUDO_PAGE50: return 218;
+    case CHANNEL_TALKBACK: return 219 + num;
+    default: return -1;
+    }
+}
+
+int MsgDataToChData(unionCH ch) { return MsgDataToChData(ch.type, ch.num); }
+
+void ChDataToMsgData(int index, unsigned char& type, unsigned char& num)
+{
+    struct Run { int first; int last; unsigned char type; };
+    static constexpr Run runs[] = {
+        {0, 15, CHANNEL_INPUT},          {16, 16, CHANNEL_DIGIT},
+        {17, 18, CHANNEL_STEREO},        {19, 20, CHANNEL_FX},
+        {21, 32, CHANNEL_AUX},           {33, 33, CHANNEL_MAIN},
+        {34, 49, CHANNEL_SLAVE_A_INPUT}, {50, 57, CHANNEL_SLAVE_A_AUX},
+        {58, 73, CHANNEL_SLAVE_B_INPUT}, {74, 81, CHANNEL_SLAVE_B_AUX},
+        {82, 89, CHANNEL_MATRIX},        {90, 105, CHANNEL_DCA},
+    };
+    for (const Run& run : runs) {
+        if (index >= run.first && index <= run.last) {
+            type = run.type;
+            num = static_cast<unsigned char>(index - run.first);
+            return;
+        }
+    }
+    type = 0;
+    num = 0;
+}
+
+unionCH ChDataToMsgData(int index)
+{
+    unionCH ch;
+    ChDataToMsgData(index, ch.type, ch.num);
+    return ch;
+}

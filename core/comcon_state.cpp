@@ -1,0 +1,96 @@
+#include "core/comcon_state.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <net/if.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace comCon {
+
+unionCH getCurrentCH()
+{
+    QReadLocker locker(&lockRW);
+    return global().currentCH;
+}
+
+unionCH setCurrentCH(unionCH ch)
+{
+    QWriteLocker locker(&lockRW);
+    if (global().currentCH != ch)
+        global().currentCH = ch;
+    return global().currentCH;
+}
+
+void sleep(unsigned ms)
+{
+    if (ms == 0)
+        return;
+    QDeadlineTimer deadline(qint64(ms), Qt::PreciseTimer);
+    while (!deadline.hasExpired()) {
+        const qint64 left = deadline.remainingTime();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, int(qBound<qint64>(1, left, 100)));
+    }
+}
+
+int get_mac()
+{
+    std::memset(SysData.mac, 0, sizeof SysData.mac);
+    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
+    if (fd < 0) {
+        std::fprintf(stderr, "socket: %s\n", std::strerror(errno));
+        return -1;
+    }
+    ifreq request;
+    std::memset(&request, 0, sizeof request);
+    std::strncpy(request.ifr_name, "eth0", IFNAMSIZ - 1);
+    if (::ioctl(fd, SIOCGIFHWADDR, &request) < 0) {
+        std::fprintf(stderr, "ioctl: %s\n", std::strerror(errno));
+        ::close(fd);
+        return -1;
+    }
+    std::memcpy(SysData.mac, request.ifr_hwaddr.sa_data, sizeof SysData.mac);
+    ::close(fd);
+    return 0;
+}
+
+} // namespace comCon
+
+void DataHandle::defaultData()
+{
+    using namespace comCon;
+    // Every channel starts as its own side-chain source.
+    for (int n = 0; n <= 81; ++n)
+        record(n).comp.sideChain = ChDataToMsgData(n);
+    for (int n = 0; n < 16; ++n)
+        record(n).inputSource = unionCH(CHANNEL_INPUT, n);
+    tail().digitalSource = 2;
+    // Effect returns: threshold 0 dB, 1:1, attack and release step 10, on,
+    // make-up 0 dB, hard knee.
+    for (int n = 19; n <= 20; ++n) {
+        StrCOMP& comp = record(n).comp;
+        comp.threshold = 50;
+        comp.ratio = 0;
+        comp.attack = 10;
+        comp.release = 10;
+        comp.sw = 127;
+        comp.gain = 190;
+        comp.knee = 0;
+    }
+    std::memset(record(33).exaSend, 0, sizeof record(33).exaSend);
+    std::memset(record(33).exbSend, 0, sizeof record(33).exbSend);
+    for (int n = 82; n <= 89; ++n) {
+        record(n).fader = 0;
+        record(n).mute = 0;
+        record(n).pfl = 0;
+    }
+    for (int n = 0; n <= 81; ++n)
+        std::memset(record(n).matrixSend, 0, sizeof record(n).matrixSend);
+    for (int n = 82; n <= 89; ++n)
+        std::memset(record(n).matrixSource, 0, sizeof record(n).matrixSource);
+}

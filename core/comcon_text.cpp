@@ -1,0 +1,144 @@
+#include "core/comcon_text.h"
+
+#include "core/comcon_state.h"
+
+#include <QToolButton>
+
+namespace comCon {
+namespace {
+
+struct Words {
+    const char* english;
+    const char* simplified;
+    const char* traditional;
+};
+
+// Index = text id.
+const Words kTexts[] = {
+    {"CH", "通道", "通道"},
+    {"SUB", "编组", "編組"},
+    {"ST", "立体声", "立體聲"},
+    {"DIG", "数字", "數字"},
+    {"RETURN", "返回", "返回"},
+    {"FX", "效果", "效果"},
+    {"AUX", "辅助", "輔助"},
+    {"MUTE", "静音", "靜音"},
+    {"PFL", "监听", "監聽"},
+    {"", "", ""},
+    {"Gain", "增益", "增益"},
+    {"Pan", "声像", "聲像"},
+    {"Q", "带宽", "帶寬"},
+    {"Freq", "频率", "頻率"},
+    {"Type", "类型", "類型"},
+    {"HPF Type", "高通类型", "高通類型"},
+    {"LPF Type", "低通类型", "低通類型"},
+    {"HPF Freq", "高通频率", "高通频率"},
+    {"LPF Freq", "低通频率", "低通頻率"},
+    {"Limit Level", "阀值", "閥值"},
+    {"Limit Ratio", "压缩比例", "壓縮比例"},
+    {"Attack Time", "启动时间", "啓動時間"},
+    {"Release Time", "释放时间", "釋放時間"},
+    {"Phase", "相位", "相位"},
+    {"MAIN", "主通道", "主通道"},
+    {"Volume", "音量", "音量"},
+    {"EQ IN", "均衡开", "均衡開"},
+    {"EQ OUT", "均衡关", "均衡関"},
+    {"ON", "开", "開"},
+    {"OFF", "关", "関"},
+    {"FootSW", "脚踏开关", "脚踏開關"},
+    {"SaveFx", "保存效果", "保存效果"},
+    {"PresetMode", "预置模式", "預置效果"},
+    {"UserMode", "用户模式", "用戶模式"},
+    {"Pre-Delay", "预延时", "預延時"},
+    {"Rev-Decay", "混响时间", "混響時間"},
+    {"Damp", "湿润度", "濕潤度"},
+    {"Echo-Delay", "回声时间", "回聲時間"},
+    {"Echo-Repeat", "回声次数", "回聲次數"},
+    {"Depth", "深度", "深度"},
+    {"COMP", "压限器", "壓限器"},
+    {"Recording Device", "录音设备", "錄音設備"},
+    {"Signal", "音源", "音源"},
+    {"EQ", "均衡器", "均衡器"},
+    {"Reset", "重置", "重置"},
+    {"FBX", "反馈抑制", "反饋抑制"},
+    {"GATE", "噪声门", "噪聲門"},
+    {"SEND", "发送", "發送"},
+    {"Hold Time", "保持时间", "保持時間"},
+    {"Balance", "左右平衡", "左右平衡"},
+    {"Delay", "延时", "延時"},
+    {"SOURCE", "音源", "音源"},
+    {"Dir", "目录", "目錄"},
+    {"OUT", "输出", "輸出"},
+    {"close", "关闭", "關閉"},
+    {"Pre", "推子前", "推子前"},
+    {"Post", "推子后", "推子后"},
+    {"SETUP", "通道设置", "通道設置"},
+    {"L", "左", "左"},
+    {"R", "右", "右"},
+    {"Input", "输入通道", "輸入通道"},
+    {"Output", "输出通道", "輸出通道"},
+    {"SideChain", "侧链通道", "側鏈通道"},
+};
+constexpr int kTextCount = int(sizeof kTexts / sizeof kTexts[0]);
+static_assert(kTextCount == 63, "the text table has ids 0..62");
+
+} // namespace
+
+const char* const StyleOn =
+    "QToolButton{    background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, "
+    "stop:0 rgba(150, 150, 255, 255), stop:0.10 rgba(60, 60, 255, 255), stop:0.96 rgba(40, 40, 255, 255), "
+    "stop:1 rgba(150, 150, 255, 255));    border:1px solid rgb(0,0,0);    border-radius:3px;}"
+    "QToolButton:pressed{    background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, "
+    "stop:0 rgba(60, 60, 255, 255), stop:0.96 rgba(40, 40, 255, 255), stop:1 rgba(100, 100, 255, 255));    "
+    "border:1px solid rgb(0,0,0);    border-radius:3px;    padding-top: 3px;}";
+
+const char* const StyleMuted =
+    "QToolButton{    background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, "
+    "stop:0 rgba(255, 150, 150, 255), stop:0.10 rgba(255, 60, 60, 255), stop:0.96 rgba(255, 40, 40, 255), "
+    "stop:1 rgba(255, 180, 180, 255));    border:1px solid rgb(0,0,0);    border-radius:3px;}"
+    "QToolButton:pressed{    background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, "
+    "stop:0 rgba(255, 60, 60, 255), stop:0.96 rgba(255, 40, 40, 255), stop:1 rgba(255, 180, 180, 255));    "
+    "border:1px solid rgb(0,0,0);    border-radius:3px;    padding-top: 3px;}";
+
+const char* const StyleOff =
+    "QToolButton{    background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, "
+    "stop:0 rgba(70, 70, 70, 255), stop:0.10 rgba(45, 45, 45, 255), stop:0.96 rgba(30, 30, 30, 255), "
+    "stop:1 rgba(70, 70, 70, 255));    border:1px solid rgb(0,0,0);    border-radius:3px;}"
+    "QToolButton:pressed{    background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, "
+    "stop:0 rgba(45, 45, 45, 255), stop:0.96 rgba(30, 30, 30, 255), stop:1 rgba(70, 70, 70, 255));    "
+    "border:1px solid rgb(0,0,0);    border-radius:3px;    padding-top: 3px;}";
+
+QString set_text(int id)
+{
+    if (id < 0 || id >= kTextCount)
+        return QString();
+    const Words& words = kTexts[id];
+    switch (SysData.language) {
+    case 0: return QString::fromUtf8(words.english);
+    case 1: return QString::fromUtf8(words.simplified);
+    case 2: return QString::fromUtf8(words.traditional);
+    default: return QString();
+    }
+}
+
+void TButtonSW_2(QToolButton* button, int on)
+{
+    if (button)
+        button->setStyleSheet(QLatin1String(on ? StyleOn : StyleOff));
+}
+
+void Update_Mute(QToolButton* button, int muted)
+{
+    if (button)
+        button->setStyleSheet(QLatin1String(muted ? StyleMuted : StyleOff));
+}
+
+void Update_Phaser(QToolButton* button, int inverted)
+{
+    if (!button)
+        return;
+    button->setStyleSheet(QLatin1String(inverted ? StyleOn : StyleOff));
+    button->setText(QString::fromUtf8(inverted ? "  180 °" : "   0 °"));
+}
+
+} // namespace comCon

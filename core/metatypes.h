@@ -1,0 +1,6 @@
+#pragma once
+
+// Registers the value types that travel in queued signals, under the names
+// the console's threads use for them. Called once by the program's entry
+// function before any worker thread exists.
+void registerMessageTypes();

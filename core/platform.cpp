@@ -1,0 +1,143 @@
+#include "core/platform.h"
+
+#include <QDebug>
+#include <QMutex>
+#include <QProcess>
+#include <QtGlobal>
+
+namespace Platform {
+namespace {
+
+struct Settings {
+    QString root;
+    int shmKey = 1995;
+    quint16 udpPort = 8080;
+    QString broadcast = QStringLiteral("255.255.255.255");
+    QString capture = QStringLiteral("hw:0,0");
+    QString media = QStringLiteral("hw:1,0");
+    bool dryCommands = false;
+    CommandRunner runner;
+};
+
+QString envText(const char* name, const QString& fallback)
+{
+    const QByteArray value = qgetenv(name);
+    return value.isEmpty() ? fallback : QString::fromLocal8Bit(value);
+}
+
+Settings fromEnvironment()
+{
+    Settings s;
+    s.root = envText("VEVORO_ROOT", QString());
+    while (s.root.endsWith(QLatin1Char('/')))
+        s.root.chop(1);
+    bool ok = false;
+    const int key = qEnvironmentVariableIntValue("VEVORO_SHM_KEY", &ok);
+    if (ok)
+        s.shmKey = key;
+    const int port = qEnvironmentVariableIntValue("VEVORO_UDP_PORT", &ok);
+    if (ok && port > 0 && port < 65536)
+        s.udpPort = quint16(port);
+    s.broadcast = envText("VEVORO_BROADCAST", s.broadcast);
+    s.capture = envText("VEVORO_ALSA_CAPTURE", s.capture);
+    s.media = envText("VEVORO_ALSA_MEDIA", s.media);
+    s.dryCommands = qEnvironmentVariableIsSet("VEVORO_DRY_COMMANDS");
+    return s;
+}
+
+QMutex& settingsLock()
+{
+    static QMutex lock;
+    return lock;
+}
+
+Settings& settings()
+{
+    static Settings s = fromEnvironment();
+    return s;
+}
+
+template <typename T>
+T read(T Settings::*field)
+{
+    QMutexLocker locker(&settingsLock());
+    return settings().*field;
+}
+
+template <typename T>
+void write(T Settings::*field, const T& value)
+{
+    QMutexLocker locker(&settingsLock());
+    settings().*field = value;
+}
+
+int runDirectly(const QString& program, const QStringList& arguments)
+{
+    if (read(&Settings::dryCommands)) {
+        qInfo() << "Platform: not running" << program << arguments;
+        return 0;
+    }
+    QProcess process;
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(program, arguments);
+    if (!process.waitForStarted()) {
+        qWarning() << "Platform: cannot start" << program << process.errorString();
+        return -1;
+    }
+    process.waitForFinished(-1);
+    if (process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return process.exitCode();
+}
+
+} // namespace
+
+QString root() { return read(&Settings::root); }
+
+void setRoot(const QString& directory)
+{
+    QString cleaned = directory;
+    while (cleaned.endsWith(QLatin1Char('/')))
+        cleaned.chop(1);
+    write(&Settings::root, cleaned);
+}
+
+QString path(const QString& consolePath)
+{
+    if (!consolePath.startsWith(QLatin1Char('/')))
+        return consolePath;
+    return root() + consolePath;
+}
+
+int shmKey() { return read(&Settings::shmKey); }
+void setShmKey(int key) { write(&Settings::shmKey, key); }
+
+quint16 udpPort() { return read(&Settings::udpPort); }
+void setUdpPort(quint16 port) { write(&Settings::udpPort, port); }
+
+QString broadcastAddress() { return read(&Settings::broadcast); }
+void setBroadcastAddress(const QString& address) { write(&Settings::broadcast, address); }
+
+QString captureDevice() { return read(&Settings::capture); }
+void setCaptureDevice(const QString& device) { write(&Settings::capture, device); }
+
+QString mediaDevice() { return read(&Settings::media); }
+void setMediaDevice(const QString& device) { write(&Settings::media, device); }
+
+int runCommand(const QString& program, const QStringList& arguments)
+{
+    const CommandRunner runner = read(&Settings::runner);
+    if (runner)
+        return runner(program, arguments);
+    return runDirectly(program, arguments);
+}
+
+void setCommandRunner(CommandRunner runner) { write(&Settings::runner, std::move(runner)); }
+
+void reset()
+{
+    QMutexLocker locker(&settingsLock());
+    settings() = fromEnvironment();
+}
+
+} // namespace Platform

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Every fixed place the console touches on its board goes through here: the
+// file-system root that holds "/Data", "/udisk", "/Model", the device files and
+// serial lines; the shared-memory key; the UDP port and broadcast address; the
+// ALSA device names; and the external programs it runs. The defaults are the
+// console's own. Desktop runs and tests redirect them, either through
+// environment variables read once on first use or through the setters below.
+//
+//   VEVORO_ROOT           directory that stands in for "/"
+//   VEVORO_SHM_KEY        System V key of the parameter image (decimal)
+//   VEVORO_UDP_PORT       UDP port of the remote-app protocol
+//   VEVORO_BROADCAST      address of the discovery broadcast
+//   VEVORO_ALSA_CAPTURE   PCM device of the DSP meter stream
+//   VEVORO_ALSA_MEDIA     PCM device of the USB player and recorder
+//   VEVORO_DRY_COMMANDS   when set, external programs are logged, not run
+namespace Platform {
+
+// Root directory standing in for "/"; empty on the console itself.
+QString root();
+void setRoot(const QString& directory);
+
+// Maps one of the console's absolute paths ("/Data/START/", "/dev/ttymxc0")
+// below the root. Relative paths are returned unchanged.
+QString path(const QString& consolePath);
+
+int shmKey();
+void setShmKey(int key);
+
+quint16 udpPort();
+void setUdpPort(quint16 port);
+
+QString broadcastAddress();
+void setBroadcastAddress(const QString& address);
+
+QString captureDevice();
+void setCaptureDevice(const QString& device);
+
+QString mediaDevice();
+void setMediaDevice(const QString& device);
+
+// Runs an external program with an argument list (never through a shell) and
+// returns its exit code, or -1 when it could not be started. Tests install a
+// recorder in its place so nothing is rebooted or reconfigured for real.
+using CommandRunner = std::function<int(const QString& program, const QStringList& arguments)>;
+int runCommand(const QString& program, const QStringList& arguments = {});
+void setCommandRunner(CommandRunner runner);   // an empty runner restores the default
+
+// Puts every setting back to its value from the environment (or the default).
+void reset();
+
+} // namespace Platform

@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Configures and builds the project. Usage: build.sh <build dir> [cmake options...]
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build_dir=$1
+shift
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$here}
+export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+cmake -S "$here" -B "$build_dir" -G Ninja "$@"
+cmake --build "$build_dir" --parallel "$(nproc)"

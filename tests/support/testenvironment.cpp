@@ -1,0 +1,116 @@
+#include "testenvironment.h"
+
+#include "core/comcon_state.h"
+#include "core/platform.h"
+#include "core/shared_image.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QUdpSocket>
+#include <QtGlobal>
+
+#include <cstring>
+#include <unistd.h>
+
+namespace {
+
+// Keys of the form 0x7Exxxxxx, made from the process id and a counter, are
+// unlikely to meet anything else on the machine; taken keys are skipped.
+int privateKey()
+{
+    static int counter = 0;
+    for (;;) {
+        const int key = 0x7E000000 | ((int(::getpid()) & 0xFFFF) << 8) | (++counter & 0xFF);
+        bool created = false;
+        unsigned char* probe = SharedImage::attach(key, &created);
+        if (probe && created) {
+            SharedImage::detach(probe);
+            return key;
+        }
+        if (probe)
+            SharedImage::detach(probe);
+    }
+}
+
+quint16 freeUdpPort()
+{
+    QUdpSocket socket;
+    socket.bind(QHostAddress(QHostAddress::LocalHost), 0);
+    return socket.localPort();
+}
+
+} // namespace
+
+TestEnvironment::TestEnvironment()
+    : m_commands(new QList<RecordedCommand>), m_commandResult(new int(0))
+{
+    Q_ASSERT(m_root.isValid());
+    m_shmKey = privateKey();
+    m_udpPort = freeUdpPort();
+    Platform::setRoot(m_root.path());
+    Platform::setShmKey(m_shmKey);
+    Platform::setUdpPort(m_udpPort);
+    Platform::setBroadcastAddress(QStringLiteral("127.0.0.1"));
+    QList<RecordedCommand>* commands = m_commands;
+    int* result = m_commandResult;
+    Platform::setCommandRunner([commands, result](const QString& program, const QStringList& arguments) {
+        commands->append({program, arguments});
+        return *result;
+    });
+    m_image = SharedImage::attach(m_shmKey);
+    Q_ASSERT(m_image);
+    comCon::UserData = m_image;
+    clearImage();
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    if (comCon::UserData == m_image)
+        comCon::UserData = nullptr;
+    SharedImage::detach(m_image);
+    SharedImage::remove(m_shmKey);
+    Platform::setCommandRunner({});
+    Platform::reset();
+    delete m_commands;
+    delete m_commandResult;
+}
+
+QString TestEnvironment::path(const QString& consolePath) const
+{
+    return m_root.path() + (consolePath.startsWith(QLatin1Char('/')) ? consolePath : QLatin1Char('/') + consolePath);
+}
+
+QString TestEnvironment::makeDir(const QString& consolePath) const
+{
+    const QString full = path(consolePath);
+    QDir().mkpath(full);
+    return full;
+}
+
+bool TestEnvironment::writeFile(const QString& consolePath, const QByteArray& content) const
+{
+    const QString full = path(consolePath);
+    QDir().mkpath(QFileInfo(full).absolutePath());
+    QFile file(full);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return false;
+    return file.write(content) == content.size();
+}
+
+QByteArray TestEnvironment::readFile(const QString& consolePath) const
+{
+    QFile file(path(consolePath));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TestEnvironment::clearImage()
+{
+    std::memset(m_image, 0, comCon::IMAGE_SIZE);
+}
+
+QList<RecordedCommand> TestEnvironment::commands() const
+{
+    return *m_commands;
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+// A private world for one test program: a temporary directory standing in for
+// "/", a shared-memory key of its own holding a fresh parameter image, a free
+// UDP port, and a recorder in place of external programs. Tests can run in
+// parallel and never touch the host's "/Data", shared memory or network port.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+struct RecordedCommand {
+    QString program;
+    QStringList arguments;
+};
+
+class TestEnvironment {
+public:
+    // Creates the private root and key, attaches a zero-filled image at
+    // comCon::UserData and points Platform at all of it.
+    TestEnvironment();
+    ~TestEnvironment();
+
+    TestEnvironment(const TestEnvironment&) = delete;
+    TestEnvironment& operator=(const TestEnvironment&) = delete;
+
+    QString root() const { return m_root.path(); }
+    // A console path ("/Data/START/") inside the private root.
+    QString path(const QString& consolePath) const;
+    // Creates a directory below the root and returns its full path.
+    QString makeDir(const QString& consolePath) const;
+    // Writes a file below the root, creating its directory.
+    bool writeFile(const QString& consolePath, const QByteArray& content) const;
+    QByteArray readFile(const QString& consolePath) const;
+
+    int shmKey() const { return m_shmKey; }
+    quint16 udpPort() const { return m_udpPort; }
+
+    // Zero-fills the parameter image.
+    void clearImage();
+
+    // External programs the code under test asked to run.
+    QList<RecordedCommand> commands() const;
+    void setCommandResult(int exitCode) { *m_commandResult = exitCode; }
+
+private:
+    QTemporaryDir m_root;
+    int m_shmKey = 0;
+    quint16 m_udpPort = 0;
+    unsigned char* m_image = nullptr;
+    QList<RecordedCommand>* m_commands;
+    int* m_commandResult;
+};
