@@ -53,3 +53,37 @@ unionCH ChDataToMsgData(int index)
     ChDataToMsgData(index, ch.type, ch.num);
     return ch;
 }
+
+namespace comCon {
+
+int channelCount(unsigned char type)
+{
+    switch (type) {
+    case CHANNEL_INPUT: return 16;
+    case CHANNEL_DIGIT: return 1;
+    case CHANNEL_STEREO: return 2;
+    case CHANNEL_FX: return 2;
+    case CHANNEL_AUX: return 12;
+    case CHANNEL_MATRIX: return 8;
+    case CHANNEL_MAIN: return 1;
+    case CHANNEL_DCA: return 16;
+    case CHANNEL_SLAVE_A_INPUT: return 16;
+    case CHANNEL_SLAVE_A_AUX: return 8;
+    case CHANNEL_SLAVE_B_INPUT: return 16;
+    case CHANNEL_SLAVE_B_AUX: return 8;
+    default: return 0;
+    }
+}
+
+int checkedChannelIndex(unsigned char type, unsigned char num)
+{
+    // Main left and right are one record: (10, 0) and (10, 1) both name it.
+    const int count = type == CHANNEL_MAIN ? 2 : channelCount(type);
+    if (num >= count)
+        return -1;
+    return MsgDataToChData(type, num);
+}
+
+int checkedChannelIndex(unionCH ch) { return checkedChannelIndex(ch.type, ch.num); }
+
+} // namespace comCon

@@ -223,3 +223,18 @@ int MsgDataToChData(unionCH ch);
 // The address of a flat index 0..105; any other index gives (0, 0).
 void ChDataToMsgData(int index, unsigned char& type, unsigned char& num);
 unionCH ChDataToMsgData(int index);
+
+namespace comCon {
+
+// Number of channels of a type that has channel records (inputs 16, AUX 12 ...),
+// 0 for every other type.
+int channelCount(unsigned char type);
+
+// The record index 0..105 of an address that came from outside (a peer's
+// packet, a stored file, the expansion link), or -1 unless the type has
+// records and the number is below its count. Every path that takes channel
+// numbers from outside goes through here before touching the image.
+int checkedChannelIndex(unsigned char type, unsigned char num);
+int checkedChannelIndex(unionCH ch);
+
+} // namespace comCon
