@@ -1,9 +1,13 @@
 #pragma once
 
 // Everything of comCon in one include: the parameter image and shared state,
-// channel addressing and messages, and the shared UI texts.
+// channel addressing, control messages and their gate, wire codes, frames
+// and records, value conversions and the shared UI texts.
 
+#include "core/comcon_codes.h"
 #include "core/comcon_convert.h"
+#include "core/comcon_frames.h"
+#include "core/comcon_gate.h"
 #include "core/comcon_image.h"
 #include "core/comcon_state.h"
 #include "core/comcon_text.h"
