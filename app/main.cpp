@@ -1,5 +1,6 @@
 #include "app/cbridge.h"
 #include "core/metatypes.h"
+#include "resources/resources.h"
 
 #include <QApplication>
 #include <QTextCodec>
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
 {
     qputenv("QT_IM_MODULE", QByteArray("qtvirtualkeyboard"));
     QApplication app(argc, argv);
+    initResources();
     QApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
     registerMessageTypes();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("utf8"));

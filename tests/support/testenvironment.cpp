@@ -3,6 +3,7 @@
 #include "core/comcon_state.h"
 #include "core/platform.h"
 #include "core/shared_image.h"
+#include "resources/resources.h"
 
 #include <QDir>
 #include <QFile>
@@ -47,6 +48,7 @@ TestEnvironment::TestEnvironment()
     : m_commands(new QList<RecordedCommand>), m_commandResult(new int(0))
 {
     Q_ASSERT(m_root.isValid());
+    initResources();
     m_shmKey = privateKey();
     m_udpPort = freeUdpPort();
     Platform::setRoot(m_root.path());
