@@ -2,13 +2,14 @@
 
 // Everything of comCon in one include: the parameter image and shared state,
 // channel addressing, control messages and their gate, wire codes, frames
-// and records, value conversions and the shared UI texts.
+// and records, peer registries, value conversions and the shared UI texts.
 
 #include "core/comcon_codes.h"
 #include "core/comcon_convert.h"
 #include "core/comcon_frames.h"
 #include "core/comcon_gate.h"
 #include "core/comcon_image.h"
+#include "core/comcon_peers.h"
 #include "core/comcon_state.h"
 #include "core/comcon_text.h"
 #include "core/comcon_types.h"

@@ -1,5 +1,8 @@
 #include "core/comcon_types.h"
 
+#include "core/comcon_state.h"
+#include "core/comcon_text.h"
+
 int MsgDataToChData(unsigned char type, unsigned char num)
 {
     switch (type) {
@@ -85,5 +88,62 @@ int checkedChannelIndex(unsigned char type, unsigned char num)
 }
 
 int checkedChannelIndex(unionCH ch) { return checkedChannelIndex(ch.type, ch.num); }
+
+namespace {
+
+// Ids of the shared UI words that name channels.
+enum ChannelWord { WordCH = 0, WordST = 2, WordDIG = 3, WordFX = 5, WordAUX = 6, WordMAIN = 24 };
+
+QString numbered(int word, int num) { return set_text(word) + QString::number(num + 1); }
+
+} // namespace
+
+QString ChannelName(unionCH ch)
+{
+    switch (ch.type) {
+    case CHANNEL_NONE: return QStringLiteral("X");
+    case CHANNEL_INPUT: return numbered(WordCH, ch.num);
+    case CHANNEL_DIGIT: return set_text(WordDIG);
+    case CHANNEL_STEREO: return ch.num <= 1 ? numbered(WordST, ch.num) : QString();
+    case CHANNEL_FX: return ch.num <= 3 ? numbered(WordFX, ch.num) : QString();
+    case CHANNEL_AUX: return numbered(WordAUX, ch.num);
+    case CHANNEL_MAIN: return set_text(WordMAIN);
+    case CHANNEL_SLAVE_A_INPUT: return QStringLiteral("EXA-") + numbered(WordCH, ch.num);
+    case CHANNEL_SLAVE_A_AUX: return QStringLiteral("EXA-") + numbered(WordAUX, ch.num);
+    case CHANNEL_SLAVE_B_INPUT: return QStringLiteral("EXB-") + numbered(WordCH, ch.num);
+    case CHANNEL_SLAVE_B_AUX: return QStringLiteral("EXB-") + numbered(WordAUX, ch.num);
+    default: return QStringLiteral("Error CH");
+    }
+}
+
+int ChToLinkGrup(unionCH ch)
+{
+    switch (ch.type) {
+    case CHANNEL_INPUT: return ch.num / 2;
+    case CHANNEL_SLAVE_A_INPUT: return ch.num / 2 + 16;
+    case CHANNEL_SLAVE_B_INPUT: return ch.num / 2 + 24;
+    default: return 0;
+    }
+}
+
+void setNewPage(int type)
+{
+    switch (type) {
+    case CHANNEL_INPUT:
+    case CHANNEL_SLAVE_A_INPUT:
+    case CHANNEL_SLAVE_B_INPUT: newPage = 1; break;
+    case CHANNEL_DIGIT: newPage = 4; break;
+    case CHANNEL_STEREO: newPage = 11; break;
+    case CHANNEL_FX: newPage = 5; break;
+    case CHANNEL_AUX:
+    case CHANNEL_SLAVE_A_AUX:
+    case CHANNEL_SLAVE_B_AUX: newPage = 3; break;
+    case CHANNEL_MATRIX: newPage = 70; break;
+    case CHANNEL_MAIN: newPage = 6; break;
+    case CHANNEL_DCA: newPage = 60; break;
+    case CHANNEL_PSEUDO_PAGE50: newPage = 50; break;
+    default: break;
+    }
+}
 
 } // namespace comCon

@@ -237,4 +237,20 @@ int channelCount(unsigned char type);
 int checkedChannelIndex(unsigned char type, unsigned char num);
 int checkedChannelIndex(unionCH ch);
 
+// The default short name of a channel in the current UI language ("CH1",
+// "EXA-AUX3", "MAIN"); empty for a stereo input above 2 or an effect return
+// above 4, "X" for no channel and "Error CH" for a type without one. A user
+// name in HashNameCH, where one exists, is shown instead; that is the
+// caller's choice.
+QString ChannelName(unionCH ch);
+
+// The link group of the channel pair an input belongs to (channels 2k and
+// 2k+1 of a bank): local inputs 0..7, expansion A 16..23, expansion B 24..31;
+// 0 for every other type.
+int ChToLinkGrup(unionCH ch);
+
+// Stores in newPage the page that shows a channel of this type; a type
+// without a page of its own leaves newPage unchanged.
+void setNewPage(int type);
+
 } // namespace comCon

@@ -13,6 +13,10 @@ private slots:
     void checkedLookupRefusesNumbersOutsideTheType_data();
     void checkedLookupRefusesNumbersOutsideTheType();
     void hexTextOfStoredNumbers();
+    void defaultNames_data();
+    void defaultNames();
+    void linkGroupOfAPair();
+    void pageOfAChannelType();
 };
 
 void AddressingTest::everyRecordIndexMapsBackToItself()
@@ -69,6 +73,75 @@ void AddressingTest::hexTextOfStoredNumbers()
     QCOMPARE(comCon::ToHex_Char(5), QStringLiteral("05"));
     QCOMPARE(comCon::ToHex_Char(127), QStringLiteral("7f"));
     QCOMPARE(comCon::ToHex_Char(300), QStringLiteral("12c"));
+}
+
+void AddressingTest::defaultNames_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("num");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("no channel") << 0 << 0 << 0 << "X";
+    QTest::newRow("input 1") << 0 << 1 << 0 << "CH1";
+    QTest::newRow("input 16") << 0 << 1 << 15 << "CH16";
+    QTest::newRow("digital") << 0 << 2 << 0 << "DIG";
+    QTest::newRow("stereo 2") << 0 << 3 << 1 << "ST2";
+    QTest::newRow("stereo 3 has no name") << 0 << 3 << 2 << "";
+    QTest::newRow("effect return 4") << 0 << 4 << 3 << "FX4";
+    QTest::newRow("effect return 5 has no name") << 0 << 4 << 4 << "";
+    QTest::newRow("AUX 12") << 0 << 5 << 11 << "AUX12";
+    QTest::newRow("main ignores the number") << 0 << 10 << 1 << "MAIN";
+    QTest::newRow("expansion A input 16") << 0 << 160 << 15 << "EXA-CH16";
+    QTest::newRow("expansion A AUX 3") << 0 << 161 << 2 << "EXA-AUX3";
+    QTest::newRow("expansion B input 1") << 0 << 162 << 0 << "EXB-CH1";
+    QTest::newRow("expansion B AUX 8") << 0 << 163 << 7 << "EXB-AUX8";
+    QTest::newRow("matrix") << 0 << 6 << 0 << "Error CH";
+    QTest::newRow("DCA") << 0 << 11 << 0 << "Error CH";
+    QTest::newRow("routing grid") << 0 << 176 << 0 << "Error CH";
+    QTest::newRow("simplified input 3") << 1 << 1 << 2 << QString::fromUtf8("通道3");
+    QTest::newRow("traditional expansion B AUX 1") << 2 << 163 << 0 << QString::fromUtf8("EXB-輔助1");
+    QTest::newRow("simplified main") << 1 << 10 << 0 << QString::fromUtf8("主通道");
+}
+
+void AddressingTest::defaultNames()
+{
+    QFETCH(int, language);
+    QFETCH(int, type);
+    QFETCH(int, num);
+    QFETCH(QString, name);
+    comCon::SysData.language = language;
+    const QString got = comCon::ChannelName(unionCH(quint8(type), quint8(num)));
+    comCon::SysData.language = 0;
+    QCOMPARE(got, name);
+}
+
+void AddressingTest::linkGroupOfAPair()
+{
+    QCOMPARE(comCon::ChToLinkGrup(unionCH(1, 0)), 0);
+    QCOMPARE(comCon::ChToLinkGrup(unionCH(1, 15)), 7);
+    QCOMPARE(comCon::ChToLinkGrup(unionCH(160, 3)), 17);
+    QCOMPARE(comCon::ChToLinkGrup(unionCH(162, 0)), 24);
+    QCOMPARE(comCon::ChToLinkGrup(unionCH(162, 15)), 31);
+    QCOMPARE(comCon::ChToLinkGrup(unionCH(5, 3)), 0);
+    QCOMPARE(comCon::ChToLinkGrup(unionCH(161, 7)), 0);
+}
+
+void AddressingTest::pageOfAChannelType()
+{
+    const QList<QPair<int, int>> pages = {
+        {1, 1}, {160, 1}, {162, 1}, {2, 4}, {3, 11}, {4, 5}, {5, 3}, {161, 3},
+        {163, 3}, {6, 70}, {10, 6}, {11, 60}, {18, 50},
+    };
+    for (const auto& typeAndPage : pages) {
+        comCon::newPage = 100;
+        comCon::setNewPage(typeAndPage.first);
+        QCOMPARE(comCon::newPage, typeAndPage.second);
+    }
+    for (int type : {0, 12, 13, 16, 17, 176}) {
+        comCon::newPage = 6;
+        comCon::setNewPage(type);
+        QCOMPARE(comCon::newPage, 6);
+    }
 }
 
 QTEST_MAIN(AddressingTest)
