@@ -5,6 +5,7 @@
 // that read and write it. Nothing here is ever instantiated.
 
 #include "core/comcon_image.h"
+#include "core/comcon_led_image.h"
 
 #include <QHash>
 #include <QMutex>
@@ -52,6 +53,7 @@ struct CustomKeyRecord {
     qint32 KeyType = 0;
     QList<unionCH> KeyChannels;
     unionCH KeyTarget;
+    qint32 KeyMuteState = 0;        // mute-group toggle, 0 or 127
 };
 
 // Last high-pass and low-pass types other than bypass, per channel.
@@ -101,7 +103,7 @@ inline LevelPair AllLevel[CHANNELS_IN_USE];
 inline qint32 LevelPFL[2] = {};
 inline qint32 CompLevel[3] = {};
 
-inline unsigned char LED_Data[56] = {};         // LED i is bit i % 8 of byte i / 8
+inline LedImage LED_Data;                       // the front panel's LEDs
 inline QHash<QString, int> AllFd;               // open descriptor by port name
 
 // Pending-message keys and their lock.

@@ -1,0 +1,61 @@
+#pragma once
+
+// Puts the console's surface state back to a dark, zeroed start: zero image,
+// every LED off, empty custom layer, no user keys, no connected peers.
+
+#include "core/comcon.h"
+
+#include <QSet>
+
+namespace SurfaceFixture {
+
+inline void reset()
+{
+    using namespace comCon;
+    for (int led = 0; led < LedImage::Count; ++led)
+        LED_Data.set(led, false);
+    for (unionCH& slot : CustomLayerCH)
+        slot = unionCH();
+    for (CustomKeyRecord& key : CustomKey)
+        key = CustomKeyRecord();
+    for (const SendType& peer : connectObjList())
+        removeConnectObj(peer);
+    for (LevelPair& level : AllLevel)
+        level = LevelPair();
+    for (int& colour : ColorCH)
+        colour = 0;
+    HashNameCH.clear();
+    ST_CH = 0;
+    EQ_Band = 0;
+    GEQ_Flag = 0;
+    LoadMode = 1;
+    FootSW_Mode = 1;
+    FootSW_Mode2 = 1;
+    Adjust_Lock = false;
+    haveRecordOutput = false;
+    SysData.language = 0;
+    FaderVal.clear();
+    std::fill(std::begin(CurrentMode), std::end(CurrentMode), 0);
+}
+
+// The layer shown: bank 0 local / 1 expansion A / 2 expansion B, page 0, 1
+// or 10 (custom layer), right-bank mode 0-3, fader mode 0-2.
+inline void showLayer(int bank, int page, int rightBank = 0, int faderMode = 0)
+{
+    comCon::global().faderBank = static_cast<unsigned char>(bank);
+    comCon::global().faderPage = static_cast<unsigned char>(page);
+    comCon::global().rightBankMode = static_cast<unsigned char>(rightBank);
+    comCon::global().faderMode = faderMode;
+}
+
+inline QSet<int> litLeds()
+{
+    QSet<int> lit;
+    for (int led = 0; led < LedImage::Count; ++led) {
+        if (comCon::LED_Data.isLit(led))
+            lit.insert(led);
+    }
+    return lit;
+}
+
+} // namespace SurfaceFixture
