@@ -1,0 +1,389 @@
+// Renders every widget of the touch kit offscreen into PNG sheets for a
+// reviewer: one sheet per family, each widget in the states that matter,
+// captioned. The sheets go to the folder named by VEVORO_GALLERY_DIR, or to a
+// temporary folder that is removed again when the variable is unset.
+//
+// A new family gets a slot of its own: build a Sheet, place the widgets with
+// add() and end with shoot().
+
+#include "touch.h"
+
+#include "testenvironment.h"
+
+#include "widgets/cframe.h"
+#include "widgets/cs_dial.h"
+#include "widgets/cs_slider.h"
+#include "widgets/dbutton.h"
+#include "widgets/dcheckbox.h"
+#include "widgets/dcombobox.h"
+#include "widgets/dlabel.h"
+#include "widgets/dlevelbarview.h"
+#include "widgets/dscrollarea.h"
+#include "widgets/dwidget.h"
+#include "widgets/dwidgetmove.h"
+#include "widgets/eff_slider.h"
+#include "widgets/flowlayout.h"
+#include "widgets/panwin.h"
+#include "widgets/qprogressindicator.h"
+#include "widgets/qroundprogressbar.h"
+#include "widgets/switchbutton.h"
+#include "widgets/tumbler.h"
+#include "widgets/zmprogressbar.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+// The channel pages' look of their faders and of everything around them.
+const char* const kPageStyle =
+    "QWidget { background-color: rgb(39, 39, 39); color: rgb(255, 255, 255); }"
+    "QSlider { background-color: rgba(255, 255, 255, 0); }"
+    "QSlider::groove:vertical { width: 20px; border-radius: 0px; }"
+    "QSlider::sub-page:vertical { border: 1px solid rgb(197, 115, 33); background-color: rgb(0, 0, 0);"
+    " border-radius: 2px; margin-top: 39px; }"
+    "QSlider::add-page:vertical { border: 1px solid rgb(197, 115, 33); border-radius: 0px;"
+    " background-color: rgb(0, 85, 255); margin-bottom: 39px; }"
+    "QSlider::handle:vertical { background-image: url(:/new/prefix1/image/Fader.png);"
+    " margin: 0px -9px 0px -9px; height: 78px; }"
+    "QSlider::groove:horizontal { height: 20px; border-radius: 0px; }"
+    "QSlider::sub-page:horizontal { border: 1px solid rgb(197, 115, 33); background-color: rgb(0, 85, 255);"
+    " border-radius: 2px; }"
+    "QSlider::add-page:horizontal { border: 1px solid rgb(197, 115, 33); border-radius: 2px;"
+    " background-color: rgb(0, 0, 0); }"
+    "QSlider::handle:horizontal { width: 10px; margin: -3px 0px -3px 0px; border: 1px solid rgb(197, 115, 33);"
+    " border-radius: 2px; background-color: rgb(70, 70, 70); }";
+
+const char* const kDarkButton =
+    "QToolButton { color: white; border: 1px solid black; border-radius: 3px;"
+    " background: qlineargradient(x1:0, y1:0, x2:0, y2:1, stop:0 rgb(70, 70, 70), stop:0.10 rgb(40, 40, 40),"
+    " stop:0.97 rgb(30, 30, 30), stop:1 rgb(70, 70, 70)); }";
+
+// The meter table every meter of the console is given.
+const QList<double> kLevels{-70, -60, -38, -22, -16, -7, -4, -2, 0, 2, 4, 10, 18, 26};
+const QList<int> kPositions{0, 1, 10, 20, 30, 40, 50, 60, 70, 77, 84, 91, 98, 100};
+const QList<QString> kLabels{"", "-60", "-38", "-22", "-16", "-7", "-4", "-2", "0", "+2", "+4", "+10", "CLIP", ""};
+
+// A dark panel on which widgets are placed by hand, each with a caption above.
+class Sheet : public QWidget {
+public:
+    explicit Sheet(QSize size)
+    {
+        setStyleSheet(QString::fromLatin1(kPageStyle));
+        resize(size);
+    }
+
+    template <typename W>
+    W* add(W* widget, const QRect& place, const QString& caption)
+    {
+        auto* label = new QLabel(caption, this);
+        label->adjustSize();
+        label->move(place.x(), place.y() - 22);
+        widget->setParent(this);
+        widget->setGeometry(place);
+        return widget;
+    }
+};
+
+QString galleryFolder()
+{
+    static QTemporaryDir scratch;
+    const QString named = qEnvironmentVariable("VEVORO_GALLERY_DIR");
+    if (named.isEmpty())
+        return scratch.path();
+    QDir().mkpath(named);
+    return named;
+}
+
+// Shows the sheet offscreen, lets it settle and writes it as NAME.png.
+bool shoot(Sheet& sheet, const QString& name)
+{
+    if (!touch::showAt(&sheet, sheet.size()))
+        return false;
+    QCoreApplication::processEvents();
+    const QString file = QDir(galleryFolder()).filePath(name + QStringLiteral(".png"));
+    qInfo("%s", qPrintable(file));
+    return sheet.grab().save(file);
+}
+
+CS_Slider* fader(int maximum, int value, int detent)
+{
+    auto* slider = new CS_Slider;
+    slider->setOrientation(Qt::Vertical);
+    slider->setRange(0, maximum);
+    slider->setValue(value);
+    slider->detentValue = detent;
+    return slider;
+}
+
+DLevelBarView* meter(double level, void (*setUp)(DLevelBarView*))
+{
+    auto* view = new DLevelBarView;
+    setUp(view);
+    view->setList(kLevels, kPositions, kLabels);
+    view->setValue(-100, -100);
+    view->setValue(level, level - 6);
+    return view;
+}
+
+SwitchButton* pageSwitch(SwitchButton::ButtonStyle style, bool on)
+{
+    auto* button = new SwitchButton;
+    button->setButtonStyle(style);
+    button->setBgColor(QColor(10, 10, 10), QColor(10, 10, 10));
+    button->setSliderColor(QColor(40, 40, 40), QColor(0, 85, 255));
+    button->setChecked(on);
+    return button;
+}
+
+QToolButton* darkButton(const QString& text)
+{
+    auto* button = new QToolButton;
+    button->setText(text);
+    button->setStyleSheet(QString::fromLatin1(kDarkButton));
+    return button;
+}
+
+} // namespace
+
+class GalleryTest : public QObject {
+    Q_OBJECT
+private slots:
+    void fadersAndDials();
+    void meters();
+    void switchButtons();
+    void panTumblerAndEffectSlider();
+    void smallWidgets();
+    void progressIndicators();
+
+private:
+    TestEnvironment env;
+};
+
+void GalleryTest::fadersAndDials()
+{
+    Sheet sheet(QSize(1000, 520));
+    const QVector<int> ticks{0, 35, 85, 110, 135, 160, 190, 215, 250};
+    const QVector<QString> captions{"-120", "-50", "-30", "-20", "-10", "-5", "0", "5", "10"};
+    int x = 20;
+    for (int value : {0, 120, 190, 250}) {
+        CS_Slider* slider = sheet.add(fader(250, value, 190), QRect(x, 40, 80, 410),
+                                      QStringLiteral("fader %1").arg(value));
+        slider->setTickPosition(QSlider::TicksBothSides);
+        slider->addTickTextList(ticks, captions);
+        sheet.add(new QLabel(slider->QString_Vol(value)), QRect(x + 20, 470, 60, 20), QString());
+        x += 100;
+    }
+    for (int value : {40, 120, 200}) {
+        CS_Slider* band = sheet.add(fader(240, value, 120), QRect(x, 40, 60, 410),
+                                    QStringLiteral("EQ %1").arg(value));
+        band->showBar = true;
+        x += 100;
+    }
+    CS_Slider* horizontal = sheet.add(fader(250, 150, 190), QRect(740, 40, 220, 40), QStringLiteral("horizontal"));
+    horizontal->setOrientation(Qt::Horizontal);
+    int dialX = 740;
+    for (int value : {0, 160, 320}) {
+        auto* dial = sheet.add(new CS_Dial, QRect(dialX, 140, 70, 70), QStringLiteral("dial %1").arg(value));
+        dial->setMaxMin(320, 0);
+        dial->setvalue(value);
+        dialX += 75;
+    }
+    QVERIFY(shoot(sheet, QStringLiteral("faders_and_dials")));
+}
+
+void GalleryTest::meters()
+{
+    Sheet sheet(QSize(900, 420));
+    const auto strip = [](DLevelBarView* view) {
+        view->setOrientation(1);
+        view->setBarSize(4);
+        view->setBarSpace(1);
+        view->setBarTransparent(120);
+        view->setDistributionColor(70, 90);
+    };
+    int y = 40;
+    for (double level : {-100.0, -20.0, 0.0, 3.0, 12.0, 30.0}) {
+        sheet.add(meter(level, strip), QRect(20, y, 300, 10), QStringLiteral("strip meter at %1 dB").arg(level));
+        y += 50;
+    }
+    const auto listen = [](DLevelBarView* view) {
+        view->setBarSize(8);
+        view->setBarSpace(2);
+        view->setLevelSize(15);
+        view->setBarTransparent(70);
+        view->setDistributionColor(70, 90);
+        view->setMargin(2, 5, 2, 5);
+        view->setDrawText(true);
+        view->setDrawR(true);
+    };
+    sheet.add(meter(4, listen), QRect(380, 40, 90, 350), QStringLiteral("listen meter +4 / -2 dB"));
+    const auto reduction = [](DLevelBarView* view) {
+        view->setOrientation(3);
+        view->setBarSize(4);
+        view->setBarSpace(1);
+        view->setDistributionColor(0, 0);
+    };
+    sheet.add(meter(-16, reduction), QRect(560, 40, 12, 300), QStringLiteral("gain reduction"));
+    const auto continuous = [](DLevelBarView* view) {
+        view->setBarSize(0);
+        view->setDrawR(true);
+        view->setDistributionColor(70, 90);
+    };
+    sheet.add(meter(8, continuous), QRect(740, 40, 20, 300), QStringLiteral("continuous"));
+    QVERIFY(shoot(sheet, QStringLiteral("meters")));
+}
+
+void GalleryTest::switchButtons()
+{
+    Sheet sheet(QSize(560, 300));
+    const QList<QPair<SwitchButton::ButtonStyle, QString>> styles{
+        {SwitchButton::StyleRoundedRect, "rounded"},
+        {SwitchButton::StylePill, "pill"},
+        {SwitchButton::StyleInsetTrack, "inset track"},
+        {SwitchButton::StyleImage, "image (no picture)"},
+    };
+    int y = 40;
+    for (const auto& style : styles) {
+        sheet.add(pageSwitch(style.first, false), QRect(20, y, 80, 36), style.second + QStringLiteral(" off"));
+        sheet.add(pageSwitch(style.first, true), QRect(200, y, 80, 36), style.second + QStringLiteral(" on"));
+        y += 64;
+    }
+    SwitchButton* texts = sheet.add(pageSwitch(SwitchButton::StyleRoundedRect, false), QRect(380, 40, 120, 36),
+                                    QStringLiteral("with texts, off"));
+    texts->setText(QStringLiteral("OFF"), QStringLiteral("ON"));
+    SwitchButton* textsOn = sheet.add(pageSwitch(SwitchButton::StyleRoundedRect, true), QRect(380, 104, 120, 36),
+                                      QStringLiteral("with texts, on"));
+    textsOn->setText(QStringLiteral("OFF"), QStringLiteral("ON"));
+    textsOn->setTextColor(Qt::white, Qt::white);
+    SwitchButton* defaults = sheet.add(new SwitchButton, QRect(380, 168, 80, 36), QStringLiteral("default colours"));
+    defaults->setChecked(true);
+    QVERIFY(shoot(sheet, QStringLiteral("switch_buttons")));
+}
+
+void GalleryTest::panTumblerAndEffectSlider()
+{
+    Sheet sheet(QSize(1240, 560));
+    int x = 20;
+    for (int value : {0, 60, 100, 150, 200}) {
+        auto* pan = sheet.add(new PanWin, QRect(x, 40, 120, 30), QStringLiteral("pan %1").arg(value));
+        pan->setValue(value);
+        x += 150;
+    }
+    auto* pages = sheet.add(new Tumbler, QRect(20, 120, 1190, 50), QStringLiteral("page selector"));
+    pages->setHorizontal(true);
+    QStringList names;
+    for (int page = 1; page <= 11; ++page)
+        names << QStringLiteral("CH %1-%2").arg(8 * page - 7).arg(8 * page);
+    pages->setListValue(names);
+    pages->setCurrentIndex(4);
+    auto* drum = sheet.add(new Tumbler, QRect(20, 210, 120, 330), QStringLiteral("vertical tumbler (items sized by height / 50)"));
+    drum->setCurrentValue(QStringLiteral("6"));
+    auto* effect = sheet.add(new EFF_Slider, QRect(200, 230, 300, 40), QStringLiteral("effect slider"));
+    effect->setOrientation(Qt::Horizontal);
+    effect->setRange(0, 127);
+    effect->setValue(40);
+    effect->setStyleSheet(QStringLiteral("QSlider::sub-page:horizontal { background: rgb(108, 216, 255); }"));
+    QVERIFY(shoot(sheet, QStringLiteral("pan_tumbler_effect_slider")));
+}
+
+void GalleryTest::smallWidgets()
+{
+    Sheet sheet(QSize(900, 560));
+
+    auto* row = sheet.add(new DWidgetMove, QRect(20, 40, 480, 60), QStringLiteral("button row (DWidgetMove)"));
+    row->setStyleSheet(QStringLiteral("DWidgetMove { background-color: rgb(20, 20, 20); }"));
+    for (int i = 0; i < 8; ++i) {
+        QToolButton* button = darkButton(QStringLiteral("CH%1").arg(i + 1));
+        button->setParent(row);
+        button->setGeometry(5 + 59 * i, 5, 55, 50);
+    }
+    auto* section = sheet.add(new DWidget, QRect(540, 40, 120, 60), QStringLiteral("strip section (DWidget)"));
+    section->setStyleSheet(QStringLiteral("DWidget { background-color: rgb(62, 67, 127); border-radius: 6px; }"));
+
+    auto* name = sheet.add(new DLabel, QRect(20, 140, 120, 30), QStringLiteral("label plain"));
+    name->setText(QStringLiteral("Vocal"));
+    name->setAlignment(Qt::AlignCenter);
+    auto* level = sheet.add(new DLabel, QRect(180, 140, 120, 30), QStringLiteral("label embossed"));
+    level->setText(QStringLiteral("-5.2dB"));
+    QFont bold = level->font();
+    bold.setPointSize(12);
+    level->setFont(bold);
+    level->setInsideColor(QColor(255, 0, 0), true);
+
+    auto* frame = sheet.add(new CFrame, QRect(340, 140, 140, 60), QStringLiteral("frame (CFrame)"));
+    frame->setStyleSheet(QStringLiteral("CFrame { border: 1px solid rgb(108, 216, 255); border-radius: 6px; }"));
+    auto* combo = sheet.add(new DComboBox, QRect(540, 140, 160, 36), QStringLiteral("combo box"));
+    combo->addItems({QStringLiteral("PEQ"), QStringLiteral("GEQ")});
+    auto* check = sheet.add(new DCheckBox, QRect(740, 140, 140, 30), QStringLiteral("check box"));
+    check->setText(QStringLiteral("Link"));
+    check->setChecked(true);
+
+    auto* scroll = sheet.add(new DscrollArea, QRect(20, 240, 400, 90), QStringLiteral("drag-scroll area"));
+    auto* strip = new QWidget;
+    strip->setFixedSize(1000, 60);
+    for (int i = 0; i < 16; ++i) {
+        QToolButton* button = darkButton(QString::number(i + 1));
+        button->setParent(strip);
+        button->setGeometry(5 + 62 * i, 5, 58, 50);
+    }
+    scroll->setWidget(strip);
+    auto* plain = sheet.add(new DButton, QRect(460, 240, 100, 50), QStringLiteral("tool button (DButton)"));
+    plain->setText(QStringLiteral("DButton"));
+    plain->setStyleSheet(QString::fromLatin1(kDarkButton));
+
+    auto* grid = sheet.add(new QWidget, QRect(20, 380, 860, 170), QStringLiteral("flow layout, margin 20, spacing 10"));
+    grid->setStyleSheet(QStringLiteral("QWidget { background-color: rgb(30, 30, 30); }") + QString::fromLatin1(kDarkButton));
+    auto* flow = new FlowLayout(grid, 20, 10, 10);
+    for (int i = 0; i < 12; ++i) {
+        QToolButton* button = darkButton(QStringLiteral("IN %1").arg(i + 1));
+        button->setFixedSize(120, 40);
+        flow->addWidget(button);
+    }
+    QVERIFY(shoot(sheet, QStringLiteral("small_widgets")));
+}
+
+void GalleryTest::progressIndicators()
+{
+    Sheet sheet(QSize(900, 300));
+    int y = 40;
+    for (int value : {0, 60, 125, 250}) {
+        auto* bar = sheet.add(new ZMProgressbar, QRect(20, y, 200, 12), QStringLiteral("send level %1").arg(value));
+        bar->setRange(0, 250);
+        bar->setColor(QColor(50, 50, 50), QColor(0, 85, 255));
+        bar->setValue(value);
+        y += 50;
+    }
+    auto* upright = sheet.add(new ZMProgressbar, QRect(260, 40, 14, 200), QStringLiteral("vertical"));
+    upright->setOrientation(Qt::Vertical);
+    upright->setColor(QColor(50, 50, 50), QColor(0, 85, 255));
+    int x = 340;
+    QList<QRoundProgressBar*> gauges;
+    for (int value : {-30, 0, 5}) {
+        auto* gauge = sheet.add(new QRoundProgressBar, QRect(x, 40, 100, 100), QStringLiteral("gain %1").arg(value));
+        gauge->setValue(value);
+        gauges.append(gauge);
+        x += 130;
+    }
+    auto* spinner = sheet.add(new QProgressIndicator, QRect(340, 200, 40, 40), QStringLiteral("busy"));
+    spinner->setColor(QColor(0, 85, 255));
+    spinner->startAnimation();
+    auto* stopped = sheet.add(new QProgressIndicator, QRect(470, 200, 40, 40), QStringLiteral("stopped, shown"));
+    stopped->setColor(Qt::white);
+    stopped->setDisplayedWhenStopped(true);
+
+    // The gauge takes its range once it has its size.
+    QVERIFY(touch::showAt(&sheet, sheet.size()));
+    for (QRoundProgressBar* gauge : gauges)
+        gauge->setRange(-32, 10);
+    gauges.at(0)->setValue(-30);
+    gauges.at(2)->setValue(5);
+    QVERIFY(shoot(sheet, QStringLiteral("progress_indicators")));
+}
+
+QTEST_MAIN(GalleryTest)
+#include "test_gallery.moc"

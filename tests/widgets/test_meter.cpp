@@ -1,0 +1,300 @@
+// The level meter: dB to percent through the caller's table, and which
+// segments light in which zone colour.
+
+#include "touch.h"
+
+#include "widgets/dlevelbarview.h"
+
+#include <memory>
+
+namespace {
+
+// The table every meter of the console is given.
+const QList<double> kLevels{-70, -60, -38, -22, -16, -7, -4, -2, 0, 2, 4, 10, 18, 26};
+const QList<int> kPositions{0, 1, 10, 20, 30, 40, 50, 60, 70, 77, 84, 91, 98, 100};
+const QList<QString> kLabels{"", "-60", "-38", "-22", "-16", "-7", "-4", "-2", "0", "+2", "+4", "+10", "CLIP", ""};
+
+// An upright meter whose bar is exactly 100 rows long (one row a percent),
+// segments of 4 with gaps of 1 (20 segments), zones ending at 70 and 90, and
+// invisible unlit zones so only the lit part shows over the black frame.
+std::unique_ptr<DLevelBarView> makeMeter(unsigned barSize = 4, QSize size = QSize(12, 101))
+{
+    auto meter = std::make_unique<DLevelBarView>();
+    meter->setDistributionColor(70, 90);
+    meter->setBarSize(barSize);
+    meter->setBarSpace(1);
+    meter->setBarTransparent(0);
+    meter->setList(kLevels, kPositions, kLabels);
+    meter->setValue(-100, -100); // the levels start at 0, which would not be mapped
+    QPalette white = meter->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    meter->setPalette(white);
+    meter->setAutoFillBackground(true);
+    if (!touch::showAt(meter.get(), size))
+        return nullptr;
+    return meter;
+}
+
+enum Zone { Unlit, Green, Yellow, Red, Other };
+
+Zone zoneOf(QColor color)
+{
+    if (color == QColor(0, 0, 0))
+        return Unlit;
+    if (color == QColor(0, 255, 0))
+        return Green;
+    if (color == QColor(255, 255, 0))
+        return Yellow;
+    if (color == QColor(255, 0, 0))
+        return Red;
+    qWarning() << "unexpected colour" << color;
+    return Other;
+}
+
+// Zone of every segment from the foot up, read at the segment's middle row:
+// segment k covers bar rows 95 - 5k to 98 - 5k, the bar starting at row 1.
+QList<Zone> segmentZones(QWidget* meter)
+{
+    const QImage image = meter->grab().toImage();
+    QList<Zone> zones;
+    for (int k = 0; k < 20; ++k)
+        zones.append(zoneOf(image.pixelColor(3, 1 + 97 - 5 * k)));
+    return zones;
+}
+
+QList<Zone> expectedZones(int green, int yellow, int red)
+{
+    QList<Zone> zones;
+    for (int k = 0; k < 20; ++k)
+        zones.append(k < green ? Green : k < green + yellow ? Yellow : k < green + yellow + red ? Red : Unlit);
+    return zones;
+}
+
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Zone>)
+
+class MeterTest : public QObject {
+    Q_OBJECT
+private slots:
+    void levelToPercent_data();
+    void levelToPercent();
+    void segmentsAtTheZoneEdges_data();
+    void segmentsAtTheZoneEdges();
+    void fullBarLightsTheTopPiece();
+    void continuousBarZones();
+    void limitsOutOfOrderAreIgnored_data();
+    void limitsOutOfOrderAreIgnored();
+    void unlitZonesAreDimmed();
+    void turnedBarsGrowFromTheirFoot_data();
+    void turnedBarsGrowFromTheirFoot();
+    void repaintsOnlyForChangedLevels();
+    void labelsOnlyWhenAskedFor();
+};
+
+void MeterTest::levelToPercent_data()
+{
+    QTest::addColumn<double>("level");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("far below") << -100.0 << 0;
+    QTest::newRow("below the first breakpoint") << -65.0 << 0;
+    QTest::newRow("-60") << -60.0 << 1;
+    QTest::newRow("-49") << -49.0 << 5;
+    QTest::newRow("-38 (zone of segment edges)") << -38.0 << 10;
+    QTest::newRow("-0.1 just below 0 dB") << -0.1 << 69;
+    QTest::newRow("0") << 0.0 << 70;
+    QTest::newRow("1") << 1.0 << 73;
+    QTest::newRow("10") << 10.0 << 91;
+    QTest::newRow("26, the last breakpoint") << 26.0 << 100;
+    QTest::newRow("30, above the table") << 30.0 << 100;
+}
+
+void MeterTest::levelToPercent()
+{
+    QFETCH(double, level);
+    QFETCH(int, percent);
+    DLevelBarView meter;
+    QCOMPARE(int(meter.valueFromLevel(level)), 0); // empty table
+    meter.setList(kLevels, kPositions, kLabels);
+    QCOMPARE(int(meter.valueFromLevel(level)), percent);
+}
+
+void MeterTest::segmentsAtTheZoneEdges_data()
+{
+    QTest::addColumn<double>("level");
+    QTest::addColumn<QList<Zone>>("zones");
+    QTest::newRow("silence") << -100.0 << expectedZones(0, 0, 0);
+    QTest::newRow("1 percent starts a segment") << -60.0 << expectedZones(1, 0, 0);
+    QTest::newRow("0 dB fills green exactly") << 0.0 << expectedZones(14, 0, 0);
+    QTest::newRow("1 dB starts yellow") << 1.0 << expectedZones(14, 1, 0);
+    QTest::newRow("90 percent fills yellow exactly") << 9.2 << expectedZones(14, 4, 0);
+    QTest::newRow("10 dB starts red") << 10.0 << expectedZones(14, 4, 1);
+    QTest::newRow("18 dB lights all") << 18.0 << expectedZones(14, 4, 2);
+    QTest::newRow("above the table lights all") << 30.0 << expectedZones(14, 4, 2);
+}
+
+void MeterTest::segmentsAtTheZoneEdges()
+{
+    QFETCH(double, level);
+    QFETCH(QList<Zone>, zones);
+    auto meter = makeMeter();
+    QVERIFY(meter);
+    meter->setValue(level, level);
+    QCOMPARE(segmentZones(meter.get()), zones);
+}
+
+// A bar of 103 rows holds 20 segments and, above the last one, three rows too
+// few for another gap and segment: the top piece, lit with the last segment.
+void MeterTest::fullBarLightsTheTopPiece()
+{
+    auto meter = makeMeter(4, QSize(12, 104));
+    QVERIFY(meter);
+    meter->setValue(-100, -100);
+    QCOMPARE(zoneOf(meter->grab().toImage().pixelColor(3, 2)), Unlit);
+    meter->setValue(26, 26);
+    const QImage image = meter->grab().toImage();
+    for (int row = 1; row <= 3; ++row)
+        QCOMPARE(zoneOf(image.pixelColor(3, row)), Red);
+    // Segment 19 covers bar rows 3 to 6 and segment 18 rows 8 to 11.
+    QCOMPARE(zoneOf(image.pixelColor(3, 1 + 5)), Red);
+    QCOMPARE(zoneOf(image.pixelColor(3, 1 + 7)), Unlit);
+}
+
+void MeterTest::continuousBarZones()
+{
+    auto meter = makeMeter(0);
+    QVERIFY(meter);
+    meter->setValue(1, 1); // 73 percent: green to row 30, yellow to row 27
+    QImage image = meter->grab().toImage();
+    QCOMPARE(zoneOf(image.pixelColor(3, 1 + 50)), Green);
+    QCOMPARE(zoneOf(image.pixelColor(3, 1 + 28)), Yellow);
+    QCOMPARE(zoneOf(image.pixelColor(3, 1 + 10)), Unlit);
+
+    // With both limits 0 the whole lit part is red.
+    meter->setDistributionColor(0, 0);
+    meter->setValue(2, 2); // 77 percent
+    image = meter->grab().toImage();
+    QCOMPARE(zoneOf(image.pixelColor(3, 1 + 90)), Red);
+    QCOMPARE(zoneOf(image.pixelColor(3, 1 + 25)), Red);
+    QCOMPARE(zoneOf(image.pixelColor(3, 1 + 20)), Unlit);
+}
+
+void MeterTest::limitsOutOfOrderAreIgnored_data()
+{
+    QTest::addColumn<int>("green");
+    QTest::addColumn<int>("yellow");
+    QTest::newRow("green above yellow") << 90 << 70;
+    QTest::newRow("yellow at the top") << 60 << 100;
+    QTest::newRow("negative green") << -10 << 50;
+}
+
+void MeterTest::limitsOutOfOrderAreIgnored()
+{
+    QFETCH(int, green);
+    QFETCH(int, yellow);
+    auto meter = makeMeter();
+    QVERIFY(meter);
+    meter->setDistributionColor(green, yellow);
+    meter->setValue(10, 10);
+    QCOMPARE(segmentZones(meter.get()), expectedZones(14, 4, 1));
+}
+
+void MeterTest::unlitZonesAreDimmed()
+{
+    auto meter = makeMeter();
+    QVERIFY(meter);
+    meter->setBarTransparent(120);
+    const QColor topSegment = meter->grab().toImage().pixelColor(3, 1 + 97 - 5 * 19);
+    QVERIFY2(qAbs(topSegment.red() - 120) <= 1 && topSegment.green() == 0 && topSegment.blue() == 0,
+             qPrintable(topSegment.name()));
+}
+
+void MeterTest::turnedBarsGrowFromTheirFoot_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("foot");
+    QTest::addColumn<QPoint>("top");
+    QTest::newRow("turned 90: left to right") << 1 << QSize(101, 12) << QPoint(2, 3) << QPoint(97, 3);
+    QTest::newRow("turned 180: hanging down") << 3 << QSize(12, 101) << QPoint(9, 2) << QPoint(9, 97);
+}
+
+void MeterTest::turnedBarsGrowFromTheirFoot()
+{
+    QFETCH(int, orientation);
+    QFETCH(QSize, size);
+    QFETCH(QPoint, foot);
+    QFETCH(QPoint, top);
+    auto meter = std::make_unique<DLevelBarView>();
+    meter->setOrientation(quint8(orientation));
+    meter->setDistributionColor(70, 90);
+    meter->setBarTransparent(0);
+    meter->setList(kLevels, kPositions, kLabels);
+    QVERIFY(touch::showAt(meter.get(), size));
+    meter->setValue(-100, -100);
+    meter->setValue(0, 0);
+    const QImage image = meter->grab().toImage();
+    QCOMPARE(zoneOf(image.pixelColor(foot)), Green);
+    QCOMPARE(zoneOf(image.pixelColor(top)), Unlit);
+}
+
+void MeterTest::repaintsOnlyForChangedLevels()
+{
+    auto meter = makeMeter();
+    QVERIFY(meter);
+    PaintCounter counter;
+    meter->installEventFilter(&counter);
+
+    meter->setValue(0, 0);
+    meter->setValue(-10, -10);
+    QTRY_COMPARE(counter.paints, 1);
+    meter->setValue(-10, -10);
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.paints, 1);
+
+    // A new table shows only once a changed level is mapped through it.
+    const QList<Zone> before = segmentZones(meter.get());
+    meter->setList({-100, 0}, {0, 100}, {"", ""});
+    QCOMPARE(segmentZones(meter.get()), before);
+    meter->setValue(0, 0);
+    QCOMPARE(segmentZones(meter.get()), expectedZones(14, 4, 2));
+}
+
+// Labels stand in the column between the two bars.
+void MeterTest::labelsOnlyWhenAskedFor()
+{
+    const auto labelPixels = [](bool drawText, const QList<QString>& labels) {
+        DLevelBarView meter;
+        meter.setDrawR(true);
+        meter.setDrawText(drawText);
+        meter.setList(kLevels, kPositions, labels);
+        QPalette black = meter.palette();
+        black.setColor(QPalette::Window, Qt::black);
+        meter.setPalette(black);
+        meter.setAutoFillBackground(true);
+        touch::showAt(&meter, QSize(60, 300));
+        const QImage image = meter.grab().toImage();
+        int bright = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 9; x < 50; ++x)
+                bright += qGray(image.pixel(x, y)) > 128;
+        return bright;
+    };
+    QVERIFY(labelPixels(true, kLabels) > 0);
+    QCOMPARE(labelPixels(false, kLabels), 0);
+    QCOMPARE(labelPixels(true, {}), 0);
+}
+
+QTEST_MAIN(MeterTest)
+#include "test_meter.moc"

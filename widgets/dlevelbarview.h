@@ -1,0 +1,105 @@
+#pragma once
+
+#include <QList>
+#include <QPixmap>
+#include <QString>
+#include <QWidget>
+
+class QPainter;
+
+// The level meter: one bar, or a left and a right bar, lit from the foot up to
+// a level in dB in three colour zones (green, yellow, red) over a dimmed
+// picture of the same zones. A level becomes a percentage of the bar through
+// the piecewise-linear table given with setList(). The bar is continuous, or
+// made of segments when the bar size is 2 or more; it can be turned by 90° or
+// 180° and can carry scale labels between the two bars.
+//
+// The unlit picture is drawn once whenever the size, the table or a setting
+// changes; a new level only repaints a copy of it, so the meter can be fed
+// many times a second.
+//
+// The bar rectangles follow margins, level size and orientation only from the
+// next resize on: set them right after construction.
+class DLevelBarView : public QWidget {
+    Q_OBJECT
+public:
+    explicit DLevelBarView(QWidget* parent = nullptr);
+    ~DLevelBarView() override;
+
+    // Breakpoints in dB (ascending), their positions in percent and the scale
+    // label of each; the three lists have the same length.
+    void setList(const QList<double>& levels, const QList<int>& positions, const QList<QString>& labels);
+    // Repaints only when either level changed.
+    void setValue(double left, double right);
+    // The percentage (low 8 bits) of the bar's length for a level.
+    quint8 valueFromLevel(double level) const;
+
+    // Percent where green and yellow end; ignored unless
+    // 0 <= green <= yellow < 100. Shows at the next redraw.
+    void setDistributionColor(int green, int yellow);
+    void setMargin(unsigned char left, unsigned char top, unsigned char right, unsigned char bottom);
+    void setLevelSize(unsigned char size);          // bar thickness less one
+    void setBarTransparent(unsigned char alpha);    // alpha of the unlit zones
+    void setBarSize(unsigned int size);             // segment length; below 2 continuous
+    void setBarSpace(unsigned int space);           // gap between segments
+    void setDrawText(bool on);
+    void setDrawR(bool on);
+    // 0 or 2 upright, 1 turned 90° clockwise (growing to the right),
+    // 3 turned 180° (hanging from the top).
+    void setOrientation(unsigned char orientation);
+
+    void DrawBackgroundPix();
+    void DrawValue();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    enum class Look { Unlit, Lit };
+
+    void turn(QPainter& painter) const;
+    int barLength() const;
+    float percentUnit() const;
+    int segmentStep() const;
+    bool segmented() const;
+    int segmentsFor(int percent) const;
+    QColor zoneColor(Qt::GlobalColor zone, Look look) const;
+
+    void drawUnlitBar(QPainter& painter, const QRect& bar) const;
+    void drawLitBar(QPainter& painter, const QRect& bar, int percent) const;
+    void drawLabels(QPainter& painter) const;
+    void fillPercent(QPainter& painter, int from, int to, const QColor& color) const;
+    void fillSegments(QPainter& painter, int first, int count, const QColor& color) const;
+    void fillTopPiece(QPainter& painter, int lastSegment, const QColor& color) const;
+
+    qint8 m_topMargin = 1;
+    qint8 m_leftMargin = 1;
+    qint8 m_rightMargin = 1;
+    qint8 m_bottomMargin = 1;
+    quint8 m_labelWidth = 30;
+    quint8 m_levelSize = 5;
+    quint8 m_barSpace = 2;
+    quint8 m_barSize = 3;
+    quint8 m_transparency = 100;
+    quint8 m_orientation = 2;
+    quint8 m_greenLimit = 60;
+    quint8 m_yellowLimit = 90;
+    static constexpr quint8 kTopLimit = 100;
+    bool m_drawText = false;
+    bool m_drawRight = false;
+
+    double m_leftLevel = 0;
+    double m_rightLevel = 0;
+    quint8 m_leftPercent = 0;
+    quint8 m_rightPercent = 0;
+
+    QList<double> m_levels;
+    QList<int> m_positions;
+    QList<QString> m_labels;
+
+    QRect m_leftBar;
+    QRect m_rightBar;
+    QPixmap m_background;
+    QPixmap m_valueImage;
+};
