@@ -6,10 +6,12 @@
 
 #include "core/comcon_codes.h"
 #include "core/comcon_convert.h"
+#include "core/comcon_dsp.h"
 #include "core/comcon_frames.h"
 #include "core/comcon_gate.h"
 #include "core/comcon_image.h"
 #include "core/comcon_peers.h"
+#include "core/comcon_records.h"
 #include "core/comcon_state.h"
 #include "core/comcon_text.h"
 #include "core/comcon_types.h"

@@ -1,0 +1,476 @@
+// The DSP dispatch: which bytes the DSP receives for a change.
+
+#include "core/comcon_dsp.h"
+
+#include "core/comcon_frames.h"
+#include "core/comcon_records.h"
+#include "core/comcon_state.h"
+
+#include <QDebug>
+
+#include <initializer_list>
+
+namespace comCon {
+namespace {
+
+// Codes of the DSP records that no message kind maps to.
+constexpr int SOUND_CARD = 0xF1;
+constexpr int SIGNAL_GEN = 0xF5;
+constexpr int AUTO_MIX = 0xF6;
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray array;
+    array.reserve(int(values.size()));
+    for (int value : values)
+        array.append(char(value));
+    return array;
+}
+
+bool isType(unsigned char type, std::initializer_list<int> types)
+{
+    for (int t : types) {
+        if (type == t)
+            return true;
+    }
+    return false;
+}
+
+// Types the single-parameter records of channel strips apply to.
+bool isPlainType(unsigned char type)
+{
+    return type <= CHANNEL_MAIN || (type >= CHANNEL_SLAVE_A_INPUT && type <= CHANNEL_SLAVE_B_AUX);
+}
+
+bool isSendSource(unsigned char type)
+{
+    return type <= CHANNEL_FX || type == CHANNEL_SLAVE_A_INPUT || type == CHANNEL_SLAVE_B_INPUT;
+}
+
+bool isInputLike(unsigned char type)
+{
+    return isType(type, {CHANNEL_INPUT, CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_B_INPUT});
+}
+
+// The record index of a channel a message names, or -1 with a debug line.
+int indexOf(unionCH ch)
+{
+    const int index = checkedChannelIndex(ch);
+    if (index < 0)
+        qDebug() << "comCon::findDspData: no record for channel" << ch.type << ch.num;
+    return index;
+}
+
+// Whether an index taken from a message lies in 0..count-1; logs when not.
+bool numberBelow(int number, int count, const char* what)
+{
+    if (number >= 0 && number < count)
+        return true;
+    qDebug() << "comCon::findDspData:" << what << number << "out of range";
+    return false;
+}
+
+// DSP code, channel type and number, values.
+QByteArray dspRecord(int code, unionCH ch, const QByteArray& values)
+{
+    return bytes({code, ch.type, ch.num}) + values;
+}
+
+// A send between two channels: code, both channels, values.
+QByteArray dspSend(int code, unionCH from, unionCH to, const QByteArray& values)
+{
+    return dspRecord(code, from, bytes({to.type, to.num}) + values);
+}
+
+QByteArray byteAt(int index, int offset) { return recordSpan(index, offset, 1); }
+
+// Channel pairs as stored; an empty slot (type 0) goes out as 00 00.
+QByteArray channelPairs(const unionCH* pairs, int count)
+{
+    QByteArray values;
+    for (int i = 0; i < count; ++i)
+        values += pairs[i].type == 0 ? bytes({0, 0}) : bytes({pairs[i].type, pairs[i].num});
+    return values;
+}
+
+QByteArray autoMixGroup(int record, const unionCH* members, unionCH extra)
+{
+    return bytes({AUTO_MIX, record}) + channelPairs(members, 8) + channelPairs(&extra, 1);
+}
+
+// Byte of a channel's record that holds its send into a bus, or -1 when the
+// bus is of a type the record has no sends for. `points` asks for the
+// pre/post switch instead of the level.
+int auxSendOffset(unionCH bus, bool points)
+{
+    switch (bus.type) {
+    case CHANNEL_AUX:
+        return (points ? offsetof(StrCH, auxPoint) : offsetof(StrCH, auxSend)) + bus.num;
+    case CHANNEL_SLAVE_A_AUX:
+        return (points ? offsetof(StrCH, exaPoint) : offsetof(StrCH, exaSend)) + bus.num;
+    case CHANNEL_SLAVE_B_AUX:
+        return (points ? offsetof(StrCH, exbPoint) : offsetof(StrCH, exbSend)) + bus.num;
+    default:
+        return -1;
+    }
+}
+
+// A send or send point of a channel into an AUX bus of the console or of an
+// expansion unit.
+QByteArray auxSend(int code, const MessageCtl& msg, bool points)
+{
+    if (!isSendSource(msg.CH.type) || auxSendOffset(msg.CH2, points) < 0)
+        return QByteArray();
+    const int index = indexOf(msg.CH);
+    if (index < 0 || indexOf(msg.CH2) < 0)
+        return QByteArray();
+    return dspSend(code, msg.CH, msg.CH2, byteAt(index, auxSendOffset(msg.CH2, points)));
+}
+
+// The signal generator's switch into a bus, or null.
+const unsigned char* generatorSend(unionCH bus)
+{
+    StrGlobal& g = global();
+    if (!isType(bus.type, {CHANNEL_AUX, CHANNEL_MAIN, CHANNEL_SLAVE_A_AUX, CHANNEL_SLAVE_B_AUX}) || indexOf(bus) < 0)
+        return nullptr;
+    switch (bus.type) {
+    case CHANNEL_AUX: return &g.genToAux[bus.num];
+    case CHANNEL_SLAVE_A_AUX: return &g.genToExaAux[bus.num];
+    case CHANNEL_SLAVE_B_AUX: return &g.genToExbAux[bus.num];
+    default: return &g.genToMain;
+    }
+}
+
+// Value bytes of a send level between msg.CH and msg.CH2: a routing-grid
+// point, a signal-generator switch or a channel's send into a bus.
+QByteArray sendLevelValues(const MessageCtl& msg)
+{
+    const unionCH from = msg.CH;
+    const unionCH to = msg.CH2;
+    if (from.type == CHANNEL_DANTE) {
+        // A grid channel feeding a console input.
+        if (!isInputLike(to.type))
+            return QByteArray();
+        const int row = gridInputRow(to);
+        if (row < 0) {
+            qDebug() << "comCon::findDspData: no grid row for channel" << to.type << to.num;
+            return QByteArray();
+        }
+        if (!numberBelow(from.num, GRID_CHANNELS, "grid channel"))
+            return QByteArray();
+        return bytes({gridCell(row, from.num)});
+    }
+    if (to.type == CHANNEL_DANTE) {
+        // A console channel feeding a grid channel.
+        const int row = gridOutputRow(from);
+        if (row < 0) {
+            qDebug() << "comCon::findDspData: no grid row for channel" << from.type << from.num;
+            return QByteArray();
+        }
+        if (!numberBelow(to.num, GRID_CHANNELS, "grid channel"))
+            return QByteArray();
+        return bytes({gridCell(row, to.num)});
+    }
+    if (from.type == CHANNEL_SIGNAL_GEN || to.type == CHANNEL_SIGNAL_GEN) {
+        const unsigned char* send = generatorSend(from.type == CHANNEL_SIGNAL_GEN ? to : from);
+        return send ? bytes({*send}) : QByteArray();
+    }
+
+    int offset;
+    switch (to.type) {
+    case CHANNEL_FX: offset = offsetof(StrCH, fxSend) + to.num; break;
+    case CHANNEL_AUX: offset = offsetof(StrCH, auxSend) + to.num; break;
+    case CHANNEL_MATRIX: offset = offsetof(StrCH, matrixSend) + to.num; break;
+    case CHANNEL_MAIN: offset = offsetof(StrCH, mainL); break;
+    case CHANNEL_SLAVE_A_AUX: offset = offsetof(StrCH, exaSend) + to.num; break;
+    case CHANNEL_SLAVE_B_AUX: offset = offsetof(StrCH, exbSend) + to.num; break;
+    default: return QByteArray();
+    }
+    const int index = indexOf(from);
+    if (index < 0 || indexOf(to) < 0)
+        return QByteArray();
+    if (to.type != CHANNEL_MAIN)
+        return byteAt(index, offset);
+    // An effect return keeps one main level and sends it to both sides.
+    const StrCH& rec = record(index);
+    return bytes({rec.mainL, from.type == CHANNEL_FX ? rec.mainL : rec.mainR});
+}
+
+QByteArray eqBandRecord(const MessageCtl& msg)
+{
+    const unionCH ch = msg.CH;
+    const unsigned char band = static_cast<unsigned char>(msg.value);
+    if (ch.type == CHANNEL_SIGNAL_GEN)
+        return dspRecord(SIGNAL_GEN, ch, bytes({0x02}) + freq16(global().genFreq));
+    if (!isType(ch.type, {CHANNEL_INPUT, CHANNEL_DIGIT, CHANNEL_STEREO, CHANNEL_FX, CHANNEL_AUX, CHANNEL_MAIN,
+                          CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_A_AUX, CHANNEL_SLAVE_B_INPUT, CHANNEL_SLAVE_B_AUX}))
+        return QByteArray();
+    const int index = indexOf(ch);
+    if (index < 0 || !numberBelow(band, eqBandCount(ch.type), "EQ band"))
+        return QByteArray();
+    const StrCH& rec = record(index);
+    return dspRecord(dspCode(CTL_EQ), ch, bytes({0x06, band}) + eqBand(rec, band, rec.eq.shape[band]));
+}
+
+QByteArray compRecord(const MessageCtl& msg, int sub)
+{
+    constexpr int SIDE_CHAIN = 7;
+    const int index = indexOf(msg.CH);
+    if (index < 0)
+        return QByteArray();
+    const unsigned char v = static_cast<unsigned char>(msg.value);
+    if (sub == SIDE_CHAIN) {
+        const unionCH source = record(index).comp.sideChain;
+        return dspRecord(dspCode(CTL_COMP), msg.CH, bytes({sub + 1, source.type, source.num}));
+    }
+    // Threshold, ratio, attack, release, (switch), make-up gain, knee.
+    if (!numberBelow(msg.value, 7, "compressor parameter"))
+        return QByteArray();
+    const int parameter = sub != -1 ? sub + 1 : (msg.value <= 4 ? v + 2 : v + 1);
+    return dspRecord(dspCode(CTL_COMP), msg.CH,
+                     bytes({parameter}) + byteAt(index, offsetof(StrCH, comp) + msg.value));
+}
+
+// The single-parameter payload (DspRecord and the few kinds that carry a
+// small data update of their own).
+QByteArray singleParameter(int code, const MessageCtl& msg, int sub)
+{
+    const unionCH ch = msg.CH;
+    const unionCH to = msg.CH2;
+    const unsigned char v = static_cast<unsigned char>(msg.value);
+    StrGlobal& g = global();
+    StrTail& t = tail();
+
+    // A record of ch carrying bytes of its own record after a prefix.
+    auto channelValue = [&](int dsp, int offset, const QByteArray& prefix = QByteArray(), int count = 1) {
+        const int index = indexOf(ch);
+        return index < 0 ? QByteArray() : dspRecord(dsp, ch, prefix + recordSpan(index, offset, count));
+    };
+    // The same for the channel-strip types only.
+    auto plainRecord = [&](int dsp, int offset, const QByteArray& prefix = QByteArray()) {
+        return isPlainType(ch.type) ? channelValue(dsp, offset, prefix) : QByteArray();
+    };
+
+    switch (code) {
+    case CTL_SIGNAL_GEN:
+        return ch.type == CHANNEL_SIGNAL_GEN ? dspRecord(SIGNAL_GEN, ch, bytes({0x01, g.genType})) : QByteArray();
+    case CTL_AUTO_MIX_SW:
+        return bytes({AUTO_MIX, 0x01, g.autoMixOn & 0xFF});
+    case CTL_AUTO_MIX_GROUP:
+        if (msg.value <= 99 || msg.value == 200)
+            return autoMixGroup(0x02, g.autoMixX, g.autoMixExtraX);
+        if ((msg.value >= 100 && msg.value <= 199) || msg.value == 300)
+            return autoMixGroup(0x03, g.autoMixY, g.autoMixExtraY);
+        return bytes({AUTO_MIX});
+    case CTL_AUTO_MIX:
+        if (msg.value == 30)
+            return bytes({AUTO_MIX, 0x04, g.autoMixGainX});
+        if (msg.value == 130)
+            return bytes({AUTO_MIX, 0x05, g.autoMixGainY});
+        return bytes({AUTO_MIX});
+    case CTL_TALKBACK_VOL: {
+        QByteArray record = dspSend(dspCode(CTL_SEND_TO_CH), t.talkbackSource, t.talkbackDest, QByteArray());
+        const char level = char(t.talkbackLevel & 0xFF);
+        if (t.talkbackDest.type == CHANNEL_AUX)
+            record.append(level);
+        else if (t.talkbackDest.type == CHANNEL_MAIN)
+            record.append(QByteArray(2, level));
+        return record;
+    }
+    case CTL_RECORD_ROUTE:
+        return bytes({SOUND_CARD, 0x03}) + channelPairs(t.recordRoute, 8);
+    case CTL_PLAY_ROUTE:
+        return bytes({SOUND_CARD, 0x04}) + channelPairs(t.playRoute, 8);
+    case CTL_TDM_SW:
+        return bytes({SOUND_CARD, 0x01, t.mp3TdmSw});
+
+    case CTL_MUTE:
+        if (ch.type == CHANNEL_SIGNAL_GEN)
+            return dspRecord(dspCode(CTL_MUTE), ch, bytes({g.genMute}));
+        if (ch.type == CHANNEL_DCA)
+            return channelValue(dspCode(CTL_MUTE), offsetof(StrCH, mute));
+        return plainRecord(dspCode(CTL_MUTE), offsetof(StrCH, mute));
+    case CTL_PFL:
+        return plainRecord(dspCode(CTL_PFL), offsetof(StrCH, pfl));
+    case CTL_FADER:
+        if (ch.type == CHANNEL_PLAYER) {
+            if (msg.value == 100)
+                return bytes({SOUND_CARD, 0x02, t.playerMaster});
+            if (msg.value <= 7)
+                return bytes({SOUND_CARD, 0x06}) + QByteArray(reinterpret_cast<const char*>(t.playLevel), 8);
+            if (msg.value <= 15)
+                return bytes({SOUND_CARD, 0x05}) + QByteArray(reinterpret_cast<const char*>(t.recordLevel), 8);
+            return QByteArray();
+        }
+        if (ch.type == CHANNEL_DCA)
+            return channelValue(dspCode(CTL_FADER), offsetof(StrCH, fader));
+        return plainRecord(dspCode(CTL_FADER), offsetof(StrCH, fader));
+
+    case CTL_EQ:
+    case CTL_EQ_GAIN:
+    case CTL_EQ_FREQ:
+    case CTL_EQ_Q:
+    case CTL_EQ_SHELF:
+        return eqBandRecord(msg);
+    case CTL_EQ_SW:
+        return plainRecord(dspCode(CTL_EQ), EQ_AREA + offsetof(StrPEQ, sw), bytes({0x01}));
+    case CTL_EQ_H_FREQ:
+    case CTL_EQ_L_FREQ: {
+        const int index = isPlainType(ch.type) ? indexOf(ch) : -1;
+        if (index < 0)
+            return QByteArray();
+        const StrPEQ& eq = record(index).eq;
+        const bool high = code == CTL_EQ_H_FREQ;
+        return dspRecord(dspCode(CTL_EQ), ch, bytes({high ? 0x04 : 0x05}) + freq16(high ? eq.hpfFreq : eq.lpfFreq));
+    }
+    case CTL_EQ_H_TYPE:
+        return plainRecord(dspCode(CTL_EQ), EQ_AREA + offsetof(StrPEQ, hpfType), bytes({0x02}));
+    case CTL_EQ_L_TYPE:
+        return plainRecord(dspCode(CTL_EQ), EQ_AREA + offsetof(StrPEQ, lpfType), bytes({0x03}));
+
+    case CTL_GATE:
+        // Threshold, attack, hold, release.
+        if (!isPlainType(ch.type) || !numberBelow(msg.value, 4, "gate parameter"))
+            return QByteArray();
+        return plainRecord(dspCode(CTL_GATE), offsetof(StrCH, gate) + msg.value, bytes({v + 2}));
+    case CTL_GATE_SW:
+        return plainRecord(dspCode(CTL_GATE), offsetof(StrCH, gate) + offsetof(StrGATE, sw), bytes({0x01}));
+    case CTL_COMP:
+        return isPlainType(ch.type) ? compRecord(msg, sub) : QByteArray();
+    case CTL_COMP_SW:
+        return plainRecord(dspCode(CTL_COMP), offsetof(StrCH, comp) + offsetof(StrCOMP, sw), bytes({0x01}));
+
+    case CTL_GAIN:
+        if (ch.type == CHANNEL_SIGNAL_GEN)
+            return dspRecord(dspCode(CTL_FADER), ch, bytes({g.genLevel}));
+        if (!isType(ch.type, {CHANNEL_INPUT, CHANNEL_STEREO, CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_B_INPUT}))
+            return QByteArray();
+        if (ch.type == CHANNEL_INPUT) {
+            // A local input's gain lives in its input source's record, so
+            // the gains of all 16 sources go out together.
+            if (indexOf(ch) < 0)
+                return QByteArray();
+            return dataUpdateRecord(dspCode(CTL_GAIN),
+                                    columnRecord(dspCode(CTL_GAIN), RANGE_INPUTS, offsetof(StrCH, gain)));
+        }
+        return channelValue(dspCode(CTL_GAIN), offsetof(StrCH, gain));
+    case CTL_DELAY:
+        if (isInputLike(ch.type))
+            return plainRecord(dspCode(CTL_DELAY), offsetof(StrCH, delayL));
+        if (isType(ch.type, {CHANNEL_AUX, CHANNEL_MAIN, CHANNEL_SLAVE_A_AUX, CHANNEL_SLAVE_B_AUX})) {
+            const int index = indexOf(ch);
+            if (index < 0)
+                return QByteArray();
+            const unsigned char* r = recordBytes(index);
+            return dspRecord(dspCode(CTL_DELAY), ch, bytes({r[11], r[10], r[13], r[12]}));
+        }
+        return QByteArray();
+    case CTL_PHASE:
+        return plainRecord(dspCode(CTL_PHASE), offsetof(StrCH, phase));
+    case CTL_PAN:
+        if (to.type != CHANNEL_MAIN)
+            return QByteArray();
+        return channelValue(dspCode(CTL_PAN), offsetof(StrCH, pan), bytes({to.type, to.num}));
+    case CTL_BALANCE:
+        return channelValue(dspCode(CTL_BALANCE), offsetof(StrCH, balance));
+    case CTL_TO_MAIN: {
+        const int index = isPlainType(ch.type) ? indexOf(ch) : -1;
+        if (index < 0)
+            return QByteArray();
+        const StrCH& rec = record(index);
+        return dspSend(dspCode(CTL_SEND_TO_CH), ch, unionCH(CHANNEL_MAIN, 0),
+                       bytes({rec.mainL, ch.type == CHANNEL_FX ? rec.mainL : rec.mainR}));
+    }
+    case CTL_SEND_TO_CH: {
+        const QByteArray values = sendLevelValues(msg);
+        return values.isEmpty() ? QByteArray() : dspSend(dspCode(CTL_SEND_TO_CH), ch, to, values);
+    }
+    case CTL_SEND_SW:
+        return auxSend(dspCode(CTL_SEND_POINT_RECORD), msg, true);
+    case CTL_TO_AUX_VOL:
+        return auxSend(dspCode(CTL_SEND_TO_CH), msg, false);
+    case CTL_TO_FX_VOL:
+        if (!isInputLike(ch.type) || !numberBelow(to.num, RANGE_FX_RETURNS.count(), "effect return"))
+            return QByteArray();
+        return channelValue(dspCode(CTL_SEND_TO_CH), offsetof(StrCH, fxSend) + to.num, bytes({to.type, to.num}));
+    case CTL_MF:
+        return isInputLike(ch.type) ? plainRecord(dspCode(CTL_MF), offsetof(StrCH, mf)) : QByteArray();
+    case CTL_MATRIX_SOURCE: {
+        const int index = ch.type == CHANNEL_MATRIX ? indexOf(ch) : -1;
+        if (index < 0 || !numberBelow(to.num, int(sizeof(StrCH::matrixSource)), "matrix output"))
+            return QByteArray();
+        // Either the matrix or the AUX bus itself feeds the AUX output.
+        const bool fromMatrix = record(index).matrixSource[to.num] != 0;
+        return dspRecord(dspCode(CTL_INPUT_SOURCE), to, fromMatrix ? bytes({ch.type, ch.num}) : bytes({to.type, to.num}));
+    }
+    case CTL_INPUT_SOURCE:
+        if (ch.type != CHANNEL_INPUT)
+            return QByteArray();
+        return channelValue(dspCode(CTL_INPUT_SOURCE), offsetof(StrCH, inputSource), QByteArray(), sizeof(unionCH));
+    default:
+        return QByteArray();
+    }
+}
+
+// F0 F1 F2 records of a family behind F0 and the family byte.
+QByteArray dataUpdate(const MessageCtl& msg, int family)
+{
+    switch (family) {
+    case CTL_COPY:
+    case CTL_CLEAR_CH:
+        return dataUpdateRecord(MIXED_FAMILIES, DataDspPackCH(msg));
+    case CTL_LINK: {
+        // Every other member of the input's link group takes its parameters.
+        const int index = msg.CH.type == CHANNEL_INPUT ? indexOf(msg.CH) : -1;
+        const int group = index < 0 ? 0 : record(index).linkGroup;
+        if (group < 1 || group > 32)
+            return QByteArray();
+        QByteArray records;
+        for (unionCH member : LindkGroup[group - 1]) {
+            if (member != msg.CH)
+                records += channelParameterSet(member);
+        }
+        return dataUpdateRecord(MIXED_FAMILIES, records);
+    }
+    case CTL_MUTE:
+        if (msg.CH2.type == CHANNEL_DCA)
+            return dataUpdateRecord(dspCode(CTL_MUTE), DataPackDcaMute(-1));
+        return dataUpdateRecord(dspCode(CTL_MUTE), dataPackMute(-1) + dataPackMuteExA() + dataPackMuteExB());
+    case CTL_FADER:
+        return dataUpdateRecord(dspCode(CTL_FADER), ToDataPackFader(msg, -1));
+    case CTL_EQ_RESET:
+        return dataUpdateRecord(dspCode(CTL_EQ), DataPackEqResetDSP(msg.CH));
+    case CTL_TO_FX_VOL:
+        return dataUpdateRecord(dspCode(CTL_SEND_TO_CH), ToDataPackToFx(msg.CH));
+    case CTL_INPUT_SOURCE:
+        return dataUpdateRecord(dspCode(CTL_INPUT_SOURCE), dataPackInputSource(-1));
+    case CTL_DCA_ASSIGN:
+        if (msg.CH2.type != CHANNEL_DCA)
+            return QByteArray();
+        return dataUpdateRecord(dspCode(CTL_SEND_TO_CH), DataPackDcaTo(msg.CH, -1));
+    case CTL_DCA_CLEAR:
+    case CTL_DCA_CLEAR_EXA:
+    case CTL_DCA_CLEAR_EXB:
+        if (msg.CH.type != CHANNEL_DCA)
+            return QByteArray();
+        return dataUpdateRecord(dspCode(CTL_SEND_TO_CH), DataPackDcaToList(dcaClearChannels(family), -1));
+    default:
+        return QByteArray();
+    }
+}
+
+} // namespace
+
+void sendDspData(SendPack& pack, int code, const MessageCtl& msg, int sub)
+{
+    sendDspData(pack, findDspData(code, msg, sub));
+}
+
+QByteArray findDspData(int code, const MessageCtl& msg, int sub)
+{
+    if (code == CTL_DATA_UPDATE)
+        return dataUpdate(msg, sub);
+    return singleParameter(code, msg, sub);
+}
+
+} // namespace comCon

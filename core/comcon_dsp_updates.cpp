@@ -1,0 +1,155 @@
+// Input sources, effect sends, fader lists and the EQ after a restore, and the
+// propagation of preamp settings through shared input sources and links.
+
+#include "core/comcon_dsp.h"
+
+#include "core/comcon_frames.h"
+#include "core/comcon_records.h"
+#include "core/comcon_state.h"
+
+#include <QDebug>
+
+#include <iterator>
+
+namespace comCon {
+namespace {
+
+bool talkbackOn() { return tail().talkbackOn != 0; }
+
+// Sends of the 16 local inputs into effect return fx; while talkback is on
+// the talkback input sends nothing.
+QByteArray localInputFxSends(int fx)
+{
+    QByteArray values = rangeColumn(RANGE_INPUTS, offsetof(StrCH, fxSend) + fx);
+    const unionCH talkbackInput = tail().talkbackSource;
+    if (talkbackOn() && talkbackInput.type == CHANNEL_INPUT && talkbackInput.num < values.size())
+        values[talkbackInput.num] = 0;
+    return values;
+}
+
+} // namespace
+
+QByteArray dataPackInputSource(int dir)
+{
+    QByteArray pairs;
+    for (int i = RANGE_INPUTS.first; i <= RANGE_INPUTS.last; ++i)
+        pairs += recordSpan(i, offsetof(StrCH, inputSource), sizeof(unionCH));
+    return rangeRecord(dspCode(CTL_INPUT_SOURCE), RANGE_INPUTS, pairs, dir);
+}
+
+QByteArray ToDataPackToFx(unionCH ch)
+{
+    const int index = checkedChannelIndex(ch);
+    if (index < 0) {
+        qDebug() << "comCon::ToDataPackToFx: no record for channel" << ch.type << ch.num;
+        return QByteArray();
+    }
+    QByteArray bodies;
+    if (ch.type == CHANNEL_FX) {
+        // The talkback input is always a local input.
+        bodies += sendBody(RANGE_INPUTS, ch, localInputFxSends(ch.num));
+        bodies += sendBody(RANGE_EXA_INPUTS, ch, rangeColumn(RANGE_EXA_INPUTS, offsetof(StrCH, fxSend) + ch.num));
+        bodies += sendBody(RANGE_EXB_INPUTS, ch, rangeColumn(RANGE_EXB_INPUTS, offsetof(StrCH, fxSend) + ch.num));
+    } else {
+        QByteArray values = recordSpan(index, offsetof(StrCH, fxSend), RANGE_FX_RETURNS.count());
+        if (talkbackOn() && ch == tail().talkbackSource)
+            values.fill(0);
+        bodies += sendBody(RANGE_FX_RETURNS, ch, values);
+    }
+    return DataToPack(dspCode(CTL_SEND_TO_CH), bodies);
+}
+
+QByteArray ToDataPackFader(const MessageCtl& msg, int dir)
+{
+    const QList<unionCH> channels = msg.list.isEmpty() ? QList<unionCH>{msg.CH} : msg.list;
+    QByteArray records;
+    for (unionCH ch : channels) {
+        const int index = checkedChannelIndex(ch);
+        if (index < 0) {
+            qDebug() << "comCon::ToDataPackFader: no record for channel" << ch.type << ch.num;
+            continue;
+        }
+        records += channelRecord(dspCode(CTL_FADER), ch, recordSpan(index, offsetof(StrCH, fader), 1), dir);
+    }
+    return records;
+}
+
+QByteArray DataPackEqResetDSP(unionCH ch)
+{
+    const int index = checkedChannelIndex(ch);
+    if (index < 0) {
+        qDebug() << "comCon::DataPackEqResetDSP: no record for channel" << ch.type << ch.num;
+        return QByteArray();
+    }
+    // Only the 5-band EQs send their stored band shapes here; bus EQs go out
+    // with every band shape 0 (peaking).
+    bool recordShapes;
+    switch (ch.type) {
+    case CHANNEL_INPUT:
+    case CHANNEL_DIGIT:
+    case CHANNEL_STEREO:
+    case CHANNEL_FX:
+    case CHANNEL_SLAVE_A_INPUT:
+    case CHANNEL_SLAVE_B_INPUT:
+        recordShapes = true;
+        break;
+    case CHANNEL_AUX:
+    case CHANNEL_SLAVE_A_AUX:
+    case CHANNEL_SLAVE_B_AUX:
+    case CHANNEL_MAIN:
+        recordShapes = false;
+        break;
+    default:
+        return QByteArray();
+    }
+    const int bands = eqBandCount(ch.type);
+    QByteArray values(1, char(bands));
+    values += eqBlock(record(index), bands, recordShapes);
+    return channelRecord(dspCode(CTL_EQ), ch, values);
+}
+
+void inputSounrceLinkHandle(int ctl, QList<int>& list, int source)
+{
+    int offset;
+    if (ctl == CTL_GAIN)
+        offset = offsetof(StrCH, gain);
+    else if (ctl == CTL_48V)
+        offset = offsetof(StrCH, phantom);
+    else
+        return;
+    if (source < 0 || source >= RANGE_INPUTS.count()) {
+        qDebug() << "comCon::inputSounrceLinkHandle: no input source" << source;
+        return;
+    }
+    const unsigned char value = recordBytes(source)[offset];
+    for (unionCH user : InputSourceGroup[source]) {
+        const int userIndex = checkedChannelIndex(user);
+        if (userIndex < 0) {
+            qDebug() << "comCon::inputSounrceLinkHandle: no record for channel" << user.type << user.num;
+            continue;
+        }
+        const int group = record(userIndex).linkGroup;
+        if (group == 0)
+            continue;
+        if (group > int(std::size(LindkGroup))) {
+            qDebug() << "comCon::inputSounrceLinkHandle: no link group" << group - 1;
+            continue;
+        }
+        for (unionCH member : LindkGroup[group - 1]) {
+            // Expansion inputs have no input source of their own.
+            const int memberSource = inputSourceIndex(member);
+            if (memberSource < 0) {
+                if (member.type == CHANNEL_INPUT)
+                    qDebug() << "comCon::inputSounrceLinkHandle: input" << member.num << "has no input source";
+                continue;
+            }
+            if (list.contains(memberSource))
+                continue;
+            recordBytes(memberSource)[offset] = value;
+            list.append(memberSource);
+            inputSounrceLinkHandle(ctl, list, memberSource);
+        }
+    }
+}
+
+} // namespace comCon

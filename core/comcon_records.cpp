@@ -1,0 +1,220 @@
+#include "core/comcon_records.h"
+
+#include "core/comcon_codes.h"
+#include "core/comcon_frames.h"
+#include "core/comcon_state.h"
+
+#include <QtGlobal>
+
+namespace comCon {
+namespace {
+
+// First row of each block of the routing grid.
+constexpr int GRID_OUT_INPUTS = 0;
+constexpr int GRID_OUT_AUX = 16;
+constexpr int GRID_OUT_MAIN = 28;
+constexpr int GRID_OUT_EXA_INPUTS = 30;
+constexpr int GRID_OUT_EXA_AUX = 46;
+constexpr int GRID_OUT_EXB_INPUTS = 54;
+constexpr int GRID_OUT_EXB_AUX = 70;
+constexpr int GRID_IN_INPUTS = 78;
+constexpr int GRID_IN_EXA_INPUTS = 94;
+constexpr int GRID_IN_EXB_INPUTS = 110;
+constexpr int GRID_ROWS = 126;
+static_assert(sizeof(StrGlobal::danteGrid) == sizeof(qint32) * GRID_ROWS * GRID_CHANNELS, "routing grid");
+
+} // namespace
+
+int dspCode(int ctl) { return DspCtlToData(ctl); }
+
+QByteArray recordColumn(int firstIndex, int count, int offset)
+{
+    Q_ASSERT(firstIndex >= 0 && firstIndex + count <= CHANNELS_IN_USE);
+    Q_ASSERT(offset >= 0 && offset < RECORD_SIZE);
+    QByteArray values;
+    values.reserve(count);
+    for (int i = 0; i < count; ++i)
+        values.append(char(recordBytes(firstIndex + i)[offset]));
+    return values;
+}
+
+QByteArray recordSpan(int index, int offset, int count)
+{
+    Q_ASSERT(index >= 0 && index < CHANNELS_IN_USE);
+    Q_ASSERT(offset >= 0 && count >= 0 && offset + count <= RECORD_SIZE);
+    return QByteArray(reinterpret_cast<const char*>(recordBytes(index) + offset), count);
+}
+
+QByteArray rangeColumn(ChannelRange range, int offset)
+{
+    return recordColumn(MsgDataToChData(range.type, range.first), range.count(), offset);
+}
+
+QByteArray rangeRecord(int code, ChannelRange range, QByteArray values, int dir)
+{
+    return DataToPack(range.type, range.first, range.last, dir, code, values);
+}
+
+QByteArray channelRecord(int code, unionCH ch, QByteArray values, int dir)
+{
+    return rangeRecord(code, ChannelRange{ch.type, ch.num, ch.num}, values, dir);
+}
+
+QByteArray columnRecord(int code, ChannelRange range, int offset, int dir)
+{
+    return rangeRecord(code, range, rangeColumn(range, offset), dir);
+}
+
+QByteArray sendBody(ChannelRange range, unionCH other, const QByteArray& values)
+{
+    QByteArray body;
+    body.reserve(5 + values.size());
+    body.append(char(range.type));
+    body.append(char(range.first));
+    body.append(char(range.last));
+    body.append(char(other.type));
+    body.append(char(other.num));
+    body.append(values);
+    return body;
+}
+
+QByteArray sendRecord(int code, ChannelRange range, unionCH other, const QByteArray& values, int dir)
+{
+    QByteArray body = sendBody(range, other, values);
+    return DataToPack(code, dir, body);
+}
+
+QByteArray dataUpdateRecord(int family, const QByteArray& records)
+{
+    QByteArray update;
+    update.reserve(2 + records.size());
+    update.append(char(dspCode(CTL_DATA_UPDATE)));
+    update.append(char(family));
+    update.append(records);
+    return update;
+}
+
+QByteArray freq16(qint32 hz)
+{
+    const quint32 value = quint32(hz);
+    QByteArray bytes;
+    bytes.append(char((value >> 8) & 0xFF));
+    bytes.append(char(value & 0xFF));
+    return bytes;
+}
+
+int eqBandCount(unsigned char type)
+{
+    switch (type) {
+    case CHANNEL_MAIN:
+        return 31;
+    case CHANNEL_AUX:
+    case CHANNEL_SLAVE_A_AUX:
+    case CHANNEL_SLAVE_B_AUX:
+        return 15;
+    default:
+        return 5;
+    }
+}
+
+QByteArray eqBand(const StrCH& record, int band, unsigned char shape)
+{
+    Q_ASSERT(band >= 0 && band < EQ_BANDS);
+    QByteArray bytes;
+    bytes.append(char(shape));
+    bytes.append(char(record.eq.gain[band]));
+    bytes.append(char(record.eq.q[band]));
+    bytes.append(freq16(record.eq.freq[band]));
+    return bytes;
+}
+
+QByteArray eqBlock(const StrCH& record, int bands, bool recordShapes)
+{
+    const StrPEQ& eq = record.eq;
+    QByteArray bytes;
+    bytes.append(char(eq.sw));
+    bytes.append(char(eq.hpfType));
+    bytes.append(char(eq.lpfType));
+    bytes.append(freq16(eq.hpfFreq));
+    bytes.append(freq16(eq.lpfFreq));
+    for (int band = 0; band < bands; ++band)
+        bytes.append(eqBand(record, band, recordShapes ? eq.shape[band] : 0));
+    return bytes;
+}
+
+QByteArray compBlock(const StrCH& record)
+{
+    const StrCOMP& comp = record.comp;
+    const unsigned char bytes[] = {comp.sw, comp.threshold, comp.ratio, comp.attack, comp.release,
+                                   comp.gain, comp.knee, comp.sideChain.type, comp.sideChain.num};
+    return QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+QByteArray gateBlock(const StrCH& record)
+{
+    const StrGATE& gate = record.gate;
+    const unsigned char bytes[] = {gate.sw, gate.threshold, gate.attack, gate.hold, gate.release};
+    return QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+int inputSourceIndex(unionCH input)
+{
+    if (input.type != CHANNEL_INPUT || input.num >= channelCount(CHANNEL_INPUT))
+        return -1;
+    const unionCH source = record(input.num).inputSource;
+    if (source.type != CHANNEL_INPUT)
+        return -1;
+    return checkedChannelIndex(source);
+}
+
+int gridOutputRow(unionCH ch)
+{
+    if (checkedChannelIndex(ch) < 0)
+        return -1;
+    switch (ch.type) {
+    case CHANNEL_INPUT: return GRID_OUT_INPUTS + ch.num;
+    case CHANNEL_AUX: return GRID_OUT_AUX + ch.num;
+    case CHANNEL_MAIN: return GRID_OUT_MAIN + ch.num;
+    case CHANNEL_SLAVE_A_INPUT: return GRID_OUT_EXA_INPUTS + ch.num;
+    case CHANNEL_SLAVE_A_AUX: return GRID_OUT_EXA_AUX + ch.num;
+    case CHANNEL_SLAVE_B_INPUT: return GRID_OUT_EXB_INPUTS + ch.num;
+    case CHANNEL_SLAVE_B_AUX: return GRID_OUT_EXB_AUX + ch.num;
+    default: return -1;
+    }
+}
+
+int gridInputRow(unionCH input)
+{
+    if (checkedChannelIndex(input) < 0)
+        return -1;
+    switch (input.type) {
+    case CHANNEL_INPUT: return GRID_IN_INPUTS + input.num;
+    case CHANNEL_SLAVE_A_INPUT: return GRID_IN_EXA_INPUTS + input.num;
+    case CHANNEL_SLAVE_B_INPUT: return GRID_IN_EXB_INPUTS + input.num;
+    default: return -1;
+    }
+}
+
+unsigned char gridCell(int row, int gridChannel)
+{
+    Q_ASSERT(row >= 0 && row < GRID_ROWS && gridChannel >= 0 && gridChannel < GRID_CHANNELS);
+    return static_cast<unsigned char>(global().danteGrid[row][gridChannel] & 0xFF);
+}
+
+QByteArray gridRowValues(int row)
+{
+    QByteArray values;
+    for (int k = 0; k < GRID_CHANNELS; ++k)
+        values.append(char(gridCell(row, k)));
+    return values;
+}
+
+QByteArray gridColumnValues(int firstRow, int rows, int gridChannel)
+{
+    QByteArray values;
+    for (int row = firstRow; row < firstRow + rows; ++row)
+        values.append(char(gridCell(row, gridChannel)));
+    return values;
+}
+
+} // namespace comCon
