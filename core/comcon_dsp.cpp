@@ -9,6 +9,7 @@
 #include <QDebug>
 
 #include <initializer_list>
+#include <iterator>
 
 namespace comCon {
 namespace {
@@ -27,15 +28,6 @@ QByteArray bytes(std::initializer_list<int> values)
     return array;
 }
 
-bool isType(unsigned char type, std::initializer_list<int> types)
-{
-    for (int t : types) {
-        if (type == t)
-            return true;
-    }
-    return false;
-}
-
 // Types the single-parameter records of channel strips apply to.
 bool isPlainType(unsigned char type)
 {
@@ -47,19 +39,8 @@ bool isSendSource(unsigned char type)
     return type <= CHANNEL_FX || type == CHANNEL_SLAVE_A_INPUT || type == CHANNEL_SLAVE_B_INPUT;
 }
 
-bool isInputLike(unsigned char type)
-{
-    return isType(type, {CHANNEL_INPUT, CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_B_INPUT});
-}
-
 // The record index of a channel a message names, or -1 with a debug line.
-int indexOf(unionCH ch)
-{
-    const int index = checkedChannelIndex(ch);
-    if (index < 0)
-        qDebug() << "comCon::findDspData: no record for channel" << ch.type << ch.num;
-    return index;
-}
+int indexOf(unionCH ch) { return loggedChannelIndex(ch, "comCon::findDspData:"); }
 
 // Whether an index taken from a message lies in 0..count-1; logs when not.
 bool numberBelow(int number, int count, const char* what)
@@ -81,8 +62,6 @@ QByteArray dspSend(int code, unionCH from, unionCH to, const QByteArray& values)
 {
     return dspRecord(code, from, bytes({to.type, to.num}) + values);
 }
-
-QByteArray byteAt(int index, int offset) { return recordSpan(index, offset, 1); }
 
 // Channel pairs as stored; an empty slot (type 0) goes out as 00 00.
 QByteArray channelPairs(const unionCH* pairs, int count)
@@ -124,14 +103,14 @@ QByteArray auxSend(int code, const MessageCtl& msg, bool points)
     const int index = indexOf(msg.CH);
     if (index < 0 || indexOf(msg.CH2) < 0)
         return QByteArray();
-    return dspSend(code, msg.CH, msg.CH2, byteAt(index, auxSendOffset(msg.CH2, points)));
+    return dspSend(code, msg.CH, msg.CH2, recordByte(index, auxSendOffset(msg.CH2, points)));
 }
 
 // The signal generator's switch into a bus, or null.
 const unsigned char* generatorSend(unionCH bus)
 {
     StrGlobal& g = global();
-    if (!isType(bus.type, {CHANNEL_AUX, CHANNEL_MAIN, CHANNEL_SLAVE_A_AUX, CHANNEL_SLAVE_B_AUX}) || indexOf(bus) < 0)
+    if (!typeIn(bus.type, {CHANNEL_AUX, CHANNEL_MAIN, CHANNEL_SLAVE_A_AUX, CHANNEL_SLAVE_B_AUX}) || indexOf(bus) < 0)
         return nullptr;
     switch (bus.type) {
     case CHANNEL_AUX: return &g.genToAux[bus.num];
@@ -153,7 +132,7 @@ QByteArray sendLevelValues(const MessageCtl& msg)
             return QByteArray();
         const int row = gridInputRow(to);
         if (row < 0) {
-            qDebug() << "comCon::findDspData: no grid row for channel" << to.type << to.num;
+            qDebug() << "comCon::findDspData: no grid row for channel" << int(to.type) << int(to.num);
             return QByteArray();
         }
         if (!numberBelow(from.num, GRID_CHANNELS, "grid channel"))
@@ -164,7 +143,7 @@ QByteArray sendLevelValues(const MessageCtl& msg)
         // A console channel feeding a grid channel.
         const int row = gridOutputRow(from);
         if (row < 0) {
-            qDebug() << "comCon::findDspData: no grid row for channel" << from.type << from.num;
+            qDebug() << "comCon::findDspData: no grid row for channel" << int(from.type) << int(from.num);
             return QByteArray();
         }
         if (!numberBelow(to.num, GRID_CHANNELS, "grid channel"))
@@ -190,7 +169,7 @@ QByteArray sendLevelValues(const MessageCtl& msg)
     if (index < 0 || indexOf(to) < 0)
         return QByteArray();
     if (to.type != CHANNEL_MAIN)
-        return byteAt(index, offset);
+        return recordByte(index, offset);
     // An effect return keeps one main level and sends it to both sides.
     const StrCH& rec = record(index);
     return bytes({rec.mainL, from.type == CHANNEL_FX ? rec.mainL : rec.mainR});
@@ -202,7 +181,7 @@ QByteArray eqBandRecord(const MessageCtl& msg)
     const unsigned char band = static_cast<unsigned char>(msg.value);
     if (ch.type == CHANNEL_SIGNAL_GEN)
         return dspRecord(SIGNAL_GEN, ch, bytes({0x02}) + freq16(global().genFreq));
-    if (!isType(ch.type, {CHANNEL_INPUT, CHANNEL_DIGIT, CHANNEL_STEREO, CHANNEL_FX, CHANNEL_AUX, CHANNEL_MAIN,
+    if (!typeIn(ch.type, {CHANNEL_INPUT, CHANNEL_DIGIT, CHANNEL_STEREO, CHANNEL_FX, CHANNEL_AUX, CHANNEL_MAIN,
                           CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_A_AUX, CHANNEL_SLAVE_B_INPUT, CHANNEL_SLAVE_B_AUX}))
         return QByteArray();
     const int index = indexOf(ch);
@@ -228,7 +207,7 @@ QByteArray compRecord(const MessageCtl& msg, int sub)
         return QByteArray();
     const int parameter = sub != -1 ? sub + 1 : (msg.value <= 4 ? v + 2 : v + 1);
     return dspRecord(dspCode(CTL_COMP), msg.CH,
-                     bytes({parameter}) + byteAt(index, offsetof(StrCH, comp) + msg.value));
+                     bytes({parameter}) + recordByte(index, offsetof(StrCH, comp) + msg.value));
 }
 
 // The single-parameter payload (DspRecord and the few kinds that carry a
@@ -343,7 +322,7 @@ QByteArray singleParameter(int code, const MessageCtl& msg, int sub)
     case CTL_GAIN:
         if (ch.type == CHANNEL_SIGNAL_GEN)
             return dspRecord(dspCode(CTL_FADER), ch, bytes({g.genLevel}));
-        if (!isType(ch.type, {CHANNEL_INPUT, CHANNEL_STEREO, CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_B_INPUT}))
+        if (!typeIn(ch.type, {CHANNEL_INPUT, CHANNEL_STEREO, CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_B_INPUT}))
             return QByteArray();
         if (ch.type == CHANNEL_INPUT) {
             // A local input's gain lives in its input source's record, so
@@ -357,7 +336,7 @@ QByteArray singleParameter(int code, const MessageCtl& msg, int sub)
     case CTL_DELAY:
         if (isInputLike(ch.type))
             return plainRecord(dspCode(CTL_DELAY), offsetof(StrCH, delayL));
-        if (isType(ch.type, {CHANNEL_AUX, CHANNEL_MAIN, CHANNEL_SLAVE_A_AUX, CHANNEL_SLAVE_B_AUX})) {
+        if (typeIn(ch.type, {CHANNEL_AUX, CHANNEL_MAIN, CHANNEL_SLAVE_A_AUX, CHANNEL_SLAVE_B_AUX})) {
             const int index = indexOf(ch);
             if (index < 0)
                 return QByteArray();
@@ -401,7 +380,8 @@ QByteArray singleParameter(int code, const MessageCtl& msg, int sub)
             return QByteArray();
         // Either the matrix or the AUX bus itself feeds the AUX output.
         const bool fromMatrix = record(index).matrixSource[to.num] != 0;
-        return dspRecord(dspCode(CTL_INPUT_SOURCE), to, fromMatrix ? bytes({ch.type, ch.num}) : bytes({to.type, to.num}));
+        const unionCH feed = fromMatrix ? ch : to;
+        return dspRecord(dspCode(CTL_INPUT_SOURCE), to, bytes({feed.type, feed.num}));
     }
     case CTL_INPUT_SOURCE:
         if (ch.type != CHANNEL_INPUT)
@@ -423,8 +403,12 @@ QByteArray dataUpdate(const MessageCtl& msg, int family)
         // Every other member of the input's link group takes its parameters.
         const int index = msg.CH.type == CHANNEL_INPUT ? indexOf(msg.CH) : -1;
         const int group = index < 0 ? 0 : record(index).linkGroup;
-        if (group < 1 || group > 32)
+        if (group == 0)
             return QByteArray();
+        if (group > int(std::size(LindkGroup))) {
+            qDebug() << "comCon::findDspData: no link group" << group - 1;
+            return QByteArray();
+        }
         QByteArray records;
         for (unionCH member : LindkGroup[group - 1]) {
             if (member != msg.CH)

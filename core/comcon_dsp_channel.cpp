@@ -12,21 +12,6 @@
 namespace comCon {
 namespace {
 
-bool isType(unsigned char type, std::initializer_list<int> types)
-{
-    for (int t : types) {
-        if (type == t)
-            return true;
-    }
-    return false;
-}
-
-// Local and expansion inputs.
-bool isInputLike(unsigned char type)
-{
-    return isType(type, {CHANNEL_INPUT, CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_B_INPUT});
-}
-
 // Channels with a preamp and a gate.
 bool hasPreamp(unsigned char type)
 {
@@ -36,12 +21,8 @@ bool hasPreamp(unsigned char type)
 // Channels that send into the AUX buses.
 bool sendsToAux(unsigned char type)
 {
-    return isInputLike(type) || isType(type, {CHANNEL_DIGIT, CHANNEL_STEREO, CHANNEL_FX});
+    return isInputLike(type) || typeIn(type, {CHANNEL_DIGIT, CHANNEL_STEREO, CHANNEL_FX});
 }
-
-ChannelRange single(unionCH ch) { return ChannelRange{ch.type, ch.num, ch.num}; }
-
-QByteArray byteAt(int index, int offset) { return recordSpan(index, offset, 1); }
 
 // The record holding an input channel's gain and phantom power: its input
 // source for a local input, its own record otherwise; -1 when a local input's
@@ -52,7 +33,7 @@ int preampIndex(unionCH ch, int index)
         return index;
     const int source = inputSourceIndex(ch);
     if (source < 0)
-        qDebug() << "comCon::DataDspPackCH: input" << ch.num << "has no input source";
+        qDebug() << "comCon::DataDspPackCH: input" << int(ch.num) << "has no input source";
     return source;
 }
 
@@ -61,7 +42,7 @@ QByteArray sendsPerBus(int code, unionCH ch, int index, unsigned char busType, i
 {
     QByteArray records;
     for (int bus = 0; bus < count; ++bus)
-        records += sendRecord(code, single(ch), unionCH(busType, bus), byteAt(index, offset + bus));
+        records += sendRecord(code, ChannelRange::single(ch), unionCH(busType, bus), recordByte(index, offset + bus));
     return records;
 }
 
@@ -118,12 +99,12 @@ QByteArray channelSends(unionCH ch, int index)
 
 QByteArray faderRecord(unionCH ch, int index)
 {
-    return channelRecord(dspCode(CTL_FADER), ch, byteAt(index, offsetof(StrCH, fader)));
+    return channelRecord(dspCode(CTL_FADER), ch, recordByte(index, offsetof(StrCH, fader)));
 }
 
 QByteArray mainAssignment(unionCH ch, int index)
 {
-    return sendRecord(dspCode(CTL_SEND_TO_CH), single(ch), unionCH(CHANNEL_MAIN, 0),
+    return sendRecord(dspCode(CTL_SEND_TO_CH), ChannelRange::single(ch), unionCH(CHANNEL_MAIN, 0),
                       recordSpan(index, offsetof(StrCH, mainL), 2));
 }
 
@@ -132,31 +113,32 @@ QByteArray parametersAfterFader(unionCH ch, int index)
 {
     const StrCH& rec = record(index);
     QByteArray records;
-    records += channelRecord(dspCode(CTL_MUTE), ch, byteAt(index, offsetof(StrCH, mute)));
-    records += channelRecord(dspCode(CTL_PFL), ch, byteAt(index, offsetof(StrCH, pfl)));
+    records += channelRecord(dspCode(CTL_MUTE), ch, recordByte(index, offsetof(StrCH, mute)));
+    records += channelRecord(dspCode(CTL_PFL), ch, recordByte(index, offsetof(StrCH, pfl)));
 
     const int preamp = hasPreamp(ch.type) ? preampIndex(ch, index) : -1;
     if (preamp >= 0)
-        records += channelRecord(dspCode(CTL_GAIN), ch, byteAt(preamp, offsetof(StrCH, gain)));
+        records += channelRecord(dspCode(CTL_GAIN), ch, recordByte(preamp, offsetof(StrCH, gain)));
     if (isInputLike(ch.type)) {
-        records += channelRecord(dspCode(CTL_DELAY), ch, byteAt(index, offsetof(StrCH, delayL)));
+        records += channelRecord(dspCode(CTL_DELAY), ch, recordByte(index, offsetof(StrCH, delayL)));
         if (preamp >= 0)
-            records += channelRecord(ControlToData(CTL_48V), ch, byteAt(preamp, offsetof(StrCH, phantom)));
-        records += channelRecord(dspCode(CTL_MF), ch, byteAt(index, offsetof(StrCH, mf)));
+            records += channelRecord(ControlToData(CTL_48V), ch, recordByte(preamp, offsetof(StrCH, phantom)));
+        records += channelRecord(dspCode(CTL_MF), ch, recordByte(index, offsetof(StrCH, mf)));
     }
     const bool busWithTwoDelays =
-        isType(ch.type, {CHANNEL_AUX, CHANNEL_MAIN, CHANNEL_SLAVE_A_AUX, CHANNEL_SLAVE_B_AUX});
+        typeIn(ch.type, {CHANNEL_AUX, CHANNEL_MAIN, CHANNEL_SLAVE_A_AUX, CHANNEL_SLAVE_B_AUX});
     if (busWithTwoDelays) {
         const unsigned char* bytes = recordBytes(index);
         const char delays[] = {char(bytes[11]), char(bytes[10]), char(bytes[13]), char(bytes[12])};
         records += channelRecord(dspCode(CTL_DELAY), ch, QByteArray(delays, sizeof delays));
     }
-    records += channelRecord(dspCode(CTL_PHASE), ch, byteAt(index, offsetof(StrCH, phase)));
+    records += channelRecord(dspCode(CTL_PHASE), ch, recordByte(index, offsetof(StrCH, phase)));
 
-    if (isInputLike(ch.type) || isType(ch.type, {CHANNEL_DIGIT, CHANNEL_STEREO}))
-        records += sendRecord(dspCode(CTL_PAN), single(ch), unionCH(CHANNEL_MAIN, 0), byteAt(index, offsetof(StrCH, pan)));
+    if (isInputLike(ch.type) || typeIn(ch.type, {CHANNEL_DIGIT, CHANNEL_STEREO}))
+        records += sendRecord(dspCode(CTL_PAN), ChannelRange::single(ch), unionCH(CHANNEL_MAIN, 0),
+                              recordByte(index, offsetof(StrCH, pan)));
     if (ch.type == CHANNEL_MAIN)
-        records += channelRecord(dspCode(CTL_BALANCE), ch, byteAt(index, offsetof(StrCH, balance)));
+        records += channelRecord(dspCode(CTL_BALANCE), ch, recordByte(index, offsetof(StrCH, balance)));
 
     // Bands 1 and 2 of a bus EQ are always peaking on the DSP; the image is
     // brought in line before the record reads it.
@@ -179,11 +161,9 @@ QByteArray parametersAfterFader(unionCH ch, int index)
 
 QByteArray channelParameterSet(unionCH ch)
 {
-    const int index = checkedChannelIndex(ch);
-    if (index < 0) {
-        qDebug() << "comCon::DataDspPackCH: no record for channel" << ch.type << ch.num;
+    const int index = loggedChannelIndex(ch, "comCon::DataDspPackCH:");
+    if (index < 0)
         return QByteArray();
-    }
     return faderRecord(ch, index) + parametersAfterFader(ch, index);
 }
 
@@ -196,11 +176,9 @@ QByteArray DataDspPackCH(const MessageCtl& msg)
     // follow the fader record, and then the whole set after the fader.
     QByteArray records;
     for (unionCH ch : msg.list) {
-        const int index = checkedChannelIndex(ch);
-        if (index < 0) {
-            qDebug() << "comCon::DataDspPackCH: no record for channel" << ch.type << ch.num;
+        const int index = loggedChannelIndex(ch, "comCon::DataDspPackCH:");
+        if (index < 0)
             continue;
-        }
         records += faderRecord(ch, index) + mainAssignment(ch, index) + expansionAuxSends(ch, index)
                  + parametersAfterFader(ch, index);
     }

@@ -110,11 +110,9 @@ QByteArray DataPackDcaMute(int dir)
 
 QByteArray DataPackDcaTo(unionCH ch, int dir)
 {
-    const int index = checkedChannelIndex(ch);
-    if (index < 0) {
-        qDebug() << "comCon::DataPackDcaTo: no record for channel" << ch.type << ch.num;
+    const int index = loggedChannelIndex(ch, "comCon::DataPackDcaTo:");
+    if (index < 0)
         return QByteArray();
-    }
     return sendRecord(dspCode(CTL_SEND_TO_CH), RANGE_DCAS, ch,
                       recordSpan(index, offsetof(StrCH, dca), RANGE_DCAS.count()), dir);
 }

@@ -39,11 +39,9 @@ QByteArray dataPackInputSource(int dir)
 
 QByteArray ToDataPackToFx(unionCH ch)
 {
-    const int index = checkedChannelIndex(ch);
-    if (index < 0) {
-        qDebug() << "comCon::ToDataPackToFx: no record for channel" << ch.type << ch.num;
+    const int index = loggedChannelIndex(ch, "comCon::ToDataPackToFx:");
+    if (index < 0)
         return QByteArray();
-    }
     QByteArray bodies;
     if (ch.type == CHANNEL_FX) {
         // The talkback input is always a local input.
@@ -64,11 +62,9 @@ QByteArray ToDataPackFader(const MessageCtl& msg, int dir)
     const QList<unionCH> channels = msg.list.isEmpty() ? QList<unionCH>{msg.CH} : msg.list;
     QByteArray records;
     for (unionCH ch : channels) {
-        const int index = checkedChannelIndex(ch);
-        if (index < 0) {
-            qDebug() << "comCon::ToDataPackFader: no record for channel" << ch.type << ch.num;
+        const int index = loggedChannelIndex(ch, "comCon::ToDataPackFader:");
+        if (index < 0)
             continue;
-        }
         records += channelRecord(dspCode(CTL_FADER), ch, recordSpan(index, offsetof(StrCH, fader), 1), dir);
     }
     return records;
@@ -76,11 +72,9 @@ QByteArray ToDataPackFader(const MessageCtl& msg, int dir)
 
 QByteArray DataPackEqResetDSP(unionCH ch)
 {
-    const int index = checkedChannelIndex(ch);
-    if (index < 0) {
-        qDebug() << "comCon::DataPackEqResetDSP: no record for channel" << ch.type << ch.num;
+    const int index = loggedChannelIndex(ch, "comCon::DataPackEqResetDSP:");
+    if (index < 0)
         return QByteArray();
-    }
     // Only the 5-band EQs send their stored band shapes here; bus EQs go out
     // with every band shape 0 (peaking).
     bool recordShapes;
@@ -123,11 +117,9 @@ void inputSounrceLinkHandle(int ctl, QList<int>& list, int source)
     }
     const unsigned char value = recordBytes(source)[offset];
     for (unionCH user : InputSourceGroup[source]) {
-        const int userIndex = checkedChannelIndex(user);
-        if (userIndex < 0) {
-            qDebug() << "comCon::inputSounrceLinkHandle: no record for channel" << user.type << user.num;
+        const int userIndex = loggedChannelIndex(user, "comCon::inputSounrceLinkHandle:");
+        if (userIndex < 0)
             continue;
-        }
         const int group = record(userIndex).linkGroup;
         if (group == 0)
             continue;
@@ -140,7 +132,7 @@ void inputSounrceLinkHandle(int ctl, QList<int>& list, int source)
             const int memberSource = inputSourceIndex(member);
             if (memberSource < 0) {
                 if (member.type == CHANNEL_INPUT)
-                    qDebug() << "comCon::inputSounrceLinkHandle: input" << member.num << "has no input source";
+                    qDebug() << "comCon::inputSounrceLinkHandle: input" << int(member.num) << "has no input source";
                 continue;
             }
             if (list.contains(memberSource))

@@ -4,6 +4,7 @@
 #include "core/comcon_frames.h"
 #include "core/comcon_state.h"
 
+#include <QDebug>
 #include <QtGlobal>
 
 namespace comCon {
@@ -25,6 +26,20 @@ static_assert(sizeof(StrGlobal::danteGrid) == sizeof(qint32) * GRID_ROWS * GRID_
 
 } // namespace
 
+bool typeIn(unsigned char type, std::initializer_list<int> types)
+{
+    for (int t : types) {
+        if (type == t)
+            return true;
+    }
+    return false;
+}
+
+bool isInputLike(unsigned char type)
+{
+    return typeIn(type, {CHANNEL_INPUT, CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_B_INPUT});
+}
+
 int dspCode(int ctl) { return DspCtlToData(ctl); }
 
 QByteArray recordColumn(int firstIndex, int count, int offset)
@@ -38,12 +53,22 @@ QByteArray recordColumn(int firstIndex, int count, int offset)
     return values;
 }
 
+int loggedChannelIndex(unionCH ch, const char* builder)
+{
+    const int index = checkedChannelIndex(ch);
+    if (index < 0)
+        qDebug() << builder << "no record for channel" << int(ch.type) << int(ch.num);
+    return index;
+}
+
 QByteArray recordSpan(int index, int offset, int count)
 {
     Q_ASSERT(index >= 0 && index < CHANNELS_IN_USE);
     Q_ASSERT(offset >= 0 && count >= 0 && offset + count <= RECORD_SIZE);
     return QByteArray(reinterpret_cast<const char*>(recordBytes(index) + offset), count);
 }
+
+QByteArray recordByte(int index, int offset) { return recordSpan(index, offset, 1); }
 
 QByteArray rangeColumn(ChannelRange range, int offset)
 {
@@ -57,7 +82,7 @@ QByteArray rangeRecord(int code, ChannelRange range, QByteArray values, int dir)
 
 QByteArray channelRecord(int code, unionCH ch, QByteArray values, int dir)
 {
-    return rangeRecord(code, ChannelRange{ch.type, ch.num, ch.num}, values, dir);
+    return rangeRecord(code, ChannelRange::single(ch), values, dir);
 }
 
 QByteArray columnRecord(int code, ChannelRange range, int offset, int dir)

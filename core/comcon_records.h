@@ -17,6 +17,8 @@
 
 #include <QByteArray>
 
+#include <initializer_list>
+
 namespace comCon {
 
 // A run of channels of one type, numbers first..last inclusive.
@@ -26,6 +28,8 @@ struct ChannelRange {
     unsigned char last;
 
     constexpr int count() const { return last - first + 1; }
+    // The range of one channel: type, number, number.
+    static constexpr ChannelRange single(unionCH ch) { return ChannelRange{ch.type, ch.num, ch.num}; }
 };
 
 constexpr ChannelRange RANGE_INPUTS{CHANNEL_INPUT, 0, 15};
@@ -43,6 +47,11 @@ constexpr ChannelRange RANGE_EXB_INPUTS{CHANNEL_SLAVE_B_INPUT, 0, 15};
 constexpr ChannelRange RANGE_EXB_AUX{CHANNEL_SLAVE_B_AUX, 0, 7};
 constexpr ChannelRange RANGE_GRID{CHANNEL_DANTE, 0, 31};
 
+// Whether type is one of types.
+bool typeIn(unsigned char type, std::initializer_list<int> types);
+// Local and expansion inputs.
+bool isInputLike(unsigned char type);
+
 // Family byte of a data update that mixes several kinds of records.
 constexpr int MIXED_FAMILIES = 0x00;
 
@@ -53,8 +62,13 @@ int dspCode(int ctl);
 // Byte `offset` of the records of count consecutive ChannelIndex values from
 // firstIndex. The run must lie inside the records in use.
 QByteArray recordColumn(int firstIndex, int count, int offset);
+// checkedChannelIndex for a channel a builder was asked about: -1, with a
+// debug line naming the builder, when the channel has no record.
+int loggedChannelIndex(unionCH ch, const char* builder);
+
 // count bytes of the record of ChannelIndex index from offset.
 QByteArray recordSpan(int index, int offset, int count);
+QByteArray recordByte(int index, int offset);
 // Byte `offset` of the records of every channel of the range, in order. A
 // range may run past its type's last channel into the records that follow in
 // ChannelIndex order: some DSP tables are laid out that way.
