@@ -31,7 +31,7 @@ int preampIndex(unionCH ch, int index)
 {
     if (ch.type != CHANNEL_INPUT)
         return index;
-    const int source = inputSourceIndex(ch);
+    const int source = localInputSource(ch);
     if (source < 0)
         qDebug() << "comCon::DataDspPackCH: input" << int(ch.num) << "has no input source";
     return source;

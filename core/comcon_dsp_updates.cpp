@@ -129,7 +129,7 @@ void inputSounrceLinkHandle(int ctl, QList<int>& list, int source)
         }
         for (unionCH member : LindkGroup[group - 1]) {
             // Expansion inputs have no input source of their own.
-            const int memberSource = inputSourceIndex(member);
+            const int memberSource = localInputSource(member);
             if (memberSource < 0) {
                 if (member.type == CHANNEL_INPUT)
                     qDebug() << "comCon::inputSounrceLinkHandle: input" << int(member.num) << "has no input source";

@@ -182,7 +182,7 @@ QByteArray gateBlock(const StrCH& record)
     return QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
-int inputSourceIndex(unionCH input)
+int localInputSource(unionCH input)
 {
     if (input.type != CHANNEL_INPUT || input.num >= channelCount(CHANNEL_INPUT))
         return -1;

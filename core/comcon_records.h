@@ -110,7 +110,7 @@ QByteArray gateBlock(const StrCH& record);
 // The ChannelIndex (0..15) of the input whose preamp an input channel uses
 // (record bytes 430-431), or -1 when the channel is no local input or its
 // source names no local input.
-int inputSourceIndex(unionCH input);
+int localInputSource(unionCH input);
 
 // Audio-network routing grid: 126 rows of 32 cells. The output view has one
 // row per console channel feeding the grid, the input view one row per input
