@@ -35,13 +35,13 @@ QByteArray findDspData(int code, const MessageCtl& msg, int sub);
 // --- Channel parameter sets -------------------------------------------------
 
 // The complete parameter set of one channel as a run of records; empty for a
-// channel without a record.
+// channel without a record. Building the set of an AUX or main bus clears the
+// shapes of its EQ bands 1 and 2 in the image, which the DSP keeps peaking.
 QByteArray channelParameterSet(unionCH ch);
 
-// The complete parameter set of msg.CH, or of every channel of msg.list in
-// list order when the list is not empty, as a run of records. Building the
-// set of an AUX or main bus clears the shapes of its EQ bands 1 and 2 in the
-// image.
+// The parameter set of msg.CH, or of every channel of msg.list in list order
+// when the list is not empty (each listed channel's main assignment and
+// expansion sends then also follow its fader record).
 QByteArray DataDspPackCH(const MessageCtl& msg);
 
 // --- Mutes, PFL and DCAs ----------------------------------------------------
