@@ -1,5 +1,6 @@
 #include "devices/comcon_surface.h"
 
+#include "core/comcon_records.h"
 #include "core/comcon_state.h"
 
 namespace comCon {
@@ -132,10 +133,10 @@ unsigned char faderValue(unionCH channel, int faderMode, unionCH current)
     return record(index).fader;
 }
 
-int inputSourceIndex(int inputIndex)
+int inputSourceIndex(int index)
 {
-    const int source = checkedChannelIndex(record(inputIndex).inputSource);
-    return source >= 0 ? source : inputIndex;
+    const int source = localInputSource(ChDataToMsgData(index));
+    return source >= 0 ? source : index;
 }
 
 } // namespace comCon

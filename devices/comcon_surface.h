@@ -59,9 +59,9 @@ QList<int> surfacePositions(int channelIndex);
 // current channel without a record) shows 00.
 unsigned char faderValue(unionCH channel, int faderMode, unionCH current);
 
-// The record whose preamp gain and phantom power an input uses: the input
-// source named in its record (bytes 430-431). A source that names no channel
-// falls back to the input's own record.
-int inputSourceIndex(int inputIndex);
+// The record whose preamp gain and phantom power a channel shows: for a local
+// input the input named as its source (record bytes 430-431); for any other
+// channel, and for an input whose source names no local input, its own.
+int inputSourceIndex(int index);
 
 } // namespace comCon
