@@ -2,8 +2,10 @@
 
 #include "core/comcon_dsp.h"
 
+#include "core/comcon_dsp_state.h"
 #include "core/comcon_frames.h"
 #include "core/comcon_records.h"
+#include "core/comcon_sends.h"
 #include "core/comcon_state.h"
 
 #include <QDebug>
@@ -13,11 +15,6 @@
 
 namespace comCon {
 namespace {
-
-// Codes of the DSP records that no message kind maps to.
-constexpr int SOUND_CARD = 0xF1;
-constexpr int SIGNAL_GEN = 0xF5;
-constexpr int AUTO_MIX = 0xF6;
 
 QByteArray bytes(std::initializer_list<int> values)
 {
@@ -61,15 +58,6 @@ QByteArray dspRecord(int code, unionCH ch, const QByteArray& values)
 QByteArray dspSend(int code, unionCH from, unionCH to, const QByteArray& values)
 {
     return dspRecord(code, from, bytes({to.type, to.num}) + values);
-}
-
-// Channel pairs as stored; an empty slot (type 0) goes out as 00 00.
-QByteArray channelPairs(const unionCH* pairs, int count)
-{
-    QByteArray values;
-    for (int i = 0; i < count; ++i)
-        values += pairs[i].type == 0 ? bytes({0, 0}) : bytes({pairs[i].type, pairs[i].num});
-    return values;
 }
 
 QByteArray autoMixGroup(int record, const unionCH* members, unionCH extra)
@@ -247,6 +235,8 @@ QByteArray singleParameter(int code, const MessageCtl& msg, int sub)
         if (msg.value == 130)
             return bytes({AUTO_MIX, 0x05, g.autoMixGainY});
         return bytes({AUTO_MIX});
+    case CTL_TALKBACK_SW:
+        return talkbackSwitchData();
     case CTL_TALKBACK_VOL: {
         QByteArray record = dspSend(dspCode(CTL_SEND_TO_CH), t.talkbackSource, t.talkbackDest, QByteArray());
         const char level = char(t.talkbackLevel & 0xFF);
@@ -340,8 +330,7 @@ QByteArray singleParameter(int code, const MessageCtl& msg, int sub)
             const int index = indexOf(ch);
             if (index < 0)
                 return QByteArray();
-            const unsigned char* r = recordBytes(index);
-            return dspRecord(dspCode(CTL_DELAY), ch, bytes({r[11], r[10], r[13], r[12]}));
+            return dspRecord(dspCode(CTL_DELAY), ch, busDelays(record(index)));
         }
         return QByteArray();
     case CTL_PHASE:
@@ -396,6 +385,16 @@ QByteArray singleParameter(int code, const MessageCtl& msg, int sub)
 QByteArray dataUpdate(const MessageCtl& msg, int family)
 {
     switch (family) {
+    case FAMILY_FULL_STATE:
+        return dataUpdateRecord(MIXED_FAMILIES, DataPackAll());
+    case FAMILY_EXPANSION_A:
+        return dataUpdateRecord(MIXED_FAMILIES, DataPackAllExA(-1));
+    case FAMILY_EXPANSION_B:
+        return dataUpdateRecord(MIXED_FAMILIES, DataPackAllExB(-1));
+    case CTL_SEND_TO_CH:
+        return dataUpdateRecord(MIXED_FAMILIES, sendVolAll(-1));
+    case CTL_TO_AUX_VOL:
+        return dataUpdateRecord(dspCode(CTL_SEND_TO_CH), ToDataPackToAux(msg.CH, -1));
     case CTL_COPY:
     case CTL_CLEAR_CH:
         return dataUpdateRecord(MIXED_FAMILIES, DataDspPackCH(msg));

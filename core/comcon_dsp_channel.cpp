@@ -127,11 +127,8 @@ QByteArray parametersAfterFader(unionCH ch, int index)
     }
     const bool busWithTwoDelays =
         typeIn(ch.type, {CHANNEL_AUX, CHANNEL_MAIN, CHANNEL_SLAVE_A_AUX, CHANNEL_SLAVE_B_AUX});
-    if (busWithTwoDelays) {
-        const unsigned char* bytes = recordBytes(index);
-        const char delays[] = {char(bytes[11]), char(bytes[10]), char(bytes[13]), char(bytes[12])};
-        records += channelRecord(dspCode(CTL_DELAY), ch, QByteArray(delays, sizeof delays));
-    }
+    if (busWithTwoDelays)
+        records += channelRecord(dspCode(CTL_DELAY), ch, busDelays(rec));
     records += channelRecord(dspCode(CTL_PHASE), ch, recordByte(index, offsetof(StrCH, phase)));
 
     if (isInputLike(ch.type) || typeIn(ch.type, {CHANNEL_DIGIT, CHANNEL_STEREO}))

@@ -167,6 +167,13 @@ QByteArray eqBlock(const StrCH& record, int bands, bool recordShapes)
     return bytes;
 }
 
+QByteArray busDelays(const StrCH& record)
+{
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(&record);
+    const char delays[] = {char(bytes[11]), char(bytes[10]), char(bytes[13]), char(bytes[12])};
+    return QByteArray(delays, sizeof delays);
+}
+
 QByteArray compBlock(const StrCH& record)
 {
     const StrCOMP& comp = record.comp;
@@ -180,6 +187,17 @@ QByteArray gateBlock(const StrCH& record)
     const StrGATE& gate = record.gate;
     const unsigned char bytes[] = {gate.sw, gate.threshold, gate.attack, gate.hold, gate.release};
     return QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+QByteArray channelPairs(const unionCH* pairs, int count)
+{
+    QByteArray values;
+    for (int i = 0; i < count; ++i) {
+        const bool empty = pairs[i].type == 0;
+        values.append(char(empty ? 0 : pairs[i].type));
+        values.append(char(empty ? 0 : pairs[i].num));
+    }
+    return values;
 }
 
 int localInputSource(unionCH input)

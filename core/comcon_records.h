@@ -55,6 +55,11 @@ bool isInputLike(unsigned char type);
 // Family byte of a data update that mixes several kinds of records.
 constexpr int MIXED_FAMILIES = 0x00;
 
+// Codes of the DSP records that no message kind maps to.
+constexpr int SOUND_CARD = 0xF1;
+constexpr int SIGNAL_GEN = 0xF5;
+constexpr int AUTO_MIX = 0xF6;
+
 // DSP code of a message kind (the DSP wire-code map; every kind used by the
 // record builders has one).
 int dspCode(int ctl);
@@ -101,11 +106,17 @@ QByteArray eqBand(const StrCH& record, int band, unsigned char shape);
 // low-pass type, high-pass and low-pass frequency, then `bands` bands. The
 // band shapes come from the record when recordShapes is set, else they are 0.
 QByteArray eqBlock(const StrCH& record, int bands, bool recordShapes);
+// The two delays of a bus (left, right), each as 16 bits, high byte first.
+QByteArray busDelays(const StrCH& record);
 // Compressor block: switch, threshold, ratio, attack, release, make-up gain,
 // knee, side-chain source type and number.
 QByteArray compBlock(const StrCH& record);
 // Gate block: switch, threshold, attack, hold, release.
 QByteArray gateBlock(const StrCH& record);
+
+// Channel pairs as stored (type, number); an empty slot (type 0) goes out as
+// 00 00.
+QByteArray channelPairs(const unionCH* pairs, int count);
 
 // The ChannelIndex (0..15) of the input whose preamp an input channel uses
 // (record bytes 430-431), or -1 when the channel is no local input or its
