@@ -1,0 +1,335 @@
+// Scene directories, the factory copies and their archive, and the whole-file
+// primitives every stored file goes through.
+
+#include "core/platform.h"
+#include "storage/comcon_storage.h"
+#include "testenvironment.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+
+QStringList filesIn(const QString& directory)
+{
+    return QDir(directory).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+}
+
+// Runs external programs for real (the test environment only records them).
+int runForReal(const QString& program, const QStringList& arguments)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return process.exitCode();
+}
+
+// Root passes every permission check; while this lives the thread runs
+// without the capabilities that allow it, so a read-only directory is one.
+class WithoutOverridingPermissions {
+public:
+    WithoutOverridingPermissions()
+    {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        m_header.pid = 0;
+        ::syscall(SYS_capget, &m_header, m_saved);
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
+        ::syscall(SYS_capset, &m_header, reduced);
+    }
+    ~WithoutOverridingPermissions() { ::syscall(SYS_capset, &m_header, m_saved); }
+
+private:
+    __user_cap_header_struct m_header;
+    __user_cap_data_struct m_saved[2] = {};
+};
+
+// While this lives no file of this process can grow beyond `bytes`: writes
+// fail as they would on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_saved;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_saved {};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+} // namespace
+
+class StoragePathsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void existingSceneDirectoryIsUsedAsItIs();
+    void sceneNumbersOutsideTheModesNameNoDirectory_data();
+    void sceneNumbersOutsideTheModesNameNoDirectory();
+    void newSceneDirectoryGetsTheFactoryTextFiles();
+    void missingDataRootGivesNoDirectory();
+    void factoryCopiesAreRebuiltFromTheArchiveKeepingUserPresets();
+    void failedRebuildLeavesNoHalfFactorySet();
+    void userModeIsCopiedOverTheCurrentState();
+    void copyStopsWhenAModeHasNoDirectory();
+    void fileWriteReplacesTheWholeFile();
+    void fileWriteIntoAMissingDirectoryFails();
+    void fileWriteIntoAReadOnlyDirectoryKeepsTheOldFile();
+    void fileWriteOnAFullDiskKeepsTheOldFile();
+    void readersOfWholeFiles();
+    void fileFilterPicksTheLastMatchByName();
+};
+
+void StoragePathsTest::existingSceneDirectoryIsUsedAsItIs()
+{
+    TestEnvironment env;
+    env.writeFile("/Data/START/NULL.txt", "x");
+    QCOMPARE(comCon::GetUsePath(0), env.path("/Data/START/"));
+    QVERIFY(env.commands().isEmpty());
+}
+
+void StoragePathsTest::sceneNumbersOutsideTheModesNameNoDirectory_data()
+{
+    QTest::addColumn<int>("scene");
+    QTest::newRow("-1") << -1;
+    QTest::newRow("101") << 101;
+    QTest::newRow("1000") << 1000;
+}
+
+void StoragePathsTest::sceneNumbersOutsideTheModesNameNoDirectory()
+{
+    QFETCH(int, scene);
+    TestEnvironment env;
+    env.writeFile("/Data/DEFAULTS/Other.txt", "x");
+    QCOMPARE(comCon::GetUsePath(scene), QString());
+    QCOMPARE(QDir(env.path("/Data")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"DEFAULTS"});
+}
+
+void StoragePathsTest::newSceneDirectoryGetsTheFactoryTextFiles()
+{
+    TestEnvironment env;
+    env.writeFile("/Data/DEFAULTS/NULL.txt", "main");
+    env.writeFile("/Data/DEFAULTS/DCA.txt", "dca");
+    env.writeFile("/Data/DEFAULTS/notes.dat", "not a text file");
+    env.writeFile("/Data/DEFAULTS/UPPER.TXT", "not matched either");
+
+    QCOMPARE(comCon::GetUsePath(5), env.path("/Data/USER_5/"));
+    QCOMPARE(filesIn(env.path("/Data/USER_5")), (QStringList{"DCA.txt", "NULL.txt"}));
+    QCOMPARE(env.readFile("/Data/USER_5/NULL.txt"), QByteArray("main"));
+    QVERIFY(env.commands().isEmpty());
+
+    // A directory once made is not refilled.
+    QFile::remove(env.path("/Data/USER_5/DCA.txt"));
+    QCOMPARE(comCon::GetUsePath(5), env.path("/Data/USER_5/"));
+    QCOMPARE(filesIn(env.path("/Data/USER_5")), QStringList{"NULL.txt"});
+}
+
+void StoragePathsTest::missingDataRootGivesNoDirectory()
+{
+    TestEnvironment env;
+    QCOMPARE(comCon::GetUsePath(0), QString());
+    QCOMPARE(comCon::GetUsePath(100), QString());
+    QVERIFY(!QFileInfo::exists(env.path("/Data")));
+}
+
+void StoragePathsTest::factoryCopiesAreRebuiltFromTheArchiveKeepingUserPresets()
+{
+    TestEnvironment env;
+    // The archive: text files at its top and the factory presets in "Fx".
+    const QString packed = env.makeDir("/packing");
+    env.writeFile("/packing/NULL.txt", "factory main");
+    env.writeFile("/packing/Other.txt", "factory other");
+    env.writeFile("/packing/Fx/Fx1-Preset-1.txt", "new factory preset");
+    env.writeFile("/packing/Fx/Fx1-User-1.txt", "blank user preset");
+    env.writeFile("/packing/Fx/Fx2-User-1.txt", "blank user preset");
+    env.makeDir("/Data");
+    QCOMPARE(runForReal("tar", {"-czf", env.path("/Data/Data.tar.gz"), "-C", packed, "."}), 0);
+    // What the operator has now.
+    env.writeFile("/Data/Fx/Fx1-Preset-1.txt", "old factory preset");
+    env.writeFile("/Data/Fx/Fx1-User-1.txt", "my preset");
+    env.writeFile("/Data/Fx/Fx2-User-7.txt", "my other preset");
+
+    int unpacked = 0;
+    Platform::setCommandRunner([&unpacked](const QString& program, const QStringList& arguments) {
+        ++unpacked;
+        return runForReal(program, arguments);
+    });
+
+    QCOMPARE(comCon::GetUsePath(3), env.path("/Data/USER_3/"));
+    QCOMPARE(unpacked, 1);
+    QCOMPARE(filesIn(env.path("/Data/USER_3")), (QStringList{"NULL.txt", "Other.txt"}));
+    QCOMPARE(env.readFile("/Data/USER_3/NULL.txt"), QByteArray("factory main"));
+    QCOMPARE(QDir(env.path("/Data/DEFAULTS")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             (QStringList{"NULL.txt", "Other.txt"}));
+    QCOMPARE(env.readFile("/Data/Fx/Fx1-Preset-1.txt"), QByteArray("new factory preset"));
+    QCOMPARE(env.readFile("/Data/Fx/Fx1-User-1.txt"), QByteArray("my preset"));
+    QCOMPARE(env.readFile("/Data/Fx/Fx2-User-7.txt"), QByteArray("my other preset"));
+    QCOMPARE(env.readFile("/Data/Fx/Fx2-User-1.txt"), QByteArray("blank user preset"));
+
+    // Later new directories only copy.
+    QCOMPARE(comCon::GetUsePath(0), env.path("/Data/START/"));
+    QCOMPARE(unpacked, 1);
+    QCOMPARE(env.readFile("/Data/START/Other.txt"), QByteArray("factory other"));
+}
+
+void StoragePathsTest::failedRebuildLeavesNoHalfFactorySet()
+{
+    TestEnvironment env;
+    env.makeDir("/Data");
+    // No archive at all.
+    QCOMPARE(comCon::GetUsePath(2), QString());
+    QVERIFY(!QFileInfo::exists(env.path("/Data/DEFAULTS")));
+
+    // An archive that cannot be unpacked.
+    env.writeFile("/Data/Data.tar.gz", "not an archive");
+    env.setCommandResult(2);
+    QCOMPARE(comCon::GetUsePath(3), QString());
+    QVERIFY(!QFileInfo::exists(env.path("/Data/DEFAULTS")));
+    QCOMPARE(env.commands().size(), 1);
+    QCOMPARE(env.commands().first().program, QStringLiteral("tar"));
+    QCOMPARE(env.commands().first().arguments,
+             (QStringList{"-xzf", env.path("/Data/Data.tar.gz"), "-C", env.path("/Data/DEFAULTS")}));
+}
+
+void StoragePathsTest::userModeIsCopiedOverTheCurrentState()
+{
+    TestEnvironment env;
+    env.writeFile("/Data/START/NULL.txt", "current");
+    env.writeFile("/Data/START/Only-here.txt", "stays");
+    env.writeFile("/Data/USER_7/NULL.txt", "mode 7");
+    env.writeFile("/Data/USER_7/DCA.txt", "mode 7 dca");
+    env.writeFile("/Data/USER_7/image.png", "not copied");
+
+    QVERIFY(comCon::CopyDefault(7));
+    QCOMPARE(filesIn(env.path("/Data/START")), (QStringList{"DCA.txt", "NULL.txt", "Only-here.txt"}));
+    QCOMPARE(env.readFile("/Data/START/NULL.txt"), QByteArray("mode 7"));
+    QCOMPARE(env.readFile("/Data/START/Only-here.txt"), QByteArray("stays"));
+
+    // The current state onto itself changes nothing.
+    QVERIFY(comCon::CopyDefault(0));
+    QCOMPARE(env.readFile("/Data/START/NULL.txt"), QByteArray("mode 7"));
+}
+
+void StoragePathsTest::copyStopsWhenAModeHasNoDirectory()
+{
+    TestEnvironment env;
+    env.writeFile("/Data/START/NULL.txt", "current");
+    // Text files in the working directory must never be taken for a mode's.
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(env.makeDir("/work"));
+    env.writeFile("/work/NULL.txt", "working directory");
+
+    QVERIFY(!comCon::CopyDefault(101));
+    QVERIFY(!comCon::CopyDefault(-3));
+    QDir::setCurrent(previous);
+    QCOMPARE(env.readFile("/Data/START/NULL.txt"), QByteArray("current"));
+    QCOMPARE(filesIn(env.path("/Data/START")), QStringList{"NULL.txt"});
+}
+
+void StoragePathsTest::fileWriteReplacesTheWholeFile()
+{
+    TestEnvironment env;
+    const QString path = env.path("/Data/START/ChannelsName.txt");
+    env.writeFile("/Data/START/ChannelsName.txt", "a much longer old content");
+
+    QCOMPARE(comCon::FileWrite(path, QStringLiteral("Gitarre ü")), false);
+    QCOMPARE(env.readFile("/Data/START/ChannelsName.txt"), QByteArray("Gitarre \xc3\xbc"));
+    QCOMPARE(comCon::FileWrite(path, QByteArray("\x00\x7f", 2)), false);
+    QCOMPARE(env.readFile("/Data/START/ChannelsName.txt"), QByteArray("\x00\x7f", 2));
+    QCOMPARE(comCon::FileWrite(path, QString()), false);
+    QCOMPARE(QFileInfo(path).size(), 0);
+    QCOMPARE(filesIn(env.path("/Data/START")), QStringList{"ChannelsName.txt"});
+}
+
+void StoragePathsTest::fileWriteIntoAMissingDirectoryFails()
+{
+    TestEnvironment env;
+    const QString path = env.path("/Data/USER_9/NULL.txt");
+    QCOMPARE(comCon::FileWrite(path, QStringLiteral("x")), true);
+    QVERIFY(!QFileInfo::exists(path));
+}
+
+void StoragePathsTest::fileWriteIntoAReadOnlyDirectoryKeepsTheOldFile()
+{
+    TestEnvironment env;
+    env.writeFile("/Data/START/NULL.txt", "old scene");
+    const QString directory = env.path("/Data/START");
+    QFile::setPermissions(directory, QFile::ReadOwner | QFile::ExeOwner);
+    bool failed = false;
+    {
+        WithoutOverridingPermissions asPlainUser;
+        QFile probe(directory + "/probe");
+        if (probe.open(QIODevice::WriteOnly)) {
+            probe.remove();
+            QFile::setPermissions(directory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QSKIP("this process can write into read-only directories");
+        }
+        failed = comCon::FileWrite(directory + "/NULL.txt", QStringLiteral("new scene"));
+    }
+    QFile::setPermissions(directory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QVERIFY(failed);
+    QCOMPARE(env.readFile("/Data/START/NULL.txt"), QByteArray("old scene"));
+    QCOMPARE(filesIn(directory), QStringList{"NULL.txt"});
+}
+
+void StoragePathsTest::fileWriteOnAFullDiskKeepsTheOldFile()
+{
+    TestEnvironment env;
+    env.writeFile("/Data/START/NULL.txt", "old scene");
+    const QString path = env.path("/Data/START/NULL.txt");
+    bool failed = false;
+    {
+        FileSizeLimit full(1024);
+        failed = comCon::FileWrite(path, QByteArray(64 * 1024, 'a'));
+    }
+    QVERIFY(failed);
+    QCOMPARE(env.readFile("/Data/START/NULL.txt"), QByteArray("old scene"));
+    QCOMPARE(filesIn(env.path("/Data/START")), QStringList{"NULL.txt"});
+}
+
+void StoragePathsTest::readersOfWholeFiles()
+{
+    TestEnvironment env;
+    env.writeFile("/Data/START/NULL.txt", " <V1-MUTE:MAIN:1:2:\t7f>\r\n\n<V1-PFL:MAIN:1:2:00>\n");
+    QCOMPARE(comCon::OpenLoadModeFile(env.path("/Data/START/NULL.txt")),
+             QStringLiteral("<V1-MUTE:MAIN:1:2:7f><V1-PFL:MAIN:1:2:00>"));
+    QCOMPARE(comCon::FileRead(env.path("/Data/START/NULL.txt")).left(4), QByteArray(" <V1"));
+
+    QTest::ignoreMessage(QtDebugMsg, qPrintable("Open " + env.path("/Data/START/none.txt") + " failed."));
+    QCOMPARE(comCon::OpenLoadModeFile(env.path("/Data/START/none.txt")), QString());
+    QTest::ignoreMessage(QtDebugMsg, qPrintable("Open " + env.path("/Data/START/none.txt") + " failed."));
+    QCOMPARE(comCon::FileRead(env.path("/Data/START/none.txt")), QByteArray());
+}
+
+void StoragePathsTest::fileFilterPicksTheLastMatchByName()
+{
+    TestEnvironment env;
+    env.writeFile("/udisk/b.txt", "");
+    env.writeFile("/udisk/A.txt", "");
+    env.writeFile("/udisk/c.dr", "");
+    env.makeDir("/udisk/z.txt");
+    QCOMPARE(comCon::FileFilters(env.path("/udisk"), {"*.txt"}), env.path("/udisk/b.txt"));
+    QCOMPARE(comCon::FileFilters(env.path("/udisk"), {"*.wav"}), QString());
+    QCOMPARE(comCon::FileFilters(env.path("/nowhere"), {"*.txt"}), QString());
+}
+
+QTEST_MAIN(StoragePathsTest)
+#include "test_storage_paths.moc"
