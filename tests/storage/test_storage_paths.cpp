@@ -2,6 +2,7 @@
 // primitives every stored file goes through.
 
 #include "core/platform.h"
+#include "restricted_process.h"
 #include "storage/comcon_storage.h"
 #include "testenvironment.h"
 
@@ -9,12 +10,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QtTest>
-
-#include <csignal>
-#include <linux/capability.h>
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace {
 
@@ -32,49 +27,6 @@ int runForReal(const QString& program, const QStringList& arguments)
         return -1;
     return process.exitCode();
 }
-
-// Root passes every permission check; while this lives the thread runs
-// without the capabilities that allow it, so a read-only directory is one.
-class WithoutOverridingPermissions {
-public:
-    WithoutOverridingPermissions()
-    {
-        m_header.version = _LINUX_CAPABILITY_VERSION_3;
-        m_header.pid = 0;
-        ::syscall(SYS_capget, &m_header, m_saved);
-        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH) | (1u << CAP_FOWNER));
-        ::syscall(SYS_capset, &m_header, reduced);
-    }
-    ~WithoutOverridingPermissions() { ::syscall(SYS_capset, &m_header, m_saved); }
-
-private:
-    __user_cap_header_struct m_header;
-    __user_cap_data_struct m_saved[2] = {};
-};
-
-// While this lives no file of this process can grow beyond `bytes`: writes
-// fail as they would on a full disk.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        ::getrlimit(RLIMIT_FSIZE, &m_saved);
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_saved;
-        limit.rlim_cur = bytes;
-        ::setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_saved);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_saved {};
-    void (*m_oldHandler)(int) = nullptr;
-};
 
 } // namespace
 
@@ -272,19 +224,13 @@ void StoragePathsTest::fileWriteIntoAReadOnlyDirectoryKeepsTheOldFile()
     TestEnvironment env;
     env.writeFile("/Data/START/NULL.txt", "old scene");
     const QString directory = env.path("/Data/START");
-    QFile::setPermissions(directory, QFile::ReadOwner | QFile::ExeOwner);
     bool failed = false;
     {
-        WithoutOverridingPermissions asPlainUser;
-        QFile probe(directory + "/probe");
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.remove();
-            QFile::setPermissions(directory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ReadOnlyDirectory readOnly(directory);
+        if (!readOnly.holds())
             QSKIP("this process can write into read-only directories");
-        }
         failed = comCon::FileWrite(directory + "/NULL.txt", QStringLiteral("new scene"));
     }
-    QFile::setPermissions(directory, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     QVERIFY(failed);
     QCOMPARE(env.readFile("/Data/START/NULL.txt"), QByteArray("old scene"));
     QCOMPARE(filesIn(directory), QStringList{"NULL.txt"});

@@ -1,0 +1,181 @@
+#include "storage/scene_record_family.h"
+
+#include "core/comcon_convert.h"
+#include "core/comcon_state.h"
+#include "storage/comcon_storage.h"
+
+#include <QDebug>
+
+namespace comCon {
+
+namespace SceneRecordFamily {
+namespace {
+
+// In the order of enum Run.
+constexpr ChannelRun RUNS[RunCount] = {
+    {"INPUT", CHANNEL_INPUT, 0, 16},
+    {"DIGIT", CHANNEL_DIGIT, 16, 1},
+    {"STEREO", CHANNEL_STEREO, 17, 2},
+    {"FX", CHANNEL_FX, 19, 2},
+    {"AUX", CHANNEL_AUX, 21, 12},
+    {"MAIN", CHANNEL_MAIN, 33, 1},
+    {"INPUT_SLAVEA", CHANNEL_SLAVE_A_INPUT, 34, 16},
+    {"AUX_SLAVEA", CHANNEL_SLAVE_A_AUX, 50, 8},
+    {"INPUT_SLAVEB", CHANNEL_SLAVE_B_INPUT, 58, 16},
+    {"AUX_SLAVEB", CHANNEL_SLAVE_B_AUX, 74, 8},
+    {"MATRIX", CHANNEL_MATRIX, 82, 8},
+    {"DCA", CHANNEL_DCA, 90, 16},
+};
+
+int hexDigit(QChar c)
+{
+    const ushort u = c.unicode();
+    if (u >= '0' && u <= '9')
+        return u - '0';
+    if (u >= 'a' && u <= 'f')
+        return u - 'a' + 10;
+    if (u >= 'A' && u <= 'F')
+        return u - 'A' + 10;
+    return -1;
+}
+
+} // namespace
+
+const ChannelRun& runAt(int run) { return RUNS[run]; }
+
+int runIndex(const QString& keyword)
+{
+    for (int run = 0; run < RunCount; ++run) {
+        if (keyword == QLatin1String(RUNS[run].keyword))
+            return run;
+    }
+    return -1;
+}
+
+int clipped(const QString& name, const char* what, int count, int limit)
+{
+    if (count <= limit)
+        return count;
+    qDebug().noquote() << "comCon::Anal_total_V2" << name << what << count << "clipped to" << limit;
+    return limit;
+}
+
+bool itemCount(const QStringList& parts, int limit, int& count)
+{
+    const QString& name = parts[0];
+    count = decimalField(parts[2]);
+    const int width = decimalField(parts[3]);
+    if (qint64(count) * width > parts[4].size()) {
+        qDebug().noquote() << "comCon::Anal_total_V2 Data size error" << name;
+        return false;
+    }
+    if (width <= 0) {
+        qDebug().noquote() << "comCon::Anal_total_V2" << name << "width" << parts[3] << "skipped";
+        return false;
+    }
+    count = clipped(name, "count", count, limit);
+    return true;
+}
+
+QString montage(const QString& name, QStringList& fields, QString& payload)
+{
+    const int dash = name.indexOf(QLatin1Char('-'));
+    return DataMontage(name.mid(1, dash - 1).toInt(), name.mid(dash + 1), fields, payload);
+}
+
+} // namespace SceneRecordFamily
+
+using namespace SceneRecordFamily;
+
+QString DataMontage(int version, const QString& name, QStringList& fields, QString& payload)
+{
+    QString text = QStringLiteral("<V") + QString::number(version) + QLatin1Char('-') + name;
+    for (const QString& field : fields)
+        text += QLatin1Char(':') + field;
+    if (!payload.isEmpty())
+        text += QLatin1Char(':') + payload;
+    text += QStringLiteral(">\n");
+    fields.clear();
+    payload.clear();
+    return text;
+}
+
+QStringList recordParts(const QString& record)
+{
+    QString cleaned = withoutWhiteSpace(record);
+    cleaned.remove(QLatin1Char('<'));
+    cleaned.remove(QLatin1Char('>'));
+    return cleaned.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+}
+
+void Anal_total_V2(const QString& record)
+{
+    const QStringList parts = recordParts(record);
+    if (parts.size() < 5)
+        return;
+    for (auto parse : {parseChannelBytes, parseEq, parseRouting, parseEffectsAndSources}) {
+        if (parse(parts))
+            return;
+    }
+}
+
+void applySceneRecords(const QString& text)
+{
+    const QStringList records = text.split(QLatin1Char('>'), Qt::SkipEmptyParts);
+    for (const QString& record : records)
+        Anal_total_V2(record);
+}
+
+QString sceneRecordText(const QString& name, const QString& source, const QString& destination)
+{
+    for (auto write : {writeChannelBytes, writeEq, writeRouting, writeEffectsAndSources}) {
+        const QString text = write(name, source, destination);
+        if (!text.isEmpty())
+            return text;
+    }
+    return QString();
+}
+
+const ChannelRun* channelRun(const QString& keyword)
+{
+    const int run = runIndex(keyword);
+    return run < 0 ? nullptr : &runAt(run);
+}
+
+int hexAt(const QString& text, qint64 position, int digits)
+{
+    ok = false;
+    if (position < 0 || position >= text.size())
+        return 0;
+    const int available = int(qMin<qint64>(digits, text.size() - position));
+    int value = 0;
+    for (int i = 0; i < available; ++i) {
+        const int digit = hexDigit(text[int(position) + i]);
+        if (digit < 0)
+            return 0;
+        value = value * 16 + digit;
+    }
+    ok = true;
+    return value;
+}
+
+int decimalField(const QString& text)
+{
+    bool isNumber = false;
+    const int value = text.toInt(&isNumber, 10);
+    return isNumber ? value : 0;
+}
+
+void appendHexByte(QString& payload, int value)
+{
+    payload += ToHex_Char(value & 0xFF);
+}
+
+void appendHexWord(QString& payload, int value)
+{
+    const int word = qBound(0, value, 0xFFFF);
+    appendHexByte(payload, word / 256);
+    appendHexByte(payload, word % 256);
+}
+
+} // namespace comCon

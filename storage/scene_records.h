@@ -1,0 +1,63 @@
+#pragma once
+
+// Scene records: the text lines in which the console stores channel
+// parameters, e.g. "<V1-MUTE:INPUT:16:2:7f00...>\n". A record is the record
+// name (version tag and base name), its fields (type keyword, count, width;
+// routing records also a destination keyword and count) and a hex payload of
+// one item per channel. One builder makes every record, one parser applies
+// every channel record to the parameter image.
+
+#include <QString>
+#include <QStringList>
+
+namespace comCon {
+
+// "<V" + version + "-" + name, ":" + each field, ":" + payload (only when not
+// empty), ">" and a line feed. Empties `fields` and `payload` afterwards, so a
+// writer reuses both for its next record.
+QString DataMontage(int version, const QString& name, QStringList& fields, QString& payload);
+
+// Applies one channel record to the parameter image, or ignores it. Nothing
+// is ever stored outside the runs the record names; a record that fails its
+// checks is skipped whole with a debug line, and items that are not hex store
+// 0. Records of other parsers (names, colours, links, auto-mix) are ignored.
+void Anal_total_V2(const QString& record);
+
+// Applies every record of a scene record file's text, in order.
+void applySceneRecords(const QString& text);
+
+// The record `name` ("V1-MUTE", "V2-COMP", "V1-TO_SEND" ...) over the whole run
+// of `source` and, for routing records, toward `destination`, built from the
+// parameter image; empty when the parser would not take that combination.
+QString sceneRecordText(const QString& name, const QString& source, const QString& destination = QString());
+
+// ---- Pieces for the parsers of other records in the same grammar.
+
+// The parts of a record: white space, "<" and ">" removed, split at ":",
+// empty parts dropped.
+QStringList recordParts(const QString& record);
+
+// A type keyword and the run of channel records it names.
+struct ChannelRun {
+    const char* keyword;
+    unsigned char type;     // ChannelType
+    int first;              // ChannelIndex of the run's first channel
+    int length;
+};
+// The run named by a type keyword (case-sensitive), or null.
+const ChannelRun* channelRun(const QString& keyword);
+
+// The number in the `digits` hex digits at `position` of `text`, upper or
+// lower case (fewer digits when the text ends first); 0 when none remain or
+// they are not all hex. Sets comCon::ok to whether the digits were valid.
+int hexAt(const QString& text, qint64 position, int digits);
+
+// A decimal field; 0 when it is not a number.
+int decimalField(const QString& text);
+
+// Appends the low byte of `value` as two lower-case hex digits.
+void appendHexByte(QString& payload, int value);
+// Appends `value`, clamped to 0..65535, as four hex digits, high byte first.
+void appendHexWord(QString& payload, int value);
+
+} // namespace comCon
