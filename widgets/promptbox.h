@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QTimer;
+
+namespace Ui {
+class promptBox;
+}
+
+// The console's timed notice: one shared box showing a short text in the
+// middle of the dimmed screen. It closes itself after its time, or when
+// tapped while that time runs, and is destroyed on closing.
+class promptBox : public QWidget {
+    Q_OBJECT
+public:
+    // Shows `text` over `parent` for `ms` milliseconds (none when `ms` <= 0,
+    // in which case a countdown already running goes on). A box already up
+    // is reused with the new text. With `mode` 1 the call returns only after
+    // `ms` milliseconds, keeping the GUI running meanwhile.
+    static void showPromptBox(QWidget* parent, QString text, int ms, int mode);
+
+    static promptBox* box;   // the box on screen, or null
+
+    explicit promptBox(QWidget* parent = nullptr);
+    ~promptBox() override;
+
+    // An empty text shows only the dimmed screen. The text is shown as plain
+    // text: it may carry names from outside.
+    void showText(QString text, int ms);
+
+protected:
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    Ui::promptBox* ui;
+    QTimer* m_closeTimer;
+};
