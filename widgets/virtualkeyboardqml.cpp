@@ -1,0 +1,106 @@
+#include "widgets/virtualkeyboardqml.h"
+
+#include "core/comcon_state.h"
+
+#include <QDebug>
+#include <QEventLoop>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWidget>
+
+VirtualKeyboardQml* VirtualKeyboardQml::virirtualKeyboard = nullptr;
+
+namespace {
+
+// Front-panel keys are off for as long as an entry is open and on again on
+// every way out of it.
+class FrontPanelKeysOff {
+public:
+    FrontPanelKeysOff() { comCon::EN_KEY = false; }
+    ~FrontPanelKeysOff() { comCon::EN_KEY = true; }
+    FrontPanelKeysOff(const FrontPanelKeysOff&) = delete;
+    FrontPanelKeysOff& operator=(const FrontPanelKeysOff&) = delete;
+};
+
+} // namespace
+
+void VirtualKeyboardQml::init(QWidget* parent)
+{
+    if (virirtualKeyboard)
+        virirtualKeyboard->setParent(parent);
+    else
+        virirtualKeyboard = new VirtualKeyboardQml(parent);
+    virirtualKeyboard->hide();
+}
+
+QString VirtualKeyboardQml::SoftKeyboard(QString title, QString text, bool isPassword, int hints)
+{
+    const FrontPanelKeysOff keysOff;
+    QString result = text;
+    VirtualKeyboardQml* bridge = virirtualKeyboard;
+    if (!bridge || !bridge->m_quick->rootObject()) {
+        qWarning() << "VirtualKeyboardQml::SoftKeyboard: no keyboard page";
+        return QString();
+    }
+    if (isPassword)
+        hints |= Qt::ImhHiddenText | Qt::ImhNoPredictiveText;
+
+    bridge->init(comCon::SysData.language, isPassword, title, &result, hints);
+    bridge->show();
+    bridge->raise();
+    QEventLoop loop;
+    connect(bridge, &VirtualKeyboardQml::sigClose, &loop, &QEventLoop::quit);
+    loop.exec();
+    bridge->m_result = nullptr;
+    return result;
+}
+
+VirtualKeyboardQml::VirtualKeyboardQml(QWidget* parent) : QWidget(parent), m_quick(new QQuickWidget(this))
+{
+    setObjectName(QStringLiteral("VirtualKeyboardQml"));
+    setWindowTitle(QStringLiteral("Form"));
+    setFixedSize(1280, 800);
+
+    m_quick->rootContext()->setContextProperty(QStringLiteral("This"), this);
+    m_quick->setAttribute(Qt::WA_AlwaysStackOnTop);
+    m_quick->setClearColor(QColor(0, 0, 0, 200));
+    m_quick->setResizeMode(QQuickWidget::SizeRootObjectToView);
+    m_quick->setSource(QUrl(QStringLiteral("qrc:/qml/qml/VirtualKeyboard.qml")));
+    m_quick->setGeometry(0, 0, width(), height());
+    m_quick->hide();
+    if (!m_quick->errors().isEmpty())
+        qWarning() << "VirtualKeyboardQml: the keyboard page did not load:" << m_quick->errors();
+}
+
+// The page goes first, while the bridge it calls is still whole.
+VirtualKeyboardQml::~VirtualKeyboardQml()
+{
+    delete m_quick;
+    if (virirtualKeyboard == this)
+        virirtualKeyboard = nullptr;
+}
+
+void VirtualKeyboardQml::init(int language, bool isPassword, QString title, QString* result, int hints)
+{
+    m_result = result;
+    m_quick->setFocus();
+    QMetaObject::invokeMethod(m_quick->rootObject(), "init", Q_ARG(QVariant, language), Q_ARG(QVariant, hints),
+                              Q_ARG(QVariant, result ? *result : QString()), Q_ARG(QVariant, title),
+                              Q_ARG(QVariant, isPassword));
+    m_quick->show();
+}
+
+void VirtualKeyboardQml::keyboadHide()
+{
+    comCon::sleep(50);
+    m_quick->hide();
+    hide();
+    emit sigClose();
+}
+
+void VirtualKeyboardQml::setButtonText(QString text)
+{
+    if (m_result)
+        *m_result = QLatin1String(kOkMarker) + text;
+    emit sigClose();
+}
