@@ -22,16 +22,32 @@
 #include "widgets/dwidget.h"
 #include "widgets/dwidgetmove.h"
 #include "widgets/eff_slider.h"
+#include "widgets/dlistview.h"
 #include "widgets/flowlayout.h"
+#include "widgets/listdelegate.h"
+#include "widgets/loadwindows.h"
+#include "widgets/messagebox.h"
 #include "widgets/panwin.h"
+#include "widgets/popupview.h"
+#include "widgets/promptbox.h"
 #include "widgets/qprogressindicator.h"
 #include "widgets/qroundprogressbar.h"
+#include "widgets/strlistfileinfo.h"
 #include "widgets/switchbutton.h"
+#include "widgets/tabelmodel.h"
+#include "widgets/tabledelegate.h"
 #include "widgets/tumbler.h"
+#include "widgets/usermodel_itemdelegate.h"
+#include "widgets/virtualkeyboardqml.h"
+#include "widgets/zmcombobox.h"
 #include "widgets/zmprogressbar.h"
 
 #include <QDir>
+#include <QHeaderView>
 #include <QLabel>
+#include <QListView>
+#include <QStandardItemModel>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -148,6 +164,41 @@ QToolButton* darkButton(const QString& text)
     return button;
 }
 
+// Something of a channel page under a dialog, to show the dimming.
+void pageBackdrop(Sheet& sheet)
+{
+    for (int i = 0; i < 8; ++i) {
+        QToolButton* button = darkButton(QStringLiteral("CH%1").arg(i + 1));
+        sheet.add(button, QRect(40 + 150 * i, 60, 130, 50), QString());
+        sheet.add(fader(250, 60 + 20 * i, 190), QRect(70 + 150 * i, 150, 80, 560), QString());
+    }
+}
+
+ZMComboBox* typeBox(const QStringList& items, int current)
+{
+    auto* combo = new ZMComboBox;
+    combo->setViewItemVaule(items);
+    combo->setViewItemHeight(70);
+    QFont font = combo->font();
+    font.setPointSize(7);
+    combo->setViewItemFont(font);
+    combo->setStyleSheet(QString::fromLatin1(kDarkButton));
+    combo->setCurrentSelect(current);
+    PopupView::addSignalWidget(combo);
+    return combo;
+}
+
+strListFileInfo fileRow(quint8 kind, const QString& name, quint8 playMark)
+{
+    strListFileInfo row;
+    row.kind = kind;
+    row.name = name;
+    row.icons[0] = QStringLiteral(":/new/prefix1/image/IDir.png");
+    row.icons[1] = QStringLiteral(":/new/prefix1/image/IMP3.png");
+    row.playMark = playMark;
+    return row;
+}
+
 } // namespace
 
 class GalleryTest : public QObject {
@@ -159,6 +210,12 @@ private slots:
     void panTumblerAndEffectSlider();
     void smallWidgets();
     void progressIndicators();
+    void popupList();
+    void messageBox();
+    void promptBox();
+    void busyOverlay();
+    void keyboardPage();
+    void itemDelegates();
 
 private:
     TestEnvironment env;
@@ -383,6 +440,120 @@ void GalleryTest::progressIndicators()
     gauges.at(0)->setValue(-30);
     gauges.at(2)->setValue(5);
     QVERIFY(shoot(sheet, QStringLiteral("progress_indicators")));
+}
+
+// Two type boxes as the EQ page has them; the lower one has its list open
+// above itself, the current option marked.
+void GalleryTest::popupList()
+{
+    Sheet sheet(QSize(1280, 800));
+    const QStringList types{"Bypass", "Bworth-12dB", "Bessel-12dB", "Lnkwtz-12dB",
+                            "Bworth-24dB", "Bessel-24dB", "Lnkwtz-24dB"};
+    sheet.add(typeBox(types, 0), QRect(25, 100, 140, 50), QStringLiteral("upper box (opens below)"));
+    ZMComboBox* lower = sheet.add(typeBox(types, 3), QRect(875, 530, 140, 50), QStringLiteral("lower box"));
+    PopupView::popupView->setParent(&sheet);
+    PopupView::popupView->setGeometry(sheet.rect());
+    QVERIFY(touch::showAt(&sheet, sheet.size()));
+    lower->onShowPopup();
+    QVERIFY(shoot(sheet, QStringLiteral("popup_list")));
+}
+
+void GalleryTest::messageBox()
+{
+    Sheet sheet(QSize(1280, 800));
+    pageBackdrop(sheet);
+    bool answer = false;
+    auto* box = new MessageBox(&answer, QStringLiteral("Really want to delete <Take 1.wav> ?"), 0, &sheet);
+    box->show();
+    QVERIFY(shoot(sheet, QStringLiteral("message_box")));
+}
+
+void GalleryTest::promptBox()
+{
+    Sheet sheet(QSize(1280, 800));
+    pageBackdrop(sheet);
+    promptBox::showPromptBox(&sheet, QStringLiteral("Scene 12 saved"), 3000, 0);
+    QVERIFY(shoot(sheet, QStringLiteral("prompt_box")));
+}
+
+void GalleryTest::busyOverlay()
+{
+    Sheet sheet(QSize(1280, 800));
+    pageBackdrop(sheet);
+    auto* overlay = new LoadWindows(&sheet);
+    overlay->showLoadind(QStringLiteral("DSP_LOAD"), -1, QString(), QStringLiteral("Loading scene, please wait..."));
+    QVERIFY(shoot(sheet, QStringLiteral("busy_overlay")));
+}
+
+void GalleryTest::keyboardPage()
+{
+    Sheet sheet(QSize(1280, 800));
+    pageBackdrop(sheet);
+    VirtualKeyboardQml::init(&sheet);
+    VirtualKeyboardQml* keyboard = VirtualKeyboardQml::virirtualKeyboard;
+    QString result = QStringLiteral("Vocal 1");
+    keyboard->init(0, false, QStringLiteral("Channel name"), &result, 0);
+    keyboard->show();
+    QVERIFY(touch::showAt(&sheet, sheet.size()));
+    QTest::qWait(100);
+    QVERIFY(shoot(sheet, QStringLiteral("keyboard_page")));
+}
+
+void GalleryTest::itemDelegates()
+{
+    Sheet sheet(QSize(1280, 620));
+    const char* const listStyle =
+        "QListView { background-color: rgb(30, 30, 30); color: rgb(255, 255, 255);"
+        " border: 1px solid rgb(60, 60, 60); }";
+
+    auto* files = sheet.add(new DListView, QRect(20, 40, 420, 260), QStringLiteral("USB files (ListDelegate)"));
+    files->setStyleSheet(QString::fromLatin1(listStyle));
+    auto* fileModel = new QStandardItemModel(files);
+    const QList<strListFileInfo> rows{fileRow(0, QStringLiteral("Live recordings"), 0),
+                                      fileRow(1, QStringLiteral("Take 1.wav"), 1),
+                                      fileRow(1, QStringLiteral("Walk-in playlist - a rather long file name.mp3"), 0),
+                                      fileRow(1, QStringLiteral("<b>not bold</b>.mp3"), 2)};
+    for (const strListFileInfo& row : rows) {
+        auto* item = new QStandardItem;
+        item->setData(QVariant::fromValue(row), Qt::UserRole);
+        fileModel->appendRow(item);
+    }
+    files->setModel(fileModel);
+    files->setItemDelegate(new ListDelegate(files));
+    files->setCurrentRow(1);
+
+    auto* grid = sheet.add(new QTableView, QRect(480, 40, 520, 260),
+                           QStringLiteral("routing grid (TableDelegate, TabelModel)"));
+    grid->setStyleSheet(QStringLiteral("QTableView { color: white; gridline-color: black;"
+                                       " background-color: rgb(39, 39, 39);"
+                                       " selection-background-color: rgb(77, 77, 77); }"));
+    auto* routing = new TabelModel(grid);
+    routing->setRowCount(6);
+    routing->setColumnCount(4);
+    for (int row = 0; row < 6; ++row)
+        routing->setFlag(row, row % 4, true);
+    grid->setModel(routing);
+    grid->setItemDelegate(new TableDelegate(true, grid));
+    grid->horizontalHeader()->setDefaultSectionSize(110);
+    grid->verticalHeader()->setDefaultSectionSize(50);
+    grid->setCurrentIndex(routing->index(2, 2));
+
+    auto* tiles = sheet.add(new QListView, QRect(20, 360, 1240, 240),
+                            QStringLiteral("scene tiles (UserModel_ItemDelegate)"));
+    tiles->setStyleSheet(QString::fromLatin1(listStyle));
+    tiles->setViewMode(QListView::IconMode);
+    auto* modes = new QStandardItemModel(tiles);
+    for (int mode = 1; mode <= 16; ++mode) {
+        auto* item = new QStandardItem;
+        item->setData(mode, Qt::UserRole);
+        item->setData(mode % 3 ? QStringLiteral("Scene %1").arg(mode) : QString(), Qt::UserRole + 1);
+        item->setData(mode == 4, Qt::UserRole + 2);
+        modes->appendRow(item);
+    }
+    tiles->setModel(modes);
+    tiles->setItemDelegate(new UserModel_ItemDelegate(tiles));
+    tiles->setCurrentIndex(modes->index(1, 0));
+    QVERIFY(shoot(sheet, QStringLiteral("item_delegates")));
 }
 
 QTEST_MAIN(GalleryTest)
