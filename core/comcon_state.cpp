@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QTimer>
 
 #include <cerrno>
 #include <cstdio>
@@ -31,10 +33,17 @@ void sleep(unsigned ms)
 {
     if (ms == 0)
         return;
+    // A local event loop woken by a timer: events are handled as they come
+    // and the thread sleeps in between instead of polling.
     QDeadlineTimer deadline(qint64(ms), Qt::PreciseTimer);
+    QEventLoop loop;
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&wake, &QTimer::timeout, &loop, &QEventLoop::quit);
     while (!deadline.hasExpired()) {
-        const qint64 left = deadline.remainingTime();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, int(qBound<qint64>(1, left, 100)));
+        wake.start(int(qBound<qint64>(1, deadline.remainingTime(), 100)));
+        loop.exec();
     }
 }
 

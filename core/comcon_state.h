@@ -182,8 +182,8 @@ inline bool ok = false;
 unionCH getCurrentCH();
 unionCH setCurrentCH(unionCH ch);
 
-// Waits ms milliseconds on a monotonic clock while processing pending events
-// (at most 100 ms at a time). GUI thread only.
+// Waits ms milliseconds on a monotonic clock while the thread's events keep
+// being handled (the caller's event loop does not freeze). GUI thread only.
 void sleep(unsigned ms);
 
 // Reads the MAC address of "eth0" into SysData.mac; 0 on success, -1 on failure.
