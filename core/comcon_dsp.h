@@ -90,6 +90,9 @@ QByteArray ToDataPackToFx(unionCH ch);
 // empty.
 QByteArray ToDataPackFader(const MessageCtl& msg, int dir);
 // The EQ record of ch as held in the image; empty for a type without an EQ.
+// Bus EQs go out with every band shape 0 (peaking). dir is the direction
+// byte (-1 for none, as toward the DSP).
+QByteArray DataPackEqReset(unionCH ch, int dir);
 QByteArray DataPackEqResetDSP(unionCH ch);
 
 // Copies the preamp gain (ctl CTL_GAIN) or phantom power (ctl CTL_48V) of the

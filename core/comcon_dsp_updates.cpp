@@ -70,9 +70,11 @@ QByteArray ToDataPackFader(const MessageCtl& msg, int dir)
     return records;
 }
 
-QByteArray DataPackEqResetDSP(unionCH ch)
+QByteArray DataPackEqResetDSP(unionCH ch) { return DataPackEqReset(ch, -1); }
+
+QByteArray DataPackEqReset(unionCH ch, int dir)
 {
-    const int index = loggedChannelIndex(ch, "comCon::DataPackEqResetDSP:");
+    const int index = loggedChannelIndex(ch, "comCon::DataPackEqReset:");
     if (index < 0)
         return QByteArray();
     // Only the 5-band EQs send their stored band shapes here; bus EQs go out
@@ -99,7 +101,7 @@ QByteArray DataPackEqResetDSP(unionCH ch)
     const int bands = eqBandCount(ch.type);
     QByteArray values(1, char(bands));
     values += eqBlock(record(index), bands, recordShapes);
-    return channelRecord(dspCode(CTL_EQ), ch, values);
+    return channelRecord(dspCode(CTL_EQ), ch, values, dir);
 }
 
 void inputSounrceLinkHandle(int ctl, QList<int>& list, int source)

@@ -1,0 +1,594 @@
+// Peer payloads: one record per changed parameter, the grouped data updates,
+// the effect and player blocks and the meter payload.
+
+#include "core/comcon_peer_records.h"
+
+#include "core/comcon_codes.h"
+#include "core/comcon_convert.h"
+#include "core/comcon_dsp.h"
+#include "core/comcon_frames.h"
+#include "core/comcon_records.h"
+#include "core/comcon_state.h"
+
+#include <QDebug>
+
+#include <initializer_list>
+#include <iterator>
+
+namespace comCon {
+namespace {
+
+// Sub-codes of the single EQ, gate and compressor records.
+constexpr int SUB_SWITCH = 0x01;
+constexpr int SUB_HIGH_CUT_TYPE = 0x02;
+constexpr int SUB_LOW_CUT_TYPE = 0x03;
+constexpr int SUB_HIGH_CUT_FREQ = 0x04;
+constexpr int SUB_LOW_CUT_FREQ = 0x05;
+constexpr int SUB_BAND_SHAPE = 0x06;
+constexpr int SUB_BAND = 0x07;
+constexpr int SUB_SIDE_CHAIN = 0x08;
+constexpr int SIDE_CHAIN = 7;           // sub of a CTL_COMP change naming the side-chain source
+
+// Sub-codes of the auto-mix and player-configuration records.
+constexpr int AUTO_MIX_SWITCH = 0x01;
+constexpr int AUTO_MIX_GROUP_X = 0x02;
+constexpr int AUTO_MIX_GROUP_Y = 0x03;
+constexpr int AUTO_MIX_GAIN_X = 0x04;
+constexpr int AUTO_MIX_GAIN_Y = 0x05;
+constexpr int PLAYER_MASTER = 0x01;
+constexpr int RECORDER_SOURCES = 0x02;
+constexpr int PLAYER_DESTINATIONS = 0x03;
+constexpr int RECORDER_LEVELS = 0x04;
+constexpr int PLAYER_LEVELS = 0x05;
+
+constexpr int PLAYER_CHANNELS = 8;
+constexpr int FILE_NAME_BYTES = 255;    // the length byte's limit
+constexpr int LINK_GROUPS = int(std::size(LindkGroup));
+constexpr int FIRST_UNNAMED_COLOUR = 82; // peers know colours of channels 0..81
+
+// The five effect blocks in the record: first byte and length.
+struct EffectSpan {
+    int offset;
+    int size;
+};
+constexpr EffectSpan EFFECT_BLOCKS[] = {
+    {int(offsetof(StrCH, eff) + offsetof(StrEFF, wah)), int(sizeof(StrEFF::wah))},
+    {int(offsetof(StrCH, eff) + offsetof(StrEFF, dis)), int(sizeof(StrEFF::dis))},
+    {int(offsetof(StrCH, eff) + offsetof(StrEFF, pit)), int(sizeof(StrEFF::pit))},
+    {int(offsetof(StrCH, eff) + offsetof(StrEFF, rev)), int(sizeof(StrEFF::rev))},
+    {int(offsetof(StrCH, eff) + offsetof(StrEFF, mod)), int(sizeof(StrEFF::mod))},
+};
+constexpr int EFFECT_MODES = 5;
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray array;
+    array.reserve(int(values.size()));
+    for (int value : values)
+        array.append(char(value));
+    return array;
+}
+
+QByteArray channelBytes(unionCH ch) { return bytes({ch.type, ch.num}); }
+
+int peerCode(int ctl) { return ControlToData(ctl); }
+
+// 01, code, body.
+QByteArray peerRecord(int code, const QByteArray& body) { return bytes({TOWARD_PEER, code}) + body; }
+
+// Types of the channel strips: the single-parameter records apply to them.
+bool isPlainType(unsigned char type)
+{
+    return type <= CHANNEL_MAIN || (type >= CHANNEL_SLAVE_A_INPUT && type <= CHANNEL_SLAVE_B_AUX);
+}
+
+int indexOf(unionCH ch) { return loggedChannelIndex(ch, "comCon::findPcData:"); }
+
+bool numberBelow(int number, int count, const char* what)
+{
+    if (number >= 0 && number < count)
+        return true;
+    qDebug() << "comCon::findPcData:" << what << number << "out of range";
+    return false;
+}
+
+// Channel pairs as stored; an empty slot (type 0) goes out as 00 00.
+QByteArray slotPairs(const unionCH* entries, int count)
+{
+    QByteArray pairs;
+    for (int i = 0; i < count; ++i)
+        pairs += entries[i].type == CHANNEL_NONE ? bytes({0, 0}) : channelBytes(entries[i]);
+    return pairs;
+}
+
+QByteArray rawBytes(const unsigned char* data, int count)
+{
+    return QByteArray(reinterpret_cast<const char*>(data), count);
+}
+
+QByteArray rawPairs(const unionCH* pairs, int count)
+{
+    return QByteArray(reinterpret_cast<const char*>(pairs), count * int(sizeof(unionCH)));
+}
+
+QByteArray effectBlockBytes(int index, int block)
+{
+    if (block < 0 || block >= int(std::size(EFFECT_BLOCKS)))
+        return QByteArray();
+    return recordSpan(index, EFFECT_BLOCKS[block].offset, EFFECT_BLOCKS[block].size);
+}
+
+// A player-state or play-mode number as peers know it.
+int peerPlayerState(int statusCode)
+{
+    // 1 playing, 2 paused, 3 recording; stopped (4) and anything else 0.
+    return statusCode >= 1 && statusCode <= 3 ? statusCode : 0;
+}
+
+int peerPlayMode(int playMode)
+{
+    switch (playMode) {
+    case 2: return 0x00;    // single
+    case 3: return 0x02;    // random
+    default: return 0x01;   // sequence (mode 1) and anything unknown
+    }
+}
+
+// The longest prefix of text whose UTF-8 takes at most maxBytes bytes.
+QByteArray utf8Prefix(const QString& text, int maxBytes)
+{
+    QByteArray utf8 = text.toUtf8();
+    if (utf8.size() <= maxBytes)
+        return utf8;
+    int end = maxBytes;
+    while (end > 0 && (static_cast<unsigned char>(utf8.at(end)) & 0xC0) == 0x80)
+        --end;
+    utf8.truncate(end);
+    return utf8;
+}
+
+// 01 F9 g, then 00 for an empty group, else the member count, the changed
+// channel and every other member.
+QByteArray linkRecord(const MessageCtl& msg)
+{
+    const unionCH ch = msg.CH;
+    qDebug() << "========================================CTL_LINK:" << int(ch.type) << int(ch.num) << msg.value;
+    if (!isInputLike(ch.type) || !numberBelow(msg.value, LINK_GROUPS, "link group") || indexOf(ch) < 0)
+        return QByteArray();
+    const QList<unionCH>& group = LindkGroup[msg.value];
+    QByteArray body = bytes({msg.value});
+    if (group.isEmpty())
+        return peerRecord(peerCode(CTL_LINK), body + bytes({0}));
+    QByteArray members = channelBytes(ch);
+    for (unionCH member : group) {
+        if (member != ch)
+            members += channelBytes(member);
+    }
+    // The count is the number of pairs that follow, so it stays right when
+    // the changed channel has just left the group.
+    body.append(char(members.size() / 2));
+    return peerRecord(peerCode(CTL_LINK), body + members);
+}
+
+QByteArray effectRecord(const MessageCtl& msg)
+{
+    const int index = indexOf(msg.CH);
+    if (index < 0)
+        return QByteArray();
+    const QByteArray head = bytes({TOWARD_PEER, peerCode(CTL_FX_DATA)});
+    const QByteArray channel = channelBytes(msg.CH);
+    switch (msg.CTL) {
+    case CTL_FX_SW: {
+        const unsigned char block = static_cast<unsigned char>(msg.value);
+        return head + bytes({block + 3}) + channel + effectBlockBytes(index, block);
+    }
+    case CTL_FX_MODE:
+        // Only the reverb and modulation blocks have modes.
+        if (msg.value == FX_REV || msg.value == FX_MOD)
+            return head + bytes({msg.value + 3}) + channel + effectBlockBytes(index, msg.value);
+        return QByteArray();
+    default: {
+        // An effect parameter: (block + 1) x 100 + parameter.
+        const int block = msg.value < 200 ? 0 : msg.value / 100 - 1;
+        return head + bytes({msg.value / 100 + 2}) + channel + effectBlockBytes(index, block);
+    }
+    }
+}
+
+// The single-parameter payloads (PeerRecords).
+QByteArray singleChange(int code, const MessageCtl& msg, int sub)
+{
+    const unionCH ch = msg.CH;
+    const unionCH to = msg.CH2;
+    const unsigned char v = static_cast<unsigned char>(msg.value);
+    const StrGlobal& g = global();
+    const StrTail& t = tail();
+
+    // 01 code, lead bytes, t n, then count bytes of ch's record from offset.
+    auto channelValue = [&](int peer, const QByteArray& lead, int offset, int count = 1) {
+        const int index = indexOf(ch);
+        return index < 0 ? QByteArray() : peerRecord(peer, lead + channelBytes(ch) + recordSpan(index, offset, count));
+    };
+    // The same for the channel-strip types only.
+    auto plainValue = [&](int peer, const QByteArray& lead, int offset) {
+        return isPlainType(ch.type) ? channelValue(peer, lead, offset) : QByteArray();
+    };
+
+    switch (code) {
+    case CTL_COLOR: {
+        const int index = checkedChannelIndex(ch);
+        QByteArray body = channelBytes(ch);
+        if (index >= 0 && index < FIRST_UNNAMED_COLOUR)
+            body.append(char(ColorCH[index] & 0xFF));
+        return peerRecord(peerCode(CTL_COLOR), body);
+    }
+    case CTL_COPY: {
+        if (msg.list.isEmpty())
+            return QByteArray();
+        QByteArray body = channelBytes(ch) + bytes({msg.list.size()});
+        for (unionCH target : msg.list)
+            body.append(char(target.num));
+        return peerRecord(peerCode(CTL_COPY), body);
+    }
+    case CTL_NAME: {
+        const int index = checkedChannelIndex(ch);
+        QByteArray body = channelBytes(ch);
+        if (index >= 0 && HashNameCH.contains(index))
+            body += HashNameCH.value(index).toUtf8();
+        return peerRecord(peerCode(CTL_NAME), body);
+    }
+    case CTL_AUTO_MIX_SW:
+        return peerRecord(peerCode(CTL_AUTO_MIX_GROUP), bytes({AUTO_MIX_SWITCH, g.autoMixOn & 0xFF}));
+    case CTL_AUTO_MIX_GROUP: {
+        const int mix = peerCode(CTL_AUTO_MIX_GROUP);
+        if ((msg.value >= 0 && msg.value <= 99) || msg.value == 200)
+            return peerRecord(mix, bytes({AUTO_MIX_GROUP_X}) + slotPairs(&g.autoMixExtraX, 1) + slotPairs(g.autoMixX, 8));
+        if ((msg.value >= 100 && msg.value <= 199) || msg.value == 300)
+            return peerRecord(mix, bytes({AUTO_MIX_GROUP_Y}) + slotPairs(&g.autoMixExtraY, 1) + slotPairs(g.autoMixY, 8));
+        return peerRecord(mix, QByteArray());
+    }
+    case CTL_AUTO_MIX: {
+        const int mix = peerCode(CTL_AUTO_MIX_GROUP);
+        if (msg.value == 30)
+            return peerRecord(mix, bytes({AUTO_MIX_GAIN_X, g.autoMixGainX}));
+        if (msg.value == 130)
+            return peerRecord(mix, bytes({AUTO_MIX_GAIN_Y, g.autoMixGainY}));
+        return peerRecord(mix, QByteArray());
+    }
+    case CTL_RECORD_ROUTE:
+        return peerRecord(peerCode(CTL_MP3_CONFIG), bytes({RECORDER_SOURCES}) + rawPairs(t.recordRoute, PLAYER_CHANNELS));
+    case CTL_PLAY_ROUTE:
+        return peerRecord(peerCode(CTL_MP3_CONFIG), bytes({PLAYER_DESTINATIONS}) + rawPairs(t.playRoute, PLAYER_CHANNELS));
+    case CTL_LINK:
+        return linkRecord(msg);
+    case CTL_FX_DATA:
+        return effectRecord(msg);
+
+    case CTL_MUTE:
+        if (ch.type == CHANNEL_SIGNAL_GEN)
+            return peerRecord(peerCode(CTL_MUTE), channelBytes(ch) + bytes({g.genMute}));
+        if (ch.type == CHANNEL_DCA)
+            return channelValue(peerCode(CTL_MUTE), QByteArray(), offsetof(StrCH, mute));
+        return plainValue(peerCode(CTL_MUTE), QByteArray(), offsetof(StrCH, mute));
+    case CTL_PFL:
+        return plainValue(peerCode(CTL_PFL), QByteArray(), offsetof(StrCH, pfl));
+    case CTL_FADER:
+        if (ch.type == CHANNEL_PLAYER) {
+            const int config = peerCode(CTL_MP3_CONFIG);
+            if (msg.value == 100)
+                return peerRecord(config, bytes({PLAYER_MASTER, t.playerMaster}));
+            if (msg.value <= 7)
+                return peerRecord(config, bytes({PLAYER_LEVELS}) + rawBytes(t.playLevel, PLAYER_CHANNELS));
+            if (msg.value <= 15)
+                return peerRecord(config, bytes({RECORDER_LEVELS}) + rawBytes(t.recordLevel, PLAYER_CHANNELS));
+            return QByteArray();
+        }
+        if (ch.type == CHANNEL_DCA)
+            return channelValue(peerCode(CTL_FADER), QByteArray(), offsetof(StrCH, fader));
+        return plainValue(peerCode(CTL_FADER), QByteArray(), offsetof(StrCH, fader));
+
+    case CTL_EQ:
+    case CTL_EQ_GAIN:
+    case CTL_EQ_FREQ:
+    case CTL_EQ_Q: {
+        if (ch.type == CHANNEL_SIGNAL_GEN)
+            return bytes({PEER_SIGNAL_GEN}) + channelBytes(ch) + bytes({0x02}) + freq16(g.genFreq);
+        if (!typeIn(ch.type, {CHANNEL_INPUT, CHANNEL_DIGIT, CHANNEL_STEREO, CHANNEL_FX, CHANNEL_AUX, CHANNEL_MAIN,
+                              CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_A_AUX, CHANNEL_SLAVE_B_INPUT, CHANNEL_SLAVE_B_AUX}))
+            return QByteArray();
+        const int index = indexOf(ch);
+        if (index < 0 || !numberBelow(v, eqBandCount(ch.type), "EQ band"))
+            return QByteArray();
+        const StrPEQ& eq = record(index).eq;
+        return peerRecord(peerCode(CTL_EQ), bytes({SUB_BAND}) + channelBytes(ch)
+                                                + bytes({v, eq.gain[v], eq.q[v]}) + freq16(eq.freq[v]));
+    }
+    case CTL_EQ_SHELF: {
+        const int index = isPlainType(ch.type) ? indexOf(ch) : -1;
+        if (index < 0 || !numberBelow(v, eqBandCount(ch.type), "EQ band"))
+            return QByteArray();
+        return peerRecord(peerCode(CTL_EQ), bytes({SUB_BAND_SHAPE}) + channelBytes(ch)
+                                                + bytes({v, record(index).eq.shape[v]}));
+    }
+    case CTL_EQ_SW:
+        return plainValue(peerCode(CTL_EQ), bytes({SUB_SWITCH}), EQ_AREA + offsetof(StrPEQ, sw));
+    case CTL_EQ_H_FREQ:
+    case CTL_EQ_L_FREQ: {
+        const int index = isPlainType(ch.type) ? indexOf(ch) : -1;
+        if (index < 0)
+            return QByteArray();
+        const StrPEQ& eq = record(index).eq;
+        const bool high = code == CTL_EQ_H_FREQ;
+        return peerRecord(peerCode(CTL_EQ), bytes({high ? SUB_HIGH_CUT_FREQ : SUB_LOW_CUT_FREQ}) + channelBytes(ch)
+                                                + freq16(high ? eq.hpfFreq : eq.lpfFreq));
+    }
+    case CTL_EQ_H_TYPE:
+        return plainValue(peerCode(CTL_EQ), bytes({SUB_HIGH_CUT_TYPE}), EQ_AREA + offsetof(StrPEQ, hpfType));
+    case CTL_EQ_L_TYPE:
+        return plainValue(peerCode(CTL_EQ), bytes({SUB_LOW_CUT_TYPE}), EQ_AREA + offsetof(StrPEQ, lpfType));
+
+    case CTL_GATE:
+        // Threshold, attack, hold, release; the switch has a message of its own.
+        if (!isPlainType(ch.type) || !numberBelow(msg.value, 4, "gate parameter"))
+            return QByteArray();
+        return plainValue(peerCode(CTL_GATE), bytes({v + 2}), offsetof(StrCH, gate) + v);
+    case CTL_GATE_SW:
+        return plainValue(peerCode(CTL_GATE), bytes({SUB_SWITCH}), offsetof(StrCH, gate) + offsetof(StrGATE, sw));
+    case CTL_COMP:
+        if (!isPlainType(ch.type))
+            return QByteArray();
+        if (sub == SIDE_CHAIN)
+            return channelValue(peerCode(CTL_COMP), bytes({SUB_SIDE_CHAIN}),
+                                offsetof(StrCH, comp) + offsetof(StrCOMP, sideChain), sizeof(unionCH));
+        // Threshold, ratio, attack, release, (switch), make-up gain, knee.
+        if (!numberBelow(msg.value, 7, "compressor parameter"))
+            return QByteArray();
+        return channelValue(peerCode(CTL_COMP), bytes({v <= 4 ? v + 2 : v + 1}), offsetof(StrCH, comp) + v);
+    case CTL_COMP_SW:
+        return plainValue(peerCode(CTL_COMP), bytes({SUB_SWITCH}), offsetof(StrCH, comp) + offsetof(StrCOMP, sw));
+
+    case CTL_GAIN: {
+        // A local input's preamp is its input source's; a stereo or
+        // expansion input keeps its gain in its own record.
+        int index = -1;
+        if (ch.type == CHANNEL_INPUT)
+            index = indexOf(ch) < 0 ? -1 : localInputSource(ch);
+        else if (typeIn(ch.type, {CHANNEL_STEREO, CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_B_INPUT}))
+            index = indexOf(ch);
+        if (index < 0)
+            return QByteArray();
+        return peerRecord(peerCode(CTL_GAIN), channelBytes(ch) + recordByte(index, offsetof(StrCH, gain)));
+    }
+    case CTL_48V: {
+        int index = -1;
+        if (ch.type == CHANNEL_INPUT)
+            index = indexOf(ch) < 0 ? -1 : localInputSource(ch);
+        else if (ch.type >= CHANNEL_SLAVE_A_INPUT)
+            index = indexOf(ch);
+        if (index < 0)
+            return QByteArray();
+        return peerRecord(peerCode(CTL_48V), channelBytes(ch) + recordByte(index, offsetof(StrCH, phantom)));
+    }
+    case CTL_DELAY: {
+        // Delay v (0 left, 1 right) as 16 bits, high byte first.
+        if (!isInputLike(ch.type) && !typeIn(ch.type, {CHANNEL_AUX, CHANNEL_MAIN, CHANNEL_SLAVE_A_AUX, CHANNEL_SLAVE_B_AUX}))
+            return QByteArray();
+        const int index = indexOf(ch);
+        if (index < 0 || !numberBelow(msg.value, 2, "delay"))
+            return QByteArray();
+        const quint16 delay = v == 0 ? record(index).delayL : record(index).delayR;
+        return peerRecord(peerCode(CTL_DELAY), channelBytes(ch) + bytes({v, delay >> 8, delay & 0xFF}));
+    }
+    case CTL_PHASE:
+        return plainValue(peerCode(CTL_PHASE), QByteArray(), offsetof(StrCH, phase));
+    case CTL_PAN: {
+        const int index = to.type == CHANNEL_MAIN ? indexOf(ch) : -1;
+        if (index < 0)
+            return QByteArray();
+        return peerRecord(peerCode(CTL_PAN), channelBytes(ch) + channelBytes(to) + recordByte(index, offsetof(StrCH, pan)));
+    }
+    case CTL_MF:
+        return isInputLike(ch.type) ? channelValue(peerCode(CTL_MF), QByteArray(), offsetof(StrCH, mf)) : QByteArray();
+    case CTL_INPUT_SOURCE:
+        if (ch.type != CHANNEL_INPUT) {
+            qDebug() << "comCon::findPcData error channel type" << int(ch.type);
+            return QByteArray();
+        }
+        return channelValue(peerCode(CTL_INPUT_SOURCE), QByteArray(), offsetof(StrCH, inputSource), sizeof(unionCH));
+    case CTL_FOOT_SW:
+        return peerRecord(peerCode(CTL_FOOT_SW), bytes({FootSW_Mode & 0xFF, FootSW_Mode2 & 0xFF}));
+    default:
+        return QByteArray();
+    }
+}
+
+QByteArray meterPayload()
+{
+    QByteArray meters;
+    MP3DataToByteArray(meters);
+    AllLevelToByteArray(meters);
+    slaveLevelToByteArray(meters);
+    return meters;
+}
+
+// 01 F2 family, then the records; nothing when there are no records.
+QByteArray dataUpdate(const MessageCtl& msg, int sub)
+{
+    const int send = peerCode(CTL_SEND_TO_CH);
+    int family;
+    QByteArray records;
+    switch (sub) {
+    case CTL_PLAYER:
+        family = PEER_PLAYER_STATUS;
+        records = DataPackMp3Status(TOWARD_PEER);
+        break;
+    case CTL_LEVEL_SUBSCRIBE:
+        family = PEER_METERS;
+        records = meterPayload();
+        break;
+    case CTL_FX_DATA:
+        family = peerCode(CTL_FX_DATA);
+        records = DataPackFxParam(msg.CH, TOWARD_PEER) + DataPackEqReset(msg.CH, TOWARD_PEER);
+        break;
+    case CTL_MUTE:
+        family = peerCode(CTL_MUTE);
+        records = msg.CH.type == CHANNEL_DCA ? DataPackDcaMute(TOWARD_PEER) : dataPackMute(TOWARD_PEER);
+        break;
+    case CTL_FADER:
+        family = peerCode(CTL_FADER);
+        records = ToDataPackFader(msg, TOWARD_PEER);
+        break;
+    case CTL_EQ_RESET:
+        family = peerCode(CTL_EQ);
+        records = DataPackEqReset(msg.CH, TOWARD_PEER);
+        break;
+    case CTL_TO_AUX_VOL:
+    case CTL_TO_FX_VOL:
+        family = send;
+        records = ToDataPackSendPC(msg);
+        break;
+    case CTL_INPUT_SOURCE:
+        family = peerCode(CTL_INPUT_SOURCE);
+        records = dataPackInputSource(TOWARD_PEER);
+        break;
+    case CTL_DCA_ASSIGN:
+        if (msg.CH.type != CHANNEL_DCA)
+            return QByteArray();
+        family = send;
+        records = DataPackDcaTo(msg.CH2, TOWARD_PEER);
+        break;
+    case CTL_DCA_CLEAR:
+    case CTL_DCA_CLEAR_EXA:
+    case CTL_DCA_CLEAR_EXB:
+        if (msg.CH.type != CHANNEL_DCA)
+            return QByteArray();
+        family = send;
+        records = DataPackDcaToList(dcaClearChannels(sub), TOWARD_PEER);
+        break;
+    default:
+        return QByteArray();
+    }
+    if (records.isEmpty())
+        return QByteArray();
+    return peerRecord(peerCode(CTL_DATA_UPDATE), bytes({family}) + records);
+}
+
+} // namespace
+
+void sendPcData(SendPack& pack, int code, const MessageCtl& msg, int sub)
+{
+    unsigned char serial = 0;
+    if (pack.wait) {
+        serial = getWriteSerial();
+        pack.checkout = checkoutKey(serial);
+    }
+    QByteArray payload = findPcData(code, msg, sub);
+    pack.data.clear();
+    if (payload.isEmpty()) {
+        pack.checkout.clear();
+        return;
+    }
+    DataToProtocol(pack.data, serial, payload);
+}
+
+QByteArray findPcData(int code, const MessageCtl& msg, int sub)
+{
+    if (code == CTL_DATA_UPDATE)
+        return dataUpdate(msg, sub);
+    return singleChange(code, msg, sub);
+}
+
+QByteArray ToDataPackSendPC(const MessageCtl& msg)
+{
+    const int send = peerCode(CTL_SEND_TO_CH);
+    const int from = indexOf(msg.CH);
+    if (from < 0)
+        return QByteArray();
+    QByteArray records;
+    // The send of source into bus, read from the source's record.
+    auto sendRecordFor = [&](unionCH source, int sourceIndex, unionCH bus, int offset) {
+        records += sendRecord(send, ChannelRange::single(source), bus, recordByte(sourceIndex, offset + bus.num),
+                              TOWARD_PEER);
+    };
+    for (unionCH other : msg.list) {
+        const int index = indexOf(other);
+        if (index < 0)
+            continue;
+        if (other.type == CHANNEL_AUX)
+            sendRecordFor(msg.CH, from, other, offsetof(StrCH, auxSend));
+        else if (msg.CH.type == CHANNEL_AUX)
+            sendRecordFor(other, index, msg.CH, offsetof(StrCH, auxSend));
+        else if (other.type == CHANNEL_FX)
+            sendRecordFor(msg.CH, from, other, offsetof(StrCH, fxSend));
+        else if (msg.CH.type == CHANNEL_FX)
+            sendRecordFor(other, index, msg.CH, offsetof(StrCH, fxSend));
+    }
+    return records;
+}
+
+QByteArray effectBlock(unionCH fxReturn)
+{
+    const int index = fxReturn.type == CHANNEL_FX ? checkedChannelIndex(fxReturn) : -1;
+    if (index < 0)
+        return QByteArray();
+    const int firstMode = EFFECT_MODES * (index - MsgDataToChData(CHANNEL_FX, 0));
+    return recordSpan(index, offsetof(StrCH, eff), 1)
+         + QByteArray(reinterpret_cast<const char*>(CurrentMode + firstMode), EFFECT_MODES)
+         + recordSpan(index, offsetof(StrCH, eff) + 1, sizeof(StrEFF) - 1);
+}
+
+QByteArray DataPackFxParam(unionCH ch, int dir)
+{
+    const QByteArray block = effectBlock(ch);
+    if (block.isEmpty())
+        return QByteArray();
+    return channelRecord(peerCode(CTL_FX_DATA), ch, block, dir);
+}
+
+QByteArray playerStatusBody()
+{
+    const QByteArray name = utf8Prefix(Mp3Data.fileName, FILE_NAME_BYTES);
+    return bytes({UDiskMount == 1 ? 0x7F : 0x00, peerPlayerState(Mp3Data.statusCode), peerPlayMode(Mp3Data.playMode),
+                  name.size()})
+         + name;
+}
+
+QByteArray DataPackMp3Status(int dir)
+{
+    QByteArray body = playerStatusBody();
+    return DataToPack(PEER_PLAYER_STATUS, dir, body);
+}
+
+void AllLevelToByteArray(QByteArray& out)
+{
+    auto left = [&](int index) { out.append(char(dbToLevel(AllLevel[index].left))); };
+    auto right = [&](int index) { out.append(char(dbToLevel(AllLevel[index].right))); };
+    for (int index = 0; index <= MsgDataToChData(CHANNEL_MAIN, 0); ++index)
+        left(index);
+    for (int n = 0; n < RANGE_MATRICES.count(); ++n)
+        left(MsgDataToChData(CHANNEL_MATRIX, n));
+    out.append(char(dbToLevel(LevelPFL[0])));
+    left(MsgDataToChData(CHANNEL_DIGIT, 0));
+    for (unionCH twoSided : {unionCH(CHANNEL_STEREO, 0), unionCH(CHANNEL_STEREO, 1), unionCH(CHANNEL_FX, 0),
+                             unionCH(CHANNEL_FX, 1), unionCH(CHANNEL_MAIN, 0)})
+        right(MsgDataToChData(twoSided));
+    out.append(char(dbToLevel(LevelPFL[1])));
+}
+
+void slaveLevelToByteArray(QByteArray& out)
+{
+    const int first = MsgDataToChData(CHANNEL_SLAVE_A_INPUT, 0);
+    const int last = MsgDataToChData(CHANNEL_SLAVE_B_AUX, RANGE_EXB_AUX.last);
+    for (int index = first; index <= last; ++index)
+        out.append(char(dbToLevel(AllLevel[index].left)));
+}
+
+void MP3DataToByteArray(QByteArray& out)
+{
+    for (int seconds : {Mp3Data.totalTime, Mp3Data.currentTime}) {
+        out.append(char((seconds >> 8) & 0xFF));
+        out.append(char(seconds & 0xFF));
+    }
+}
+
+} // namespace comCon

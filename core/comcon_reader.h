@@ -1,0 +1,56 @@
+#pragma once
+
+// The reader of whole parameter states in the record layout of the peer
+// dump: a peer pushing its state, a peer's batch of one parameter family, a
+// binary scene file. It splits a byte string into parameter records
+//
+//   F0 F1 F2, direction byte, code, body
+//
+// (a record runs to the next F0 F1 F2 or to the end) and applies each to the
+// parameter image and the shared tables (colours, names, link groups, effect
+// modes, load and foot-switch modes). It talks to no device: the caller
+// pushes the new state out afterwards.
+//
+// The bytes come from the network and from USB disks. Every record is
+// checked as a whole before it changes anything: the channel type must have
+// records, numbers must lie below the type's count, first <= last, bus, grid
+// and band numbers must be in range and the body must hold everything its
+// header announces (bytes beyond that are ignored). A record that fails is
+// skipped with a debug line and the records after it are still applied.
+// Nothing outside the image and the tables is ever read or written.
+
+#include <QByteArray>
+#include <QList>
+
+namespace comCon {
+
+// The first record of the buffer without its mark (direction byte, code,
+// body), or empty when the buffer holds no mark. The buffer loses everything
+// up to the record's end; a record with no mark after it is the rest of the
+// buffer and stays there, so the next call finds no mark.
+QByteArray PackToData(QByteArray& buffer);
+
+// The first record that begins F0 F1 F2 01 code, without its mark. The bytes
+// before it and its mark leave the buffer, and the record too unless it is
+// the last one. No such record: empty, and the buffer is left as it was.
+// Used with code FF to take out the version record before the rest is read.
+QByteArray PackToData(QByteArray& buffer, int code);
+
+// Applies one record (direction byte, code, body) and returns what a caller
+// may refresh, or empty:
+//   fader record      39 t first last
+//   effect record     34 t first last
+//   EQ record         42 t first last
+//   send-level record 5A t first last bus-type bus-number
+// each only when the record was applied. mode is not used.
+QByteArray DataItemInit(QByteArray record, int mode);
+
+// Applies every record of the buffer in order, skipping the ones that fail,
+// and returns the summaries of DataItemInit in order. The buffer is consumed.
+QList<QByteArray> DataPackHandle(QByteArray& buffer, int mode);
+
+// A full load: every user channel name is dropped first (the channels fall
+// back to their default names), then the records of the dump are applied.
+void AllDataUpdate(QByteArray dump, int mode);
+
+} // namespace comCon

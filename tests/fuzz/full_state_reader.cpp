@@ -1,0 +1,84 @@
+// Feeds arbitrary byte strings to the full-state reader, the way a peer's
+// upload or a scene file reaches it (version record taken out first, then
+// every record applied), and checks what must always hold: the reader writes
+// only the parameter fields it knows, names obey the name rule and belong to
+// channels, and link groups hold only inputs. AddressSanitizer watches every
+// read and write.
+
+#include "core/comcon.h"
+
+#include <QtGlobal>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+void require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// A private image: the reader only ever sees comCon::UserData.
+alignas(8) unsigned char g_image[comCon::IMAGE_SIZE];
+
+// Bytes that no record may reach: the layer state, the current channel and
+// the auto-mix counters, the signal generator, talkback, the digital-input
+// source and the spare channel records.
+struct Span {
+    int offset;
+    int size;
+};
+const Span kUntouched[] = {
+    {0, 16},
+    {16144, 16156 - 16144},
+    {16232, comCon::CHANNEL_AREA - 16232},
+    {comCon::recordOffset(comCon::CHANNELS_IN_USE), comCon::TAIL_AREA - comCon::recordOffset(comCon::CHANNELS_IN_USE)},
+    {comCon::TAIL_AREA, 102833 - comCon::TAIL_AREA},
+    {102882, comCon::IMAGE_SIZE - 102882},
+};
+
+bool allZero(const Span& span)
+{
+    const unsigned char* bytes = comCon::UserData + span.offset;
+    for (int i = 0; i < span.size; ++i) {
+        if (bytes[i] != 0)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const QtMessageHandler previous = qInstallMessageHandler(quiet);
+    Q_UNUSED(previous);
+    using namespace comCon;
+
+    std::memset(g_image, 0, sizeof g_image);
+    UserData = g_image;
+    for (QList<unionCH>& group : LindkGroup)
+        group.clear();
+
+    QByteArray stream(reinterpret_cast<const char*>(data), int(size));
+    const QByteArray version = PackToData(stream, 0xFF);
+    Q_UNUSED(version);
+    AllDataUpdate(stream, 2);
+
+    for (const Span& span : kUntouched)
+        require(allZero(span));
+    for (auto it = HashNameCH.cbegin(); it != HashNameCH.cend(); ++it) {
+        require(it.key() >= 0 && it.key() < CHANNELS_IN_USE);
+        require(!it.value().isEmpty() && isValidChannelName(it.value()));
+    }
+    for (const QList<unionCH>& group : LindkGroup) {
+        for (unionCH member : group)
+            require(isInputLike(member.type) && checkedChannelIndex(member) >= 0);
+    }
+    return 0;
+}
