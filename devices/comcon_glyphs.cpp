@@ -1,0 +1,166 @@
+#include "devices/comcon_glyphs.h"
+
+#include "core/comcon.h"
+#include "core/platform.h"
+#include "devices/comcon_screen.h"
+#include "storage/comcon_storage.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFont>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+
+namespace comCon {
+
+namespace {
+
+const char* const FontFile = "/_SmallScreenFont.txt";
+const char* const InitMarker = "/ScreenInit.init";
+
+constexpr unsigned char SUB_GLYPHS = 0xFA;
+constexpr int LargestFrameLength = 0xFFFF;   // the frame's 16-bit length
+
+// The displays' Song typeface when installed, else a CJK family that is.
+QString glyphFontFamily()
+{
+    static const QString family = [] {
+        const QString song = QString::fromUtf8("宋体");
+        const QFontDatabase fonts;
+        const QStringList families = fonts.families();
+        if (families.contains(song))
+            return song;
+        for (const char* fallback : {"Noto Serif CJK SC", "Noto Sans CJK SC", "Noto Sans CJK TC"}) {
+            if (families.contains(QLatin1String(fallback)))
+                return QString::fromLatin1(fallback);
+        }
+        const QStringList chinese = fonts.families(QFontDatabase::SimplifiedChinese);
+        return chinese.isEmpty() ? song : chinese.first();
+    }();
+    return family;
+}
+
+} // namespace
+
+QByteArray StringToFontLib(const QString& text)
+{
+    if (text.isEmpty() || text.at(0).unicode() <= 126)
+        return QByteArray();
+
+    QImage image(GLYPH_WIDTH, GLYPH_HEIGHT, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QFont font(glyphFontFamily());
+    font.setPixelSize(32);
+    font.setWeight(75);
+    font.setStyleStrategy(QFont::NoAntialias);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(image.rect(), Qt::AlignCenter, text.left(1));
+    painter.end();
+
+    QByteArray bitmap(GLYPH_BYTES, 0);
+    char* bits = bitmap.data();
+    constexpr int rowBytes = GLYPH_WIDTH / 8;
+    for (int y = 0; y < GLYPH_HEIGHT; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < GLYPH_WIDTH; ++x) {
+            if (qGray(row[x]) > 127)
+                bits[y * rowBytes + x / 8] = char(bits[y * rowBytes + x / 8] | (0x80 >> (x % 8)));
+        }
+    }
+    return bitmap;
+}
+
+QByteArray smallScreenAddDefaultFontAll(int serial, const QString& text, bool key)
+{
+    if (key)
+        return smallScreenKey(serial);
+
+    QByteArray body(1, char(SUB_GLYPHS));
+    for (const QChar character : text) {
+        const int unit = character.unicode();
+        if (unit <= 127 || smallScreenFontHash.contains(unit))
+            continue;
+        // Length counts the body and its sum.
+        if (body.size() + 2 + GLYPH_BYTES + 1 > LargestFrameLength)
+            break;
+        smallScreenFontHash.insert(unit, QString(character));
+        body.append(char(unit >> 8));
+        body.append(char(unit & 0xFF));
+        body.append(StringToFontLib(QString(character)));
+    }
+    if (body.size() == 1)
+        return QByteArray();
+    return smallScreenFrame(serial, body);
+}
+
+SendPack smallScreenFontHandle(const QString& text)
+{
+    SendPack pack;
+    if (text.isEmpty())
+        return pack;
+    const unsigned char serial = getWriteSerial();
+    pack.data = smallScreenAddDefaultFontAll(serial, text, false);
+    pack.checkout = smallScreenAddDefaultFontAll(serial, text, true);
+    pack.wait = true;
+    if (smallScreenFontHash.size() != smallScreenFontCount) {
+        smallScreenFontCount = smallScreenFontHash.size();
+        IS_SCREEN_LEVEL_SEND = false;
+        smallScreenFontDataeSave();
+    }
+    return pack;
+}
+
+void smallScreenFontDataeSave()
+{
+    QString text;
+    for (auto it = smallScreenFontHash.constBegin(); it != smallScreenFontHash.constEnd(); ++it) {
+        text += ToHex_Char(it.key() / 256) + ToHex_Char(it.key() % 256);
+        text += it.value();
+        text += QLatin1Char('\n');
+    }
+    qDebug() << "comCon::smallScreenFontDataeSave" << smallScreenFontHash.size();
+    const QString path = Platform::path(QLatin1String(FontFile));
+    if (FileWrite(path, text))
+        qDebug() << "Open" << path << "failed.";
+}
+
+void smallScreenFontDataInit()
+{
+    QFile file(Platform::path(QLatin1String(FontFile)));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << "Open _SmallScreenFont.txt failed.";
+        smallScreenFontCount = 0;
+        return;
+    }
+    QByteArray content = file.readAll();
+    const int end = content.indexOf('\0');
+    if (end >= 0)
+        content.truncate(end);
+
+    const QStringList lines = QString::fromUtf8(content).split(QLatin1Char('\n'));
+    for (const QString& line : lines) {
+        bool isHex = false;
+        const int unit = line.left(4).toInt(&isHex, 16);
+        const QString character = line.mid(4);
+        if (!isHex || character.isEmpty())
+            continue;
+        smallScreenFontHash.insert(unit, character);
+        qDebug() << "comCon::smallScreenFontDataInit" << Qt::hex << unit << character;
+    }
+    smallScreenFontCount = smallScreenFontHash.size();
+}
+
+void isSmallScreenInit()
+{
+    const QString marker = Platform::path(QLatin1String(InitMarker));
+    if (QFile::exists(marker))
+        return;
+    if (FileWrite(marker, QString()))
+        qDebug() << "Open" << marker << "failed.";
+    isScreenInit = true;
+}
+
+} // namespace comCon
