@@ -8,6 +8,7 @@
 #include "core/comcon_convert.h"
 #include "core/comcon_dsp.h"
 #include "core/comcon_dsp_state.h"
+#include "core/comcon_dump.h"
 #include "core/comcon_expansion.h"
 #include "core/comcon_frames.h"
 #include "core/comcon_gate.h"

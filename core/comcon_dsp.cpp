@@ -65,23 +65,6 @@ QByteArray autoMixGroup(int record, const unionCH* members, unionCH extra)
     return bytes({AUTO_MIX, record}) + channelPairs(members, 8) + channelPairs(&extra, 1);
 }
 
-// Byte of a channel's record that holds its send into a bus, or -1 when the
-// bus is of a type the record has no sends for. `points` asks for the
-// pre/post switch instead of the level.
-int auxSendOffset(unionCH bus, bool points)
-{
-    switch (bus.type) {
-    case CHANNEL_AUX:
-        return (points ? offsetof(StrCH, auxPoint) : offsetof(StrCH, auxSend)) + bus.num;
-    case CHANNEL_SLAVE_A_AUX:
-        return (points ? offsetof(StrCH, exaPoint) : offsetof(StrCH, exaSend)) + bus.num;
-    case CHANNEL_SLAVE_B_AUX:
-        return (points ? offsetof(StrCH, exbPoint) : offsetof(StrCH, exbSend)) + bus.num;
-    default:
-        return -1;
-    }
-}
-
 // A send or send point of a channel into an AUX bus of the console or of an
 // expansion unit.
 QByteArray auxSend(int code, const MessageCtl& msg, bool points)
@@ -106,61 +89,6 @@ const unsigned char* generatorSend(unionCH bus)
     case CHANNEL_SLAVE_B_AUX: return &g.genToExbAux[bus.num];
     default: return &g.genToMain;
     }
-}
-
-// Value bytes of a send level between msg.CH and msg.CH2: a routing-grid
-// point, a signal-generator switch or a channel's send into a bus.
-QByteArray sendLevelValues(const MessageCtl& msg)
-{
-    const unionCH from = msg.CH;
-    const unionCH to = msg.CH2;
-    if (from.type == CHANNEL_DANTE) {
-        // A grid channel feeding a console input.
-        if (!isInputLike(to.type))
-            return QByteArray();
-        const int row = gridInputRow(to);
-        if (row < 0) {
-            qDebug() << "comCon::findDspData: no grid row for channel" << int(to.type) << int(to.num);
-            return QByteArray();
-        }
-        if (!numberBelow(from.num, GRID_CHANNELS, "grid channel"))
-            return QByteArray();
-        return bytes({gridCell(row, from.num)});
-    }
-    if (to.type == CHANNEL_DANTE) {
-        // A console channel feeding a grid channel.
-        const int row = gridOutputRow(from);
-        if (row < 0) {
-            qDebug() << "comCon::findDspData: no grid row for channel" << int(from.type) << int(from.num);
-            return QByteArray();
-        }
-        if (!numberBelow(to.num, GRID_CHANNELS, "grid channel"))
-            return QByteArray();
-        return bytes({gridCell(row, to.num)});
-    }
-    if (from.type == CHANNEL_SIGNAL_GEN || to.type == CHANNEL_SIGNAL_GEN) {
-        const unsigned char* send = generatorSend(from.type == CHANNEL_SIGNAL_GEN ? to : from);
-        return send ? bytes({*send}) : QByteArray();
-    }
-
-    int offset;
-    switch (to.type) {
-    case CHANNEL_FX: offset = offsetof(StrCH, fxSend) + to.num; break;
-    case CHANNEL_AUX: offset = offsetof(StrCH, auxSend) + to.num; break;
-    case CHANNEL_MATRIX: offset = offsetof(StrCH, matrixSend) + to.num; break;
-    case CHANNEL_MAIN: offset = offsetof(StrCH, mainL); break;
-    case CHANNEL_SLAVE_A_AUX: offset = offsetof(StrCH, exaSend) + to.num; break;
-    case CHANNEL_SLAVE_B_AUX: offset = offsetof(StrCH, exbSend) + to.num; break;
-    default: return QByteArray();
-    }
-    const int index = indexOf(from);
-    if (index < 0 || indexOf(to) < 0)
-        return QByteArray();
-    if (to.type != CHANNEL_MAIN)
-        return recordByte(index, offset);
-    // An effect return keeps one main level and sends it to both sides.
-    const StrCH& rec = record(index);
-    return bytes({rec.mainL, from.type == CHANNEL_FX ? rec.mainL : rec.mainR});
 }
 
 QByteArray eqBandRecord(const MessageCtl& msg)
@@ -443,6 +371,73 @@ QByteArray dataUpdate(const MessageCtl& msg, int family)
 }
 
 } // namespace
+
+int auxSendOffset(unionCH bus, bool points)
+{
+    switch (bus.type) {
+    case CHANNEL_AUX:
+        return (points ? offsetof(StrCH, auxPoint) : offsetof(StrCH, auxSend)) + bus.num;
+    case CHANNEL_SLAVE_A_AUX:
+        return (points ? offsetof(StrCH, exaPoint) : offsetof(StrCH, exaSend)) + bus.num;
+    case CHANNEL_SLAVE_B_AUX:
+        return (points ? offsetof(StrCH, exbPoint) : offsetof(StrCH, exbSend)) + bus.num;
+    default:
+        return -1;
+    }
+}
+
+QByteArray sendLevelValues(const MessageCtl& msg)
+{
+    const unionCH from = msg.CH;
+    const unionCH to = msg.CH2;
+    if (from.type == CHANNEL_DANTE) {
+        // A grid channel feeding a console input.
+        if (!isInputLike(to.type))
+            return QByteArray();
+        const int row = gridInputRow(to);
+        if (row < 0) {
+            qDebug() << "comCon::findDspData: no grid row for channel" << int(to.type) << int(to.num);
+            return QByteArray();
+        }
+        if (!numberBelow(from.num, GRID_CHANNELS, "grid channel"))
+            return QByteArray();
+        return bytes({gridCell(row, from.num)});
+    }
+    if (to.type == CHANNEL_DANTE) {
+        // A console channel feeding a grid channel.
+        const int row = gridOutputRow(from);
+        if (row < 0) {
+            qDebug() << "comCon::findDspData: no grid row for channel" << int(from.type) << int(from.num);
+            return QByteArray();
+        }
+        if (!numberBelow(to.num, GRID_CHANNELS, "grid channel"))
+            return QByteArray();
+        return bytes({gridCell(row, to.num)});
+    }
+    if (from.type == CHANNEL_SIGNAL_GEN || to.type == CHANNEL_SIGNAL_GEN) {
+        const unsigned char* send = generatorSend(from.type == CHANNEL_SIGNAL_GEN ? to : from);
+        return send ? bytes({*send}) : QByteArray();
+    }
+
+    int offset;
+    switch (to.type) {
+    case CHANNEL_FX: offset = offsetof(StrCH, fxSend) + to.num; break;
+    case CHANNEL_AUX: offset = offsetof(StrCH, auxSend) + to.num; break;
+    case CHANNEL_MATRIX: offset = offsetof(StrCH, matrixSend) + to.num; break;
+    case CHANNEL_MAIN: offset = offsetof(StrCH, mainL); break;
+    case CHANNEL_SLAVE_A_AUX: offset = offsetof(StrCH, exaSend) + to.num; break;
+    case CHANNEL_SLAVE_B_AUX: offset = offsetof(StrCH, exbSend) + to.num; break;
+    default: return QByteArray();
+    }
+    const int index = indexOf(from);
+    if (index < 0 || indexOf(to) < 0)
+        return QByteArray();
+    if (to.type != CHANNEL_MAIN)
+        return recordByte(index, offset);
+    // An effect return keeps one main level and sends it to both sides.
+    const StrCH& rec = record(index);
+    return bytes({rec.mainL, from.type == CHANNEL_FX ? rec.mainL : rec.mainR});
+}
 
 void sendDspData(SendPack& pack, int code, const MessageCtl& msg, int sub)
 {

@@ -32,6 +32,21 @@ void sendDspData(SendPack& pack, int code, const MessageCtl& msg, int sub);
 // CTL_COMP the value 7 asks for the side-chain source.
 QByteArray findDspData(int code, const MessageCtl& msg, int sub);
 
+// --- Send values -------------------------------------------------------------
+
+// Byte of a channel's record that holds its send into an AUX bus of the
+// console or of an expansion unit, or -1 for a bus of another type. `points`
+// asks for the pre/post switch instead of the level. The bus number is not
+// checked.
+int auxSendOffset(unionCH bus, bool points);
+
+// The stored send level between msg.CH and msg.CH2: a routing-grid cell (a
+// grid channel feeding an input, or a channel feeding a grid channel), a
+// signal-generator switch, or a channel's send into a bus (two bytes, left
+// and right, into the main bus; an effect return sends its one main level
+// twice). Empty when the pair has no send or a channel has no record.
+QByteArray sendLevelValues(const MessageCtl& msg);
+
 // --- Channel parameter sets -------------------------------------------------
 
 // The complete parameter set of one channel as a run of records; empty for a

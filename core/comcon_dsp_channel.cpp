@@ -37,15 +37,6 @@ int preampIndex(unionCH ch, int index)
     return source;
 }
 
-// One send record per bus: the byte at offset + bus into each of count buses.
-QByteArray sendsPerBus(int code, unionCH ch, int index, unsigned char busType, int count, int offset)
-{
-    QByteArray records;
-    for (int bus = 0; bus < count; ++bus)
-        records += sendRecord(code, ChannelRange::single(ch), unionCH(busType, bus), recordByte(index, offset + bus));
-    return records;
-}
-
 // Sends and send points of a channel into the AUX buses of both expansion
 // units.
 QByteArray expansionAuxSends(unionCH ch, int index)

@@ -6,8 +6,11 @@
 #include "core/comcon_codes.h"
 #include "core/comcon_convert.h"
 #include "core/comcon_dsp.h"
+#include "core/comcon_dsp_state.h"
+#include "core/comcon_dump.h"
 #include "core/comcon_frames.h"
 #include "core/comcon_records.h"
+#include "core/comcon_sends.h"
 #include "core/comcon_state.h"
 
 #include <QDebug>
@@ -41,7 +44,7 @@ constexpr int PLAYER_DESTINATIONS = 0x03;
 constexpr int RECORDER_LEVELS = 0x04;
 constexpr int PLAYER_LEVELS = 0x05;
 
-constexpr int PLAYER_CHANNELS = 8;
+constexpr int AUTO_MIX_SLOTS_SENT = 8;
 constexpr int FILE_NAME_BYTES = 255;    // the length byte's limit
 constexpr int LINK_GROUPS = int(std::size(LindkGroup));
 constexpr int FIRST_UNNAMED_COLOUR = 82; // peers know colours of channels 0..81
@@ -84,31 +87,47 @@ bool isPlainType(unsigned char type)
 
 int indexOf(unionCH ch) { return loggedChannelIndex(ch, "comCon::findPcData:"); }
 
+// Buses with two delays and a bus EQ.
+bool isBus(unsigned char type)
+{
+    return typeIn(type, {CHANNEL_AUX, CHANNEL_MAIN, CHANNEL_SLAVE_A_AUX, CHANNEL_SLAVE_B_AUX});
+}
+
+// Channels that send into the AUX buses.
+bool isAuxSource(unsigned char type)
+{
+    return isInputLike(type) || typeIn(type, {CHANNEL_DIGIT, CHANNEL_STEREO, CHANNEL_FX});
+}
+
+// 01 code, the two channels of a send, values.
+QByteArray sendPayload(int code, unionCH from, unionCH to, const QByteArray& values)
+{
+    return peerRecord(code, channelBytes(from) + channelBytes(to) + values);
+}
+
+// The send level or point of an AUX source into an AUX bus of the console or
+// of an expansion unit. A bus of another type gives nothing for a level, and
+// the channels alone for a point.
+QByteArray auxSendPayload(const MessageCtl& msg, bool points)
+{
+    const int code = peerCode(points ? CTL_SEND_SW : CTL_SEND_TO_CH);
+    const int index = isAuxSource(msg.CH.type) ? indexOf(msg.CH) : -1;
+    if (index < 0)
+        return QByteArray();
+    const int offset = auxSendOffset(msg.CH2, points);
+    if (offset < 0)
+        return points ? sendPayload(code, msg.CH, msg.CH2, QByteArray()) : QByteArray();
+    if (indexOf(msg.CH2) < 0)
+        return QByteArray();
+    return sendPayload(code, msg.CH, msg.CH2, recordByte(index, offset));
+}
+
 bool numberBelow(int number, int count, const char* what)
 {
     if (number >= 0 && number < count)
         return true;
     qDebug() << "comCon::findPcData:" << what << number << "out of range";
     return false;
-}
-
-// Channel pairs as stored; an empty slot (type 0) goes out as 00 00.
-QByteArray slotPairs(const unionCH* entries, int count)
-{
-    QByteArray pairs;
-    for (int i = 0; i < count; ++i)
-        pairs += entries[i].type == CHANNEL_NONE ? bytes({0, 0}) : channelBytes(entries[i]);
-    return pairs;
-}
-
-QByteArray rawBytes(const unsigned char* data, int count)
-{
-    return QByteArray(reinterpret_cast<const char*>(data), count);
-}
-
-QByteArray rawPairs(const unionCH* pairs, int count)
-{
-    return QByteArray(reinterpret_cast<const char*>(pairs), count * int(sizeof(unionCH)));
 }
 
 QByteArray effectBlockBytes(int index, int block)
@@ -242,9 +261,11 @@ QByteArray singleChange(int code, const MessageCtl& msg, int sub)
     case CTL_AUTO_MIX_GROUP: {
         const int mix = peerCode(CTL_AUTO_MIX_GROUP);
         if ((msg.value >= 0 && msg.value <= 99) || msg.value == 200)
-            return peerRecord(mix, bytes({AUTO_MIX_GROUP_X}) + slotPairs(&g.autoMixExtraX, 1) + slotPairs(g.autoMixX, 8));
+            return peerRecord(mix, bytes({AUTO_MIX_GROUP_X}) + channelPairs(&g.autoMixExtraX, 1)
+                                       + channelPairs(g.autoMixX, AUTO_MIX_SLOTS_SENT));
         if ((msg.value >= 100 && msg.value <= 199) || msg.value == 300)
-            return peerRecord(mix, bytes({AUTO_MIX_GROUP_Y}) + slotPairs(&g.autoMixExtraY, 1) + slotPairs(g.autoMixY, 8));
+            return peerRecord(mix, bytes({AUTO_MIX_GROUP_Y}) + channelPairs(&g.autoMixExtraY, 1)
+                                       + channelPairs(g.autoMixY, AUTO_MIX_SLOTS_SENT));
         return peerRecord(mix, QByteArray());
     }
     case CTL_AUTO_MIX: {
@@ -256,9 +277,11 @@ QByteArray singleChange(int code, const MessageCtl& msg, int sub)
         return peerRecord(mix, QByteArray());
     }
     case CTL_RECORD_ROUTE:
-        return peerRecord(peerCode(CTL_MP3_CONFIG), bytes({RECORDER_SOURCES}) + rawPairs(t.recordRoute, PLAYER_CHANNELS));
+        return peerRecord(peerCode(CTL_MP3_CONFIG),
+                          bytes({RECORDER_SOURCES}) + storedBytes(t.recordRoute, sizeof t.recordRoute));
     case CTL_PLAY_ROUTE:
-        return peerRecord(peerCode(CTL_MP3_CONFIG), bytes({PLAYER_DESTINATIONS}) + rawPairs(t.playRoute, PLAYER_CHANNELS));
+        return peerRecord(peerCode(CTL_MP3_CONFIG),
+                          bytes({PLAYER_DESTINATIONS}) + storedBytes(t.playRoute, sizeof t.playRoute));
     case CTL_LINK:
         return linkRecord(msg);
     case CTL_FX_DATA:
@@ -278,9 +301,9 @@ QByteArray singleChange(int code, const MessageCtl& msg, int sub)
             if (msg.value == 100)
                 return peerRecord(config, bytes({PLAYER_MASTER, t.playerMaster}));
             if (msg.value <= 7)
-                return peerRecord(config, bytes({PLAYER_LEVELS}) + rawBytes(t.playLevel, PLAYER_CHANNELS));
+                return peerRecord(config, bytes({PLAYER_LEVELS}) + storedBytes(t.playLevel, sizeof t.playLevel));
             if (msg.value <= 15)
-                return peerRecord(config, bytes({RECORDER_LEVELS}) + rawBytes(t.recordLevel, PLAYER_CHANNELS));
+                return peerRecord(config, bytes({RECORDER_LEVELS}) + storedBytes(t.recordLevel, sizeof t.recordLevel));
             return QByteArray();
         }
         if (ch.type == CHANNEL_DCA)
@@ -371,7 +394,7 @@ QByteArray singleChange(int code, const MessageCtl& msg, int sub)
     }
     case CTL_DELAY: {
         // Delay v (0 left, 1 right) as 16 bits, high byte first.
-        if (!isInputLike(ch.type) && !typeIn(ch.type, {CHANNEL_AUX, CHANNEL_MAIN, CHANNEL_SLAVE_A_AUX, CHANNEL_SLAVE_B_AUX}))
+        if (!isInputLike(ch.type) && !isBus(ch.type))
             return QByteArray();
         const int index = indexOf(ch);
         if (index < 0 || !numberBelow(msg.value, 2, "delay"))
@@ -385,7 +408,44 @@ QByteArray singleChange(int code, const MessageCtl& msg, int sub)
         const int index = to.type == CHANNEL_MAIN ? indexOf(ch) : -1;
         if (index < 0)
             return QByteArray();
-        return peerRecord(peerCode(CTL_PAN), channelBytes(ch) + channelBytes(to) + recordByte(index, offsetof(StrCH, pan)));
+        return sendPayload(peerCode(CTL_PAN), ch, to, recordByte(index, offsetof(StrCH, pan)));
+    }
+    case CTL_TO_MAIN: {
+        MessageCtl toMain = msg;
+        toMain.CH2 = unionCH(CHANNEL_MAIN, 0);
+        const QByteArray values = isPlainType(ch.type) ? sendLevelValues(toMain) : QByteArray();
+        return values.isEmpty() ? QByteArray() : sendPayload(peerCode(CTL_SEND_TO_CH), ch, toMain.CH2, values);
+    }
+    case CTL_SEND_TO_CH: {
+        const QByteArray values = sendLevelValues(msg);
+        return values.isEmpty() ? QByteArray() : sendPayload(peerCode(CTL_SEND_TO_CH), ch, to, values);
+    }
+    case CTL_SEND_SW:
+        return auxSendPayload(msg, true);
+    case CTL_TO_AUX_VOL:
+        return auxSendPayload(msg, false);
+    case CTL_TO_FX_VOL: {
+        const int index = isInputLike(ch.type) ? indexOf(ch) : -1;
+        if (index < 0 || !numberBelow(to.num, RANGE_FX_RETURNS.count(), "effect return"))
+            return QByteArray();
+        return sendPayload(peerCode(CTL_SEND_TO_CH), ch, to, recordByte(index, offsetof(StrCH, fxSend) + to.num));
+    }
+    case CTL_MATRIX_SOURCE: {
+        const int index = indexOf(ch);
+        if (index < 0 || !numberBelow(to.num, int(sizeof(StrCH::matrixSource)), "matrix output"))
+            return QByteArray();
+        return sendPayload(peerCode(CTL_SEND_TO_CH), ch, to,
+                           recordByte(index, offsetof(StrCH, matrixSource) + to.num));
+    }
+    case CTL_DCA_ASSIGN: {
+        // Named from either end; the member's record holds the membership.
+        const bool fromDca = ch.type == CHANNEL_DCA;
+        const unionCH member = fromDca ? to : ch;
+        const unionCH dca = fromDca ? ch : to;
+        const int index = dca.type == CHANNEL_DCA ? indexOf(member) : -1;
+        if (index < 0 || indexOf(dca) < 0)
+            return QByteArray();
+        return sendPayload(peerCode(CTL_SEND_TO_CH), member, dca, recordByte(index, offsetof(StrCH, dca) + dca.num));
     }
     case CTL_MF:
         return isInputLike(ch.type) ? channelValue(peerCode(CTL_MF), QByteArray(), offsetof(StrCH, mf)) : QByteArray();
@@ -400,6 +460,71 @@ QByteArray singleChange(int code, const MessageCtl& msg, int sub)
     default:
         return QByteArray();
     }
+}
+
+// The parameter set of one channel after a reset or a copy.
+QByteArray channelSet(unionCH ch, int index, bool fromList)
+{
+    StrCH& rec = record(index);
+    const ChannelRange self = ChannelRange::single(ch);
+    const unionCH main(CHANNEL_MAIN, 0);
+    auto byteRecord = [&](int ctl, int offset) {
+        return channelRecord(peerCode(ctl), ch, recordByte(index, offset), TOWARD_PEER);
+    };
+
+    QByteArray records = channelRecord(peerCode(CTL_COLOR), ch, bytes({ColorCH[index] & 0xFF}), TOWARD_PEER);
+    QByteArray name = channelBytes(ch) + HashNameCH.value(index).toUtf8();
+    records += DataToPack(peerCode(CTL_NAME), TOWARD_PEER, name);
+    records += byteRecord(CTL_FADER, offsetof(StrCH, fader));
+    records += byteRecord(CTL_48V, offsetof(StrCH, phantom));
+    records += byteRecord(CTL_MF, offsetof(StrCH, mf));
+    records += byteRecord(CTL_MUTE, offsetof(StrCH, mute));
+    records += byteRecord(CTL_PFL, offsetof(StrCH, pfl));
+    const bool hasPreamp = isInputLike(ch.type) || ch.type == CHANNEL_STEREO;
+    if (hasPreamp)
+        records += byteRecord(CTL_GAIN, offsetof(StrCH, gain));
+    if (isInputLike(ch.type)) {
+        // An input has one delay; peers read the bus layout, so it goes twice.
+        const QByteArray delay = busDelays(rec).left(2);
+        records += channelRecord(peerCode(CTL_DELAY), ch, delay + delay, TOWARD_PEER);
+    } else if (isBus(ch.type)) {
+        records += channelRecord(peerCode(CTL_DELAY), ch, busDelays(rec), TOWARD_PEER);
+    }
+    records += byteRecord(CTL_PHASE, offsetof(StrCH, phase));
+    if (isInputLike(ch.type) || typeIn(ch.type, {CHANNEL_DIGIT, CHANNEL_STEREO}))
+        records += sendRecord(peerCode(CTL_PAN), self, main, recordByte(index, offsetof(StrCH, pan)), TOWARD_PEER);
+    else if (ch.type == CHANNEL_MAIN)
+        records += byteRecord(CTL_BALANCE, offsetof(StrCH, balance));
+
+    // Peers expect two bands of a bus EQ to be peaking after a reset: bands 1
+    // and 2 for the channel itself, bands 1 and 5 for the channels of a list.
+    // The image is brought in line before the record reads it.
+    if (isBus(ch.type)) {
+        rec.eq.shape[0] = 0;
+        rec.eq.shape[fromList ? 4 : 1] = 0;
+    }
+    const int bands = eqBandCount(ch.type);
+    records += channelRecord(peerCode(CTL_EQ), ch, bytes({bands}) + eqBlock(rec, bands, true), TOWARD_PEER);
+    records += channelRecord(peerCode(CTL_COMP), ch, compBlock(rec), TOWARD_PEER);
+    if (hasPreamp)
+        records += channelRecord(peerCode(CTL_GATE), ch, gateBlock(rec), TOWARD_PEER);
+
+    const int send = peerCode(CTL_SEND_TO_CH);
+    const int point = peerCode(CTL_SEND_SW);
+    if (isAuxSource(ch.type)) {
+        for (ChannelRange buses : {RANGE_AUX, RANGE_EXA_AUX, RANGE_EXB_AUX}) {
+            const unionCH firstBus(buses.type, 0);
+            records += sendsPerBus(send, ch, index, buses.type, buses.count(), auxSendOffset(firstBus, false),
+                                   TOWARD_PEER);
+            records += sendsPerBus(point, ch, index, buses.type, buses.count(), auxSendOffset(firstBus, true),
+                                   TOWARD_PEER);
+        }
+    }
+    if (isInputLike(ch.type))
+        records += sendsPerBus(send, ch, index, CHANNEL_FX, RANGE_FX_RETURNS.count(), offsetof(StrCH, fxSend),
+                               TOWARD_PEER);
+    records += sendRecord(send, self, main, recordSpan(index, offsetof(StrCH, mainL), 2), TOWARD_PEER);
+    return records;
 }
 
 QByteArray meterPayload()
@@ -418,6 +543,26 @@ QByteArray dataUpdate(const MessageCtl& msg, int sub)
     int family;
     QByteArray records;
     switch (sub) {
+    case FAMILY_FULL_STATE:
+        family = MIXED_FAMILIES;
+        records = toCommunicationDataByteArray();
+        break;
+    case FAMILY_EXPANSION_A:
+        family = MIXED_FAMILIES;
+        records = DataPackAllExA(TOWARD_PEER);
+        break;
+    case FAMILY_EXPANSION_B:
+        family = MIXED_FAMILIES;
+        records = DataPackAllExB(TOWARD_PEER);
+        break;
+    case CTL_CLEAR_CH:
+        family = MIXED_FAMILIES;
+        records = DataPackCH(msg);
+        break;
+    case CTL_SEND_TO_CH:
+        family = MIXED_FAMILIES;
+        records = sendVolAll(TOWARD_PEER);
+        break;
     case CTL_PLAYER:
         family = PEER_PLAYER_STATUS;
         records = DataPackMp3Status(TOWARD_PEER);
@@ -496,6 +641,24 @@ QByteArray findPcData(int code, const MessageCtl& msg, int sub)
     if (code == CTL_DATA_UPDATE)
         return dataUpdate(msg, sub);
     return singleChange(code, msg, sub);
+}
+
+QByteArray peerVersionRecord()
+{
+    QByteArray version = PEER_PROTOCOL_VERSION;
+    return DataToPack(PEER_VERSION, TOWARD_PEER, version);
+}
+
+QByteArray DataPackCH(const MessageCtl& msg)
+{
+    const bool fromList = !msg.list.isEmpty();
+    QByteArray records = peerVersionRecord();
+    for (unionCH ch : fromList ? msg.list : QList<unionCH>{msg.CH}) {
+        const int index = loggedChannelIndex(ch, "comCon::DataPackCH:");
+        if (index >= 0)
+            records += channelSet(ch, index, fromList);
+    }
+    return records;
 }
 
 QByteArray ToDataPackSendPC(const MessageCtl& msg)

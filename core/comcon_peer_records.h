@@ -26,6 +26,13 @@ constexpr int PEER_PLAYER_STATUS = 0xF3;    // player status record, family of t
 constexpr int PEER_METERS = 0xF5;           // family of the meter payload
 constexpr int PEER_SIGNAL_GEN = 0xF5;       // the signal generator's frequency (no direction byte)
 
+// The peer protocol's version, 18 20 01: a full state from a peer must carry
+// it in its version record.
+inline const QByteArray PEER_PROTOCOL_VERSION = QByteArray("\x18\x20\x01", 3);
+// F0 F1 F2 01 FF and the version: the first record of a dump and of a
+// channel's parameter set.
+QByteArray peerVersionRecord();
+
 // Builds into pack the peer request for a change: a fresh serial and its
 // acknowledgement key FD 32 E2 serial when pack.wait is set (serial 0
 // otherwise), then the payload of findPcData(code, msg, sub) and its sum.
@@ -38,6 +45,15 @@ void sendPcData(SendPack& pack, int code, const MessageCtl& msg, int sub);
 // CTL_FX_DATA for an effect switch, mode or parameter, or CTL_COMP with sub
 // 7 for a side-chain source.
 QByteArray findPcData(int code, const MessageCtl& msg, int sub);
+
+// The parameter set of msg.CH, or of every channel of msg.list in list order,
+// behind the version record: colour, name, fader, phantom power, feedback
+// suppression, mute, PFL, gain, delay, phase, pan or balance, EQ, compressor,
+// gate, the sends into the AUX buses of the console and both expansion units
+// with their points, the effect sends, the main assignment. Building the set
+// of a bus makes two of its EQ bands peaking in the image (bands 1 and 2, or
+// 1 and 5 for the channels of a list).
+QByteArray DataPackCH(const MessageCtl& msg);
 
 // Send-level records (direction 01) between msg.CH and each channel of
 // msg.list that is an AUX bus or an effect return, or of which msg.CH is

@@ -256,22 +256,15 @@ bool applyInputSources(const Body& body)
 
 // --- Sends -------------------------------------------------------------------
 
-// Record byte of a send level into a bus, or -1 for a bus type without one.
-// Matrices hold, in the AUX columns, whether they feed that AUX output.
+// Record byte of a send level of a source type into a bus, or -1 for a bus
+// type without one. Matrices hold, in the AUX columns, whether they feed that
+// AUX output.
 static_assert(sizeof(StrCH::matrixSource) == RANGE_AUX.count(), "one output-source switch per AUX bus");
-int sendLevelOffset(unsigned char sourceType, unsigned char busType, unsigned char bus)
+int sourceSendOffset(unsigned char sourceType, unionCH bus)
 {
-    switch (busType) {
-    case CHANNEL_FX: return offsetof(StrCH, fxSend) + bus;
-    case CHANNEL_AUX:
-        return (sourceType == CHANNEL_MATRIX ? offsetof(StrCH, matrixSource) : offsetof(StrCH, auxSend)) + bus;
-    case CHANNEL_MATRIX: return offsetof(StrCH, matrixSend) + bus;
-    case CHANNEL_MAIN: return offsetof(StrCH, mainL);
-    case CHANNEL_DCA: return offsetof(StrCH, dca) + bus;
-    case CHANNEL_SLAVE_A_AUX: return offsetof(StrCH, exaSend) + bus;
-    case CHANNEL_SLAVE_B_AUX: return offsetof(StrCH, exbSend) + bus;
-    default: return -1;
-    }
+    if (sourceType == CHANNEL_MATRIX && bus.type == CHANNEL_AUX)
+        return offsetof(StrCH, matrixSource) + bus.num;
+    return sendLevelOffset(bus);
 }
 
 // Grid channels (B0 first..last) feeding input `bus` of type 1, 160 or 162.
@@ -324,7 +317,7 @@ bool applySendLevels(const Body& body)
     default:
         break;
     }
-    if (sendLevelOffset(body[0], bus.type, bus.num) < 0)
+    if (sourceSendOffset(body[0], bus) < 0)
         return reject("21", "no sends into this bus type");
     if (checkedChannelIndex(bus) < 0)
         return reject("21", "bus number out of range");
@@ -332,7 +325,7 @@ bool applySendLevels(const Body& body)
     ChannelRange range;
     if (!readRangeWithValues(body, range, 5, width, "21"))
         return false;
-    const int offset = sendLevelOffset(range.type, bus.type, bus.num);
+    const int offset = sourceSendOffset(range.type, bus);
     for (int i = 0; i < range.count(); ++i) {
         for (int side = 0; side < width; ++side)
             recordBytes(indexIn(range, i))[offset + side] = body[5 + width * i + side];

@@ -109,6 +109,29 @@ QByteArray sendRecord(int code, ChannelRange range, unionCH other, const QByteAr
     return DataToPack(code, dir, body);
 }
 
+int sendLevelOffset(unionCH bus)
+{
+    switch (bus.type) {
+    case CHANNEL_FX: return offsetof(StrCH, fxSend) + bus.num;
+    case CHANNEL_AUX: return offsetof(StrCH, auxSend) + bus.num;
+    case CHANNEL_MATRIX: return offsetof(StrCH, matrixSend) + bus.num;
+    case CHANNEL_MAIN: return offsetof(StrCH, mainL);
+    case CHANNEL_DCA: return offsetof(StrCH, dca) + bus.num;
+    case CHANNEL_SLAVE_A_AUX: return offsetof(StrCH, exaSend) + bus.num;
+    case CHANNEL_SLAVE_B_AUX: return offsetof(StrCH, exbSend) + bus.num;
+    default: return -1;
+    }
+}
+
+QByteArray sendsPerBus(int code, unionCH ch, int index, unsigned char busType, int count, int offset, int dir)
+{
+    QByteArray records;
+    for (int bus = 0; bus < count; ++bus)
+        records += sendRecord(code, ChannelRange::single(ch), unionCH(busType, bus), recordByte(index, offset + bus),
+                              dir);
+    return records;
+}
+
 QByteArray dataUpdateRecord(int family, const QByteArray& records)
 {
     QByteArray update;
@@ -187,6 +210,11 @@ QByteArray gateBlock(const StrCH& record)
     const StrGATE& gate = record.gate;
     const unsigned char bytes[] = {gate.sw, gate.threshold, gate.attack, gate.hold, gate.release};
     return QByteArray(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+QByteArray storedBytes(const void* field, int size)
+{
+    return QByteArray(static_cast<const char*>(field), size);
 }
 
 QByteArray channelPairs(const unionCH* pairs, int count)

@@ -91,6 +91,16 @@ QByteArray sendBody(ChannelRange range, unionCH other, const QByteArray& values)
 // F0 F1 F2 [dir] code and one send body.
 QByteArray sendRecord(int code, ChannelRange range, unionCH other, const QByteArray& values, int dir = -1);
 
+// Record byte of a channel's send level into a bus: effect return, AUX bus,
+// matrix, the main bus (its left side; the right side follows), DCA
+// membership, expansion AUX bus; -1 for a bus type without sends. The bus
+// number is not checked.
+int sendLevelOffset(unionCH bus);
+
+// One send record per bus, from channel ch (record index) into each of count
+// buses of busType: ch's record byte offset + bus number.
+QByteArray sendsPerBus(int code, unionCH ch, int index, unsigned char busType, int count, int offset, int dir = -1);
+
 // F0, family byte, then the records.
 QByteArray dataUpdateRecord(int family, const QByteArray& records);
 
@@ -113,6 +123,10 @@ QByteArray busDelays(const StrCH& record);
 QByteArray compBlock(const StrCH& record);
 // Gate block: switch, threshold, attack, hold, release.
 QByteArray gateBlock(const StrCH& record);
+
+// size bytes of an image field as stored (the raw bytes of a table of pairs
+// or levels).
+QByteArray storedBytes(const void* field, int size);
 
 // Channel pairs as stored (type, number); an empty slot (type 0) goes out as
 // 00 00.

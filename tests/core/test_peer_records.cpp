@@ -50,6 +50,10 @@ private slots:
     void effectChanges();
     void familyUpdates_data();
     void familyUpdates();
+    void channelSetOfADca();
+    void channelSetOfAnInput();
+    void channelSetOfABusMakesTwoBandsPeaking();
+    void wholeStateFamilies();
     void sendsOfAList();
     void eqRestoreSendsBusShapesAsPeaking();
     void playerStatus();
@@ -121,6 +125,19 @@ void PeerRecordsTest::init()
     record(22).eq.shape[2] = 2;
     record(92).mute = 127;                           // DCA 3
     record(0).dca[3] = 127;
+    input1.mainL = 0x41;
+    input1.mainR = 0x42;
+    input1.auxPoint[1] = 127;
+    input1.exaSend[2] = 0x94;
+    input1.exbPoint[3] = 127;
+    input1.matrixSend[7] = 0x95;
+    record(19).mainL = 0x31;                         // effect return 1
+    record(19).mainR = 0x32;
+    record(82).matrixSource[2] = 127;                // matrix 1 feeds AUX output 3
+    g.danteGrid[78 + 2][4] = 0x17F;                  // grid channel 5 into input 3: low byte
+    g.danteGrid[29][6] = 127;                        // main right into grid channel 7
+    g.genToAux[3] = 127;
+    g.genToMain = 127;
     FootSW_Mode = 2;
     FootSW_Mode2 = 3;
     WriteSerial = 4;
@@ -211,6 +228,42 @@ void PeerRecordsTest::singleChanges_data()
     row("delay of a DCA", CTL_DELAY, message(CTL_DELAY, unionCH(11, 0)), QByteArray());
     row("pan toward the main bus", CTL_PAN, message(CTL_PAN, input1, 0, unionCH(10, 0)), hex("0120 0100 0a00 64"));
     row("pan toward an AUX bus", CTL_PAN, message(CTL_PAN, input1, 0, unionCH(5, 0)), QByteArray());
+    row("input 1 to the main bus", CTL_TO_MAIN, message(CTL_TO_MAIN, input1), hex("0121 0100 0a00 4142"));
+    row("an effect return's one main level, twice", CTL_TO_MAIN, message(CTL_TO_MAIN, unionCH(4, 0)),
+        hex("0121 0400 0a00 3131"));
+    row("send into AUX 2", CTL_SEND_TO_CH, message(CTL_SEND_TO_CH, input1, 0, unionCH(5, 1)), hex("0121 0100 0501 91"));
+    row("send into matrix 8", CTL_SEND_TO_CH, message(CTL_SEND_TO_CH, input1, 0, unionCH(6, 7)),
+        hex("0121 0100 0607 95"));
+    row("send into the main bus", CTL_SEND_TO_CH, message(CTL_SEND_TO_CH, input1, 0, unionCH(10, 0)),
+        hex("0121 0100 0a00 4142"));
+    row("grid channel 5 feeding input 3", CTL_SEND_TO_CH,
+        message(CTL_SEND_TO_CH, unionCH(176, 4), 0, unionCH(1, 2)), hex("0121 b004 0102 7f"));
+    row("main right feeding grid channel 7", CTL_SEND_TO_CH,
+        message(CTL_SEND_TO_CH, unionCH(10, 1), 0, unionCH(176, 6)), hex("0121 0a01 b006 7f"));
+    row("signal generator into AUX 4", CTL_SEND_TO_CH, message(CTL_SEND_TO_CH, unionCH(14, 0), 0, unionCH(5, 3)),
+        hex("0121 0e00 0503 7f"));
+    row("main bus fed by the signal generator", CTL_SEND_TO_CH,
+        message(CTL_SEND_TO_CH, unionCH(10, 0), 0, unionCH(14, 0)), hex("0121 0a00 0e00 7f"));
+    row("grid feeding an AUX bus", CTL_SEND_TO_CH, message(CTL_SEND_TO_CH, unionCH(176, 0), 0, unionCH(5, 0)),
+        QByteArray());
+    row("send point into AUX 2", CTL_SEND_SW, message(CTL_SEND_SW, input1, 0, unionCH(5, 1)), hex("0122 0100 0501 7f"));
+    row("send point into expansion B AUX 4", CTL_SEND_SW, message(CTL_SEND_SW, input1, 0, unionCH(163, 3)),
+        hex("0122 0100 a303 7f"));
+    row("send point toward an effect return", CTL_SEND_SW, message(CTL_SEND_SW, input1, 0, unionCH(4, 0)),
+        hex("0122 0100 0400"));
+    row("AUX send level toward an effect return", CTL_TO_AUX_VOL,
+        message(CTL_TO_AUX_VOL, input1, 0, unionCH(4, 0)), QByteArray());
+    row("send into expansion A AUX 3", CTL_TO_AUX_VOL, message(CTL_TO_AUX_VOL, input1, 0, unionCH(161, 2)),
+        hex("0121 0100 a102 94"));
+    row("effect send", CTL_TO_FX_VOL, message(CTL_TO_FX_VOL, input1, 0, unionCH(4, 0)), hex("0121 0100 0400 92"));
+    row("matrix 1 feeding AUX output 3", CTL_MATRIX_SOURCE,
+        message(CTL_MATRIX_SOURCE, unionCH(6, 0), 0, unionCH(5, 2)), hex("0121 0600 0502 7f"));
+    row("DCA 4 named from the DCA", CTL_DCA_ASSIGN, message(CTL_DCA_ASSIGN, unionCH(11, 3), 0, input1),
+        hex("0121 0100 0b03 7f"));
+    row("DCA 4 named from the input", CTL_DCA_ASSIGN, message(CTL_DCA_ASSIGN, input1, 0, unionCH(11, 3)),
+        hex("0121 0100 0b03 7f"));
+    row("DCA assignment without a DCA", CTL_DCA_ASSIGN, message(CTL_DCA_ASSIGN, input1, 0, unionCH(5, 0)),
+        QByteArray());
     row("input source", CTL_INPUT_SOURCE, message(CTL_INPUT_SOURCE, unionCH(1, 4)), hex("01a7 0104 0108"));
     row("input source of an AUX bus", CTL_INPUT_SOURCE, message(CTL_INPUT_SOURCE, unionCH(5, 0)), QByteArray());
     row("foot switches", CTL_FOOT_SW, message(CTL_FOOT_SW, input1), hex("01d1 0203"));
@@ -284,6 +337,69 @@ void PeerRecordsTest::familyUpdates()
     QFETCH(MessageCtl, msg);
     QFETCH(QByteArray, payload);
     QCOMPARE(comCon::findPcData(CTL_DATA_UPDATE, msg, sub).toHex(' '), payload.toHex(' '));
+}
+
+// DCA 1 has the shortest set: every family it has, all written out.
+void PeerRecordsTest::channelSetOfADca()
+{
+    using namespace comCon;
+    ColorCH[90] = 3;
+    HashNameCH.insert(90, QStringLiteral("Drums"));
+    record(90).fader = 0xA0;
+    record(90).mute = 127;
+    const QByteArray expected = rec("01 ff 182001") + rec("01 fe 0b0000 03") + rec("01 fd 0b00") + "Drums"
+                              + rec("01 01 0b0000 a0") + rec("01 0b 0b0000 00") + rec("01 0a 0b0000 00")
+                              + rec("01 02 0b0000 7f") + rec("01 03 0b0000 00") + rec("01 08 0b0000 00")
+                              + rec("01 04 0b0000 05") + QByteArray(7 + 5 * 5, '\0')
+                              + rec("01 05 0b0000") + QByteArray(9, '\0') + rec("01 21 0b0000 0a00 0000");
+    QCOMPARE(DataPackCH(message(CTL_CLEAR_CH, unionCH(11, 0))).toHex(' '), expected.toHex(' '));
+    QCOMPARE(findPcData(CTL_DATA_UPDATE, message(CTL_CLEAR_CH, unionCH(11, 0)), CTL_CLEAR_CH),
+             hex("01f2 00") + expected);
+}
+
+// An input: preamp, one delay sent twice, pan, gate and every send.
+void PeerRecordsTest::channelSetOfAnInput()
+{
+    using namespace comCon;
+    record(0).delayL = 0x0102;
+    const QByteArray set = DataPackCH(message(CTL_CLEAR_CH, unionCH(1, 0)));
+    // Version, 14 parameter records, the AUX and expansion AUX sends with
+    // their points, two effect sends, the main assignment.
+    QCOMPARE(set.count(hex("f0f1f2")), 1 + 14 + (12 + 12 + 8 + 8 + 8 + 8) + 2 + 1);
+    QVERIFY(set.contains(rec("01 07 010000 0102 0102")));
+    QVERIFY(set.contains(rec("01 20 010000 0a00 64")));
+    QVERIFY(set.contains(rec("01 06 010000 7f0a141e28")));
+    QVERIFY(set.contains(rec("01 22 010000 0501 7f")));
+    QVERIFY(set.contains(rec("01 21 010000 a102 94")));
+    QVERIFY(set.contains(rec("01 21 010000 0400 92")));
+    QVERIFY(set.endsWith(rec("01 21 010000 0a00 4142")));
+    // Input 5's set carries the gain byte of its own record.
+    QVERIFY(DataPackCH(message(CTL_CLEAR_CH, unionCH(1, 4))).contains(rec("01 09 010404 11")));
+}
+
+// Building a bus's set makes two of its EQ bands peaking in the image: bands
+// 1 and 2 for the channel itself, 1 and 5 for a channel of a list.
+void PeerRecordsTest::channelSetOfABusMakesTwoBandsPeaking()
+{
+    using namespace comCon;
+    std::fill(std::begin(record(23).eq.shape), std::end(record(23).eq.shape), 2);
+    const QByteArray set = DataPackCH(message(CTL_CLEAR_CH, unionCH(5, 2)));
+    QCOMPARE(set.count(hex("f0f1f2")), 13);     // no gain, pan, gate or sends of its own
+    QVERIFY(set.contains(rec("01 07 050202 0000 0000")));
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(record(23).eq.shape), 6), hex("000002020202"));
+
+    std::fill(std::begin(record(23).eq.shape), std::end(record(23).eq.shape), 2);
+    DataPackCH(message(CTL_COPY, unionCH(5, 0), 0, unionCH(), {unionCH(5, 2)}));
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(record(23).eq.shape), 6), hex("000202020002"));
+}
+
+void PeerRecordsTest::wholeStateFamilies()
+{
+    using namespace comCon;
+    const MessageCtl none;
+    QCOMPARE(findPcData(CTL_DATA_UPDATE, none, FAMILY_EXPANSION_A).left(11), hex("01f2 00") + rec("01 07 a0000f"));
+    QCOMPARE(findPcData(CTL_DATA_UPDATE, none, FAMILY_EXPANSION_B).left(11), hex("01f2 00") + rec("01 07 a2000f"));
+    QCOMPARE(findPcData(CTL_DATA_UPDATE, none, CTL_SEND_TO_CH).left(13), hex("01f2 00") + rec("01 20 01000f 0a00"));
 }
 
 void PeerRecordsTest::sendsOfAList()
