@@ -15,6 +15,22 @@ export VEVORO_SHM_KEY=${VEVORO_SHM_KEY:-$(( 0x56560000 + $(id -u) ))}
 export VEVORO_DRY_COMMANDS=1
 mkdir -p "$VEVORO_ROOT"
 
+# A new desktop root starts from the console's factory state: the factory
+# archive, the two pictures and the factory copies unpacked from the archive
+# as the console's first start leaves them (the console's own unpacking runs
+# tar, which dry commands only log). Made aside and moved in whole, so an
+# interrupted seeding is redone next time.
+data="$VEVORO_ROOT/Data"
+if [ ! -e "$data" ]; then
+    seed=$(mktemp -d "$VEVORO_ROOT/.Data.XXXXXX")
+    "$here/build/storage/make_factory_data" "$seed/Data.tar.gz"
+    mkdir "$seed/DEFAULTS"
+    tar -xzf "$seed/Data.tar.gz" -C "$seed/DEFAULTS"
+    mv "$seed/DEFAULTS/Fx" "$seed/Fx"
+    cp "$here/resources/data/Logo.jpg" "$here/resources/data/MenuLogo.png" "$seed/"
+    mv "$seed" "$data"
+fi
+
 app="$here/build/app/vevoro"
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
     exec "$app" "$@"

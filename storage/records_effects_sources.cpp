@@ -34,15 +34,6 @@ constexpr int FIRST_MATRIX = 82;
 
 unsigned char* effectBlock(int channel) { return recordBytes(channel) + offsetof(StrCH, eff); }
 
-// Keeps every input in exactly one source group: the one of its source.
-void joinSourceGroup(int input, int source)
-{
-    const unionCH address = ChDataToMsgData(input);
-    for (QList<unionCH>& group : InputSourceGroup)
-        group.removeAll(address);
-    InputSourceGroup[source].append(address);
-}
-
 void parseEffects(const QStringList& parts)
 {
     if (parts[1] != QLatin1String("FX"))
@@ -77,7 +68,7 @@ void parseInputSources(const QStringList& parts)
             source = j;
         }
         record(j).inputSource = unionCH(CHANNEL_INPUT, source);
-        joinSourceGroup(j, source);
+        joinInputSourceGroup(j, source);
     }
 }
 
@@ -196,4 +187,13 @@ QString writeEffectsAndSources(const QString& name, const QString& source, const
 }
 
 } // namespace SceneRecordFamily
+
+void joinInputSourceGroup(int input, int source)
+{
+    const unionCH address = ChDataToMsgData(input);
+    for (QList<unionCH>& group : InputSourceGroup)
+        group.removeAll(address);
+    InputSourceGroup[source].append(address);
+}
+
 } // namespace comCon

@@ -31,6 +31,10 @@ void applySceneRecords(const QString& text);
 // parameter image; empty when the parser would not take that combination.
 QString sceneRecordText(const QString& name, const QString& source, const QString& destination = QString());
 
+// Keeps local input `input` (0..15) in exactly one input-source group: that of
+// local input `source` (0..15), its source.
+void joinInputSourceGroup(int input, int source);
+
 // ---- Pieces for the parsers of other records in the same grammar.
 
 // The parts of a record: white space, "<" and ">" removed, split at ":",

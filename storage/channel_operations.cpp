@@ -1,0 +1,344 @@
+#include "storage/channel_operations.h"
+
+#include "core/comcon_records.h"
+#include "core/comcon_state.h"
+#include "storage/scene_records.h"
+
+#include <QDebug>
+
+#include <cstddef>
+#include <cstring>
+#include <initializer_list>
+
+namespace comCon {
+namespace {
+
+// A run of record bytes.
+struct Span {
+    int first;
+    int length;
+};
+
+// The bands of an EQ template; every band gain is 0 dB.
+struct EqBands {
+    int count;
+    unsigned char q;
+    const qint32* frequencies;
+};
+
+constexpr unsigned char BAND_GAIN_0DB = 120;
+
+// Factory EQ of a channel reset, by kind.
+constexpr qint32 INPUT_RESET_FREQUENCIES[] = {50, 155, 512, 2000, 7508};
+constexpr qint32 BUS_RESET_FREQUENCIES[] = {40, 63, 100, 160, 250, 400, 620, 1000, 1600, 2500, 4000, 6300, 10000,
+                                            14000, 16000};
+constexpr qint32 MAIN_RESET_FREQUENCIES[] = {20, 25, 32, 40, 50, 63, 80, 100, 125, 160, 200, 250, 316, 400, 500, 629,
+                                             800, 1001, 1250, 1600, 2000, 2500, 3152, 4000, 5000, 6300, 8000, 10000,
+                                             12500, 16000, 20000};
+constexpr EqBands INPUT_RESET_EQ{5, 6, INPUT_RESET_FREQUENCIES};
+constexpr EqBands BUS_RESET_EQ{15, 10, BUS_RESET_FREQUENCIES};
+constexpr EqBands MAIN_RESET_EQ{31, 10, MAIN_RESET_FREQUENCIES};
+
+// The bands an EQ reset restores, by kind.
+constexpr qint32 INPUT_EQ_FREQUENCIES[] = {100, 330, 1000, 3300, 10000};
+constexpr qint32 BUS_EQ_FREQUENCIES[] = {20, 40, 63, 100, 160, 250, 400, 630, 1000, 1600, 2500, 4000, 6300, 10000,
+                                         16000};
+constexpr qint32 MAIN_EQ_FREQUENCIES[] = {20, 25, 32, 40, 50, 63, 80, 100, 125, 160, 200, 250, 315, 400, 500, 630,
+                                          800, 1000, 1250, 1600, 2000, 2500, 3150, 4000, 5000, 6300, 8000, 10000,
+                                          12500, 16000, 20000};
+constexpr EqBands INPUT_EQ{5, 6, INPUT_EQ_FREQUENCIES};
+constexpr EqBands BUS_EQ{15, 10, BUS_EQ_FREQUENCIES};
+constexpr EqBands MAIN_EQ{31, 10, MAIN_EQ_FREQUENCIES};
+
+constexpr StrGATE GATE_RESET{0, 10, 10, 10, 127};
+constexpr StrCOMP COMP_RESET{50, 0, 10, 10, 127, 190, 0, {}};
+
+// The effect blocks of a reset effect return, record bytes 369..409.
+constexpr unsigned char EFFECT_RESET[] = {
+    0, 46, 90, 0, 0,                                // wah
+    0, 64, 127, 0, 127, 64, 0, 0, 102,              // distortion
+    0, 64, 2, 127, 0, 64,                           // pitch
+    127, 64, 0, 60, 65, 64, 100, 64, 64, 0, 64, 0,  // reverb
+    0, 70, 41, 18, 45, 44, 65, 64, 0,               // modulation
+};
+static_assert(sizeof EFFECT_RESET == sizeof(StrEFF) - 1, "every effect block byte");
+
+// ChannelIndex ranges of the channels that send into the AUX buses.
+constexpr Span SENDING_CHANNELS[] = {{0, 16}, {16, 5}, {34, 16}, {58, 16}};
+
+constexpr int FIRST_EFFECT_RETURN = 19;
+constexpr int MODES_PER_RETURN = 5;
+constexpr unsigned char CENTRE = 100;
+constexpr unsigned char SEND_0DB = 100;
+constexpr unsigned char MAIN_0DB = 190;
+constexpr unsigned char ON = 127;
+
+bool isInputKind(unsigned char type)
+{
+    return type == CHANNEL_INPUT || type == CHANNEL_SLAVE_A_INPUT || type == CHANNEL_SLAVE_B_INPUT;
+}
+
+bool isAuxKind(unsigned char type)
+{
+    return type == CHANNEL_AUX || type == CHANNEL_SLAVE_A_AUX || type == CHANNEL_SLAVE_B_AUX;
+}
+
+bool isLinkableInput(int index)
+{
+    return (index >= 0 && index <= 15) || (index >= 34 && index <= 49) || (index >= 58 && index <= 73);
+}
+
+// Record offsets of the send levels and pre/post switches into an AUX kind.
+struct SendColumns {
+    int level;
+    int point;
+};
+
+SendColumns sendColumns(unsigned char auxType)
+{
+    switch (auxType) {
+    case CHANNEL_AUX: return {47, 59};
+    case CHANNEL_SLAVE_A_AUX: return {98, 106};
+    default: return {114, 122};
+    }
+}
+
+template <typename Visit>
+void forEachSendingChannel(Visit visit)
+{
+    for (const Span& run : SENDING_CHANNELS) {
+        for (int c = run.first; c < run.first + run.length; ++c)
+            visit(c, recordBytes(c));
+    }
+}
+
+// dst takes src's whole record except the spans it keeps.
+void copyRecordKeeping(int dst, int src, std::initializer_list<Span> kept)
+{
+    unsigned char saved[RECORD_SIZE];
+    std::memcpy(saved, recordBytes(dst), RECORD_SIZE);
+    std::memmove(recordBytes(dst), recordBytes(src), RECORD_SIZE);
+    for (const Span& span : kept)
+        std::memcpy(recordBytes(dst) + span.first, saved + span.first, span.length);
+}
+
+// The record that holds an input's preamp gain and phantom power: a local
+// input's source, an expansion input's own record; -1 when there is none.
+int preampOwner(unionCH input)
+{
+    return input.type == CHANNEL_INPUT ? localInputSource(input) : checkedChannelIndex(input);
+}
+
+void copyPreamp(int toOwner, int fromOwner)
+{
+    if (toOwner < 0 || fromOwner < 0)
+        return;
+    record(toOwner).gain = record(fromOwner).gain;
+    record(toOwner).phantom = record(fromOwner).phantom;
+}
+
+void setBands(StrPEQ& eq, const EqBands& bands)
+{
+    for (int band = 0; band < bands.count; ++band) {
+        eq.gain[band] = BAND_GAIN_0DB;
+        eq.q[band] = bands.q;
+        eq.freq[band] = bands.frequencies[band];
+    }
+}
+
+// Fader, cut filters (20 Hz and 20 kHz, type 1), EQ on, the bands and flat
+// band shapes; the channel's remembered cut types follow.
+void resetEq(int index, unsigned char fader, const EqBands& bands)
+{
+    StrCH& r = record(index);
+    r.fader = fader;
+    r.eq.hpfFreq = 20;
+    r.eq.hpfType = 1;
+    r.eq.lpfFreq = 20000;
+    r.eq.lpfType = 1;
+    r.eq.sw = ON;
+    setBands(r.eq, bands);
+    std::memset(r.eq.shape, 0, bands.count);
+    OldHLType[index] = CutTypes{r.eq.hpfType, r.eq.lpfType};
+}
+
+// Every compressor setting; the side-chain source stays.
+void resetCompressor(int index)
+{
+    StrCOMP& comp = record(index).comp;
+    const unionCH sideChain = comp.sideChain;
+    comp = COMP_RESET;
+    comp.sideChain = sideChain;
+}
+
+void clearInputSide(int index, unionCH ch)
+{
+    StrCH& r = record(index);
+    const bool local = ch.type != CHANNEL_SLAVE_A_INPUT && ch.type != CHANNEL_SLAVE_B_INPUT;
+    std::memset(r.fxSend, local ? SEND_0DB : 0, sizeof r.fxSend);
+    std::memset(r.fxSendSpare, local ? SEND_0DB : 0, sizeof r.fxSendSpare);
+    std::memset(r.auxSend, local ? SEND_0DB : 0, sizeof r.auxSend);
+    r.mainL = r.mainR = local ? MAIN_0DB : 0;
+    std::memset(r.auxPoint, 0, sizeof r.auxPoint);
+    std::memset(r.matrixSend, 0, sizeof r.matrixSend);
+    std::memset(r.exaSend, 0, sizeof r.exaSend);
+    std::memset(r.exaPoint, 0, sizeof r.exaPoint);
+    std::memset(r.exbSend, 0, sizeof r.exbSend);
+    std::memset(r.exbPoint, 0, sizeof r.exbPoint);
+    r.mute = r.pfl = r.mf = 0;
+    r.pan = CENTRE;
+
+    // Input 1 keeps a fader position of its own.
+    resetEq(index, index == 0 ? 93 : 0, INPUT_RESET_EQ);
+    std::memset(r.dca, 0, sizeof r.dca);
+    r.gate = GATE_RESET;
+    r.comp = COMP_RESET;
+    r.comp.sideChain = ChDataToMsgData(index);    // keyed from its own signal
+    r.delayL = 0;
+    r.phase = 0;
+    r.gain = r.phantom = 0;
+
+    if (ch.type == CHANNEL_INPUT) {
+        r.inputSource = ch;
+        joinInputSourceGroup(ch.num, ch.num);
+    }
+    if (ch.type == CHANNEL_FX) {
+        r.eff.lastPreset = 1;
+        std::memset(CurrentMode + MODES_PER_RETURN * (index - FIRST_EFFECT_RETURN), 0, MODES_PER_RETURN);
+        std::memcpy(recordBytes(index) + offsetof(StrCH, eff) + 1, EFFECT_RESET, sizeof EFFECT_RESET);
+    }
+}
+
+void clearAux(int index, unionCH bus)
+{
+    const SendColumns columns = sendColumns(bus.type);
+    forEachSendingChannel([&](int c, unsigned char* bytes) {
+        const bool localSender = c <= 20;
+        bytes[columns.level + bus.num] = bus.type == CHANNEL_AUX && localSender ? SEND_0DB : 0;
+        bytes[columns.point + bus.num] = 0;
+    });
+    StrCH& r = record(index);
+    std::memset(r.dca, 0, sizeof r.dca);
+    r.mute = r.pfl = 0;
+    r.mainL = r.mainR = 0;
+    std::memset(r.matrixSend, 0, sizeof r.matrixSend);
+    r.pan = CENTRE;
+    resetEq(index, 0, BUS_RESET_EQ);
+    resetCompressor(index);
+    r.delayL = r.delayR = 0;
+    r.phase = 0;
+    r.auxMf = 0;
+}
+
+void clearMain(int index)
+{
+    StrCH& r = record(index);
+    r.mute = 0;
+    r.pfl = ON;
+    resetEq(index, 150, MAIN_RESET_EQ);
+    resetCompressor(index);
+    r.delayL = r.delayR = 0;
+    r.phase = 0;
+    r.pan = CENTRE;
+    std::memset(r.dca, 0, sizeof r.dca);
+}
+
+} // namespace
+
+void CopyLinkData(int dst, int src)
+{
+    if (!isLinkableInput(src) || dst < 0 || dst >= CHANNELS_IN_USE)
+        return;
+    const unionCH source = ChDataToMsgData(src);
+    const unionCH destination = ChDataToMsgData(dst);
+    const int sourcePreamp = localInputSource(source);
+    const int destinationPreamp = localInputSource(destination);
+    copyRecordKeeping(dst, src, {{10, 2}, {26, 2}, {35, 12}, {81, 1}, {430, 2}});
+    if (source.type == CHANNEL_INPUT) {
+        qDebug() << "comCon::CopyLinkData" << sourcePreamp << ">>" << destinationPreamp;
+        copyPreamp(destinationPreamp, sourcePreamp);
+    }
+}
+
+void Copy_To_CH(unionCH dst, unionCH src)
+{
+    qDebug() << "comCon::Copy_To_CH" << dst.type << dst.num << src.type << src.num;
+    const int to = checkedChannelIndex(dst);
+    const int from = checkedChannelIndex(src);
+    if (to < 0 || from < 0)
+        return;
+    if (isInputKind(src.type) && isInputKind(dst.type)) {
+        const int fromPreamp = preampOwner(src);
+        const int toPreamp = preampOwner(dst);
+        copyRecordKeeping(to, from, {{0, 3}, {26, 4}, {82, 16}, {430, 2}});
+        copyPreamp(toPreamp, fromPreamp);
+    } else if (isAuxKind(src.type) && isAuxKind(dst.type)) {
+        copyRecordKeeping(to, from, {{0, 3}, {26, 3}, {82, 16}, {430, 2}});
+        // Every channel sends into dst what it sent into src.
+        const SendColumns source = sendColumns(src.type);
+        const SendColumns destination = sendColumns(dst.type);
+        forEachSendingChannel([&](int, unsigned char* bytes) {
+            bytes[destination.level + dst.num] = bytes[source.level + src.num];
+            bytes[destination.point + dst.num] = bytes[source.point + src.num];
+        });
+    }
+}
+
+void CH_Clear(unionCH ch)
+{
+    const int index = checkedChannelIndex(ch);
+    if (index < 0)
+        return;
+    switch (ch.type) {
+    case CHANNEL_INPUT:
+    case CHANNEL_DIGIT:
+    case CHANNEL_STEREO:
+    case CHANNEL_FX:
+    case CHANNEL_SLAVE_A_INPUT:
+    case CHANNEL_SLAVE_B_INPUT:
+        clearInputSide(index, ch);
+        break;
+    case CHANNEL_AUX:
+    case CHANNEL_SLAVE_A_AUX:
+    case CHANNEL_SLAVE_B_AUX:
+        clearAux(index, ch);
+        break;
+    case CHANNEL_MAIN:
+        clearMain(index);
+        break;
+    default:
+        break;
+    }
+}
+
+void EQ_Reset(int type, int number)
+{
+    if (type < 0 || type > 255 || number < 0 || number > 255)
+        return;
+    const unsigned char channelType = static_cast<unsigned char>(type);
+    const int index = checkedChannelIndex(channelType, static_cast<unsigned char>(number));
+    if (index < 0)
+        return;
+    switch (channelType) {
+    case CHANNEL_INPUT:
+    case CHANNEL_DIGIT:
+    case CHANNEL_STEREO:
+    case CHANNEL_FX:
+    case CHANNEL_SLAVE_A_INPUT:
+    case CHANNEL_SLAVE_B_INPUT:
+        setBands(record(index).eq, INPUT_EQ);
+        break;
+    case CHANNEL_AUX:
+    case CHANNEL_SLAVE_A_AUX:
+    case CHANNEL_SLAVE_B_AUX:
+        setBands(record(index).eq, BUS_EQ);
+        break;
+    case CHANNEL_MAIN:
+        setBands(record(index).eq, MAIN_EQ);
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace comCon

@@ -1,0 +1,28 @@
+#pragma once
+
+// The effect library of the two effect returns (ChannelIndex 19 and 20): 40
+// entries, 1..20 factory presets shared by both returns
+// ("/Data/Fx/Fx1-Preset-<e>.txt"), 21..40 each return's own user presets
+// ("/Data/Fx/Fx<u>-User-<e - 20>.txt", u = 1 or 2). A preset is 150 hex digits:
+// the five block modes, the 41 effect block bytes and the 5-band EQ.
+// The effect export is the same state as raw bytes in two marked blocks.
+
+#include <QByteArray>
+
+namespace comCon {
+
+// Writes entry `entry` (1..40) from the state of effect return `channel`.
+// TRUE MEANS FAILURE, like FileWrite: also for a channel or entry outside the
+// library, for which nothing is written.
+bool SaveFxUserMode(int channel, int entry);
+
+// Loads entry `entry` into effect return `channel`: 0 when loaded, -1 when
+// not (no such channel or entry, no file); nothing changes then. A missing
+// user entry falls back to the factory preset of the same number.
+int openFxUserFile(int channel, int entry);
+
+// The 91-byte effect export of effect return `channel`; empty for any other
+// channel.
+QByteArray Save_FxData(int channel);
+
+} // namespace comCon

@@ -1,0 +1,200 @@
+#include "storage/settings_files.h"
+
+#include "core/comcon_convert.h"
+#include "core/comcon_state.h"
+#include "storage/comcon_storage.h"
+#include "storage/scene_records.h"
+#include "storage/settings_io.h"
+
+#include <QDebug>
+
+namespace comCon {
+namespace {
+
+using namespace SettingsIo;
+
+const QString LINK_FILE = QStringLiteral("LinkUser.txt");
+const QString EQ_MODE_FILE = QStringLiteral("EqMode.txt");
+const QString COLOR_FILE = QStringLiteral("ChannelsColor.txt");
+const QString NAME_FILE = QStringLiteral("ChannelsName.txt");
+const QString OTHER_FILE = QStringLiteral("Other.txt");
+
+constexpr int STORED_CHANNELS = 82;     // ChannelIndex 0..81: everything but matrices and DCAs
+constexpr int EQ_MODE_CHANNELS = 34;    // ChannelIndex 0..33: the main console
+constexpr int LINK_GROUPS = 32;
+constexpr unsigned char CUSTOM_LAYER = 10;
+
+// The link groups hold inputs only: local and both expansion units'.
+bool joinsLinkGroups(int index)
+{
+    return (index >= 0 && index <= 15) || (index >= 34 && index <= 49) || (index >= 58 && index <= 73);
+}
+
+void emptyLinkGroups()
+{
+    for (QList<unionCH>& group : LindkGroup)
+        group.clear();
+}
+
+// The keyed settings of "Other.txt" in the order they are written: the value
+// stored and what reading it back does.
+struct OtherSetting {
+    const char* key;
+    int (*stored)();
+    void (*restore)(int value);
+};
+
+const OtherSetting OTHER_SETTINGS[] = {
+    {"SpectrumSW", [] { return isSpectrumSw ? 127 : 0; }, [](int v) { isSpectrumSw = v != 0; }},
+    {"SpectrumColor", [] { return spectrumColorNum; }, [](int v) { spectrumColorNum = v; }},
+    {"SpectrumHighlight", [] { return isSpectrumHighlight; }, [](int v) { isSpectrumHighlight = v; }},
+    // The recorder always starts with 8 channels and no user mode counts as
+    // recalled; the language always starts as English.
+    {"Mp3TdmSW", [] { return int(tail().mp3TdmSw); }, [](int) { tail().mp3TdmSw = 127; }},
+    {"CurrentMode", [] { return LoadMode; }, [](int) { LoadMode = 0; }},
+    {"FootMode1", [] { return FootSW_Mode; }, [](int v) { FootSW_Mode = v; }},
+    {"FootMode2", [] { return FootSW_Mode2; }, [](int v) { FootSW_Mode2 = v; }},
+    {"Language", [] { return int(SysData.language); }, [](int) { SysData.language = 0; }},
+    {"ScreenLock", [] { return Adjust_Lock ? 1 : 0; }, [](int v) { Adjust_Lock = v != 0; }},
+    // Only the custom fader layer survives a restart.
+    {"FaderLayer", [] { return int(global().faderPage); },
+     [](int v) {
+         const unsigned char layer = static_cast<unsigned char>(v);
+         global().faderPage = layer == CUSTOM_LAYER ? layer : 0;
+     }},
+};
+
+} // namespace
+
+bool Save_Link(int n)
+{
+    return saveText(n, LINK_FILE, [] {
+        QString text;
+        for (int c = 0; c < STORED_CHANNELS; ++c)
+            appendHexByte(text, record(c).linkGroup);
+        return text;
+    });
+}
+
+void DataInit_Link(int n)
+{
+    const std::optional<QString> file = readText(scenePath(n, LINK_FILE));
+    emptyLinkGroups();
+    if (!file) {
+        for (int c = 0; c < STORED_CHANNELS; ++c)
+            record(c).linkGroup = 0;
+        return;
+    }
+    const QString text = withoutWhiteSpace(*file);
+    qDebug().noquote() << "comCon::DataInit_Link AllInformation" << text;
+    for (int c = 0; c < STORED_CHANNELS; ++c) {
+        unsigned char& link = record(c).linkGroup;
+        link = static_cast<unsigned char>(hexAt(text, 2 * c, 2));
+        const int group = link - 1;
+        if (group < 0 || group >= LINK_GROUPS) {
+            link = 0;
+            continue;
+        }
+        if (joinsLinkGroups(c))
+            LindkGroup[group].append(ChDataToMsgData(c));
+    }
+}
+
+bool Save_ModeEq(int n)
+{
+    return writeLocked(scenePath(n, EQ_MODE_FILE), [] {
+        QByteArray bytes(EQ_MODE_CHANNELS, '\0');
+        for (int c = 0; c < EQ_MODE_CHANNELS; ++c)
+            bytes[c] = static_cast<char>(isGeq[c] & 0xFF);
+        return bytes;
+    });
+}
+
+void DataInit_ModeEq(int n)
+{
+    const QByteArray bytes = readBytes(scenePath(n, EQ_MODE_FILE)).value_or(QByteArray());
+    for (int c = 0; c < EQ_MODE_CHANNELS; ++c)
+        isGeq[c] = c < bytes.size() ? static_cast<unsigned char>(bytes[c]) : 0;
+}
+
+bool ColorSave(int n)
+{
+    return saveText(n, COLOR_FILE, [] {
+        QString text;
+        for (int c = 0; c < STORED_CHANNELS; ++c)
+            appendHexByte(text, ColorCH[c]);
+        return text + QLatin1Char('\n');
+    });
+}
+
+void DataInit_Color(int n)
+{
+    const QString text = readText(scenePath(n, COLOR_FILE)).value_or(QString());
+    for (int c = 0; c < STORED_CHANNELS; ++c)
+        ColorCH[c] = hexAt(text, 2 * c, 2);
+}
+
+bool NameSave(int n)
+{
+    return saveText(n, NAME_FILE, [n] {
+        qDebug() << "comCon::NameSave" << n << HashNameCH.size();
+        QString text;
+        for (auto entry = HashNameCH.cbegin(); entry != HashNameCH.cend(); ++entry) {
+            // The file has room for a two-digit index only.
+            if (entry.key() < 0 || entry.key() >= CHANNELS_IN_USE)
+                continue;
+            appendHexByte(text, entry.key());
+            text += entry.value() + QLatin1Char('\n');
+        }
+        return text;
+    });
+}
+
+void DataInit_ChName(int n)
+{
+    HashNameCH.clear();
+    const std::optional<QString> text = readText(scenePath(n, NAME_FILE));
+    if (!text)
+        return;
+    for (const QString& line : text->split(QLatin1Char('\n'))) {
+        if (line.isEmpty())
+            continue;
+        const int index = hexAt(line, 0, 2);
+        if (index >= CHANNELS_IN_USE) {
+            qDebug() << "comCon::DataInit_ChName: no channel" << index << "for" << line;
+            continue;
+        }
+        HashNameCH.insert(index, line.mid(2));
+    }
+}
+
+bool Save_Other()
+{
+    return saveText(0, OTHER_FILE, [] {
+        QString text;
+        for (const OtherSetting& setting : OTHER_SETTINGS)
+            text += QStringLiteral("<%1:int:%2>").arg(QLatin1String(setting.key)).arg(setting.stored());
+        return text;
+    });
+}
+
+void DataInit_Other()
+{
+    qDebug() << "comCon::DataInit_Other()";
+    const std::optional<QString> text = readText(scenePath(0, OTHER_FILE));
+    if (!text)
+        return;
+    for (const QString& piece : text->split(QLatin1Char('>'), Qt::SkipEmptyParts)) {
+        const QStringList parts = piece.split(QLatin1Char(':'), Qt::SkipEmptyParts);
+        if (parts.size() < 3)
+            continue;
+        for (const OtherSetting& setting : OTHER_SETTINGS) {
+            if (parts[0] == QLatin1Char('<') + QLatin1String(setting.key)) {
+                setting.restore(decimalField(parts[2]));
+                break;
+            }
+        }
+    }
+}
+
+} // namespace comCon

@@ -1,0 +1,83 @@
+#include "storage/settings_io.h"
+
+#include "storage/comcon_storage.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QMutex>
+
+#include <map>
+
+namespace comCon {
+namespace SettingsIo {
+namespace {
+
+// One lock per stored file, made on first use and kept for the process.
+QMutex& lockOf(const QString& path)
+{
+    static QMutex registryLock;
+    static std::map<QString, QMutex> locks;
+    QMutexLocker locker(&registryLock);
+    return locks.try_emplace(path).first->second;
+}
+
+QByteArray beforeFirstNul(const QByteArray& bytes)
+{
+    const int nul = bytes.indexOf('\0');
+    return nul < 0 ? bytes : bytes.left(nul);
+}
+
+} // namespace
+
+void logOpenFailed(const QString& path)
+{
+    qDebug().noquote() << "Open" << path << "failed.";
+}
+
+QString scenePath(int scene, const QString& fileName)
+{
+    const QString directory = GetUsePath(scene);
+    if (directory.isEmpty()) {
+        qDebug().noquote() << "comCon: no scene directory" << scene << "for" << fileName;
+        return QString();
+    }
+    return directory + fileName;
+}
+
+std::optional<QString> readText(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        logOpenFailed(path);
+        return std::nullopt;
+    }
+    return QString::fromUtf8(beforeFirstNul(file.readAll()));
+}
+
+std::optional<QByteArray> readBytes(const QString& path)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return file.readAll();
+}
+
+bool writeLocked(const QString& path, const std::function<QByteArray()>& content)
+{
+    if (path.isEmpty())
+        return false;
+    QMutexLocker locker(&lockOf(path));
+    if (FileWrite(path, content())) {
+        logOpenFailed(path);
+        return false;
+    }
+    return true;
+}
+
+bool saveText(int scene, const QString& fileName, const std::function<QString()>& text)
+{
+    return writeLocked(scenePath(scene, fileName), [&text] { return text().toUtf8(); });
+}
+
+} // namespace SettingsIo
+} // namespace comCon

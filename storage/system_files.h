@@ -1,0 +1,20 @@
+#pragma once
+
+// Texts that pages show and peers receive, read at start from files outside
+// the scene formats: the network settings "/etc/eth0-setting" ("IP=...",
+// "Mask=...", "Gateway=..." lines), the model text "/Model/ModelName.txt" and
+// the display name of each user mode ("UserModelName.txt" in its directory).
+
+namespace comCon {
+
+// The IP, mask and gateway texts of SysData, then the MAC address of the
+// network interface. Without the file nothing changes, the MAC included.
+void DataInit_network();
+// The product name from the model file; when it is missing, the file is made
+// (with its directory) from the product name in effect.
+void DataInit_ModelName();
+// Rebuilds UserModelName from the scene directories "/Data/USER_<n>/"
+// (n = 1..100) that hold a name file.
+void DataInit_UserModelName();
+
+} // namespace comCon

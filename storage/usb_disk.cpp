@@ -1,0 +1,48 @@
+#include "storage/usb_disk.h"
+
+#include "core/platform.h"
+
+#include <QDebug>
+#include <QFile>
+
+namespace comCon {
+namespace {
+
+// A kernel table up to its first NUL byte; empty, after "open error", when it
+// cannot be read.
+QString kernelTable(const QString& consolePath)
+{
+    QFile file(Platform::path(consolePath));
+    if (!file.open(QIODevice::ReadOnly)) {
+        qDebug() << "open error";
+        return QString();
+    }
+    QByteArray bytes = file.readAll();
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    return QString::fromUtf8(bytes);
+}
+
+} // namespace
+
+QStringList findMount(const QString& pattern)
+{
+    const QStringList mounts = kernelTable(QStringLiteral("/proc/mounts")).split(QLatin1Char('\n'));
+    qDebug() << "comCon::findMount()=======mountList=============" << mounts;
+    QStringList mountPoints;
+    for (const QString& line : mounts) {
+        if (!line.contains(pattern))
+            continue;
+        const QStringList fields = line.split(QLatin1Char(' '));
+        qDebug() << "comCon::findMount()=======TempList=============" << fields;
+        // Read afresh for every mount: the disk may go while we look.
+        const QString partitions = kernelTable(QStringLiteral("/proc/partitions"));
+        const QString device = fields[0].section(QLatin1Char('/'), -1);
+        if (fields.size() >= 2 && !device.isEmpty() && partitions.indexOf(device) > 0)
+            mountPoints << fields[1];
+    }
+    return mountPoints;
+}
+
+} // namespace comCon
