@@ -1,0 +1,176 @@
+// The effect library files and the effect export.
+
+#include "image_notation.h"
+#include "shared_tables.h"
+#include "storage/effect_presets.h"
+#include "testenvironment.h"
+
+#include <QtTest>
+
+namespace {
+
+// Effect return 2 with modes 1..5, the first wah and last modulation byte set,
+// and an EQ with both cut filters and shelving bands.
+void setUpReturnTwo()
+{
+    for (int i = 0; i < 5; ++i)
+        comCon::CurrentMode[5 + i] = static_cast<unsigned char>(i + 1);
+    ImageNotation::set("20.369=7f 20.409=40");
+    StrPEQ& eq = comCon::record(20).eq;
+    eq.sw = 127;
+    eq.hpfFreq = 20000;
+    eq.hpfType = 2;
+    eq.lpfFreq = 1000;
+    eq.lpfType = 3;
+    eq.shape[0] = 1;
+    eq.shape[4] = 2;
+    eq.gain[0] = 0x78;
+    eq.q[0] = 6;
+    eq.freq[0] = 100;
+}
+
+const QByteArray RETURN_TWO_PRESET = "0102030405" "7f00000000" + QByteArray("00").repeated(9 + 6 + 12 + 8) + "40"
+    "7f" "4e20" "02" "03e8" "03" "01" "02" "78" "06" "0064" + QByteArray("00000000").repeated(4);
+
+} // namespace
+
+class EffectPresetsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init() { resetSharedTables(); }
+
+    void presetTextAndItsPath();
+    void userEntriesHaveAFileOfTheirReturn();
+    void loadingRestoresTheReturn();
+    void missingUserEntryFallsBackToItsFactoryPreset();
+    void failedLoadsChangeNothing();
+    void shortPresetGivesZeroForTheMissingFields();
+    void requestsOutsideTheLibraryAreRefused_data();
+    void requestsOutsideTheLibraryAreRefused();
+    void effectExport();
+};
+
+void EffectPresetsTest::presetTextAndItsPath()
+{
+    TestEnvironment env;
+    setUpReturnTwo();
+    QCOMPARE(RETURN_TWO_PRESET.size(), 150);
+    QVERIFY(!comCon::SaveFxUserMode(20, 3));
+    QCOMPARE(env.readFile("/Data/Fx/Fx1-Preset-3.txt"), RETURN_TWO_PRESET);
+    QCOMPARE(int(comCon::record(20).eff.lastPreset), 0);
+}
+
+void EffectPresetsTest::userEntriesHaveAFileOfTheirReturn()
+{
+    TestEnvironment env;
+    setUpReturnTwo();
+    QVERIFY(!comCon::SaveFxUserMode(20, 25));
+    QVERIFY(!comCon::SaveFxUserMode(19, 40));
+    QCOMPARE(env.readFile("/Data/Fx/Fx2-User-5.txt"), RETURN_TWO_PRESET);
+    QVERIFY(QFileInfo::exists(env.path("/Data/Fx/Fx1-User-20.txt")));
+}
+
+void EffectPresetsTest::loadingRestoresTheReturn()
+{
+    TestEnvironment env;
+    env.writeFile("/Data/Fx/Fx1-User-2.txt", RETURN_TWO_PRESET);
+    QCOMPARE(comCon::openFxUserFile(19, 22), 0);
+    const StrPEQ& eq = comCon::record(19).eq;
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(comCon::CurrentMode), 5), QByteArray("\1\2\3\4\5"));
+    QCOMPARE(ImageNotation::mismatches("19.368=16 19.369=7f 19.370=00 19.409=40 20.369=00"), QString());
+    QCOMPARE(int(eq.sw), 127);
+    QCOMPARE(eq.hpfFreq, 20000);
+    QCOMPARE(eq.lpfFreq, 1000);
+    QCOMPARE(int(eq.shape[0]), 1);
+    QCOMPARE(int(eq.shape[4]), 2);
+    QCOMPARE(int(eq.gain[0]), 0x78);
+    QCOMPARE(eq.freq[0], 100);
+    QCOMPARE(int(comCon::OldHLType[19].high), 2);
+    QCOMPARE(int(comCon::OldHLType[19].low), 3);
+
+    // Shapes are normalised; a cut type of 0 is remembered as 1.
+    QByteArray preset = RETURN_TWO_PRESET;
+    preset.replace(98, 2, "00");
+    preset.replace(106, 4, "0201");
+    env.writeFile("/Data/Fx/Fx1-Preset-4.txt", preset);
+    QCOMPARE(comCon::openFxUserFile(19, 4), 0);
+    QCOMPARE(int(eq.shape[0]), 1);
+    QCOMPARE(int(eq.shape[4]), 2);
+    QCOMPARE(int(eq.hpfType), 0);
+    QCOMPARE(int(comCon::OldHLType[19].high), 1);
+}
+
+void EffectPresetsTest::missingUserEntryFallsBackToItsFactoryPreset()
+{
+    TestEnvironment env;
+    env.writeFile("/Data/Fx/Fx1-Preset-7.txt", RETURN_TWO_PRESET);
+    QCOMPARE(comCon::openFxUserFile(19, 27), 0);
+    QCOMPARE(ImageNotation::mismatches("19.368=1b 19.369=7f"), QString());
+}
+
+void EffectPresetsTest::failedLoadsChangeNothing()
+{
+    TestEnvironment env;
+    ImageNotation::set("19.368=02 19.369=11");
+    QCOMPARE(comCon::openFxUserFile(19, 5), -1);           // no factory file
+    QCOMPARE(comCon::openFxUserFile(19, 25), -1);          // neither the user file nor its factory file
+    env.makeDir("/Data/Fx/Fx1-User-3.txt");                // there, but cannot be read
+    QTest::ignoreMessage(QtDebugMsg, "Open Load_user.txt failed.");
+    QCOMPARE(comCon::openFxUserFile(19, 23), -1);
+    QCOMPARE(ImageNotation::mismatches("19.368=02 19.369=11"), QString());
+}
+
+void EffectPresetsTest::shortPresetGivesZeroForTheMissingFields()
+{
+    TestEnvironment env;
+    env.writeFile("/Data/Fx/Fx2-User-1.txt", RETURN_TWO_PRESET.left(92));
+    StrPEQ& eq = comCon::record(20).eq;
+    eq.sw = 127;
+    eq.freq[4] = 5000;
+    QCOMPARE(comCon::openFxUserFile(20, 21), 0);
+    QCOMPARE(int(comCon::CurrentMode[9]), 5);
+    QCOMPARE(ImageNotation::mismatches("20.369=7f 20.409=40"), QString());
+    QCOMPARE(int(eq.sw), 0);
+    QCOMPARE(eq.freq[4], 0);
+    QCOMPARE(int(comCon::OldHLType[20].low), 1);
+}
+
+void EffectPresetsTest::requestsOutsideTheLibraryAreRefused_data()
+{
+    QTest::addColumn<int>("channel");
+    QTest::addColumn<int>("entry");
+    QTest::newRow("entry 0") << 19 << 0;
+    QTest::newRow("entry 41") << 20 << 41;
+    QTest::newRow("negative entry") << 19 << -21;
+    QTest::newRow("an AUX bus") << 21 << 1;
+    QTest::newRow("a stereo input") << 18 << 25;
+}
+
+void EffectPresetsTest::requestsOutsideTheLibraryAreRefused()
+{
+    QFETCH(int, channel);
+    QFETCH(int, entry);
+    TestEnvironment env;
+    env.writeFile("/Data/Fx/Fx1-Preset-1.txt", RETURN_TWO_PRESET);
+    env.writeFile("/Data/Fx/Fx1-Preset-20.txt", RETURN_TWO_PRESET);
+    QVERIFY(comCon::SaveFxUserMode(channel, entry));
+    QCOMPARE(comCon::openFxUserFile(channel, entry), -1);
+    QCOMPARE(QDir(env.path("/Data/Fx")).entryList(QDir::Files).size(), 2);
+    QCOMPARE(ImageNotation::mismatches("19.368=00 20.368=00 21.368=00 18.368=00 19.369=00 20.369=00"), QString());
+}
+
+void EffectPresetsTest::effectExport()
+{
+    TestEnvironment env;
+    setUpReturnTwo();
+    const QByteArray bytes = comCon::Save_FxData(20);
+    QCOMPARE(bytes.size(), 91);
+    QCOMPARE(bytes.left(10).toHex(), QByteArray("f0f1f204010102030405"));
+    QCOMPARE(bytes.mid(10, 41).toHex(), "7f" + QByteArray("00").repeated(39) + "40");
+    QCOMPARE(bytes.mid(51).toHex(), QByteArray("f2f1f0" "f0f1f20105" "7f" "4e20" "02" "03e8" "03" "01" "02" "78060064")
+                                        + QByteArray("00").repeated(16) + "f2f1f0");
+    QCOMPARE(comCon::Save_FxData(21), QByteArray());
+}
+
+QTEST_MAIN(EffectPresetsTest)
+#include "test_effect_presets.moc"
