@@ -23,6 +23,7 @@ mkdir -p "$VEVORO_ROOT"
 data="$VEVORO_ROOT/Data"
 if [ ! -e "$data" ]; then
     seed=$(mktemp -d "$VEVORO_ROOT/.Data.XXXXXX")
+    chmod 755 "$seed"
     "$here/build/storage/make_factory_data" "$seed/Data.tar.gz"
     mkdir "$seed/DEFAULTS"
     tar -xzf "$seed/Data.tar.gz" -C "$seed/DEFAULTS"

@@ -9,6 +9,7 @@
 #include "storage/scene_records.h"
 
 #include <QDebug>
+#include <QVector>
 
 namespace comCon {
 namespace {
