@@ -71,9 +71,9 @@ void write(T Settings::*field, const T& value)
     settings().*field = value;
 }
 
-int runDirectly(const QString& program, const QStringList& arguments)
+int runDirectly(const QString& program, const QStringList& arguments, CommandScope scope)
 {
-    if (read(&Settings::dryCommands)) {
+    if (scope == CommandScope::Machine && read(&Settings::dryCommands)) {
         qInfo() << "Platform: not running" << program << arguments;
         return 0;
     }
@@ -124,15 +124,17 @@ void setCaptureDevice(const QString& device) { write(&Settings::capture, device)
 QString mediaDevice() { return read(&Settings::media); }
 void setMediaDevice(const QString& device) { write(&Settings::media, device); }
 
-int runCommand(const QString& program, const QStringList& arguments)
+int runCommand(const QString& program, const QStringList& arguments, CommandScope scope)
 {
     const CommandRunner runner = read(&Settings::runner);
     if (runner)
         return runner(program, arguments);
-    return runDirectly(program, arguments);
+    return runDirectly(program, arguments, scope);
 }
 
 void setCommandRunner(CommandRunner runner) { write(&Settings::runner, std::move(runner)); }
+
+void setDryCommands(bool dry) { write(&Settings::dryCommands, dry); }
 
 void reset()
 {

@@ -43,12 +43,20 @@ void setCaptureDevice(const QString& device);
 QString mediaDevice();
 void setMediaDevice(const QString& device);
 
+// What an external program acts on. Dry runs (VEVORO_DRY_COMMANDS) only log
+// the programs that act on the machine (reboot, network script, updater,
+// touch calibration); tools that only work on files below the root, such as
+// unpacking the factory archive, still run.
+enum class CommandScope { Machine, FilesBelowRoot };
+
 // Runs an external program with an argument list (never through a shell) and
 // returns its exit code, or -1 when it could not be started. Tests install a
 // recorder in its place so nothing is rebooted or reconfigured for real.
 using CommandRunner = std::function<int(const QString& program, const QStringList& arguments)>;
-int runCommand(const QString& program, const QStringList& arguments = {});
+int runCommand(const QString& program, const QStringList& arguments = {},
+               CommandScope scope = CommandScope::Machine);
 void setCommandRunner(CommandRunner runner);   // an empty runner restores the default
+void setDryCommands(bool dry);
 
 // Puts every setting back to its value from the environment (or the default).
 void reset();

@@ -3,7 +3,7 @@
 #
 # On a desktop the console keeps its state in a private folder (build/desktop-root
 # stands in for the console's "/"), its own shared-memory key, and it only logs
-# the external programs it would run (reboot, network script, updater).
+# the programs that would act on the machine (reboot, network script, updater).
 # Any argument is passed on: one argument selects the quick start.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,18 +16,14 @@ export VEVORO_DRY_COMMANDS=1
 mkdir -p "$VEVORO_ROOT"
 
 # A new desktop root starts from the console's factory state: the factory
-# archive, the two pictures and the factory copies unpacked from the archive
-# as the console's first start leaves them (the console's own unpacking runs
-# tar, which dry commands only log). Made aside and moved in whole, so an
-# interrupted seeding is redone next time.
+# archive (the console unpacks its factory copies from it on first use) and
+# the two pictures. Made aside and moved in whole, so an interrupted seeding
+# is redone next time.
 data="$VEVORO_ROOT/Data"
 if [ ! -e "$data" ]; then
     seed=$(mktemp -d "$VEVORO_ROOT/.Data.XXXXXX")
     chmod 755 "$seed"
     "$here/build/storage/make_factory_data" "$seed/Data.tar.gz"
-    mkdir "$seed/DEFAULTS"
-    tar -xzf "$seed/Data.tar.gz" -C "$seed/DEFAULTS"
-    mv "$seed/DEFAULTS/Fx" "$seed/Fx"
     cp "$here/resources/data/Logo.jpg" "$here/resources/data/MenuLogo.png" "$seed/"
     mv "$seed" "$data"
 fi

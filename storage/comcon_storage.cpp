@@ -73,7 +73,8 @@ bool rebuildDefaults()
         return false;
     }
     const int status = Platform::runCommand(QStringLiteral("tar"),
-        {QStringLiteral("-xzf"), archive, QStringLiteral("-C"), defaults});
+        {QStringLiteral("-xzf"), archive, QStringLiteral("-C"), defaults},
+        Platform::CommandScope::FilesBelowRoot);
     if (status != 0) {
         qDebug() << "comCon::rebuildDefaults: unpacking" << archive << "failed with" << status;
         QDir(defaults).removeRecursively();

@@ -15,6 +15,7 @@ private slots:
     void imageSurvivesDetachAndReattach();
     void consolePathsStayInsideTheRoot();
     void commandsGoToTheRecorder();
+    void dryRunsSkipOnlyMachineCommands();
 
 private:
     TestEnvironment env;
@@ -57,6 +58,17 @@ void SharedImageTest::commandsGoToTheRecorder()
     QCOMPARE(Platform::runCommand("/sbin/reboot"), 3);
     QCOMPARE(env.commands().size(), 1);
     QCOMPARE(env.commands().first().program, QStringLiteral("/sbin/reboot"));
+}
+
+void SharedImageTest::dryRunsSkipOnlyMachineCommands()
+{
+    Platform::setCommandRunner({});   // the real runner, not the fixture's recorder
+    Platform::setDryCommands(true);
+    QCOMPARE(Platform::runCommand("false"), 0);   // logged, not run
+    QCOMPARE(Platform::runCommand("false", {}, Platform::CommandScope::FilesBelowRoot), 1);
+    Platform::setDryCommands(false);
+    QCOMPARE(Platform::runCommand("false"), 1);
+    QCOMPARE(Platform::runCommand("no-such-program-here"), -1);
 }
 
 QTEST_MAIN(SharedImageTest)
