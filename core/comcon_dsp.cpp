@@ -16,15 +16,6 @@
 namespace comCon {
 namespace {
 
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray array;
-    array.reserve(int(values.size()));
-    for (int value : values)
-        array.append(char(value));
-    return array;
-}
-
 // Types the single-parameter records of channel strips apply to.
 bool isPlainType(unsigned char type)
 {

@@ -68,14 +68,6 @@ int code(int ctl) { return ControlToData(ctl); }
 
 int firstIndex(ChannelRange range) { return MsgDataToChData(range.type, range.first); }
 
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray array;
-    for (int value : values)
-        array.append(char(value));
-    return array;
-}
-
 // F0 F1 F2 01, the code of ctl, the body.
 QByteArray dumpRecord(int ctl, QByteArray body) { return DataToPack(code(ctl), TOWARD_PEER, body); }
 

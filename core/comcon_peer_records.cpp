@@ -63,15 +63,6 @@ constexpr EffectSpan EFFECT_BLOCKS[] = {
 };
 constexpr int EFFECT_MODES = 5;
 
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray array;
-    array.reserve(int(values.size()));
-    for (int value : values)
-        array.append(char(value));
-    return array;
-}
-
 QByteArray channelBytes(unionCH ch) { return bytes({ch.type, ch.num}); }
 
 int peerCode(int ctl) { return ControlToData(ctl); }

@@ -26,6 +26,15 @@ static_assert(sizeof(StrGlobal::danteGrid) == sizeof(qint32) * GRID_ROWS * GRID_
 
 } // namespace
 
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray array;
+    array.reserve(int(values.size()));
+    for (int value : values)
+        array.append(char(value));
+    return array;
+}
+
 bool typeIn(unsigned char type, std::initializer_list<int> types)
 {
     for (int t : types) {

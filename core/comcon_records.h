@@ -47,6 +47,9 @@ constexpr ChannelRange RANGE_EXB_INPUTS{CHANNEL_SLAVE_B_INPUT, 0, 15};
 constexpr ChannelRange RANGE_EXB_AUX{CHANNEL_SLAVE_B_AUX, 0, 7};
 constexpr ChannelRange RANGE_GRID{CHANNEL_DANTE, 0, 31};
 
+// The bytes of a list of values, each kept to its low 8 bits.
+QByteArray bytes(std::initializer_list<int> values);
+
 // Whether type is one of types.
 bool typeIn(unsigned char type, std::initializer_list<int> types);
 // Local and expansion inputs.

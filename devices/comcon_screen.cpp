@@ -19,14 +19,6 @@ enum ScreenSubCode : unsigned char {
     SUB_NAME_CHINESE = 0xF8, SUB_GEQ_FREQ = 0xFD, SUB_CUSTOM_CH = 0xFE, SUB_LAYER = 0xFF,
 };
 
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int value : values)
-        out.append(char(value));
-    return out;
-}
-
 bool customSlotHolds(int type, int number)
 {
     return std::any_of(std::begin(CustomLayerCH), std::begin(CustomLayerCH) + 16, [&](const unionCH& slot) {

@@ -12,18 +12,12 @@
 #include <algorithm>
 #include <initializer_list>
 
+using comCon::bytes;
+
 namespace {
 
 // The fixture's value of byte k of record i.
 int P(int i, int k) { return (i * 29 + k * 7 + 3) & 0xFF; }
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray array;
-    for (int value : values)
-        array.append(char(value));
-    return array;
-}
 
 // Bytes at the given offsets of record i.
 QByteArray at(int i, std::initializer_list<int> offsets)

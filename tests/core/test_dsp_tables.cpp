@@ -13,15 +13,9 @@
 #include <array>
 #include <initializer_list>
 
-namespace {
+using comCon::bytes;
 
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray array;
-    for (int value : values)
-        array.append(char(value));
-    return array;
-}
+namespace {
 
 // F0 F1 F2, head bytes, values.
 QByteArray rec(std::initializer_list<int> head, const QByteArray& values = QByteArray())
