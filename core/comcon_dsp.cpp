@@ -16,12 +16,6 @@
 namespace comCon {
 namespace {
 
-// Types the single-parameter records of channel strips apply to.
-bool isPlainType(unsigned char type)
-{
-    return type <= CHANNEL_MAIN || (type >= CHANNEL_SLAVE_A_INPUT && type <= CHANNEL_SLAVE_B_AUX);
-}
-
 bool isSendSource(unsigned char type)
 {
     return type <= CHANNEL_FX || type == CHANNEL_SLAVE_A_INPUT || type == CHANNEL_SLAVE_B_INPUT;
@@ -72,7 +66,7 @@ QByteArray auxSend(int code, const MessageCtl& msg, bool points)
 const unsigned char* generatorSend(unionCH bus)
 {
     StrGlobal& g = global();
-    if (!typeIn(bus.type, {CHANNEL_AUX, CHANNEL_MAIN, CHANNEL_SLAVE_A_AUX, CHANNEL_SLAVE_B_AUX}) || indexOf(bus) < 0)
+    if (!isBus(bus.type) || indexOf(bus) < 0)
         return nullptr;
     switch (bus.type) {
     case CHANNEL_AUX: return &g.genToAux[bus.num];
@@ -88,8 +82,7 @@ QByteArray eqBandRecord(const MessageCtl& msg)
     const unsigned char band = static_cast<unsigned char>(msg.value);
     if (ch.type == CHANNEL_SIGNAL_GEN)
         return dspRecord(SIGNAL_GEN, ch, bytes({0x02}) + freq16(global().genFreq));
-    if (!typeIn(ch.type, {CHANNEL_INPUT, CHANNEL_DIGIT, CHANNEL_STEREO, CHANNEL_FX, CHANNEL_AUX, CHANNEL_MAIN,
-                          CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_A_AUX, CHANNEL_SLAVE_B_INPUT, CHANNEL_SLAVE_B_AUX}))
+    if (!isInputSide(ch.type) && !isBus(ch.type))
         return QByteArray();
     const int index = indexOf(ch);
     if (index < 0 || !numberBelow(band, eqBandCount(ch.type), "EQ band"))
@@ -231,7 +224,7 @@ QByteArray singleParameter(int code, const MessageCtl& msg, int sub)
     case CTL_GAIN:
         if (ch.type == CHANNEL_SIGNAL_GEN)
             return dspRecord(dspCode(CTL_FADER), ch, bytes({g.genLevel}));
-        if (!typeIn(ch.type, {CHANNEL_INPUT, CHANNEL_STEREO, CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_B_INPUT}))
+        if (!hasPreamp(ch.type))
             return QByteArray();
         if (ch.type == CHANNEL_INPUT) {
             // A local input's gain lives in its input source's record, so
@@ -245,7 +238,7 @@ QByteArray singleParameter(int code, const MessageCtl& msg, int sub)
     case CTL_DELAY:
         if (isInputLike(ch.type))
             return plainRecord(dspCode(CTL_DELAY), offsetof(StrCH, delayL));
-        if (typeIn(ch.type, {CHANNEL_AUX, CHANNEL_MAIN, CHANNEL_SLAVE_A_AUX, CHANNEL_SLAVE_B_AUX})) {
+        if (isBus(ch.type)) {
             const int index = indexOf(ch);
             if (index < 0)
                 return QByteArray();

@@ -12,18 +12,6 @@
 namespace comCon {
 namespace {
 
-// Channels with a preamp and a gate.
-bool hasPreamp(unsigned char type)
-{
-    return isInputLike(type) || type == CHANNEL_STEREO;
-}
-
-// Channels that send into the AUX buses.
-bool sendsToAux(unsigned char type)
-{
-    return isInputLike(type) || typeIn(type, {CHANNEL_DIGIT, CHANNEL_STEREO, CHANNEL_FX});
-}
-
 // The record holding an input channel's gain and phantom power: its input
 // source for a local input, its own record otherwise; -1 when a local input's
 // source names no local input.
@@ -66,7 +54,7 @@ QByteArray channelSends(unionCH ch, int index)
     QByteArray records;
     if (isInputLike(ch.type))
         records += sendsPerBus(send, ch, index, CHANNEL_FX, RANGE_FX_RETURNS.count(), offsetof(StrCH, fxSend));
-    if (sendsToAux(ch.type)) {
+    if (isInputSide(ch.type)) {
         records += sendsPerBus(send, ch, index, CHANNEL_AUX, RANGE_AUX.count(), offsetof(StrCH, auxSend));
         records += sendsPerBus(dspCode(CTL_SEND_POINT_RECORD), ch, index, CHANNEL_AUX, RANGE_AUX.count(),
                                offsetof(StrCH, auxPoint));
@@ -116,9 +104,7 @@ QByteArray parametersAfterFader(unionCH ch, int index)
             records += channelRecord(ControlToData(CTL_48V), ch, recordByte(preamp, offsetof(StrCH, phantom)));
         records += channelRecord(dspCode(CTL_MF), ch, recordByte(index, offsetof(StrCH, mf)));
     }
-    const bool busWithTwoDelays =
-        typeIn(ch.type, {CHANNEL_AUX, CHANNEL_MAIN, CHANNEL_SLAVE_A_AUX, CHANNEL_SLAVE_B_AUX});
-    if (busWithTwoDelays)
+    if (isBus(ch.type))
         records += channelRecord(dspCode(CTL_DELAY), ch, busDelays(rec));
     records += channelRecord(dspCode(CTL_PHASE), ch, recordByte(index, offsetof(StrCH, phase)));
 
@@ -130,7 +116,7 @@ QByteArray parametersAfterFader(unionCH ch, int index)
 
     // Bands 1 and 2 of a bus EQ are always peaking on the DSP; the image is
     // brought in line before the record reads it.
-    if (busWithTwoDelays)
+    if (isBus(ch.type))
         record(index).eq.shape[0] = record(index).eq.shape[1] = 0;
     const int bands = eqBandCount(ch.type);
     records += channelRecord(dspCode(CTL_EQ), ch, QByteArray(1, char(bands)) + eqBlock(rec, bands, true));

@@ -77,27 +77,11 @@ QByteArray DataPackEqReset(unionCH ch, int dir)
     const int index = loggedChannelIndex(ch, "comCon::DataPackEqReset:");
     if (index < 0)
         return QByteArray();
+    if (!isInputSide(ch.type) && !isBus(ch.type))
+        return QByteArray();
     // Only the 5-band EQs send their stored band shapes here; bus EQs go out
     // with every band shape 0 (peaking).
-    bool recordShapes;
-    switch (ch.type) {
-    case CHANNEL_INPUT:
-    case CHANNEL_DIGIT:
-    case CHANNEL_STEREO:
-    case CHANNEL_FX:
-    case CHANNEL_SLAVE_A_INPUT:
-    case CHANNEL_SLAVE_B_INPUT:
-        recordShapes = true;
-        break;
-    case CHANNEL_AUX:
-    case CHANNEL_SLAVE_A_AUX:
-    case CHANNEL_SLAVE_B_AUX:
-    case CHANNEL_MAIN:
-        recordShapes = false;
-        break;
-    default:
-        return QByteArray();
-    }
+    const bool recordShapes = isInputSide(ch.type);
     const int bands = eqBandCount(ch.type);
     QByteArray values(1, char(bands));
     values += eqBlock(record(index), bands, recordShapes);

@@ -70,25 +70,7 @@ int peerCode(int ctl) { return ControlToData(ctl); }
 // 01, code, body.
 QByteArray peerRecord(int code, const QByteArray& body) { return bytes({TOWARD_PEER, code}) + body; }
 
-// Types of the channel strips: the single-parameter records apply to them.
-bool isPlainType(unsigned char type)
-{
-    return type <= CHANNEL_MAIN || (type >= CHANNEL_SLAVE_A_INPUT && type <= CHANNEL_SLAVE_B_AUX);
-}
-
 int indexOf(unionCH ch) { return loggedChannelIndex(ch, "comCon::findPcData:"); }
-
-// Buses with two delays and a bus EQ.
-bool isBus(unsigned char type)
-{
-    return typeIn(type, {CHANNEL_AUX, CHANNEL_MAIN, CHANNEL_SLAVE_A_AUX, CHANNEL_SLAVE_B_AUX});
-}
-
-// Channels that send into the AUX buses.
-bool isAuxSource(unsigned char type)
-{
-    return isInputLike(type) || typeIn(type, {CHANNEL_DIGIT, CHANNEL_STEREO, CHANNEL_FX});
-}
 
 // 01 code, the two channels of a send, values.
 QByteArray sendPayload(int code, unionCH from, unionCH to, const QByteArray& values)
@@ -102,7 +84,7 @@ QByteArray sendPayload(int code, unionCH from, unionCH to, const QByteArray& val
 QByteArray auxSendPayload(const MessageCtl& msg, bool points)
 {
     const int code = peerCode(points ? CTL_SEND_SW : CTL_SEND_TO_CH);
-    const int index = isAuxSource(msg.CH.type) ? indexOf(msg.CH) : -1;
+    const int index = isInputSide(msg.CH.type) ? indexOf(msg.CH) : -1;
     if (index < 0)
         return QByteArray();
     const int offset = auxSendOffset(msg.CH2, points);
@@ -307,8 +289,7 @@ QByteArray singleChange(int code, const MessageCtl& msg, int sub)
     case CTL_EQ_Q: {
         if (ch.type == CHANNEL_SIGNAL_GEN)
             return bytes({PEER_SIGNAL_GEN}) + channelBytes(ch) + bytes({0x02}) + freq16(g.genFreq);
-        if (!typeIn(ch.type, {CHANNEL_INPUT, CHANNEL_DIGIT, CHANNEL_STEREO, CHANNEL_FX, CHANNEL_AUX, CHANNEL_MAIN,
-                              CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_A_AUX, CHANNEL_SLAVE_B_INPUT, CHANNEL_SLAVE_B_AUX}))
+        if (!isInputSide(ch.type) && !isBus(ch.type))
             return QByteArray();
         const int index = indexOf(ch);
         if (index < 0 || !numberBelow(v, eqBandCount(ch.type), "EQ band"))
@@ -471,8 +452,7 @@ QByteArray channelSet(unionCH ch, int index, bool fromList)
     records += byteRecord(CTL_MF, offsetof(StrCH, mf));
     records += byteRecord(CTL_MUTE, offsetof(StrCH, mute));
     records += byteRecord(CTL_PFL, offsetof(StrCH, pfl));
-    const bool hasPreamp = isInputLike(ch.type) || ch.type == CHANNEL_STEREO;
-    if (hasPreamp)
+    if (hasPreamp(ch.type))
         records += byteRecord(CTL_GAIN, offsetof(StrCH, gain));
     if (isInputLike(ch.type)) {
         // An input has one delay; peers read the bus layout, so it goes twice.
@@ -497,12 +477,12 @@ QByteArray channelSet(unionCH ch, int index, bool fromList)
     const int bands = eqBandCount(ch.type);
     records += channelRecord(peerCode(CTL_EQ), ch, bytes({bands}) + eqBlock(rec, bands, true), TOWARD_PEER);
     records += channelRecord(peerCode(CTL_COMP), ch, compBlock(rec), TOWARD_PEER);
-    if (hasPreamp)
+    if (hasPreamp(ch.type))
         records += channelRecord(peerCode(CTL_GATE), ch, gateBlock(rec), TOWARD_PEER);
 
     const int send = peerCode(CTL_SEND_TO_CH);
     const int point = peerCode(CTL_SEND_SW);
-    if (isAuxSource(ch.type)) {
+    if (isInputSide(ch.type)) {
         for (ChannelRange buses : {RANGE_AUX, RANGE_EXA_AUX, RANGE_EXB_AUX}) {
             const unionCH firstBus(buses.type, 0);
             records += sendsPerBus(send, ch, index, buses.type, buses.count(), auxSendOffset(firstBus, false),

@@ -49,6 +49,25 @@ bool isInputLike(unsigned char type)
     return typeIn(type, {CHANNEL_INPUT, CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_B_INPUT});
 }
 
+bool isAuxLike(unsigned char type)
+{
+    return typeIn(type, {CHANNEL_AUX, CHANNEL_SLAVE_A_AUX, CHANNEL_SLAVE_B_AUX});
+}
+
+bool isInputSide(unsigned char type)
+{
+    return isInputLike(type) || typeIn(type, {CHANNEL_DIGIT, CHANNEL_STEREO, CHANNEL_FX});
+}
+
+bool isBus(unsigned char type) { return isAuxLike(type) || type == CHANNEL_MAIN; }
+
+bool hasPreamp(unsigned char type) { return isInputLike(type) || type == CHANNEL_STEREO; }
+
+bool isPlainType(unsigned char type)
+{
+    return type <= CHANNEL_MAIN || (type >= CHANNEL_SLAVE_A_INPUT && type <= CHANNEL_SLAVE_B_AUX);
+}
+
 int dspCode(int ctl) { return DspCtlToData(ctl); }
 
 QByteArray recordColumn(int firstIndex, int count, int offset)

@@ -54,6 +54,20 @@ QByteArray bytes(std::initializer_list<int> values);
 bool typeIn(unsigned char type, std::initializer_list<int> types);
 // Local and expansion inputs.
 bool isInputLike(unsigned char type);
+// Local and expansion AUX buses.
+bool isAuxLike(unsigned char type);
+// The input side: local and expansion inputs, the digital input, the stereo
+// inputs and the effect returns. These channels send into the AUX buses and
+// carry the 5-band EQ.
+bool isInputSide(unsigned char type);
+// Buses with two delays and a bus EQ: the AUX buses (local and expansion) and
+// the main bus.
+bool isBus(unsigned char type);
+// Channels with a preamp and a gate: local and expansion inputs and the stereo
+// inputs.
+bool hasPreamp(unsigned char type);
+// Types of the channel strips: the single-parameter records apply to them.
+bool isPlainType(unsigned char type);
 
 // Family byte of a data update that mixes several kinds of records.
 constexpr int MIXED_FAMILIES = 0x00;

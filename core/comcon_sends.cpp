@@ -101,8 +101,7 @@ QByteArray sendsIntoAuxBuses(unionCH source)
 {
     if (source.type == CHANNEL_SIGNAL_GEN)
         return QByteArray(reinterpret_cast<const char*>(global().genToAux), RANGE_AUX.count());
-    if (!typeIn(source.type, {CHANNEL_INPUT, CHANNEL_DIGIT, CHANNEL_STEREO, CHANNEL_FX, CHANNEL_SLAVE_A_INPUT,
-                              CHANNEL_SLAVE_B_INPUT}))
+    if (!isInputSide(source.type))
         return QByteArray();
     const int index = loggedChannelIndex(source, "comCon::ToDataPackToAux:");
     if (index < 0)

@@ -131,30 +131,19 @@ void showSectionLeds(unsigned char type, int index)
 // The EQ band key (0-4) owning a band of a channel type's EQ, or -1.
 int eqBandKey(unsigned char type, int band)
 {
-    switch (type) {
-    case CHANNEL_INPUT:
-    case CHANNEL_DIGIT:
-    case CHANNEL_STEREO:
-    case CHANNEL_FX:
-    case CHANNEL_SLAVE_A_INPUT:
-    case CHANNEL_SLAVE_B_INPUT:
+    if (isInputSide(type))
         return band >= 0 && band < 5 ? band : -1;
-    case CHANNEL_AUX:
-    case CHANNEL_SLAVE_A_AUX:
-    case CHANNEL_SLAVE_B_AUX:
+    if (isAuxLike(type))
         return band >= 0 && band < 15 ? band / 3 : -1;
-    case CHANNEL_MAIN: {
+    if (type == CHANNEL_MAIN) {
         // 31 bands: 7 on the first key, 6 on each of the others.
         constexpr int lastBandOfKey[5] = {6, 12, 18, 24, 30};
         for (int key = 0; key < 5; ++key) {
             if (band >= 0 && band <= lastBandOfKey[key])
                 return key;
         }
-        return -1;
     }
-    default:
-        return -1;
-    }
+    return -1;
 }
 
 } // namespace

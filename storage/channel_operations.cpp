@@ -73,21 +73,6 @@ constexpr unsigned char SEND_0DB = 100;
 constexpr unsigned char MAIN_0DB = 190;
 constexpr unsigned char ON = 127;
 
-bool isInputKind(unsigned char type)
-{
-    return type == CHANNEL_INPUT || type == CHANNEL_SLAVE_A_INPUT || type == CHANNEL_SLAVE_B_INPUT;
-}
-
-bool isAuxKind(unsigned char type)
-{
-    return type == CHANNEL_AUX || type == CHANNEL_SLAVE_A_AUX || type == CHANNEL_SLAVE_B_AUX;
-}
-
-bool isLinkableInput(int index)
-{
-    return (index >= 0 && index <= 15) || (index >= 34 && index <= 49) || (index >= 58 && index <= 73);
-}
-
 // Record offsets of the send levels and pre/post switches into an AUX kind.
 struct SendColumns {
     int level;
@@ -247,9 +232,10 @@ void clearMain(int index)
 
 void CopyLinkData(int dst, int src)
 {
-    if (!isLinkableInput(src) || dst < 0 || dst >= CHANNELS_IN_USE)
-        return;
+    // Only inputs, local and expansion, are linked.
     const unionCH source = ChDataToMsgData(src);
+    if (!isInputLike(source.type) || dst < 0 || dst >= CHANNELS_IN_USE)
+        return;
     const unionCH destination = ChDataToMsgData(dst);
     const int sourcePreamp = localInputSource(source);
     const int destinationPreamp = localInputSource(destination);
@@ -267,12 +253,12 @@ void Copy_To_CH(unionCH dst, unionCH src)
     const int from = checkedChannelIndex(src);
     if (to < 0 || from < 0)
         return;
-    if (isInputKind(src.type) && isInputKind(dst.type)) {
+    if (isInputLike(src.type) && isInputLike(dst.type)) {
         const int fromPreamp = preampOwner(src);
         const int toPreamp = preampOwner(dst);
         copyRecordKeeping(to, from, {{0, 3}, {26, 4}, {82, 16}, {430, 2}});
         copyPreamp(toPreamp, fromPreamp);
-    } else if (isAuxKind(src.type) && isAuxKind(dst.type)) {
+    } else if (isAuxLike(src.type) && isAuxLike(dst.type)) {
         copyRecordKeeping(to, from, {{0, 3}, {26, 3}, {82, 16}, {430, 2}});
         // Every channel sends into dst what it sent into src.
         const SendColumns source = sendColumns(src.type);
@@ -289,26 +275,12 @@ void CH_Clear(unionCH ch)
     const int index = checkedChannelIndex(ch);
     if (index < 0)
         return;
-    switch (ch.type) {
-    case CHANNEL_INPUT:
-    case CHANNEL_DIGIT:
-    case CHANNEL_STEREO:
-    case CHANNEL_FX:
-    case CHANNEL_SLAVE_A_INPUT:
-    case CHANNEL_SLAVE_B_INPUT:
+    if (isInputSide(ch.type))
         clearInputSide(index, ch);
-        break;
-    case CHANNEL_AUX:
-    case CHANNEL_SLAVE_A_AUX:
-    case CHANNEL_SLAVE_B_AUX:
+    else if (isAuxLike(ch.type))
         clearAux(index, ch);
-        break;
-    case CHANNEL_MAIN:
+    else if (ch.type == CHANNEL_MAIN)
         clearMain(index);
-        break;
-    default:
-        break;
-    }
 }
 
 void EQ_Reset(int type, int number)
@@ -319,26 +291,12 @@ void EQ_Reset(int type, int number)
     const int index = checkedChannelIndex(channelType, static_cast<unsigned char>(number));
     if (index < 0)
         return;
-    switch (channelType) {
-    case CHANNEL_INPUT:
-    case CHANNEL_DIGIT:
-    case CHANNEL_STEREO:
-    case CHANNEL_FX:
-    case CHANNEL_SLAVE_A_INPUT:
-    case CHANNEL_SLAVE_B_INPUT:
+    if (isInputSide(channelType))
         setBands(record(index).eq, INPUT_EQ);
-        break;
-    case CHANNEL_AUX:
-    case CHANNEL_SLAVE_A_AUX:
-    case CHANNEL_SLAVE_B_AUX:
+    else if (isAuxLike(channelType))
         setBands(record(index).eq, BUS_EQ);
-        break;
-    case CHANNEL_MAIN:
+    else if (channelType == CHANNEL_MAIN)
         setBands(record(index).eq, MAIN_EQ);
-        break;
-    default:
-        break;
-    }
 }
 
 } // namespace comCon

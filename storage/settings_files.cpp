@@ -1,6 +1,7 @@
 #include "storage/settings_files.h"
 
 #include "core/comcon_convert.h"
+#include "core/comcon_records.h"
 #include "core/comcon_state.h"
 #include "storage/comcon_storage.h"
 #include "storage/scene_records.h"
@@ -23,12 +24,6 @@ constexpr int STORED_CHANNELS = 82;     // ChannelIndex 0..81: everything but ma
 constexpr int EQ_MODE_CHANNELS = 34;    // ChannelIndex 0..33: the main console
 constexpr int LINK_GROUPS = 32;
 constexpr unsigned char CUSTOM_LAYER = 10;
-
-// The link groups hold inputs only: local and both expansion units'.
-bool joinsLinkGroups(int index)
-{
-    return (index >= 0 && index <= 15) || (index >= 34 && index <= 49) || (index >= 58 && index <= 73);
-}
 
 void emptyLinkGroups()
 {
@@ -95,8 +90,10 @@ void DataInit_Link(int n)
             link = 0;
             continue;
         }
-        if (joinsLinkGroups(c))
-            LindkGroup[group].append(ChDataToMsgData(c));
+        // The link groups hold inputs only: local and both expansion units'.
+        const unionCH channel = ChDataToMsgData(c);
+        if (isInputLike(channel.type))
+            LindkGroup[group].append(channel);
     }
 }
 
