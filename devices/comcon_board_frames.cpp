@@ -22,16 +22,6 @@ QByteArray boardHeader(const char* prefixHex, int type)
     return header;
 }
 
-// Header, N (body with its sum), body, sum.
-QByteArray boardFrame(const QByteArray& header, const QByteArray& body)
-{
-    QByteArray frame = header;
-    frame.append(char(body.size() + 1));
-    frame.append(body);
-    frame.append(char(checkSum(body)));
-    return frame;
-}
-
 // Kinds of the parameters of each effect block, in parameter order; -1 where
 // the processor has no kind. The distortion block's kinds are not in order.
 constexpr int NoKind = -1;
@@ -183,11 +173,21 @@ int FxParamKind(int block, int parameter)
     return BlockKinds[block][parameter];
 }
 
-SendPack SendGetDspMode(int n)
+SendPack SendGetDspMode(int n) { return boardModeQuery(0xD3, n); }
+
+QByteArray boardFrame(const QByteArray& header, const QByteArray& body)
+{
+    QByteArray frame = header;
+    frame.append(char(body.size() + 1));
+    frame.append(body);
+    frame.append(char(checkSum(body)));
+    return frame;
+}
+
+SendPack boardModeQuery(unsigned char board, int n)
 {
     SendPack pack;
-    pack.data = QByteArray::fromHex("a1d3b5");
-    pack.data.append(char(n));
+    pack.data = bytes({0xA1, board, 0xB5, n});
     pack.checkout = pack.data;
     pack.wait = true;
     return pack;

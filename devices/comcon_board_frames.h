@@ -41,4 +41,13 @@ constexpr int FX_KIND_MODULATION_MODE = 101;
 // The DSP mode query n, waiting for the answer A1 D3 B5 ...
 SendPack SendGetDspMode(int n);
 
+// Header, N (the body's length with its sum), body, 8-bit sum of the body:
+// how the gain board, the effect processor and the motor-fader controller
+// (comcon_fader_frames.h) frame what they are sent.
+QByteArray boardFrame(const QByteArray& header, const QByteArray& body);
+
+// A1 board B5 n: mode query n to a board (D3 the DSP, D4 the motor-fader
+// controller), waiting for the answer that starts with the same four bytes.
+SendPack boardModeQuery(unsigned char board, int n);
+
 } // namespace comCon

@@ -1,6 +1,7 @@
 #include "devices/comcon_fader_frames.h"
 
 #include "core/comcon.h"
+#include "devices/comcon_board_frames.h"
 #include "devices/comcon_surface.h"
 
 #include <QDebug>
@@ -13,16 +14,6 @@ namespace {
 const QByteArray LayerHeader = QByteArray::fromHex("a530f0");
 const QByteArray SingleHeader = QByteArray::fromHex("a530fb");
 const QByteArray LinkHeader = QByteArray::fromHex("a530fa");
-
-// Header, length (body with its sum), body, sum.
-QByteArray faderFrame(const QByteArray& header, const QByteArray& body)
-{
-    QByteArray frame = header;
-    frame.append(char(body.size() + 1));
-    frame.append(body);
-    frame.append(char(checkSum(body)));
-    return frame;
-}
 
 // Layer code of the frame: 255 custom layer, 2 / 3 expansion unit A / B,
 // otherwise the page.
@@ -104,7 +95,7 @@ QByteArray FaderUpdate(bool key)
         return QByteArray();
 
     FaderVal = body;
-    const QByteArray frame = faderFrame(LayerHeader, body);
+    const QByteArray frame = boardFrame(LayerHeader, body);
     qDebug() << "comCon::FaderUpdate" << frame.toHex(' ');
     return frame;
 }
@@ -116,7 +107,7 @@ QByteArray FaderUpdate(int n, int level, bool key)
     QByteArray body;
     body.append(char(n));
     body.append(char(level));
-    return faderFrame(SingleHeader, body);
+    return boardFrame(SingleHeader, body);
 }
 
 QByteArray FaderCtl(int index, int link, bool key)
@@ -157,17 +148,9 @@ QByteArray FaderCtl(int index, int link, bool key)
             break;
         }
     }
-    return faderFrame(LinkHeader, body);
+    return boardFrame(LinkHeader, body);
 }
 
-SendPack SendGetFaderMode(int n)
-{
-    SendPack pack;
-    pack.data = QByteArray::fromHex("a1d4b5");
-    pack.data.append(char(n));
-    pack.checkout = pack.data;
-    pack.wait = true;
-    return pack;
-}
+SendPack SendGetFaderMode(int n) { return boardModeQuery(0xD4, n); }
 
 } // namespace comCon
