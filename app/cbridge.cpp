@@ -64,10 +64,6 @@ void CBridge::defaultData()
         level = LevelPair{-100, -100};
     LevelPFL[0] = LevelPFL[1] = -100;
 
-    for (int n = 0; n <= 33; ++n)
-        std::memset(record(n).matrixSend, 0, sizeof record(n).matrixSend);
-    for (int n = 82; n <= 89; ++n)
-        std::memset(record(n).matrixSource, 0, sizeof record(n).matrixSource);
     for (int n = 0; n <= 32; ++n) {
         record(n).pfl = 0;
         record(n).customLayerSlot = 0;
@@ -81,10 +77,10 @@ void CBridge::defaultData()
     Mp3Data.playMode = 1;
     Mp3Data.statusCode = 4;
 
-    for (int n = 0; n < 16; ++n) {
-        record(n).inputSource = unionCH(CHANNEL_INPUT, n);
+    // Each input is its own source: DataHandle::defaultData() writes that
+    // into the records, the groups say it here.
+    for (int n = 0; n < 16; ++n)
         InputSourceGroup[n] = {unionCH(CHANNEL_INPUT, n)};
-    }
 
     t.playerMaster = 0;
     for (int i = 0; i < 8; ++i) {
