@@ -4,26 +4,11 @@
 // comes from the fixture image below.
 
 #include "core/comcon.h"
+#include "record_notation.h"
 #include "testenvironment.h"
 
 #include <QLoggingCategory>
 #include <QtTest>
-
-namespace {
-
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
-
-MessageCtl message(int ctl, unionCH ch, int value = 0, unionCH ch2 = unionCH())
-{
-    MessageCtl msg;
-    msg.CTL = qint16(ctl);
-    msg.CH = ch;
-    msg.value = value;
-    msg.CH2 = ch2;
-    return msg;
-}
-
-} // namespace
 
 class DspDispatchTest : public QObject {
     Q_OBJECT

@@ -4,6 +4,7 @@
 
 #include "app/cbridge.h"
 #include "core/comcon.h"
+#include "record_notation.h"
 #include "testenvironment.h"
 
 #include <QLoggingCategory>
@@ -11,7 +12,6 @@
 
 namespace {
 
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
 QByteArray zeros(int count) { return QByteArray(count, 0); }
 
 const QByteArray kMark = QByteArray::fromHex("f0f1f2");
@@ -26,13 +26,7 @@ QByteArray recordStarting(const QByteArray& records, const QByteArray& head)
     return records.mid(at, next < 0 ? -1 : next - at);
 }
 
-MessageCtl messageFor(unionCH ch)
-{
-    MessageCtl msg;
-    msg.CTL = CTL_DATA_UPDATE;
-    msg.CH = ch;
-    return msg;
-}
+MessageCtl messageFor(unionCH ch) { return message(CTL_DATA_UPDATE, ch); }
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "app/cbridge.h"
 #include "core/comcon.h"
 #include "mixer_snapshot.h"
+#include "record_notation.h"
 #include "testenvironment.h"
 
 #include <QLoggingCategory>
@@ -16,11 +17,6 @@
 #include <cstring>
 
 namespace {
-
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
-
-// F0 F1 F2 and the record's bytes given in hex.
-QByteArray rec(const char* text) { return hex("f0f1f2") + hex(text); }
 
 const QByteArray kMark = hex("f0f1f2");
 

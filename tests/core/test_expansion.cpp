@@ -5,14 +5,13 @@
 #include "core/comcon.h"
 #include "core/comcon_expansion.h"
 #include "core/expansion_decoder.h"
+#include "record_notation.h"
 #include "testenvironment.h"
 
 #include <QLoggingCategory>
 #include <QtTest>
 
 namespace {
-
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
 
 struct Bits {
     int present, woken, sound, bridge;

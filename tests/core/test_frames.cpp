@@ -2,6 +2,7 @@
 // shared serial counter. Expected bytes are written out by hand.
 
 #include "core/comcon.h"
+#include "record_notation.h"
 
 #include <QLoggingCategory>
 #include <QSet>
@@ -12,8 +13,6 @@
 #include <vector>
 
 namespace {
-
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
 
 // 300 bytes of FF: length 01 2C, sum 300 x 255 = 76500 = 0x12AD4 -> D4.
 QByteArray longPayload() { return QByteArray(300, char(0xFF)); }

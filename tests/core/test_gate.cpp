@@ -3,6 +3,7 @@
 
 #include "core/comcon.h"
 #include "core/metatypes.h"
+#include "record_notation.h"
 
 #include <QLoggingCategory>
 #include <QThread>
@@ -13,16 +14,6 @@
 #include <vector>
 
 namespace {
-
-MessageCtl message(int ctl, unionCH ch, int value, unionCH ch2 = unionCH())
-{
-    MessageCtl msg;
-    msg.CTL = qint16(ctl);
-    msg.CH = ch;
-    msg.value = value;
-    msg.CH2 = ch2;
-    return msg;
-}
 
 // Receives messages the way the control core does: by a queued call that
 // carries the origin and the message by their registered names.

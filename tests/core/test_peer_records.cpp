@@ -5,38 +5,11 @@
 
 #include "core/comcon.h"
 #include "mixer_snapshot.h"
+#include "record_notation.h"
 #include "testenvironment.h"
 
 #include <QLoggingCategory>
 #include <QtTest>
-
-namespace {
-
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
-
-// F0 F1 F2 and the record's bytes given in hex.
-QByteArray rec(const char* text) { return hex("f0f1f2") + hex(text); }
-
-QByteArray run(int first, int count)
-{
-    QByteArray values;
-    for (int i = 0; i < count; ++i)
-        values.append(char(first + i));
-    return values;
-}
-
-MessageCtl message(int ctl, unionCH ch, int value = 0, unionCH ch2 = unionCH(), QList<unionCH> list = {})
-{
-    MessageCtl msg;
-    msg.CTL = qint16(ctl);
-    msg.CH = ch;
-    msg.value = value;
-    msg.CH2 = ch2;
-    msg.list = list;
-    return msg;
-}
-
-} // namespace
 
 class PeerRecordsTest : public QObject {
     Q_OBJECT

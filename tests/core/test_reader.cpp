@@ -6,6 +6,7 @@
 
 #include "core/comcon.h"
 #include "mixer_snapshot.h"
+#include "record_notation.h"
 #include "testenvironment.h"
 
 #include <QLoggingCategory>
@@ -14,20 +15,6 @@
 #include <cstring>
 
 namespace {
-
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
-
-// F0 F1 F2 and the record's bytes given in hex.
-QByteArray rec(const char* text) { return hex("f0f1f2") + hex(text); }
-
-// count values first, first + 1, ...
-QByteArray run(int first, int count)
-{
-    QByteArray values;
-    for (int i = 0; i < count; ++i)
-        values.append(char(first + i));
-    return values;
-}
 
 // Image byte `offset` of the record of ChannelIndex index.
 int at(int index, int offset) { return comCon::recordOffset(index) + offset; }

@@ -4,6 +4,7 @@
 // (range type, first, last, other-end type, number), values.
 
 #include "core/comcon.h"
+#include "record_notation.h"
 #include "testenvironment.h"
 
 #include <QLoggingCategory>
@@ -11,7 +12,6 @@
 
 namespace {
 
-QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
 QByteArray zeros(int count) { return QByteArray(count, 0); }
 
 // A send record without direction byte.

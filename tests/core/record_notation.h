@@ -1,0 +1,35 @@
+#pragma once
+
+// How the core tests write the bytes they expect and the messages that ask
+// for them: bytes in hex, a parameter record behind its mark, a run of
+// counting values, and a control message.
+
+#include "core/comcon_types.h"
+
+#include <QByteArray>
+#include <QList>
+
+inline QByteArray hex(const char* text) { return QByteArray::fromHex(text); }
+
+// F0 F1 F2 and the record's bytes given in hex.
+inline QByteArray rec(const char* text) { return hex("f0f1f2") + hex(text); }
+
+// count values first, first + 1, ...
+inline QByteArray run(int first, int count)
+{
+    QByteArray values;
+    for (int i = 0; i < count; ++i)
+        values.append(char(first + i));
+    return values;
+}
+
+inline MessageCtl message(int ctl, unionCH ch, int value = 0, unionCH ch2 = unionCH(), QList<unionCH> list = {})
+{
+    MessageCtl msg;
+    msg.CTL = qint16(ctl);
+    msg.CH = ch;
+    msg.value = value;
+    msg.CH2 = ch2;
+    msg.list = list;
+    return msg;
+}
