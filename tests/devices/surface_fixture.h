@@ -38,6 +38,14 @@ inline void reset()
     std::fill(std::begin(CurrentMode), std::end(CurrentMode), 0);
 }
 
+// Every channel's fader level is its ChannelIndex + 1, so each level a frame
+// carries names its channel.
+inline void levelsNameTheirChannels()
+{
+    for (int index = 0; index < comCon::CHANNELS_IN_USE; ++index)
+        comCon::record(index).fader = static_cast<unsigned char>(index + 1);
+}
+
 // The layer shown: bank 0 local / 1 expansion A / 2 expansion B, page 0, 1
 // or 10 (custom layer), right-bank mode 0-3, fader mode 0-2.
 inline void showLayer(int bank, int page, int rightBank = 0, int faderMode = 0)

@@ -44,8 +44,7 @@ void FaderFramesTest::init()
 {
     env.clearImage();
     SurfaceFixture::reset();
-    for (int index = 0; index < CHANNELS_IN_USE; ++index)
-        record(index).fader = static_cast<unsigned char>(index + 1);
+    SurfaceFixture::levelsNameTheirChannels();
 }
 
 // Columns: the layer, the current channel, custom slots and send bytes as

@@ -59,8 +59,7 @@ void ScreenTest::init()
 {
     env.clearImage();
     SurfaceFixture::reset();
-    for (int index = 0; index < CHANNELS_IN_USE; ++index)
-        record(index).fader = static_cast<unsigned char>(index + 1);
+    SurfaceFixture::levelsNameTheirChannels();
 }
 
 void ScreenTest::fixedFrames()
