@@ -70,17 +70,6 @@ QList<Zone> expectedZones(int green, int yellow, int red)
     return zones;
 }
 
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Zone>)
@@ -253,7 +242,7 @@ void MeterTest::repaintsOnlyForChangedLevels()
 {
     auto meter = makeMeter();
     QVERIFY(meter);
-    PaintCounter counter;
+    touch::PaintCounter counter;
     meter->installEventFilter(&counter);
 
     meter->setValue(0, 0);

@@ -30,17 +30,6 @@ QList<bool> announced(const QSignalSpy& spy)
     return states;
 }
 
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
-
 } // namespace
 
 class SwitchButtonTest : public QObject {
@@ -84,7 +73,7 @@ void SwitchButtonTest::setCheckedIsSilent()
     auto button = makeSwitch();
     QVERIFY(touch::showAt(button.get(), QSize(60, 30)));
     QSignalSpy changed(button.get(), &SwitchButton::checkedChanged);
-    PaintCounter counter;
+    touch::PaintCounter counter;
     button->installEventFilter(&counter);
 
     button->setChecked(false);

@@ -1,6 +1,6 @@
 #pragma once
 
-// Finger gestures for the widget tests. The events travel the way the window
+// Finger gestures for the widget tests, and a paint counter. The events travel the way the window
 // system delivers them (mouse grab on press, the held button on every move),
 // so include this header before any other QtTest header.
 
@@ -56,5 +56,18 @@ inline bool expireNow(QTimer* timer)
     timer->start(0);
     return fired.wait(1000);
 }
+
+// Counts the paint events of the widgets it is installed on as an event
+// filter; it lets every event through.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 
 } // namespace touch
