@@ -5,6 +5,7 @@
 
 #include "core/comcon.h"
 
+#include <QList>
 #include <QSet>
 
 namespace SurfaceFixture {
@@ -44,6 +45,22 @@ inline void levelsNameTheirChannels()
 {
     for (int index = 0; index < comCon::CHANNELS_IN_USE; ++index)
         comCon::record(index).fader = static_cast<unsigned char>(index + 1);
+}
+
+// Custom-layer slots from a flat list of test data: slot, type, number ...
+inline void setCustomSlots(const QList<int>& flat)
+{
+    for (int i = 0; i + 2 < flat.size(); i += 3)
+        comCon::CustomLayerCH[flat[i]] =
+            unionCH(static_cast<unsigned char>(flat[i + 1]), static_cast<unsigned char>(flat[i + 2]));
+}
+
+// Record bytes from a flat list of test data: ChannelIndex, record byte,
+// value ...
+inline void setRecordBytes(const QList<int>& flat)
+{
+    for (int i = 0; i + 2 < flat.size(); i += 3)
+        comCon::recordBytes(flat[i])[flat[i + 1]] = static_cast<unsigned char>(flat[i + 2]);
 }
 
 // The layer shown: bank 0 local / 1 expansion A / 2 expansion B, page 0, 1

@@ -125,10 +125,8 @@ void FaderFramesTest::layerFrame()
 
     SurfaceFixture::showLayer(bank, page, rightBank, faderMode);
     setCurrentCH(unionCH(static_cast<unsigned char>(currentType), static_cast<unsigned char>(currentNum)));
-    for (int i = 0; i + 2 < customSlots.size(); i += 3)
-        CustomLayerCH[customSlots[i]] = unionCH(static_cast<unsigned char>(customSlots[i + 1]), static_cast<unsigned char>(customSlots[i + 2]));
-    for (int i = 0; i + 2 < sends.size(); i += 3)
-        recordBytes(sends[i])[sends[i + 1]] = static_cast<unsigned char>(sends[i + 2]);
+    SurfaceFixture::setCustomSlots(customSlots);
+    SurfaceFixture::setRecordBytes(sends);
 
     QCOMPARE(FaderUpdate(false).toHex(' '), frame.toHex(' '));
     QCOMPARE(FaderVal, frame.mid(4, frame.size() - 5));   // the body without its sum

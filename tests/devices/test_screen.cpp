@@ -306,10 +306,8 @@ void ScreenTest::faderValues()
         std::fill(std::begin(record(index).eq.gain), std::end(record(index).eq.gain), 0);
     if (currentType == CHANNEL_MAIN)
         std::fill(std::begin(record(33).eq.gain), std::end(record(33).eq.gain), 0x78);
-    for (int i = 0; i + 2 < customSlots.size(); i += 3)
-        CustomLayerCH[customSlots[i]] = ch(customSlots[i + 1], customSlots[i + 2]);
-    for (int i = 0; i + 2 < bytes.size(); i += 3)
-        recordBytes(bytes[i])[bytes[i + 1]] = static_cast<unsigned char>(bytes[i + 2]);
+    SurfaceFixture::setCustomSlots(customSlots);
+    SurfaceFixture::setRecordBytes(bytes);
 
     QCOMPARE(smallScreenFader(9, flag, false).toHex(' '), frame.toHex(' '));
     QCOMPARE(smallScreenFader(9, flag, true), hex("b1a523 09"));
@@ -350,8 +348,7 @@ void ScreenTest::meters()
     showLayer(bank, page, rightBank);
     for (LevelPair& level : AllLevel)
         level = {-100, -100};
-    for (int i = 0; i + 2 < customSlots.size(); i += 3)
-        CustomLayerCH[customSlots[i]] = ch(customSlots[i + 1], customSlots[i + 2]);
+    SurfaceFixture::setCustomSlots(customSlots);
     for (int i = 0; i + 1 < loudMeters.size(); i += 2)
         (loudMeters[i + 1] == 0 ? AllLevel[loudMeters[i]].left : AllLevel[loudMeters[i]].right) = 0;
     QCOMPARE(smallScreenLevel().toHex(' '), frame.toHex(' '));
