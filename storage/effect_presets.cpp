@@ -42,24 +42,6 @@ QString presetPath(int channel, int entry)
     return Platform::path(QStringLiteral("/Data/Fx/Fx%1-User-%2.txt").arg(channel - 18).arg(entry - FACTORY_ENTRIES));
 }
 
-// Reads the fields of a preset in order: two digits a byte, four a frequency.
-class PresetReader {
-public:
-    explicit PresetReader(const QString& text) : m_text(text) {}
-    unsigned char byte() { return static_cast<unsigned char>(take(2)); }
-    qint32 word() { return take(4); }
-
-private:
-    int take(int digits)
-    {
-        const int value = hexAt(m_text, m_position, digits);
-        m_position += digits;
-        return value;
-    }
-    const QString& m_text;
-    int m_position = 0;
-};
-
 QString presetText(int channel)
 {
     const StrPEQ& eq = record(channel).eq;
@@ -86,7 +68,7 @@ QString presetText(int channel)
 void applyPreset(int channel, const QString& text)
 {
     StrPEQ& eq = record(channel).eq;
-    PresetReader read(text);
+    FieldReader read(text);
     for (int i = 0; i < MODES; ++i)
         modesOf(channel)[i] = read.byte();
     for (int i = 0; i < EFFECT_BYTES; ++i)

@@ -13,25 +13,6 @@
 namespace comCon {
 namespace {
 
-// Reads the fields one after the other from the start of the text.
-class FieldReader {
-public:
-    explicit FieldReader(const QString& text) : m_text(text) {}
-    int byte() { return next(2); }
-    int word() { return next(4); }
-
-private:
-    int next(int digits)
-    {
-        const int value = hexAt(m_text, m_position, digits);
-        m_position += digits;
-        return value;
-    }
-
-    const QString& m_text;
-    qint64 m_position = 0;
-};
-
 // Fields of one record byte per channel of a run, repeated for `blocks`
 // consecutive bytes: first byte + 0 of every channel, then byte + 1, ...
 struct BlockRow {

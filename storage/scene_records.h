@@ -56,6 +56,26 @@ const ChannelRun* channelRun(const QString& keyword);
 // they are not all hex. Sets comCon::ok to whether the digits were valid.
 int hexAt(const QString& text, qint64 position, int digits);
 
+// Reads hexAt fields one after the other from the start of a text: two digits
+// a byte, four a word (a frequency, a delay).
+class FieldReader {
+public:
+    explicit FieldReader(const QString& text) : m_text(text) {}
+    int byte() { return next(2); }
+    int word() { return next(4); }
+
+private:
+    int next(int digits)
+    {
+        const int value = hexAt(m_text, m_position, digits);
+        m_position += digits;
+        return value;
+    }
+
+    const QString& m_text;
+    qint64 m_position = 0;
+};
+
 // A decimal field; 0 when it is not a number.
 int decimalField(const QString& text);
 
