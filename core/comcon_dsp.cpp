@@ -403,16 +403,10 @@ QByteArray sendLevelValues(const MessageCtl& msg)
         return send ? bytes({*send}) : QByteArray();
     }
 
-    int offset;
-    switch (to.type) {
-    case CHANNEL_FX: offset = offsetof(StrCH, fxSend) + to.num; break;
-    case CHANNEL_AUX: offset = offsetof(StrCH, auxSend) + to.num; break;
-    case CHANNEL_MATRIX: offset = offsetof(StrCH, matrixSend) + to.num; break;
-    case CHANNEL_MAIN: offset = offsetof(StrCH, mainL); break;
-    case CHANNEL_SLAVE_A_AUX: offset = offsetof(StrCH, exaSend) + to.num; break;
-    case CHANNEL_SLAVE_B_AUX: offset = offsetof(StrCH, exbSend) + to.num; break;
-    default: return QByteArray();
-    }
+    // A DCA membership is no send level here.
+    const int offset = to.type == CHANNEL_DCA ? -1 : sendLevelOffset(to);
+    if (offset < 0)
+        return QByteArray();
     const int index = indexOf(from);
     if (index < 0 || indexOf(to) < 0)
         return QByteArray();

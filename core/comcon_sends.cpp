@@ -25,30 +25,20 @@ int destinationCount(unsigned char type)
 // Record byte of a source's send into a destination, or -1.
 int sendOffset(unionCH destination)
 {
-    if (destination.num >= destinationCount(destination.type))
+    // A DCA membership is no send; the main bus's two sides are numbers 0
+    // and 1 here.
+    if (destination.num >= destinationCount(destination.type) || destination.type == CHANNEL_DCA)
         return -1;
-    switch (destination.type) {
-    case CHANNEL_FX: return offsetof(StrCH, fxSend) + destination.num;
-    case CHANNEL_AUX: return offsetof(StrCH, auxSend) + destination.num;
-    case CHANNEL_MATRIX: return offsetof(StrCH, matrixSend) + destination.num;
-    case CHANNEL_MAIN: return offsetof(StrCH, mainL) + destination.num;
-    case CHANNEL_SLAVE_A_AUX: return offsetof(StrCH, exaSend) + destination.num;
-    case CHANNEL_SLAVE_B_AUX: return offsetof(StrCH, exbSend) + destination.num;
-    default: return -1;
-    }
+    const int offset = sendLevelOffset(destination);
+    if (offset < 0)
+        return -1;
+    return destination.type == CHANNEL_MAIN ? offset + destination.num : offset;
 }
 
 // Record byte of a source's pre/post point into an AUX bus, or -1.
 int sendPointOffset(unionCH bus)
 {
-    if (bus.num >= channelCount(bus.type))
-        return -1;
-    switch (bus.type) {
-    case CHANNEL_AUX: return offsetof(StrCH, auxPoint) + bus.num;
-    case CHANNEL_SLAVE_A_AUX: return offsetof(StrCH, exaPoint) + bus.num;
-    case CHANNEL_SLAVE_B_AUX: return offsetof(StrCH, exbPoint) + bus.num;
-    default: return -1;
-    }
+    return bus.num >= channelCount(bus.type) ? -1 : auxSendOffset(bus, true);
 }
 
 // Source groups feeding each kind of bus, in the order the DSP takes them.

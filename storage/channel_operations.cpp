@@ -1,5 +1,6 @@
 #include "storage/channel_operations.h"
 
+#include "core/comcon_dsp.h"
 #include "core/comcon_records.h"
 #include "core/comcon_state.h"
 #include "storage/scene_records.h"
@@ -72,21 +73,6 @@ constexpr unsigned char CENTRE = 100;
 constexpr unsigned char SEND_0DB = 100;
 constexpr unsigned char MAIN_0DB = 190;
 constexpr unsigned char ON = 127;
-
-// Record offsets of the send levels and pre/post switches into an AUX kind.
-struct SendColumns {
-    int level;
-    int point;
-};
-
-SendColumns sendColumns(unsigned char auxType)
-{
-    switch (auxType) {
-    case CHANNEL_AUX: return {47, 59};
-    case CHANNEL_SLAVE_A_AUX: return {98, 106};
-    default: return {114, 122};
-    }
-}
 
 template <typename Visit>
 void forEachSendingChannel(Visit visit)
@@ -196,11 +182,12 @@ void clearInputSide(int index, unionCH ch)
 
 void clearAux(int index, unionCH bus)
 {
-    const SendColumns columns = sendColumns(bus.type);
+    const int level = auxSendOffset(bus, false);
+    const int point = auxSendOffset(bus, true);
     forEachSendingChannel([&](int c, unsigned char* bytes) {
         const bool localSender = c <= 20;
-        bytes[columns.level + bus.num] = bus.type == CHANNEL_AUX && localSender ? SEND_0DB : 0;
-        bytes[columns.point + bus.num] = 0;
+        bytes[level] = bus.type == CHANNEL_AUX && localSender ? SEND_0DB : 0;
+        bytes[point] = 0;
     });
     StrCH& r = record(index);
     std::memset(r.dca, 0, sizeof r.dca);
@@ -261,11 +248,13 @@ void Copy_To_CH(unionCH dst, unionCH src)
     } else if (isAuxLike(src.type) && isAuxLike(dst.type)) {
         copyRecordKeeping(to, from, {{0, 3}, {26, 3}, {82, 16}, {430, 2}});
         // Every channel sends into dst what it sent into src.
-        const SendColumns source = sendColumns(src.type);
-        const SendColumns destination = sendColumns(dst.type);
+        const int sourceLevel = auxSendOffset(src, false);
+        const int sourcePoint = auxSendOffset(src, true);
+        const int destinationLevel = auxSendOffset(dst, false);
+        const int destinationPoint = auxSendOffset(dst, true);
         forEachSendingChannel([&](int, unsigned char* bytes) {
-            bytes[destination.level + dst.num] = bytes[source.level + src.num];
-            bytes[destination.point + dst.num] = bytes[source.point + src.num];
+            bytes[destinationLevel] = bytes[sourceLevel];
+            bytes[destinationPoint] = bytes[sourcePoint];
         });
     }
 }
