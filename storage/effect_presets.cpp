@@ -1,5 +1,6 @@
 #include "storage/effect_presets.h"
 
+#include "core/comcon_records.h"
 #include "core/comcon_state.h"
 #include "core/platform.h"
 #include "storage/comcon_storage.h"
@@ -90,12 +91,6 @@ void applyPreset(int channel, const QString& text)
     OldHLType[channel].low = eq.lpfType ? eq.lpfType : 1;
 }
 
-void appendFrequency(QByteArray& bytes, qint32 hz)
-{
-    bytes.append(static_cast<char>((hz >> 8) & 0xFF));
-    bytes.append(static_cast<char>(hz & 0xFF));
-}
-
 } // namespace
 
 bool SaveFxUserMode(int channel, int entry)
@@ -143,16 +138,16 @@ QByteArray Save_FxData(int channel)
         bytes.append(reinterpret_cast<const char*>(effectBytesOf(channel)), EFFECT_BYTES);
         bytes += close + open + QByteArray::fromHex("0105");
         bytes.append(static_cast<char>(eq.sw));
-        appendFrequency(bytes, eq.hpfFreq);
+        bytes += freq16(eq.hpfFreq);
         bytes.append(static_cast<char>(eq.hpfType));
-        appendFrequency(bytes, eq.lpfFreq);
+        bytes += freq16(eq.lpfFreq);
         bytes.append(static_cast<char>(eq.lpfType));
         bytes.append(static_cast<char>(eq.shape[0]));
         bytes.append(static_cast<char>(eq.shape[4]));
         for (int band = 0; band < EQ_BANDS_STORED; ++band) {
             bytes.append(static_cast<char>(eq.gain[band]));
             bytes.append(static_cast<char>(eq.q[band]));
-            appendFrequency(bytes, eq.freq[band]);
+            bytes += freq16(eq.freq[band]);
         }
         bytes += close;
     }
