@@ -15,6 +15,41 @@
 
 namespace comCon {
 
+namespace {
+QMutex keyFilterMutex;
+QList<int> keyFilterCodes;
+}
+
+QList<int> keyFilter()
+{
+    QMutexLocker locker(&keyFilterMutex);
+    return keyFilterCodes;
+}
+
+void setKeyFilter(const QList<int>& codes)
+{
+    QMutexLocker locker(&keyFilterMutex);
+    keyFilterCodes = codes;
+}
+
+void appendKeyFilter(int code)
+{
+    QMutexLocker locker(&keyFilterMutex);
+    keyFilterCodes.append(code);
+}
+
+void clearKeyFilter()
+{
+    QMutexLocker locker(&keyFilterMutex);
+    keyFilterCodes.clear();
+}
+
+bool keyFilterAllows(int code)
+{
+    QMutexLocker locker(&keyFilterMutex);
+    return keyFilterCodes.isEmpty() || keyFilterCodes.contains(code);
+}
+
 unionCH getCurrentCH()
 {
     QReadLocker locker(&lockRW);

@@ -132,7 +132,14 @@ inline const QByteArray LocalModeID = QByteArray::fromHex("1524");
 inline QReadWriteLock lockRW;
 inline QByteArray FaderVal;
 
-inline QList<int> KeyFilter;                    // while not empty: the only key codes handled
+// Front-panel key filter: while not empty, the only key codes handled.
+// Written by the GUI thread (popups, lock, user keys) and the control core,
+// read by the message thread: reached only through these, under one lock.
+QList<int> keyFilter();
+void setKeyFilter(const QList<int>& codes);
+void appendKeyFilter(int code);
+void clearKeyFilter();
+bool keyFilterAllows(int code);                 // true when empty or listed
 inline QWidget* BaseWindows = nullptr;          // parent of popups and dialogs
 inline std::atomic<unsigned char> WriteSerial{1};
 

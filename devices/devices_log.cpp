@@ -1,0 +1,3 @@
+#include "devices/devices_log.h"
+
+Q_LOGGING_CATEGORY(lcDevices, "vevoro.devices")
