@@ -1,5 +1,6 @@
 #include "app/cbridge.h"
 #include "core/metatypes.h"
+#include "devices/device_metatypes.h"
 #include "resources/resources.h"
 
 #include <QApplication>
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     initResources();
     QApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
     registerMessageTypes();
+    registerDeviceMessageTypes();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("utf8"));
     app.setStyleSheet(QString::fromLatin1(kScrollBarStyle));
 

@@ -2,5 +2,7 @@
 
 // Registers the value types that travel in queued signals, under the names
 // the console's threads use for them. Called once by the program's entry
-// function before any worker thread exists.
+// function before any worker thread exists. Types that belong to a library
+// above core register there ("FrequencySpectrum": registerDeviceMessageTypes()
+// in devices/).
 void registerMessageTypes();

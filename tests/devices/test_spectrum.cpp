@@ -1,0 +1,327 @@
+// The analyser's pass against a double-precision reference, its handshake
+// with a capture thread, and the folding of a spectrum into display bars.
+
+#include "devices/fftrealwrapper.h"
+#include "devices/spectrograph.h"
+#include "devices/spectrumanalyser.h"
+
+#include <QSignalSpy>
+#include <QThread>
+#include <QtEndian>
+#include <QtTest>
+
+#include <fftw3.h>
+
+#include <cmath>
+#include <complex>
+#include <functional>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int N = SpectrumAnalyserThread::SampleCount;
+constexpr int Rate = 48000;
+
+// A window of N stereo frames, both channels carrying sample(i).
+QByteArray stereoWindow(const std::function<qint32(int)>& sample)
+{
+    QByteArray window(N * 8, '\0');
+    for (int i = 0; i < N; ++i) {
+        qToLittleEndian<qint32>(sample(i), window.data() + 8 * i);
+        qToLittleEndian<qint32>(sample(i), window.data() + 8 * i + 4);
+    }
+    return window;
+}
+
+QByteArray fullScaleSine(double frequency)
+{
+    return stereoWindow([frequency](int i) {
+        return qint32(std::lround(2147483647.0 * std::sin(2.0 * M_PI * frequency * i / Rate)));
+    });
+}
+
+// The pass computed the slow way: mix and window in double, a double
+// transform, the amplitude law on the exact magnitude.
+QVector<double> referenceAmplitudes(const QByteArray& window, double windowScale)
+{
+    QVector<double> input(N);
+    for (int i = 0; i < N; ++i) {
+        const double left = qFromLittleEndian<qint32>(window.constData() + 8 * i) / 2147483648.0;
+        const double right = qFromLittleEndian<qint32>(window.constData() + 8 * i + 4) / 2147483648.0;
+        const double coefficient = windowScale * (1.0 - std::cos(2.0 * M_PI * i / (N - 1)));
+        input[i] = float(0.5 * (left + right)) * float(windowScale ? coefficient : 1.0);
+    }
+    std::vector<std::complex<double>> bins(N / 2 + 1);
+    fftw_plan plan = fftw_plan_dft_r2c_1d(N, input.data(),
+                                          reinterpret_cast<fftw_complex*>(bins.data()), FFTW_ESTIMATE);
+    fftw_execute(plan);
+    fftw_destroy_plan(plan);
+    QVector<double> amplitudes(N / 2 + 1);
+    for (int i = SpectrumAnalyserThread::FirstBin; i <= N / 2; ++i) {
+        const double a = 0.108 * std::log(std::abs(bins[i]));
+        amplitudes[i] = a > 1.0 ? 1.0 : std::max(a, 0.0);
+    }
+    return amplitudes;
+}
+
+FrequencySpectrum runPass(QByteArray& window, WindowFunction windowFunction = ScaledHannWindow)
+{
+    SpectrumAnalyserThread worker;
+    worker.setWindowFunction(windowFunction);
+    FrequencySpectrum result;
+    QObject::connect(&worker, &SpectrumAnalyserThread::calculationComplete,
+                     [&result](const FrequencySpectrum& spectrum) { result = spectrum; });
+    worker.calculateSpectrum(reinterpret_cast<quint8*>(window.data()), Rate, 8);
+    return result;
+}
+
+FrequencySpectrum spectrumAt(const QVector<double>& frequencies, double amplitude = 0.5)
+{
+    FrequencySpectrum spectrum(frequencies.count());
+    for (int i = 0; i < frequencies.count(); ++i) {
+        spectrum[i].frequency = frequencies[i];
+        spectrum[i].amplitude = amplitude;
+    }
+    return spectrum;
+}
+
+} // namespace
+
+class SpectrumTest : public QObject {
+    Q_OBJECT
+private slots:
+    void silenceGivesAnEmptySpectrum();
+    void fullScaleSineAtItsBin();
+    void noiseMatchesTheDoublePrecisionReference();
+    void clippedAboveFullAmplitude();
+    void packedTransformLayout();
+    void passIsQueuedAndAnnouncedOnce();
+    void cancelledPassIsNotAnnounced();
+
+    void barFolding_data();
+    void barFolding();
+    void barsNarrowerThanABinShowTheirNeighbour();
+    void clippedFlagsAreCollected();
+    void staleEdgesNeverReachPastTheBars();
+};
+
+void SpectrumTest::silenceGivesAnEmptySpectrum()
+{
+    QByteArray window(N * 8, '\0');
+    const FrequencySpectrum spectrum = runPass(window);
+    QCOMPARE(spectrum.count(), N);
+    for (int i = 0; i < N; ++i) {
+        QCOMPARE(spectrum[i].amplitude, 0.0);
+        QVERIFY(!spectrum[i].clipped);
+    }
+    QCOMPARE(spectrum[11].frequency, 0.0);
+    QCOMPARE(spectrum[12].frequency, 12 * 48000.0 / N);
+    QCOMPARE(spectrum[N / 2].frequency, 24000.0);
+    QCOMPARE(spectrum[N / 2 + 1].frequency, 0.0);
+}
+
+void SpectrumTest::fullScaleSineAtItsBin()
+{
+    QByteArray window = fullScaleSine(1500.0);
+    const FrequencySpectrum spectrum = runPass(window);
+    QCOMPARE(spectrum[1024].frequency, 1500.0);
+    QVERIFY2(std::fabs(spectrum[1024].amplitude - 0.874) < 0.001,
+             qPrintable(QString::number(spectrum[1024].amplitude)));
+    QVERIFY(!spectrum[1024].clipped);
+    QVERIFY(spectrum[1024].amplitude > spectrum[1000].amplitude);
+    QVERIFY(spectrum[1024].amplitude > spectrum[1050].amplitude);
+}
+
+void SpectrumTest::noiseMatchesTheDoublePrecisionReference()
+{
+    std::mt19937 random(19);
+    std::uniform_int_distribution<qint32> sample(-(1 << 30), 1 << 30);
+    QVector<qint32> samples(2 * N);
+    for (qint32& s : samples)
+        s = sample(random);
+    QByteArray window(N * 8, '\0');
+    for (int i = 0; i < 2 * N; ++i)
+        qToLittleEndian<qint32>(samples[i], window.data() + 4 * i);
+
+    const FrequencySpectrum spectrum = runPass(window);
+    const QVector<double> reference = referenceAmplitudes(window, 0.2);
+    double worst = 0.0;
+    for (int i = SpectrumAnalyserThread::FirstBin; i <= N / 2; ++i)
+        worst = std::max(worst, std::fabs(spectrum[i].amplitude - reference[i]));
+    QVERIFY2(worst < 2e-6, qPrintable(QString::number(worst)));
+}
+
+void SpectrumTest::clippedAboveFullAmplitude()
+{
+    // Without the window a full-scale sine reaches |bin| = N/2 = 16384, past
+    // e^(1/0.108) = 10507, where the amplitude law passes 1.
+    QByteArray window = fullScaleSine(1500.0);
+    const FrequencySpectrum spectrum = runPass(window, NoWindow);
+    QCOMPARE(spectrum[1024].amplitude, 1.0);
+    QVERIFY(spectrum[1024].clipped);
+    QVERIFY(!spectrum[3000].clipped);
+
+    QByteArray nothing = fullScaleSine(1500.0);
+    const FrequencySpectrum zeroed = runPass(nothing, 7);
+    QCOMPARE(zeroed[1024].amplitude, 0.0);
+}
+
+void SpectrumTest::packedTransformLayout()
+{
+    FFTRealWrapper fft;
+    QVector<float> input(N), output(N);
+    for (int i = 0; i < N; ++i)
+        input[i] = float(std::cos(2.0 * M_PI * 100 * i / N) + std::sin(2.0 * M_PI * 300 * i / N));
+    fft.calculateFFT(output.data(), input.data());
+    QVERIFY(std::fabs(output[100] - N / 2.0f) < 0.05f);     // real part of bin 100
+    QVERIFY(std::fabs(output[N / 2 + 100]) < 0.05f);
+    QVERIFY(std::fabs(std::fabs(output[N / 2 + 300]) - N / 2.0f) < 0.05f); // imaginary of bin 300
+    QVERIFY(std::fabs(output[300]) < 0.05f);
+}
+
+void SpectrumTest::passIsQueuedAndAnnouncedOnce()
+{
+    SpectrumAnalyser analyser;
+    QSignalSpy announced(&analyser, &SpectrumAnalyser::spectrumChanged);
+    QByteArray window = fullScaleSine(1500.0);
+    QVERIFY(analyser.isReady());
+
+    // The capture thread asks; the pass waits for the analyser's own thread.
+    QThread* capture = QThread::create([&] {
+        analyser.calculate(reinterpret_cast<unsigned char*>(window.data()), 2, 32, Rate);
+    });
+    capture->start();
+    QVERIFY(capture->wait(5000));
+    delete capture;
+    QVERIFY(!analyser.isReady());
+    QCOMPARE(announced.count(), 0);
+
+    QTRY_COMPARE(announced.count(), 1);
+    QVERIFY(analyser.isReady());
+    const FrequencySpectrum spectrum = announced.first().first().value<FrequencySpectrum>();
+    QVERIFY(std::fabs(spectrum[1024].amplitude - 0.874) < 0.001);
+}
+
+void SpectrumTest::cancelledPassIsNotAnnounced()
+{
+    SpectrumAnalyser analyser;
+    QSignalSpy announced(&analyser, &SpectrumAnalyser::spectrumChanged);
+    QByteArray window(N * 8, '\0');
+    QThread* capture = QThread::create([&] {
+        analyser.calculate(reinterpret_cast<unsigned char*>(window.data()), 2, 32, Rate);
+    });
+    capture->start();
+    QVERIFY(capture->wait(5000));
+    delete capture;
+
+    analyser.cancelCalculation();
+    QTRY_VERIFY(analyser.isReady());
+    QTest::qWait(20);
+    QCOMPARE(announced.count(), 0);
+
+    analyser.cancelCalculation();                  // idle stays idle
+    QVERIFY(analyser.isReady());
+}
+
+void SpectrumTest::barFolding_data()
+{
+    QTest::addColumn<double>("lowFreq");
+    QTest::addColumn<QVector<double>>("frequencies");
+    QTest::addColumn<QVector<double>>("expectedBars");
+
+    QTest::newRow("one element per bar")
+        << 20.0 << QVector<double>{90, 150, 500} << QVector<double>{0.5, 0.5, 0.5};
+    QTest::newRow("at an edge belongs to that bar")
+        << 20.0 << QVector<double>{200} << QVector<double>{0.0, 0.5, 0.0};
+    QTest::newRow("the last bar takes everything above")
+        << 20.0 << QVector<double>{30000} << QVector<double>{0.0, 0.0, 0.0};
+    QTest::newRow("below low frequency advances but never counts")
+        << 150.0 << QVector<double>{120, 300} << QVector<double>{0.0, 0.0, 0.5};
+    QTest::newRow("a jump credits every bar passed")
+        << 20.0 << QVector<double>{500} << QVector<double>{0.0, 0.5, 0.5};
+}
+
+void SpectrumTest::barFolding()
+{
+    QFETCH(double, lowFreq);
+    QFETCH(QVector<double>, frequencies);
+    QFETCH(QVector<double>, expectedBars);
+
+    Spectrograph bars;
+    bars.setParams(3, lowFreq, 20000.0);
+    bars.edges = {100, 200, 400};
+    bars.spectrumChanged(spectrumAt(frequencies));
+    QVector<double> values;
+    for (const Spectrograph::Bar& bar : bars.bars)
+        values << bar.value;
+    QCOMPARE(values, expectedBars);
+}
+
+void SpectrumTest::barsNarrowerThanABinShowTheirNeighbour()
+{
+    Spectrograph bars;
+    bars.setParams(4, 20.0, 20000.0);
+    bars.edges = {100, 101, 102, 400};
+    FrequencySpectrum spectrum = spectrumAt({90, 110});
+    spectrum[0].amplitude = 0.3;
+    spectrum[1].amplitude = 0.7;
+    bars.spectrumChanged(spectrum);
+    // 110 Hz belongs to the bar up to 400 Hz; the two 1 Hz bars it jumps
+    // over show it too.
+    QCOMPARE(bars.bars[0].value, 0.3);
+    QCOMPARE(bars.bars[1].value, 0.7);
+    QCOMPARE(bars.bars[2].value, 0.7);
+    QCOMPARE(bars.bars[3].value, 0.7);
+
+    // Folding starts again from empty bars.
+    bars.spectrumChanged(spectrumAt({90}, 0.1));
+    QCOMPARE(bars.bars[0].value, 0.1);
+    QCOMPARE(bars.bars[1].value, 0.0);
+}
+
+void SpectrumTest::clippedFlagsAreCollected()
+{
+    Spectrograph bars;
+    bars.setParams(2, 20.0, 20000.0);
+    bars.edges = {100, 200};
+    FrequencySpectrum spectrum = spectrumAt({50, 60, 150});
+    spectrum[0].clipped = true;
+    spectrum[0].amplitude = 1.0;
+    bars.spectrumChanged(spectrum);
+    QVERIFY(bars.bars[0].clipped);
+    QCOMPARE(bars.bars[0].value, 1.0);
+    QVERIFY(!bars.bars[1].clipped);
+}
+
+void SpectrumTest::staleEdgesNeverReachPastTheBars()
+{
+    Spectrograph bars;
+    bars.setParams(3, 20.0, 20000.0);
+    bars.edges = {100, 200, 400};
+
+    bars.setParams(2, 20.0, 20000.0);              // edges not refilled yet
+    QCOMPARE(bars.counters.count(), 2);
+    QCOMPARE(bars.holds.count(), 2);
+    QCOMPARE(bars.rects.count(), 2);
+    bars.spectrumChanged(spectrumAt({90, 150, 500}));
+    QCOMPARE(bars.bars.count(), 2);
+    QCOMPARE(bars.bars[1].value, 0.5);
+
+    bars.setParams(5, 20.0, 20000.0);              // more bars than edges
+    bars.spectrumChanged(spectrumAt({90, 150, 500, 5000}));
+    QCOMPARE(bars.bars[2].value, 0.5);
+    QCOMPARE(bars.bars[3].value, 0.0);
+    QCOMPARE(bars.bars[4].value, 0.0);
+
+    bars.setParams(0, 20.0, 20000.0);
+    bars.spectrumChanged(spectrumAt({90, 150}));
+    QVERIFY(bars.bars.isEmpty());
+
+    Spectrograph fresh;                             // no layout at all
+    fresh.spectrumChanged(spectrumAt({90}));
+    QVERIFY(fresh.bars.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(SpectrumTest)
+#include "test_spectrum.moc"
