@@ -1,0 +1,195 @@
+// Opening the console's ports into the port table.
+
+#include "devices/cdownreadport.h"
+
+#include "core/comcon.h"
+#include "core/platform.h"
+#include "devices/devices_log.h"
+#include "devices/serial_port.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/netlink.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+void reportErrno(const char* what)
+{
+    qCWarning(lcDevices, "%s: %s", what, std::strerror(errno));
+}
+
+// Opens a device file below the platform root; -1 on failure. The open
+// itself never waits (a FIFO standing in for a driver in a desktop root
+// would block it until a peer appears); reads are blocking again after.
+int openDevice(const char* consolePath, int flags)
+{
+    const int fd = ::open(Platform::path(QLatin1String(consolePath)).toLocal8Bit().constData(),
+                          flags | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+void enter(const char* portName, int fd)
+{
+    comCon::AllFd.insert(QLatin1String(portName), fd);
+}
+
+} // namespace
+
+void CDownReadPort::init()
+{
+    comCon::AllFd.clear();
+    devicePortInit();
+    SerialPortInit();
+    networkInit();
+}
+
+void CDownReadPort::devicePortInit()
+{
+    const int keyFd = openDevice("/dev/DEV_SOUND_KEY", O_RDWR);
+    if (keyFd < 0)
+        qCWarning(lcDevices) << "Not find Drv_Key device";
+    else
+        enter("SOUND_KEY_FD", keyFd);
+
+    const int encoderFd = openDevice("/dev/DEV_ENCODER", O_RDONLY);
+    if (encoderFd < 0)
+        qCWarning(lcDevices) << "Not find Drv_Encoder device";
+    else
+        enter("ENCODER_DEV_FD", encoderFd);
+
+    const int ledFd = openDevice("/dev/DEV_LED", O_WRONLY);
+    if (ledFd < 0) {
+        qCWarning(lcDevices) << "Not find Drv_Led device";
+    } else {
+        qCDebug(lcDevices) << "led fd" << ledFd;
+        enter("LED_DEV_FD", ledFd);
+    }
+}
+
+void CDownReadPort::SerialPortInit()
+{
+    openSerialLine("GAIN_FX_FD", "/dev/ttymxc3", 115200, "Can't Open Gain Port!\n", "Set Parity Error\n");
+    openSerialLine("FADER_FD", "/dev/ttymxc2", 115200, "Can't Open fader Port!\n", "Set Parity Error\n");
+    openSerialLine("PC_FD", "/dev/ttymxc0", 460800, "Can't Open pc Port!\n", "pc Set Parity Error\n");
+}
+
+void CDownReadPort::openSerialLine(const char* portName, const char* consolePath, int baud,
+                                   const char* openFailure, const char* setupFailure)
+{
+    const int fd = CSerialPort::Open(Platform::path(QLatin1String(consolePath)));
+    // Descriptor 0 is never a line the console opened itself.
+    if (fd < 1) {
+        if (fd == 0)
+            ::close(fd);
+        qCWarning(lcDevices, "%s", openFailure);
+        return;
+    }
+    CSerialPort::set_speed(fd, baud);
+    // A line whose set-up fails is still entered: it works at its old settings.
+    if (CSerialPort::set_Parity(fd, 8, 1, 'N') == 0)
+        qCWarning(lcDevices, "%s", setupFailure);
+    qCDebug(lcDevices) << "============= fd" << fd << portName;
+    enter(portName, fd);
+}
+
+void CDownReadPort::networkInit()
+{
+    openKeyServer();
+    openHotplugSocket();
+    openUdpSocket();
+}
+
+void CDownReadPort::openKeyServer()
+{
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        reportErrno("socket");
+    } else {
+        // Autobound in the abstract namespace: no file is left behind in
+        // the working directory, and two consoles cannot take each other's.
+        sockaddr_un self{};
+        self.sun_family = AF_UNIX;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&self), sizeof(sa_family_t)) != 0)
+            reportErrno("bind");
+
+        const QByteArray serverPath = Platform::path(QStringLiteral("/serverSocketKey")).toLocal8Bit();
+        sockaddr_un server{};
+        server.sun_family = AF_UNIX;
+        bool connected = false;
+        if (serverPath.size() >= int(sizeof server.sun_path)) {
+            qCWarning(lcDevices) << "connect: key server path too long" << serverPath;
+        } else {
+            std::memcpy(server.sun_path, serverPath.constData(), size_t(serverPath.size()));
+            connected = ::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0;
+            if (!connected)
+                reportErrno("connect");
+        }
+        if (connected) {
+            enter("UNIX_KEY_FD", fd);
+            return;
+        }
+        ::close(fd);
+    }
+    fd = openDevice("/dev/DEV_KEY", O_RDONLY);
+    if (fd < 0)
+        qCWarning(lcDevices) << "Not find Drv_Key device";
+    else
+        enter("UNIX_KEY_FD", fd);
+}
+
+void CDownReadPort::openHotplugSocket()
+{
+    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_KOBJECT_UEVENT);
+    if (fd < 0) {
+        reportErrno("socket");
+        qCDebug(lcDevices) << "NET_HOTPLUG_FD bind error";
+        return;
+    }
+    const int receiveBuffer = 1024;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_nl address{};
+    address.nl_family = AF_NETLINK;
+    address.nl_pid = quint32(::getpid());
+    address.nl_groups = 1;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        reportErrno("bind");
+        qCDebug(lcDevices) << "NET_HOTPLUG_FD bind error";
+        ::close(fd);
+        return;
+    }
+    enter("NET_HOTPLUG_FD", fd);
+}
+
+void CDownReadPort::openUdpSocket()
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        qCWarning(lcDevices) << "create socket SOCK_DGRAM error!";
+        return;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(Platform::udpPort());
+    // The socket is kept even when the port is taken: it can still send
+    // discovery answers and the writer's datagrams.
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        reportErrno("bind");
+    const int broadcast = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &broadcast, sizeof broadcast);
+    enter("NET_UDP_FD", fd);
+}
+
+void CDownReadPort::closePorts()
+{
+    for (int fd : qAsConst(comCon::AllFd))
+        ::close(fd);
+    comCon::AllFd.clear();
+}

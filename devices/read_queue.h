@@ -1,0 +1,43 @@
+#pragma once
+
+// The hand-off from the reader thread to the message thread: every chunk the
+// reader takes from a port, in arrival order, with where it came from and
+// when. The list is reached only through the functions below, which take
+// ReadMutex; Readsema counts the chunks appended and not yet taken, so the
+// message thread can sleep until there is something to do.
+
+#include "core/comcon_types.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+#include <QSemaphore>
+#include <QTime>
+
+struct ReadDataStr {
+    QByteArray data;    // bytes as read (a datagram, a chunk or one demultiplexed payload)
+    SendType type;      // port name; for UDP also the peer's address text and raw port text
+    QTime time;         // time of day when the chunk was queued
+};
+
+class ReadQueue {
+public:
+    // Appends one chunk stamped with the current time and releases Readsema
+    // once (under the mutex, so a taker never sees the count ahead of the list).
+    void append(const QByteArray& data, const SendType& type);
+
+    // Waits up to timeoutMs (-1: forever) for one chunk, then takes every
+    // queued chunk at once and the semaphore units that counted them. Empty
+    // when the wait timed out.
+    QList<ReadDataStr> waitAndTakeAll(int timeoutMs = -1);
+
+    // Takes whatever is queued without waiting.
+    QList<ReadDataStr> takeAll();
+
+    int count() const;
+
+private:
+    mutable QMutex ReadMutex;           // guards ReadDataList
+    QSemaphore Readsema;                // one unit per chunk in ReadDataList
+    QList<ReadDataStr> ReadDataList;    // written by the reader thread, taken by the message thread
+};

@@ -1,0 +1,169 @@
+#include "board.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QThread>
+
+SimulatedBoard::SimulatedBoard(const QString& name) : m_name(name) {}
+
+SimulatedBoard::~SimulatedBoard() = default;
+
+QByteArray SimulatedBoard::acknowledgement(const QByteArray& frame) const
+{
+    Q_UNUSED(frame);
+    return {};
+}
+
+QList<QByteArray> SimulatedBoard::answers(const QByteArray& frame) const
+{
+    QMutexLocker locker(&m_mutex);
+    QList<QByteArray> replies;
+    for (const auto& answer : m_answers) {
+        if (frame.startsWith(answer.first))
+            replies.append(answer.second);
+    }
+    return replies;
+}
+
+void SimulatedBoard::addAnswer(const QByteArray& prefix, const QByteArray& reply)
+{
+    QMutexLocker locker(&m_mutex);
+    m_answers.append({prefix, reply});
+}
+
+void SimulatedBoard::setAcknowledging(bool on)
+{
+    QMutexLocker locker(&m_mutex);
+    m_acknowledging = on;
+}
+
+QList<QByteArray> SimulatedBoard::frames() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_frames;
+}
+
+int SimulatedBoard::frameCount() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_frames.size();
+}
+
+void SimulatedBoard::clearFrames()
+{
+    QMutexLocker locker(&m_mutex);
+    m_frames.clear();
+}
+
+bool SimulatedBoard::waitForFrames(int count, int timeoutMs) const
+{
+    return waitUntil([this, count] { return frameCount() >= count; }, timeoutMs);
+}
+
+void SimulatedBoard::send(const QByteArray& bytes)
+{
+    if (m_bus)
+        m_bus->write(bytes);
+}
+
+void SimulatedBoard::take(const QByteArray& frame)
+{
+    onFrame(frame);
+}
+
+void SimulatedBoard::onFrame(const QByteArray& frame)
+{
+    bool acknowledging;
+    {
+        QMutexLocker locker(&m_mutex);
+        m_frames.append(frame);
+        acknowledging = m_acknowledging;
+    }
+    if (acknowledging) {
+        const QByteArray key = acknowledgement(frame);
+        if (!key.isEmpty())
+            send(key);
+    }
+    for (const QByteArray& reply : answers(frame))
+        send(reply);
+}
+
+BoardBus::BoardBus(Writer writer) : m_writer(std::move(writer)) {}
+
+BoardBus::~BoardBus() = default;
+
+SimulatedBoard* BoardBus::attach(SimulatedBoard* board)
+{
+    board->m_bus = this;
+    m_boards.emplace_back(board);
+    // Bytes that waited for a board may be its frames.
+    feed(QByteArray());
+    return board;
+}
+
+void BoardBus::feed(const QByteArray& bytes)
+{
+    m_buffer.append(bytes);
+    while (!m_buffer.isEmpty()) {
+        bool waiting = false;
+        bool taken = false;
+        for (const auto& board : m_boards) {
+            const int length = board->frameLength(m_buffer);
+            if (length > 0) {
+                const QByteArray frame = m_buffer.left(length);
+                m_buffer.remove(0, length);
+                board->take(frame);
+                taken = true;
+                break;
+            }
+            if (length == 0)
+                waiting = true;
+        }
+        if (taken)
+            continue;
+        if (waiting)
+            return;
+        QMutexLocker locker(&m_mutex);
+        m_unclaimed.append(m_buffer[0]);
+        m_buffer.remove(0, 1);
+    }
+}
+
+QByteArray BoardBus::unclaimed() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_unclaimed;
+}
+
+int headerMatch(const QByteArray& buffer, const QByteArray& header)
+{
+    const int n = qMin(buffer.size(), header.size());
+    if (buffer.left(n) != header.left(n))
+        return -1;
+    return n == header.size() ? header.size() : 0;
+}
+
+quint8 byteSum(const QByteArray& bytes)
+{
+    quint8 sum = 0;
+    for (char c : bytes)
+        sum = quint8(sum + quint8(c));
+    return sum;
+}
+
+QByteArray hexBytes(const char* hex)
+{
+    return QByteArray::fromHex(QByteArray(hex).replace(' ', ""));
+}
+
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return condition();
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(2);
+    }
+    return true;
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+// Simulated boards behind the console's lines.
+//
+// A SimulatedBoard knows its own frames (frameLength), what it acknowledges
+// a frame with (acknowledgement) and what else it answers (answers, plus any
+// canned answers added by a test). Every frame it takes is recorded; send()
+// puts the board's own frames on the line towards the console.
+//
+// Several boards may share one byte stream (a BoardBus): the DSP, preamp,
+// effect and small-display boards all listen on "GAIN_FX_FD", and behind the
+// multiplexed line "PC_FD" each logical port is a bus of its own. The bus
+// offers its buffer to each board in turn; bytes no board claims are
+// recorded as unclaimed and skipped one at a time.
+//
+// To add a board: derive from SimulatedBoard, give frameLength() from the
+// frame layout, acknowledgement() with the key the console waits for, and
+// override answers() for queries; attach it to a line
+// (DeviceHarness::line(...)->attach(new MyBoard)).
+//
+// Threads: frameLength, acknowledgement, answers and onFrame run in the
+// harness thread. frames(), addAnswer(), setAcknowledging(), send() and
+// waitForFrames() may be called from any thread.
+
+#include <QByteArray>
+#include <QList>
+#include <QMutex>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class BoardBus;
+
+class SimulatedBoard {
+public:
+    explicit SimulatedBoard(const QString& name);
+    virtual ~SimulatedBoard();
+
+    SimulatedBoard(const SimulatedBoard&) = delete;
+    SimulatedBoard& operator=(const SimulatedBoard&) = delete;
+
+    QString name() const { return m_name; }
+
+    // Length of the frame of this board at the start of buffer; 0 when the
+    // buffer may still become one (a prefix of a header, a frame not yet
+    // complete); -1 when it is not this board's.
+    virtual int frameLength(const QByteArray& buffer) const = 0;
+
+    // What the board sends back for a frame before anything else; empty for
+    // nothing.
+    virtual QByteArray acknowledgement(const QByteArray& frame) const;
+
+    // Further frames the board sends for a frame (mode and status replies);
+    // by default the canned answers whose prefix the frame starts with.
+    virtual QList<QByteArray> answers(const QByteArray& frame) const;
+
+    // A canned reply for every frame that starts with prefix.
+    void addAnswer(const QByteArray& prefix, const QByteArray& reply);
+    // Acknowledge frames (on by default).
+    void setAcknowledging(bool on);
+
+    QList<QByteArray> frames() const;
+    int frameCount() const;
+    void clearFrames();
+    // Waits, keeping the calling thread's events going, until the board has
+    // taken at least count frames.
+    bool waitForFrames(int count, int timeoutMs = 5000) const;
+
+    // Sends bytes to the console from this board.
+    void send(const QByteArray& bytes);
+
+protected:
+    // Records the frame, then sends the acknowledgement and the answers.
+    virtual void onFrame(const QByteArray& frame);
+
+private:
+    friend class BoardBus;
+    void take(const QByteArray& frame);
+
+    const QString m_name;
+    BoardBus* m_bus = nullptr;          // set when attached
+    mutable QMutex m_mutex;             // guards the members below
+    QList<QByteArray> m_frames;
+    QList<QPair<QByteArray, QByteArray>> m_answers;
+    bool m_acknowledging = true;
+};
+
+// Boards sharing one byte stream. Lives in the harness thread.
+class BoardBus {
+public:
+    using Writer = std::function<void(const QByteArray&)>;
+
+    // writer carries a board's bytes towards the console; any thread.
+    explicit BoardBus(Writer writer);
+    ~BoardBus();
+
+    // Takes ownership; harness thread.
+    SimulatedBoard* attach(SimulatedBoard* board);
+    // The console's bytes, in order; harness thread.
+    void feed(const QByteArray& bytes);
+    void write(const QByteArray& bytes) const { m_writer(bytes); }
+
+    QByteArray unclaimed() const;
+
+private:
+    Writer m_writer;
+    std::vector<std::unique_ptr<SimulatedBoard>> m_boards;
+    QByteArray m_buffer;
+    mutable QMutex m_mutex;             // guards m_unclaimed
+    QByteArray m_unclaimed;
+};
+
+// Helpers for boards whose frames start with a fixed header.
+
+// header.size() when buffer starts with header, 0 when buffer is a prefix of
+// it (wait for more), -1 otherwise.
+int headerMatch(const QByteArray& buffer, const QByteArray& header);
+// 8-bit sum of the bytes.
+quint8 byteSum(const QByteArray& bytes);
+// "a5 30 fb" style hex into bytes.
+QByteArray hexBytes(const char* hex);
+
+// Waits, keeping the calling thread's events going, until condition holds.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);

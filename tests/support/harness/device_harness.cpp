@@ -1,0 +1,432 @@
+#include "device_harness.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMetaObject>
+#include <QSocketNotifier>
+#include <QThread>
+
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/netlink.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+struct LineSpec {
+    const char* portName;
+    const char* devicePath;
+};
+
+constexpr LineSpec Lines[] = {
+    {"GAIN_FX_FD", "/dev/ttymxc3"},
+    {"FADER_FD", "/dev/ttymxc2"},
+    {"PC_FD", "/dev/ttymxc0"},
+};
+
+struct FifoSpec {
+    DeviceHarness::Part part;
+    const char* portName;
+    const char* devicePath;
+    bool fromConsole;
+};
+
+constexpr FifoSpec Fifos[] = {
+    {DeviceHarness::SoundKeyDevice, "SOUND_KEY_FD", "/dev/DEV_SOUND_KEY", false},
+    {DeviceHarness::EncoderDevice, "ENCODER_DEV_FD", "/dev/DEV_ENCODER", false},
+    {DeviceHarness::KeyFallbackDevice, "UNIX_KEY_FD", "/dev/DEV_KEY", false},
+    {DeviceHarness::LedDevice, "LED_DEV_FD", "/dev/DEV_LED", true},
+};
+
+struct BaudSpeed {
+    int baud;
+    speed_t speed;
+};
+
+constexpr BaudSpeed Speeds[] = {
+    {0, B0}, {50, B50}, {75, B75}, {110, B110}, {134, B134}, {150, B150}, {200, B200},
+    {300, B300}, {600, B600}, {1200, B1200}, {1800, B1800}, {2400, B2400}, {4800, B4800},
+    {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
+    {230400, B230400}, {460800, B460800}, {921600, B921600},
+};
+
+// Speed of a line before the console sets it up: none of the console's rates.
+constexpr speed_t InitialSpeed = B9600;
+
+class StreamEndpoint : public ByteEndpoint {
+public:
+    StreamEndpoint(int fd, QObject* parent) : ByteEndpoint(fd, true, parent) {}
+};
+
+// Removes a file, FIFO, socket or link (dangling or not).
+void removeEntry(const QString& path)
+{
+    ::unlink(path.toLocal8Bit().constData());
+}
+
+void fail(const char* what, const QString& detail)
+{
+    qFatal("device harness: %s %s: %s", what, qPrintable(detail), std::strerror(errno));
+}
+
+} // namespace
+
+// --- SerialLine -------------------------------------------------------------
+
+SerialLine::SerialLine(const QString& portName, int masterFd, int slaveFd, QObject* parent)
+    : ByteEndpoint(masterFd, true, parent),
+      m_portName(portName),
+      m_slaveFd(slaveFd),
+      m_bus([this](const QByteArray& bytes) { send(bytes); })
+{
+}
+
+SerialLine::~SerialLine()
+{
+    if (m_slaveFd >= 0)
+        ::close(m_slaveFd);
+}
+
+termios SerialLine::settings() const
+{
+    termios t{};
+    ::tcgetattr(m_slaveFd, &t);
+    return t;
+}
+
+int SerialLine::baudRate() const
+{
+    const termios t = settings();
+    const speed_t speed = ::cfgetispeed(&t);
+    for (const BaudSpeed& entry : Speeds) {
+        if (entry.speed == speed)
+            return entry.baud;
+    }
+    return -1;
+}
+
+bool SerialLine::isRaw8N1() const
+{
+    const termios t = settings();
+    return (t.c_cflag & CSIZE) == CS8 && !(t.c_cflag & (PARENB | CSTOPB))
+        && !(t.c_lflag & (ICANON | ECHO | ECHOE | ISIG)) && !(t.c_oflag & OPOST)
+        && !(t.c_iflag & (IXON | IXOFF | IXANY | ICRNL | INLCR | IGNCR | BRKINT));
+}
+
+QByteArray SerialLine::unclaimed() const
+{
+    return m_bus.unclaimed();
+}
+
+int SerialLine::bytesPerSecond() const
+{
+    // Ten bits a byte: start, eight data bits, stop.
+    const int baud = baudRate();
+    return baud > 0 ? baud / 10 : 0;
+}
+
+void SerialLine::deliver(const QByteArray& bytes)
+{
+    m_bus.feed(bytes);
+}
+
+void SerialLine::attachBoard(SimulatedBoard* board)
+{
+    if (QThread::currentThread() == thread()) {
+        m_bus.attach(board);
+        return;
+    }
+    QMetaObject::invokeMethod(this, [this, board] { m_bus.attach(board); }, Qt::BlockingQueuedConnection);
+}
+
+// --- DeviceFifo -------------------------------------------------------------
+
+DeviceFifo::DeviceFifo(const QString& portName, int fd, bool fromConsole, QObject* parent)
+    : ByteEndpoint(fd, fromConsole, parent), m_portName(portName)
+{
+}
+
+void DeviceFifo::sendCode(quint32 code)
+{
+    QByteArray bytes(4, 0);
+    for (int i = 0; i < 4; ++i)
+        bytes[i] = char((code >> (8 * i)) & 0xFF);
+    send(bytes);
+}
+
+// --- KeyServer --------------------------------------------------------------
+
+KeyServer::KeyServer(int listenFd, QObject* parent) : QObject(parent), m_listenFd(listenFd)
+{
+    auto* notifier = new QSocketNotifier(m_listenFd, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &KeyServer::accept);
+}
+
+KeyServer::~KeyServer()
+{
+    ::close(m_listenFd);
+}
+
+void KeyServer::accept()
+{
+    const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+    if (fd < 0)
+        return;
+    delete m_client;
+    m_client = new StreamEndpoint(fd, this);
+    QMutexLocker locker(&m_mutex);
+    m_hasClient = true;
+}
+
+bool KeyServer::hasClient() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_hasClient;
+}
+
+bool KeyServer::waitForClient(int timeoutMs) const
+{
+    return waitUntil([this] { return hasClient(); }, timeoutMs);
+}
+
+void KeyServer::sendCode(quint32 code)
+{
+    QMetaObject::invokeMethod(this, [this, code] {
+        if (!m_client)
+            return;
+        QByteArray bytes(4, 0);
+        for (int i = 0; i < 4; ++i)
+            bytes[i] = char((code >> (8 * i)) & 0xFF);
+        m_client->send(bytes);
+    }, Qt::QueuedConnection);
+}
+
+QList<quint32> KeyServer::receivedWords() const
+{
+    QByteArray bytes;
+    QMetaObject::invokeMethod(const_cast<KeyServer*>(this), [this, &bytes] {
+        if (m_client)
+            bytes = m_client->received();
+    }, QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
+    QList<quint32> words;
+    for (int i = 0; i + 4 <= bytes.size(); i += 4) {
+        words.append(quint32(quint8(bytes[i])) | quint32(quint8(bytes[i + 1])) << 8
+                     | quint32(quint8(bytes[i + 2])) << 16 | quint32(quint8(bytes[i + 3])) << 24);
+    }
+    return words;
+}
+
+void KeyServer::closeClient()
+{
+    QMetaObject::invokeMethod(this, [this] {
+        delete m_client;
+        m_client = nullptr;
+        QMutexLocker locker(&m_mutex);
+        m_hasClient = false;
+    }, QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
+}
+
+// --- UdpPeer ----------------------------------------------------------------
+
+UdpPeer::UdpPeer(int fd, quint16 consolePort, QObject* parent)
+    : QObject(parent), m_fd(fd), m_consolePort(consolePort)
+{
+    sockaddr_in self{};
+    socklen_t size = sizeof self;
+    ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&self), &size);
+    m_port = ntohs(self.sin_port);
+    m_address = QHostAddress(ntohl(self.sin_addr.s_addr));
+    auto* notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+    connect(notifier, &QSocketNotifier::activated, this, &UdpPeer::readPending);
+}
+
+UdpPeer::~UdpPeer()
+{
+    ::close(m_fd);
+}
+
+void UdpPeer::send(const QByteArray& datagram)
+{
+    sockaddr_in console{};
+    console.sin_family = AF_INET;
+    console.sin_port = htons(m_consolePort);
+    console.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::sendto(m_fd, datagram.constData(), size_t(datagram.size()), 0, reinterpret_cast<sockaddr*>(&console),
+             sizeof console);
+}
+
+void UdpPeer::readPending()
+{
+    char buffer[65536];
+    for (;;) {
+        sockaddr_in sender{};
+        socklen_t size = sizeof sender;
+        const ssize_t count = ::recvfrom(m_fd, buffer, sizeof buffer, MSG_DONTWAIT,
+                                         reinterpret_cast<sockaddr*>(&sender), &size);
+        if (count < 0)
+            return;
+        QMutexLocker locker(&m_mutex);
+        m_received.append({QByteArray(buffer, int(count)), QHostAddress(ntohl(sender.sin_addr.s_addr)),
+                           ntohs(sender.sin_port)});
+    }
+}
+
+QList<UdpPeer::Datagram> UdpPeer::received() const
+{
+    QMutexLocker locker(&m_mutex);
+    return m_received;
+}
+
+bool UdpPeer::waitForDatagrams(int count, int timeoutMs) const
+{
+    return waitUntil([this, count] { return received().size() >= count; }, timeoutMs);
+}
+
+// --- DeviceHarness ----------------------------------------------------------
+
+DeviceHarness::DeviceHarness(const QString& root, Parts parts)
+    : m_root(root), m_thread(QStringLiteral("device harness"))
+{
+    QDir().mkpath(m_root + QStringLiteral("/dev"));
+    m_home = new QObject;
+    m_thread.start(m_home);
+
+    runInHarnessThread([this, parts] {
+        for (const LineSpec& spec : Lines)
+            removeEntry(m_root + QLatin1String(spec.devicePath));
+        if (parts & SerialLines) {
+            for (const LineSpec& spec : Lines) {
+                const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+                if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
+                    fail("pseudo-terminal for", QLatin1String(spec.portName));
+                char slavePath[128];
+                if (::ptsname_r(master, slavePath, sizeof slavePath) != 0)
+                    fail("ptsname for", QLatin1String(spec.portName));
+                const int slave = ::open(slavePath, O_RDWR | O_NOCTTY | O_CLOEXEC);
+                if (slave < 0)
+                    fail("open", QLatin1String(slavePath));
+                termios t{};
+                ::tcgetattr(slave, &t);
+                ::cfmakeraw(&t);
+                ::cfsetispeed(&t, InitialSpeed);
+                ::cfsetospeed(&t, InitialSpeed);
+                ::tcsetattr(slave, TCSANOW, &t);
+                const QString link = m_root + QLatin1String(spec.devicePath);
+                removeEntry(link);
+                if (::symlink(slavePath, link.toLocal8Bit().constData()) != 0)
+                    fail("symlink", link);
+                m_lines.insert(QLatin1String(spec.portName),
+                               new SerialLine(QLatin1String(spec.portName), master, slave, m_home));
+            }
+        }
+        for (const FifoSpec& spec : Fifos) {
+            const QByteArray path = (m_root + QLatin1String(spec.devicePath)).toLocal8Bit();
+            // A part not built must not be left over from an earlier harness.
+            ::unlink(path.constData());
+            if (!(parts & spec.part))
+                continue;
+            if (::mkfifo(path.constData(), 0600) != 0)
+                fail("mkfifo", QString::fromLocal8Bit(path));
+            // Read-write: never blocks, and keeps both ends present so the
+            // console's open does not block either.
+            const int fd = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            if (fd < 0)
+                fail("open", QString::fromLocal8Bit(path));
+            m_fifos.insert(QLatin1String(spec.portName),
+                           new DeviceFifo(QLatin1String(spec.portName), fd, spec.fromConsole, m_home));
+        }
+        const QByteArray keyServerPath = (m_root + QStringLiteral("/serverSocketKey")).toLocal8Bit();
+        ::unlink(keyServerPath.constData());
+        if (parts & KeyServerSocket) {
+            const QByteArray& path = keyServerPath;
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            if (path.size() >= int(sizeof address.sun_path))
+                qFatal("device harness: key server path too long: %s", path.constData());
+            std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+            ::unlink(path.constData());
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+                || ::listen(fd, 4) != 0)
+                fail("key server at", QString::fromLocal8Bit(path));
+            m_keyServer = new KeyServer(fd, m_home);
+        }
+    });
+}
+
+DeviceHarness::~DeviceHarness()
+{
+    m_thread.stop();    // deletes every end in the harness thread
+    // What was built goes with it, so a later console finds no stale device.
+    for (const LineSpec& spec : Lines)
+        removeEntry(m_root + QLatin1String(spec.devicePath));
+    for (const FifoSpec& spec : Fifos)
+        removeEntry(m_root + QLatin1String(spec.devicePath));
+    removeEntry(m_root + QStringLiteral("/serverSocketKey"));
+}
+
+SerialLine* DeviceHarness::line(const QString& portName) const
+{
+    return m_lines.value(portName);
+}
+
+DeviceFifo* DeviceHarness::fifo(const QString& portName) const
+{
+    return m_fifos.value(portName);
+}
+
+UdpPeer* DeviceHarness::addUdpPeer(const QString& address, quint16 port, quint16 consolePort)
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return nullptr;
+    sockaddr_in self{};
+    self.sin_family = AF_INET;
+    self.sin_port = htons(port);
+    if (::inet_pton(AF_INET, address.toLatin1().constData(), &self.sin_addr) != 1
+        || ::bind(fd, reinterpret_cast<sockaddr*>(&self), sizeof self) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    UdpPeer* peer = nullptr;
+    runInHarnessThread([&] { peer = new UdpPeer(fd, consolePort, m_home); });
+    return peer;
+}
+
+void DeviceHarness::runInHarnessThread(const std::function<void()>& fn) const
+{
+    if (QThread::currentThread() == m_thread.thread()) {
+        fn();
+        return;
+    }
+    QMetaObject::invokeMethod(m_home, fn, Qt::BlockingQueuedConnection);
+}
+
+bool DeviceHarness::sendNetlinkUnicast(quint32 portId, const QByteArray& datagram, QString* reason)
+{
+    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_KOBJECT_UEVENT);
+    if (fd < 0) {
+        if (reason)
+            *reason = QStringLiteral("netlink socket refused: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    sockaddr_nl self{};
+    self.nl_family = AF_NETLINK;        // port id 0 here: the kernel picks one
+    sockaddr_nl target{};
+    target.nl_family = AF_NETLINK;
+    target.nl_pid = portId;
+    const bool sent = ::bind(fd, reinterpret_cast<sockaddr*>(&self), sizeof self) == 0
+        && ::sendto(fd, datagram.constData(), size_t(datagram.size()), 0, reinterpret_cast<sockaddr*>(&target),
+                    sizeof target) == datagram.size();
+    if (!sent && reason)
+        *reason = QStringLiteral("netlink send refused: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    ::close(fd);
+    return sent;
+}
