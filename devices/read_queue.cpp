@@ -12,14 +12,8 @@ QList<ReadDataStr> ReadQueue::waitAndTakeAll(int timeoutMs)
 {
     if (!Readsema.tryAcquire(1, timeoutMs))
         return {};
-    QMutexLocker locker(&ReadMutex);
-    QList<ReadDataStr> taken;
-    taken.swap(ReadDataList);
-    // The unit acquired above counted the first chunk; the rest are taken too.
-    const int remaining = Readsema.available();
-    if (remaining > 0)
-        Readsema.acquire(remaining);
-    return taken;
+    // The unit acquired above counted the first chunk; the rest go with it.
+    return takeAll();
 }
 
 QList<ReadDataStr> ReadQueue::takeAll()

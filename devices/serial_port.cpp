@@ -61,6 +61,15 @@ void CSerialPort::set_speed(int fd, int baud)
     }
 }
 
+int CSerialPort::baudOf(unsigned int speed)
+{
+    for (const Rate& rate : Rates) {
+        if (rate.constant == speed)
+            return rate.baud;
+    }
+    return -1;
+}
+
 int CSerialPort::set_Parity(int fd, int dataBits, int stopBits, int parity)
 {
     termios options;

@@ -21,4 +21,8 @@ public:
     // no output processing; a read returns after 1 byte or 0.1 s).
     // 1 on success, 0 on failure.
     static int set_Parity(int fd, int dataBits, int stopBits, int parity);
+
+    // The rate in baud of a line's speed setting (cfgetispeed), -1 when it
+    // is none of the rates above.
+    static int baudOf(unsigned int speed);
 };

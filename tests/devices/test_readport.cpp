@@ -306,8 +306,8 @@ void ReadPortTest::lineSetUpRejectsUnknownSettings()
 
 void ReadPortTest::discoveryFromAnotherConsoleIsAnswered()
 {
+    comCon::SysData.ip = QStringLiteral("127.0.0.1");   // before the reader thread reads it
     startConsole(DeviceHarness::SerialLines);
-    comCon::SysData.ip = QStringLiteral("127.0.0.1");
     UdpPeer* other = harness->addUdpPeer("127.0.0.2", 0, env.udpPort());
     QVERIFY(other);
     other->send(hex("00 f21820 00"));   // the request anywhere in the datagram
@@ -321,8 +321,8 @@ void ReadPortTest::discoveryFromAnotherConsoleIsAnswered()
 
 void ReadPortTest::discoveryFromOurOwnAddressIsData()
 {
+    comCon::SysData.ip = QStringLiteral("127.0.0.1");   // before the reader thread reads it
     startConsole(DeviceHarness::SerialLines);
-    comCon::SysData.ip = QStringLiteral("127.0.0.1");
     UdpPeer* self = harness->addUdpPeer("127.0.0.1", 0, env.udpPort());
     QVERIFY(self);
     self->send(hex("f21820"));

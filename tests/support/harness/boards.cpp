@@ -21,13 +21,6 @@ int firstOf(std::initializer_list<int> lengths)
     return waiting ? 0 : -1;
 }
 
-QByteArray withByte(const QByteArray& head, quint8 byte)
-{
-    QByteArray bytes = head;
-    bytes.append(char(byte));
-    return bytes;
-}
-
 } // namespace
 
 int framedLength(const QByteArray& buffer, const QByteArray& header, int known,
@@ -40,6 +33,18 @@ int framedLength(const QByteArray& buffer, const QByteArray& header, int known,
         return 0;
     const int size = total(buffer);
     return buffer.size() < size ? 0 : size;
+}
+
+void ModeAnswers::set(int n, quint8 mode)
+{
+    QMutexLocker locker(&m_mutex);
+    m_modes.insert(n, mode);
+}
+
+QByteArray ModeAnswers::answer(const QByteArray& query) const
+{
+    QMutexLocker locker(&m_mutex);
+    return query.left(4) + QByteArray(1, char(m_modes.value(quint8(query[3]))));
 }
 
 // --- GAIN_FX_FD -------------------------------------------------------------
@@ -64,17 +69,9 @@ QByteArray DspBoard::acknowledgement(const QByteArray& frame) const
 QList<QByteArray> DspBoard::answers(const QByteArray& frame) const
 {
     QList<QByteArray> replies = SimulatedBoard::answers(frame);
-    if (frame.startsWith(hexBytes("a1d3b5"))) {
-        QMutexLocker locker(&m_modeMutex);
-        replies.prepend(withByte(frame.left(4), m_modes.value(quint8(frame[3]))));
-    }
+    if (frame.startsWith(hexBytes("a1d3b5")))
+        replies.prepend(m_modes.answer(frame));
     return replies;
-}
-
-void DspBoard::setMode(int n, quint8 mode)
-{
-    QMutexLocker locker(&m_modeMutex);
-    m_modes.insert(n, mode);
 }
 
 QList<QByteArray> DspBoard::payloads() const
@@ -164,17 +161,9 @@ QByteArray FaderBoard::acknowledgement(const QByteArray& frame) const
 QList<QByteArray> FaderBoard::answers(const QByteArray& frame) const
 {
     QList<QByteArray> replies = SimulatedBoard::answers(frame);
-    if (frame.startsWith(hexBytes("a1d4b5"))) {
-        QMutexLocker locker(&m_modeMutex);
-        replies.prepend(withByte(frame.left(4), m_modes.value(quint8(frame[3]))));
-    }
+    if (frame.startsWith(hexBytes("a1d4b5")))
+        replies.prepend(m_modes.answer(frame));
     return replies;
-}
-
-void FaderBoard::setMode(int n, quint8 mode)
-{
-    QMutexLocker locker(&m_modeMutex);
-    m_modes.insert(n, mode);
 }
 
 QByteArray FaderBoard::report(quint8 faderMode, quint8 page, quint8 rightBankMode, quint8 selected,

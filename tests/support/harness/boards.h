@@ -45,6 +45,18 @@
 int framedLength(const QByteArray& buffer, const QByteArray& header, int known,
                  const std::function<int(const QByteArray&)>& total);
 
+// The mode bytes a board answers its mode queries A1 xx B5 n with.
+class ModeAnswers {
+public:
+    void set(int n, quint8 mode);
+    // The five-byte answer to a query frame (header and n, then the mode).
+    QByteArray answer(const QByteArray& query) const;
+
+private:
+    mutable QMutex m_mutex;
+    QHash<int, quint8> m_modes;
+};
+
 class DspBoard : public SimulatedBoard {
 public:
     DspBoard();
@@ -52,13 +64,12 @@ public:
     QByteArray acknowledgement(const QByteArray& frame) const override;
     QList<QByteArray> answers(const QByteArray& frame) const override;
     // The mode byte answered to query n (0 until set).
-    void setMode(int n, quint8 mode);
+    void setMode(int n, quint8 mode) { m_modes.set(n, mode); }
     // Payloads of the requests taken (frames without header, serial, length and sum).
     QList<QByteArray> payloads() const;
 
 private:
-    mutable QMutex m_modeMutex;
-    QHash<int, quint8> m_modes;
+    ModeAnswers m_modes;
 };
 
 class PreampBoard : public SimulatedBoard {
@@ -92,7 +103,7 @@ public:
     int frameLength(const QByteArray& buffer) const override;
     QByteArray acknowledgement(const QByteArray& frame) const override;
     QList<QByteArray> answers(const QByteArray& frame) const override;
-    void setMode(int n, quint8 mode);
+    void setMode(int n, quint8 mode) { m_modes.set(n, mode); }
 
     // A report of all 17 faders with the layer context the console last gave.
     static QByteArray report(quint8 faderMode, quint8 page, quint8 rightBankMode, quint8 selected,
@@ -100,8 +111,7 @@ public:
     static QByteArray correctionNotice();
 
 private:
-    mutable QMutex m_modeMutex;
-    QHash<int, quint8> m_modes;
+    ModeAnswers m_modes;
 };
 
 class MultiplexEnd : public SimulatedBoard {

@@ -1,5 +1,7 @@
 #include "device_harness.h"
 
+#include "devices/serial_port.h"
+
 #include <QDir>
 #include <QFile>
 #include <QMetaObject>
@@ -43,18 +45,6 @@ constexpr FifoSpec Fifos[] = {
     {DeviceHarness::EncoderDevice, "ENCODER_DEV_FD", "/dev/DEV_ENCODER", false},
     {DeviceHarness::KeyFallbackDevice, "UNIX_KEY_FD", "/dev/DEV_KEY", false},
     {DeviceHarness::LedDevice, "LED_DEV_FD", "/dev/DEV_LED", true},
-};
-
-struct BaudSpeed {
-    int baud;
-    speed_t speed;
-};
-
-constexpr BaudSpeed Speeds[] = {
-    {0, B0}, {50, B50}, {75, B75}, {110, B110}, {134, B134}, {150, B150}, {200, B200},
-    {300, B300}, {600, B600}, {1200, B1200}, {1800, B1800}, {2400, B2400}, {4800, B4800},
-    {9600, B9600}, {19200, B19200}, {38400, B38400}, {57600, B57600}, {115200, B115200},
-    {230400, B230400}, {460800, B460800}, {921600, B921600},
 };
 
 // Speed of a line before the console sets it up: none of the console's rates.
@@ -104,12 +94,7 @@ termios SerialLine::settings() const
 int SerialLine::baudRate() const
 {
     const termios t = settings();
-    const speed_t speed = ::cfgetispeed(&t);
-    for (const BaudSpeed& entry : Speeds) {
-        if (entry.speed == speed)
-            return entry.baud;
-    }
-    return -1;
+    return CSerialPort::baudOf(::cfgetispeed(&t));
 }
 
 bool SerialLine::isRaw8N1() const
