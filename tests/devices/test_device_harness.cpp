@@ -248,6 +248,22 @@ void DeviceHarnessTest::faultsEitherWay()
     QVERIFY(boards.faders->waitForFrames(3));
     QCOMPARE(boards.faders->frames().at(2), frame);
 
+    // A frame whose length the line corrupted is given up after a quiet
+    // gap; the next frame is taken again.
+    Faults corruptLength;
+    corruptLength.corrupt = 1;
+    corruptLength.corruptIndex = 3;
+    line->setFaults(Direction::FromConsole, corruptLength);
+    consoleWrites("FADER_FD", comCon::FaderUpdate(4, 13, false));   // length 03 becomes FC
+    QTest::qWait(BoardBus::resyncGapMs + 100);
+    const QByteArray next = comCon::FaderUpdate(5, 14, false);
+    consoleWrites("FADER_FD", next);
+    QVERIFY(boards.faders->waitForFrames(4));
+    QCOMPARE(boards.faders->frames().at(3), next);
+    QCOMPARE(line->unclaimed(), hex("a530fb fc 040d 11"));
+    // Acknowledged: the split frame and the one after the gap.
+    QCOMPARE(readFrom("FADER_FD", 6), hex("a530fb a530fb"));
+
     // A delayed answer comes late but whole.
     Faults delay;
     delay.delayMs = 100;
@@ -256,7 +272,7 @@ void DeviceHarnessTest::faultsEitherWay()
     QElapsedTimer clock;
     clock.start();
     boards.faders->send(FaderBoard::correctionNotice());
-    QCOMPARE(readFrom("FADER_FD", 3 + 3), hex("a530fb aabbcc"));
+    QCOMPARE(readFrom("FADER_FD", 3), hex("aabbcc"));
     QVERIFY(clock.elapsed() >= 90);
 }
 

@@ -103,6 +103,12 @@ SimulatedBoard* BoardBus::attach(SimulatedBoard* board)
 
 void BoardBus::feed(const QByteArray& bytes)
 {
+    if (!m_buffer.isEmpty() && m_sinceLastFeed.isValid() && m_sinceLastFeed.elapsed() > resyncGapMs) {
+        QMutexLocker locker(&m_mutex);
+        m_unclaimed.append(m_buffer);
+        m_buffer.clear();
+    }
+    m_sinceLastFeed.start();
     m_buffer.append(bytes);
     while (!m_buffer.isEmpty()) {
         bool waiting = false;

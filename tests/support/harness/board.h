@@ -11,7 +11,10 @@
 // effect and small-display boards all listen on "GAIN_FX_FD", and behind the
 // multiplexed line "PC_FD" each logical port is a bus of its own. The bus
 // offers its buffer to each board in turn; bytes no board claims are
-// recorded as unclaimed and skipped one at a time.
+// recorded as unclaimed and skipped one at a time. Like a board's receiver,
+// the bus gives up on a frame that stays incomplete across a quiet gap
+// (resyncGapMs, 500 ms): a frame whose length byte was corrupted does not
+// hold up the line for ever.
 //
 // To add a board: derive from SimulatedBoard, give frameLength() from the
 // frame layout, acknowledgement() with the key the console waits for, and
@@ -23,6 +26,7 @@
 // waitForFrames() may be called from any thread.
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -104,8 +108,11 @@ public:
 
     QByteArray unclaimed() const;
 
+    static constexpr int resyncGapMs = 500;
+
 private:
     Writer m_writer;
+    QElapsedTimer m_sinceLastFeed;
     std::vector<std::unique_ptr<SimulatedBoard>> m_boards;
     QByteArray m_buffer;
     mutable QMutex m_mutex;             // guards m_unclaimed
