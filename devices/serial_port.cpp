@@ -56,7 +56,6 @@ void CSerialPort::set_speed(int fd, int baud)
         ::cfsetospeed(&options, rate.constant);
         if (::tcsetattr(fd, TCSANOW, &options) != 0)
             reportErrno("tcsetattr fd1");
-        ::tcflush(fd, TCIOFLUSH);
         return;
     }
 }

@@ -4,7 +4,8 @@
 // writer and message thread can be run against them (tests, desktop runs).
 //
 //   DeviceHarness harness(root);          // builds root/dev and the key server
-//   harness.line("FADER_FD")->attach(new FaderBoard);
+//   ConsoleBoards boards = ConsoleBoards::standUp(harness);   // every board (boards.h)
+//   // or one at a time: harness.line("FADER_FD")->attach(new FaderBoard);
 //   ... start the console's ports ...
 //   harness.fifo("SOUND_KEY_FD")->sendCode(52);
 //   harness.line("FADER_FD")->send(bytes);
