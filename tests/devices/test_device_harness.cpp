@@ -136,6 +136,8 @@ void DeviceHarnessTest::modeQueriesAreAnswered()
     consoleWrites("GAIN_FX_FD", dspQuery.data);
     consoleWrites("FADER_FD", faderQuery.data);
     QCOMPARE(readFrom("GAIN_FX_FD", 5), dspQuery.checkout + hex("01"));
+    boards.dsp->send(DspBoard::processorStatus(true) + SmallDisplayBoard::stateReport(0x7f));
+    QCOMPARE(readFrom("GAIN_FX_FD", 14), hex("ad2425 01 00  b1a532 00 0003 00 7f 7f"));
     QCOMPARE(readFrom("FADER_FD", 5), faderQuery.checkout + hex("03"));
 }
 

@@ -84,6 +84,12 @@ QList<QByteArray> DspBoard::payloads() const
     return result;
 }
 
+QByteArray DspBoard::processorStatus(bool running)
+{
+    // Five bytes; the console reads only byte 3.
+    return hexBytes("ad2425") + QByteArray(1, char(running ? 1 : 0)) + hexBytes("00");
+}
+
 PreampBoard::PreampBoard() : SimulatedBoard(QStringLiteral("preamp")) {}
 
 int PreampBoard::frameLength(const QByteArray& buffer) const

@@ -7,7 +7,7 @@
 // On "GAIN_FX_FD":
 //   DspBoard           AD 21 56 s LL payload sum (LL: payload only)
 //                      -> FD 32 E2 s 00 00 (none for serial 0)
-//                      A1 D3 B5 n -> A1 D3 B5 n mode
+//                      A1 D3 B5 n -> A1 D3 B5 n mode; sends AD 24 25 s 00
 //   PreampBoard        D1 32 33 t N ... -> D1 32 33 t
 //   EffectBoard        D2 32 33 t N ... -> D2 32 33 t
 //   SmallDisplayBoard  B1 A5 32 s LL body sum -> B1 A5 23 s (none for serial 0)
@@ -67,6 +67,8 @@ public:
     void setMode(int n, quint8 mode) { m_modes.set(n, mode); }
     // Payloads of the requests taken (frames without header, serial, length and sum).
     QList<QByteArray> payloads() const;
+    // The processor status report AD 24 25 s 00 (s 1: running).
+    static QByteArray processorStatus(bool running);
 
 private:
     ModeAnswers m_modes;
