@@ -10,6 +10,12 @@
 
 #include "testenvironment.h"
 
+#include "../eq/curve_probe.h"
+
+#include "eq/comp_view.h"
+#include "eq/ctouchviewpeq.h"
+#include "eq/gate_view.h"
+
 #include "widgets/cframe.h"
 #include "widgets/cs_dial.h"
 #include "widgets/cs_slider.h"
@@ -216,6 +222,8 @@ private slots:
     void busyOverlay();
     void keyboardPage();
     void itemDelegates();
+    void eqCurves();
+    void eqMiniaturesAndDynamics();
 
 private:
     TestEnvironment env;
@@ -554,6 +562,125 @@ void GalleryTest::itemDelegates()
     tiles->setItemDelegate(new UserModel_ItemDelegate(tiles));
     tiles->setCurrentIndex(modes->index(1, 0));
     QVERIFY(shoot(sheet, QStringLiteral("item_delegates")));
+}
+
+namespace {
+
+// The EQ panels' curve: transparent on the panel's blue, white grid and text.
+CTouchViewPEQ* panelCurve()
+{
+    auto* curve = new CTouchViewPEQ;
+    curve->setBackgroundColor(Qt::transparent);
+    curve->setTableColor(Qt::white);
+    curve->setFontColor(Qt::white);
+    curve->setStyleSheet(QStringLiteral("background-color: rgb(0, 85, 255);"));
+    return curve;
+}
+
+// The strips' miniature.
+CTouchViewPEQ* stripCurve()
+{
+    auto* curve = new CTouchViewPEQ;
+    curve->setTouch(false);
+    curve->setBriefCurve(true);
+    curve->setBackgroundColor(QColor(39, 39, 39));
+    curve->setTableColor(Qt::white);
+    return curve;
+}
+
+} // namespace
+
+void GalleryTest::eqCurves()
+{
+    Sheet sheet(QSize(2120, 1240));
+    struct Shown {
+        int bands;
+        int selection;
+        bool on;
+        QString caption;
+    };
+    const QList<Shown> curves{
+        {5, 2, true, QStringLiteral("5 bands, band 3 selected")},
+        {5, CTouchViewPEQ::kHighPassKey, false, QStringLiteral("5 bands, EQ off, high-pass selected")},
+        {15, 7, true, QStringLiteral("15 bands, band 8 selected")},
+        {15, -1, false, QStringLiteral("15 bands, EQ off")},
+        {31, 20, true, QStringLiteral("31 bands, band 21 selected")},
+        {31, -1, true, QStringLiteral("31 bands, nothing selected")},
+    };
+    QList<QPair<CTouchViewPEQ*, Shown>> placed;
+    for (int i = 0; i < curves.size(); ++i) {
+        const QRect place(20 + (i % 2) * 1060, 40 + (i / 2) * 400, 1020, 340);
+        placed.append({sheet.add(panelCurve(), place, curves.at(i).caption), curves.at(i)});
+    }
+    QVERIFY(touch::showAt(&sheet, sheet.size()));
+    for (const auto& entry : placed) {
+        StrPEQ peq = eqblocks::graphic(entry.second.bands);
+        peq.sw = entry.second.on ? 127 : 0;
+        entry.first->setParam(peq, entry.second.bands);
+        if (entry.second.selection != -1)
+            entry.first->setCurrentSelect(entry.second.selection);
+    }
+    QVERIFY(shoot(sheet, QStringLiteral("eq_curves")));
+}
+
+void GalleryTest::eqMiniaturesAndDynamics()
+{
+    Sheet sheet(QSize(1000, 620));
+    QList<QPair<CTouchViewPEQ*, int>> minis;
+    int x = 20;
+    for (int bands : {5, 15, 31}) {
+        minis.append({sheet.add(stripCurve(), QRect(x, 40, 120, 50), QStringLiteral("%1 bands").arg(bands)), bands});
+        x += 160;
+    }
+    CTouchViewPEQ* off = sheet.add(stripCurve(), QRect(x, 40, 120, 50), QStringLiteral("EQ off"));
+
+    struct Comp {
+        int th, ratio, sw, knee, gain;
+        QString caption;
+    };
+    const QList<Comp> comps{
+        {40, 50, 127, 0, 0, QStringLiteral("comp -10 dB 2:1")},
+        {40, 50, 127, 50, 6, QStringLiteral("soft knee +6 dB")},
+        {20, 100, 127, 20, 0, QStringLiteral("limit -30 dB")},
+        {70, 50, 127, 50, 0, QStringLiteral("threshold +20 dB")},
+        {40, 50, 0, 0, 0, QStringLiteral("comp off")},
+    };
+    QList<QPair<COMP_VIEW*, Comp>> compViews;
+    x = 20;
+    for (const Comp& comp : comps) {
+        auto* view = new COMP_VIEW;
+        view->setBriefCurve(true);
+        compViews.append({sheet.add(view, QRect(x, 140, 120, 50), comp.caption), comp});
+        x += 160;
+    }
+    QList<QPair<GATE_VIEW*, QPair<int, int>>> gateViews;
+    x = 20;
+    for (const auto& gate : QList<QPair<int, int>>{{32, 127}, {0, 127}, {16, 127}, {16, 0}}) {
+        auto* view = new GATE_VIEW;
+        view->setBriefCurve(true);
+        gateViews.append({sheet.add(view, QRect(x, 240, 120, 50),
+                                    QStringLiteral("gate %1 dB%2").arg(3 * gate.first - 135).arg(gate.second ? "" : " off")),
+                          gate});
+        x += 160;
+    }
+    auto* bigComp = sheet.add(new COMP_VIEW, QRect(20, 330, 440, 270), QStringLiteral("compressor panel"));
+    auto* bigGate = sheet.add(new GATE_VIEW, QRect(500, 330, 440, 270), QStringLiteral("gate panel"));
+
+    QVERIFY(touch::showAt(&sheet, sheet.size()));
+    for (const auto& mini : minis) {
+        StrPEQ peq = eqblocks::graphic(mini.second);
+        mini.first->setParam(peq, mini.second);
+    }
+    StrPEQ peq = eqblocks::graphic(5);
+    peq.sw = 0;
+    off->setParam(peq, 5);
+    for (const auto& comp : compViews)
+        comp.first->setParam(comp.second.th, comp.second.ratio, comp.second.sw, comp.second.knee, comp.second.gain);
+    for (const auto& gate : gateViews)
+        gate.first->setParam(gate.second.first, 100, gate.second.second);
+    bigComp->setParam(35, 60, 127, 20, 4);
+    bigGate->setParam(20, 100, 127);
+    QVERIFY(shoot(sheet, QStringLiteral("eq_miniatures_and_dynamics")));
 }
 
 QTEST_MAIN(GalleryTest)
