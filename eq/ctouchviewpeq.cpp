@@ -1,5 +1,7 @@
 #include "eq/ctouchviewpeq.h"
 
+#include "eq/eq_log.h"
+
 #include <QPainter>
 #include <QTimer>
 
@@ -78,6 +80,8 @@ void CTouchViewPEQ::paintEvent(QPaintEvent*)
 
 void CTouchViewPEQ::setParam(StrPEQ& peq, int count)
 {
+    if (count < 0 || count > EQ_BANDS)
+        qCWarning(lcEq, "setParam: band count %d outside 0..%d, clamped", count, EQ_BANDS);
     std::memcpy(&block(), &peq, sizeof(StrPEQ));
     m_blockLoaded = true;
     RealityToShow(count);
