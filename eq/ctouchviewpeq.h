@@ -87,6 +87,7 @@ protected:
     float onGetFx(double f) const;
     void drawAxis();
     void drawAxisBrief();
+    void drawAxisPicture(bool labelled);
     static constexpr int kGridLines = 14;   // +15 .. -24 dB, 3 dB apart
     std::array<int, kGridLines> gridRows() const;
     void drawGrid(QPainter& painter, bool withTwentyKilohertz);
@@ -106,7 +107,6 @@ protected:
 
     // Touch.
     void FindaddPos(QPointF p);
-    static QPoint roundedPosition(const QMouseEvent* event);
     void selectLastHit();
     void centreHandleOn(int key);
     void forgetKey(int key);

@@ -102,34 +102,16 @@ void CTouchViewPEQ::drawGrid(QPainter& painter, bool withTwentyKilohertz)
 
 void CTouchViewPEQ::drawAxis()
 {
-    if (size().isEmpty()) {
-        m_axisPicture = QPixmap();
-        m_shownPicture = QPixmap();
-        return;
-    }
-    QPixmap picture(size());
-    picture.fill(m_backgroundColor);
-    QPainter painter(&picture);
-    painter.setFont(labelFont(5, kDemiBold));
-    drawGrid(painter, true);
-
-    const auto rows = gridRows();
-    painter.setPen(QPen(m_fontColor, 0.5));
-    for (int line = 1; line < kGridLines; line += 2) {
-        const int db = 15 - 3 * line;   // the multiples of 6
-        painter.drawText(QRectF(2, rows[line] - 6, 20, 12), Qt::AlignCenter, QString::number(db));
-    }
-    const double labelCentreY = rows.back() + 12;
-    for (const FrequencyLabel& label : kFrequencyLabels) {
-        const QRectF box(onGetFx(label.frequency) - 20, labelCentreY - 6, 40, 12);
-        painter.drawText(box, Qt::AlignCenter, QString::fromLatin1(label.text));
-    }
-    painter.end();
-    m_axisPicture = picture;
-    m_shownPicture = picture;
+    drawAxisPicture(true);
 }
 
+// The miniature's grid: the same lines, no labels, no 20 kHz line.
 void CTouchViewPEQ::drawAxisBrief()
+{
+    drawAxisPicture(false);
+}
+
+void CTouchViewPEQ::drawAxisPicture(bool labelled)
 {
     if (size().isEmpty()) {
         m_axisPicture = QPixmap();
@@ -139,7 +121,21 @@ void CTouchViewPEQ::drawAxisBrief()
     QPixmap picture(size());
     picture.fill(m_backgroundColor);
     QPainter painter(&picture);
-    drawGrid(painter, false);
+    drawGrid(painter, labelled);
+    if (labelled) {
+        painter.setFont(labelFont(5, kDemiBold));
+        painter.setPen(QPen(m_fontColor, 0.5));
+        const auto rows = gridRows();
+        for (int line = 1; line < kGridLines; line += 2) {
+            const int db = 15 - 3 * line;   // the multiples of 6
+            painter.drawText(QRectF(2, rows[line] - 6, 20, 12), Qt::AlignCenter, QString::number(db));
+        }
+        const double labelCentreY = rows.back() + 12;
+        for (const FrequencyLabel& label : kFrequencyLabels) {
+            const QRectF box(onGetFx(label.frequency) - 20, labelCentreY - 6, 40, 12);
+            painter.drawText(box, Qt::AlignCenter, QString::fromLatin1(label.text));
+        }
+    }
     painter.end();
     m_axisPicture = picture;
     m_shownPicture = picture;

@@ -4,10 +4,9 @@
 
 #include "eq/ctouchviewpeq.h"
 
-#include <QMouseEvent>
-#include <QTimer>
+#include "eq/touch_position.h"
 
-#include <cmath>
+#include <QTimer>
 
 namespace {
 
@@ -24,12 +23,6 @@ constexpr double kLowestFrequency = 20;
 constexpr double kHighestFrequency = 20000;
 
 } // namespace
-
-QPoint CTouchViewPEQ::roundedPosition(const QMouseEvent* event)
-{
-    // Halves away from zero.
-    return QPoint(int(std::lround(event->localPos().x())), int(std::lround(event->localPos().y())));
-}
 
 // Every dot within 30 pixels horizontally and vertically, in key order; no
 // nearest-dot rule.
@@ -57,7 +50,7 @@ void CTouchViewPEQ::mousePressEvent(QMouseEvent* event)
 {
     m_moveCount = 1;
     m_moved = false;
-    m_pressPos = roundedPosition(event);
+    m_pressPos = roundedTouchPosition(event);
     if (!m_touch)
         return;
     m_longPressTimer->start(kLongPressMs);
@@ -90,7 +83,7 @@ void CTouchViewPEQ::mouseMoveEvent(QMouseEvent* event)
         ++m_moveCount;
         return;
     }
-    m_movePos = roundedPosition(event);
+    m_movePos = roundedTouchPosition(event);
     m_moveTimer->start(kMoveSettleMs);
 }
 
@@ -175,7 +168,7 @@ void CTouchViewPEQ::onLongPress()
 
 void CTouchViewPEQ::mouseReleaseEvent(QMouseEvent* event)
 {
-    const QPoint releasePos = roundedPosition(event);
+    const QPoint releasePos = roundedTouchPosition(event);
     // Measured from the last applied step after a drag.
     const QRectF clickSquare(m_pressPos.x() - kClickHalfSide, m_pressPos.y() - kClickHalfSide, 2 * kClickHalfSide,
                              2 * kClickHalfSide);

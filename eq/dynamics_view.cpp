@@ -1,19 +1,8 @@
 #include "eq/dynamics_view.h"
 
-#include <QMouseEvent>
+#include "eq/touch_position.h"
+
 #include <QPainter>
-
-#include <cmath>
-
-namespace {
-
-QPoint roundedPosition(const QMouseEvent* event)
-{
-    // Halves away from zero.
-    return QPoint(int(std::lround(event->localPos().x())), int(std::lround(event->localPos().y())));
-}
-
-} // namespace
 
 DynamicsCurveView::DynamicsCurveView(QWidget* parent, int topDb, int spanDb, int stepDb)
     : QWidget(parent), m_topDb(topDb), m_spanDb(spanDb), m_stepDb(stepDb)
@@ -125,13 +114,13 @@ void DynamicsCurveView::paintEvent(QPaintEvent*)
 
 void DynamicsCurveView::mousePressEvent(QMouseEvent* event)
 {
-    m_pressPos = roundedPosition(event);
+    m_pressPos = roundedTouchPosition(event);
     event->accept();
 }
 
 void DynamicsCurveView::mouseReleaseEvent(QMouseEvent* event)
 {
-    const QPoint release = roundedPosition(event);
+    const QPoint release = roundedTouchPosition(event);
     if (release.x() >= m_pressPos.x() - 9 && release.x() <= m_pressPos.x() + 10 && release.y() >= m_pressPos.y() - 9
         && release.y() <= m_pressPos.y() + 10)
         emit clicked();
