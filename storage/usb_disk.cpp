@@ -6,10 +6,7 @@
 #include <QFile>
 
 namespace comCon {
-namespace {
 
-// A kernel table up to its first NUL byte; empty, after "open error", when it
-// cannot be read.
 QString kernelTable(const QString& consolePath)
 {
     QFile file(Platform::path(consolePath));
@@ -23,8 +20,6 @@ QString kernelTable(const QString& consolePath)
         bytes.truncate(nul);
     return QString::fromUtf8(bytes);
 }
-
-} // namespace
 
 QStringList findMount(const QString& pattern)
 {

@@ -8,6 +8,10 @@
 
 namespace comCon {
 
+// A kernel table ("/proc/mounts") below the platform root, up to its first
+// NUL byte; empty, after "open error", when it cannot be read.
+QString kernelTable(const QString& consolePath);
+
 // The mount points (in mount-table order) of the mounts whose line contains
 // `pattern` and whose device is still listed among the partitions; empty when
 // there is none or the tables cannot be read. The pages pass "/udisk".

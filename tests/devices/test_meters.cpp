@@ -1,0 +1,424 @@
+// Meter decoding of captured blocks, the meter scale, and the capture thread
+// end to end on ALSA's file plugin fed with a synthetic meter stream.
+
+#include "core/comcon.h"
+#include "core/platform.h"
+#include "devices/dspthread.h"
+#include "devices/spectrumanalyser.h"
+#include "devices/tqrecorddata.h"
+#include "testenvironment.h"
+
+#include <QSignalSpy>
+#include <QtEndian>
+#include <QtTest>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr quint32 Marker[4] = {0xAD215652u, 0xAD215654u, 0xAD215653u, 0xAD215651u};
+enum { A, B, C, D };
+
+// The linear level the DSP sends for a meter value of dB (10 log10 + 22).
+float levelWord(double dB)
+{
+    return float(std::pow(10.0, (dB - 22.0) / 10.0));
+}
+
+// One captured block of 512 frames x 8 slots.
+class Block {
+public:
+    explicit Block(int frames = DspThread::BlockFrames) : m_bytes(frames * 32, '\0') {}
+
+    void setWord(int frame, int slot, quint32 word)
+    {
+        qToLittleEndian<quint32>(word, m_bytes.data() + frame * 32 + slot * 4);
+    }
+    void setLevel(int frame, int slot, float level)
+    {
+        quint32 word;
+        std::memcpy(&word, &level, sizeof word);
+        setWord(frame, slot, word);
+    }
+    // Marker of a stream at frame, then values in the frames after it.
+    void setCycle(int stream, int frame, const QVector<double>& dBs)
+    {
+        setWord(frame, 2 + stream, Marker[stream]);
+        for (int i = 0; i < dBs.count() && frame + 1 + i < frames(); ++i)
+            setLevel(frame + 1 + i, 2 + stream, levelWord(dBs[i]));
+    }
+    void setCompressor(double inDb, double outDb)
+    {
+        setLevel(frames() - 1, 6, levelWord(inDb));
+        setLevel(frames() - 1, 7, levelWord(outDb));
+    }
+    void setSample(int frame, int slot, qint32 sample) { setWord(frame, slot, quint32(sample)); }
+
+    int frames() const { return m_bytes.size() / 32; }
+    quint8* data() { return reinterpret_cast<quint8*>(m_bytes.data()); }
+    const QByteArray& bytes() const { return m_bytes; }
+
+private:
+    QByteArray m_bytes;
+};
+
+// Whole dB values first, first + 1, ... nudged away from zero, so that the
+// published value (truncated toward zero) is the whole number.
+QVector<double> ramp(int first, int count = 48)
+{
+    QVector<double> values;
+    for (int n = first; n < first + count; ++n)
+        values << n + (n < 0 ? -0.25 : 0.25);
+    return values;
+}
+
+QVector<double> steady(double dB, int count = 48)
+{
+    return QVector<double>(count, dB);
+}
+
+Block allStreams(double dB)
+{
+    Block block;
+    for (int stream = A; stream <= D; ++stream)
+        block.setCycle(stream, 463, steady(dB));
+    block.setCompressor(dB, dB);
+    return block;
+}
+
+} // namespace
+
+class MetersTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void fullCycleIsPublishedWhereEachMeterLives();
+    void lateMarkerUpdatesOnlyTheValuesItReaches();
+    void blockWithoutMarkerRepublishes();
+    void lowLevelsFallEveryFourthBlock();
+    void dropFromAboveFallsFromMinus22();
+    void silenceAfterStartShowsMinus108();
+    void blocksOfAnotherLengthChangeNothing_data();
+    void blocksOfAnotherLengthChangeNothing();
+    void compressorLevels();
+    void meterScale_data();
+    void meterScale();
+
+    void captureEndToEnd();
+    void exportEvery102ndPass();
+    void missingDeviceIsRetriedWithEmptyMeters();
+
+private:
+    void startCapture(TQRecordData& capture);
+    TestEnvironment m_env;
+    QString m_alsaConfig;
+};
+
+void MetersTest::initTestCase()
+{
+    // A private capture device: ALSA's file plugin over the null device, fed
+    // from a stream file this test writes (the capture reads it at once; after
+    // its end the last block repeats).
+    m_alsaConfig = m_env.path("/meter_alsa.conf");
+    const QByteArray config =
+        "pcm.vevoro_meter_capture {\n"
+        "    type file\n"
+        "    slave.pcm \"null\"\n"
+        "    file \"/dev/null\"\n"
+        "    infile \"" + m_env.path("/meter_stream.raw").toUtf8() + "\"\n"
+        "    format \"raw\"\n"
+        "}\n";
+    QVERIFY(m_env.writeFile("/meter_alsa.conf", config));
+    qputenv("ALSA_CONFIG_PATH", "/usr/share/alsa/alsa.conf:" + m_alsaConfig.toUtf8());
+}
+
+void MetersTest::fullCycleIsPublishedWhereEachMeterLives()
+{
+    DspThread worker;
+    Block block;
+    block.setCycle(A, 463, ramp(-20));
+    block.setCycle(B, 463, ramp(-10));
+    block.setCycle(C, 463, ramp(-30));
+    block.setCycle(D, 463, ramp(-5));
+    worker.onLevelHandle(block.data(), 512);
+
+    for (int i = 0; i < 16; ++i)
+        QCOMPARE(comCon::AllLevel[i].left, -20 + i);                 // local inputs
+    QCOMPARE(comCon::AllLevel[16].left, -30 + 4);                    // digital input: C 4, 5
+    QCOMPARE(comCon::AllLevel[16].right, -30 + 5);
+    QCOMPARE(comCon::AllLevel[17].left, -30);                        // stereo 1: C 0, 1
+    QCOMPARE(comCon::AllLevel[17].right, -29);
+    QCOMPARE(comCon::AllLevel[18].right, -30 + 3);
+    QCOMPARE(comCon::AllLevel[19].left, -30 + 6);                    // effect returns: C 6-9
+    QCOMPARE(comCon::AllLevel[20].right, -30 + 9);
+    QCOMPARE(comCon::AllLevel[21].left, -30 + 14);                   // AUX 1-12: C 14-25
+    QCOMPARE(comCon::AllLevel[32].left, -30 + 25);
+    QCOMPARE(comCon::AllLevel[33].left, -30 + 28);                   // main: C 28, 29
+    QCOMPARE(comCon::AllLevel[33].right, -30 + 29);
+    QCOMPARE(comCon::LevelPFL[0], -30 + 30);
+    QCOMPARE(comCon::LevelPFL[1], -30 + 31);
+    QCOMPARE(comCon::AllLevel[34].left, -10);                        // expansion A inputs: B 0-15
+    QCOMPARE(comCon::AllLevel[49].left, -10 + 15);
+    QCOMPARE(comCon::AllLevel[58].left, -10 + 16);                   // expansion B inputs: B 16-31
+    QCOMPARE(comCon::AllLevel[73].left, -10 + 31);
+    QCOMPARE(comCon::AllLevel[50].left, -5);                         // expansion A AUX: D 0-7
+    QCOMPARE(comCon::AllLevel[74].left, -5 + 8);                     // expansion B AUX: D 8-15
+    QCOMPARE(comCon::AllLevel[82].left, -5 + 16);                    // matrices: D 16-23
+    QCOMPARE(comCon::AllLevel[89].left, -5 + 23);
+    QVERIFY(worker.isReady());
+}
+
+void MetersTest::lateMarkerUpdatesOnlyTheValuesItReaches()
+{
+    DspThread worker;
+    Block first;
+    first.setCycle(A, 463, steady(-3.5));
+    worker.onLevelHandle(first.data(), 512);
+
+    Block late;
+    late.setCycle(A, 500, steady(-10.5));           // values 0-10 fit in frames 501-511
+    worker.onLevelHandle(late.data(), 512);
+    for (int i = 0; i <= 10; ++i)
+        QCOMPARE(comCon::AllLevel[i].left, -10);
+    for (int i = 11; i < 16; ++i)
+        QCOMPARE(comCon::AllLevel[i].left, -3);
+}
+
+void MetersTest::blockWithoutMarkerRepublishes()
+{
+    DspThread worker;
+    Block block = allStreams(-6.5);
+    worker.onLevelHandle(block.data(), 512);
+    comCon::AllLevel[5].left = 99;
+    Block empty;
+    worker.onLevelHandle(empty.data(), 512);
+    QCOMPARE(comCon::AllLevel[5].left, -6);
+    QCOMPARE(comCon::AllLevel[89].left, -6);
+}
+
+void MetersTest::lowLevelsFallEveryFourthBlock()
+{
+    DspThread worker;
+    Block block = allStreams(-40.5);
+    QList<int> shown;
+    for (int i = 0; i < 9; ++i) {
+        worker.onLevelHandle(block.data(), 512);
+        shown << comCon::AllLevel[0].left;
+    }
+    QCOMPARE(shown, (QList<int>{-40, -40, -40, -40, -41, -40, -40, -40, -41}));
+}
+
+void MetersTest::dropFromAboveFallsFromMinus22()
+{
+    DspThread worker;
+    Block loud = allStreams(3.5);
+    worker.onLevelHandle(loud.data(), 512);         // fall-off cycle 0
+    QCOMPARE(comCon::AllLevel[0].left, 3);
+
+    Block quiet = allStreams(-40.5);
+    QList<int> shown;
+    for (int i = 0; i < 9; ++i) {                   // cycles 1 .. 9
+        worker.onLevelHandle(quiet.data(), 512);
+        shown << comCon::AllLevel[0].left;
+    }
+    QCOMPARE(shown, (QList<int>{-22, -22, -22, -23, -23, -23, -23, -24, -24}));
+
+    Block zeroDb = allStreams(0.0);
+    worker.onLevelHandle(zeroDb.data(), 512);       // rises at once
+    QCOMPARE(comCon::AllLevel[0].left, 0);
+}
+
+void MetersTest::silenceAfterStartShowsMinus108()
+{
+    DspThread worker;
+    QCOMPARE(worker.level(0), -200.0f);
+    QCOMPARE(worker.level(191), -200.0f);
+    Block silence;                                  // no marker, every word 0
+    worker.onLevelHandle(silence.data(), 512);
+    QCOMPARE(comCon::AllLevel[0].left, -108);
+    QCOMPARE(comCon::AllLevel[33].right, -108);
+    QCOMPARE(comCon::LevelPFL[1], -108);
+
+    Block bad = allStreams(0);                      // negative, NaN and infinite words
+    bad.setLevel(464, 2, -1.0f);
+    bad.setLevel(465, 2, std::nanf(""));
+    bad.setLevel(466, 2, INFINITY);
+    worker.onLevelHandle(bad.data(), 512);
+    QCOMPARE(comCon::AllLevel[0].left, -108);
+    QCOMPARE(comCon::AllLevel[1].left, -108);
+    QCOMPARE(comCon::AllLevel[2].left, int(10 * std::log10(FLT_MAX) + 22));
+}
+
+void MetersTest::blocksOfAnotherLengthChangeNothing_data()
+{
+    QTest::addColumn<int>("frames");
+    QTest::newRow("511") << 511;
+    QTest::newRow("1024") << 1024;
+}
+
+void MetersTest::blocksOfAnotherLengthChangeNothing()
+{
+    QFETCH(int, frames);
+    DspThread worker;
+    Block block = allStreams(-4.5);
+    worker.onLevelHandle(block.data(), 512);
+
+    Block other(frames);
+    other.setCycle(A, frames - 49, steady(5.5));
+    worker.calculate(other.data(), frames);
+    QTRY_VERIFY(worker.isReady());                  // ready again for the next block
+    QCOMPARE(comCon::AllLevel[0].left, -4);
+    QCOMPARE(worker.level(0), -4.5f);
+}
+
+void MetersTest::compressorLevels()
+{
+    DspThread worker;
+    Block block;
+    block.setCompressor(-3.5, -10.25);
+    block.setCompressor(10.5, 4.25);                // the last frame's words count
+    worker.onLevelHandle(block.data(), 512);
+    QCOMPARE(comCon::CompLevel[0], 10);
+    QCOMPARE(comCon::CompLevel[1], 4);
+    QCOMPARE(comCon::CompLevel[2], 6);              // 10.5 - 4.25, truncated
+
+    Block silent;
+    worker.onLevelHandle(silent.data(), 512);
+    QCOMPARE(comCon::CompLevel[0], -108);
+    QCOMPARE(comCon::CompLevel[2], 0);
+}
+
+void MetersTest::meterScale_data()
+{
+    QTest::addColumn<float>("dB");
+    QTest::addColumn<int>("step");
+    QTest::newRow("15") << 15.0f << 125;
+    QTest::newRow("15.001") << 15.001f << 127;
+    QTest::newRow("0") << 0.0f << 100;
+    QTest::newRow("-1") << -1.0f << 92;
+    QTest::newRow("-2") << -2.0f << 85;
+    QTest::newRow("-22") << -22.0f << 28;
+    QTest::newRow("-59") << -59.0f << 0;
+    QTest::newRow("-60") << -60.0f << 0;
+    QTest::newRow("NaN") << std::nanf("") << 0;
+}
+
+void MetersTest::meterScale()
+{
+    QFETCH(float, dB);
+    QFETCH(int, step);
+    int out = -1;
+    dbToLevel(&out, dB);
+    QCOMPARE(out, step);
+}
+
+void MetersTest::startCapture(TQRecordData& capture)
+{
+    Platform::setCaptureDevice(QStringLiteral("vevoro_meter_capture"));
+    capture.start();
+    QVERIFY(capture.recordSound());
+}
+
+void MetersTest::captureEndToEnd()
+{
+    // 80 blocks of known meters with a full-scale 1500 Hz sine in slots 0-1
+    // (32 samples a period, so the repeated last block keeps it seamless).
+    QByteArray stream;
+    for (int b = 0; b < 80; ++b) {
+        Block block;
+        block.setCycle(A, 463, ramp(-12));
+        block.setCycle(C, 430, ramp(-20));
+        block.setCompressor(6.5, 2.5);
+        for (int f = 0; f < 512; ++f) {
+            const qint32 s = qint32(std::lround(2147483647.0 * std::sin(2.0 * M_PI * 1500 * f / 48000)));
+            block.setSample(f, 0, s);
+            block.setSample(f, 1, s);
+        }
+        stream += block.bytes();
+    }
+    QVERIFY(m_env.writeFile("/meter_stream.raw", stream));
+
+    TQRecordData capture;
+    QSignalSpy spectra(&capture, &TQRecordData::spectrumChanged);
+    startCapture(capture);
+
+    QTRY_COMPARE(comCon::AllLevel[0].left, -12);
+    QTRY_COMPARE(comCon::AllLevel[15].left, 3);
+    QTRY_COMPARE(comCon::AllLevel[33].right, -20 + 29);
+    QTRY_COMPARE(comCon::CompLevel[2], 4);
+
+    // Once the window holds only the sine its bin stands at ~0.874.
+    QTRY_VERIFY(spectra.count() > 70);
+    const FrequencySpectrum spectrum = spectra.last().first().value<FrequencySpectrum>();
+    QVERIFY2(std::fabs(spectrum[1024].amplitude - 0.874) < 0.002,
+             qPrintable(QString::number(spectrum[1024].amplitude)));
+
+    QSignalSpy stopped(&capture, &TQRecordData::recordStop);
+    capture.finish();
+    QVERIFY(capture.isFinished());
+    QCOMPARE(stopped.count(), 1);
+}
+
+void MetersTest::exportEvery102ndPass()
+{
+    Block block;
+    for (int f = 0; f < 512; ++f)
+        block.setSample(f, 0, f);
+    QVERIFY(m_env.writeFile("/meter_stream.raw", block.bytes()));
+
+    TQRecordData capture;
+    // In order of arrival in this thread: 'E' an export, 'S' a spectrum.
+    QString events;
+    QList<int> exportSizes;
+    connect(&capture, &TQRecordData::spectrumChanged, this, [&] { events += 'S'; });
+    connect(&capture, &TQRecordData::sigSpecData, this, [&](const QByteArray& samples) {
+        events += 'E';
+        exportSizes << samples.size();
+    });
+    capture.onWriteRecData(true);
+    startCapture(capture);
+
+    QTRY_VERIFY_WITH_TIMEOUT(events.count('E') >= 3, 60000);
+    const int first = events.indexOf('E');
+    const int second = events.indexOf('E', first + 1);
+    const int third = events.indexOf('E', second + 1);
+    QCOMPARE(second - first - 1, TQRecordData::ExportPasses);
+    QCOMPARE(third - second - 1, TQRecordData::ExportPasses);
+    for (int size : exportSizes) {
+        QVERIFY(size > 0 && size <= TQRecordData::WindowBytes);
+        QCOMPARE(size % 8, 0);
+    }
+
+    capture.onWriteRecData(false);
+    const int exported = events.count('E');
+    const int spectraBefore = events.count('S');
+    QTRY_VERIFY_WITH_TIMEOUT(events.count('S') > spectraBefore + 2 * TQRecordData::ExportPasses, 60000);
+    QVERIFY(events.count('E') <= exported + 1);     // at most one already under way
+    capture.finish();
+}
+
+void MetersTest::missingDeviceIsRetriedWithEmptyMeters()
+{
+    comCon::AllLevel[0].left = 5;
+    TQRecordData capture;
+    capture.setRetryInterval(20);
+    Platform::setCaptureDevice(QStringLiteral("vevoro_no_such_capture"));
+    capture.start();
+    capture.recordSound();
+    QTRY_COMPARE(comCon::AllLevel[0].left, -200);
+    QTRY_COMPARE(comCon::CompLevel[0], -200);
+    QTest::qWait(60);                               // a few retries
+    QVERIFY(capture.isRunning());
+
+    QElapsedTimer timer;
+    timer.start();
+    capture.finish();
+    QVERIFY(capture.isFinished());
+    QVERIFY(timer.elapsed() < 2000);
+}
+
+QTEST_GUILESS_MAIN(MetersTest)
+#include "test_meters.moc"
