@@ -2,7 +2,7 @@
 // and the signals they give, as a table; then the cases that need a setup of
 // their own (stacked dots, a stale handle, touch switched off).
 
-#include "../widgets/touch.h"
+#include "touch.h"
 
 #include "curve_probe.h"
 

@@ -3,7 +3,7 @@
 // miniature. Texts are checked as strings and by their colour on screen, never
 // by glyph shapes: the label font is not installed here.
 
-#include "../widgets/touch.h"
+#include "touch.h"
 
 #include "curve_probe.h"
 

@@ -1,7 +1,7 @@
 // The compressor and gate transfer curves: their corner points, what they
 // draw in the corner cases, and taps.
 
-#include "../widgets/touch.h"
+#include "touch.h"
 
 #include "eq/comp_view.h"
 #include "eq/gate_view.h"

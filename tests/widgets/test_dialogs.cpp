@@ -28,9 +28,7 @@ QToolButton* button(QWidget* box, const char* name)
 
 void tapButton(QWidget* box, const char* name)
 {
-    QToolButton* target = button(box, name);
-    touch::press(target, QPoint(10, 10));
-    touch::release(target, QPoint(10, 10));
+    touch::tap(button(box, name), QPoint(10, 10));
 }
 
 // The newest message box over `host`.

@@ -51,11 +51,6 @@ std::unique_ptr<Fader> makeFader(int value, int maximum = 250)
     return fader;
 }
 
-QTimer* longPressTimer(QObject* owner)
-{
-    return owner->findChild<QTimer*>(QStringLiteral("longPressTimer"));
-}
-
 QList<int> movedValues(const QSignalSpy& spy)
 {
     QList<int> values;
@@ -180,7 +175,7 @@ void FaderTest::noStepAfterMovementOrElsewhere()
     touch::press(fader.get(), tap);
     touch::move(fader.get(), tap + QPoint(3, 0));
     touch::move(fader.get(), tap);
-    QVERIFY(!longPressTimer(fader.get())->isActive());
+    QVERIFY(!touch::longPressTimer(fader.get())->isActive());
     touch::release(fader.get(), tap);
     QCOMPARE(fader->value(), 100);
     QVERIFY(moved.isEmpty());
@@ -214,7 +209,7 @@ void FaderTest::longPressGoesToDetentOrMinimum()
 
     const QPoint hold(30, holdY);
     touch::press(fader.get(), hold);
-    QTimer* timer = longPressTimer(fader.get());
+    QTimer* timer = touch::longPressTimer(fader.get());
     QVERIFY(timer);
     QCOMPARE(timer->interval(), 700);
     QVERIFY(touch::expireNow(timer));
@@ -232,7 +227,7 @@ void FaderTest::longPressThenDragCarriesOnWithoutAJump()
     QVERIFY(fader);
     const QPoint hold(30, 100);
     touch::press(fader.get(), hold);
-    QVERIFY(touch::expireNow(longPressTimer(fader.get())));
+    QVERIFY(touch::expireNow(touch::longPressTimer(fader.get())));
     QCOMPARE(fader->value(), 190);
 
     touch::drag(fader.get(), hold, hold + QPoint(0, 10));

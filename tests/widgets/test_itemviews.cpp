@@ -41,8 +41,7 @@ struct TestClock {
 
 void tap(QAbstractItemView* view, QPoint point)
 {
-    touch::press(view->viewport(), point);
-    touch::release(view->viewport(), point);
+    touch::tap(view->viewport(), point);
 }
 
 QPoint rowCentre(QAbstractItemView* view, int row, int column = 0)
@@ -55,11 +54,6 @@ template <typename View>
 void readOnly(View& view)
 {
     view.setEditTriggers(QAbstractItemView::NoEditTriggers);
-}
-
-QTimer* longPressTimer(QObject* view)
-{
-    return view->findChild<QTimer*>(QStringLiteral("longPressTimer"));
 }
 
 } // namespace
@@ -156,15 +150,15 @@ void ItemViewsTest::listLongPressAndItsCancellation()
     QSignalSpy longPress(&view, &DListView::sigLpress);
 
     touch::press(view.viewport(), rowCentre(&view, 1));
-    QCOMPARE(longPressTimer(&view)->interval(), 1000);
-    QVERIFY(touch::expireNow(longPressTimer(&view)));
+    QCOMPARE(touch::longPressTimer(&view)->interval(), 1000);
+    QVERIFY(touch::expireNow(touch::longPressTimer(&view)));
     QCOMPARE(longPress.count(), 1);
     QCOMPARE(longPress.at(0).at(0).toModelIndex().row(), 1);
     touch::release(view.viewport(), rowCentre(&view, 1));
 
     touch::press(view.viewport(), rowCentre(&view, 1));
     touch::move(view.viewport(), rowCentre(&view, 1) + QPoint(0, 1));
-    QVERIFY(!longPressTimer(&view)->isActive());
+    QVERIFY(!touch::longPressTimer(&view)->isActive());
     touch::release(view.viewport(), rowCentre(&view, 1) + QPoint(0, 1));
     QCOMPARE(longPress.count(), 1);
 }
@@ -231,8 +225,8 @@ void ItemViewsTest::tableLongPressTakesLonger()
 
     const QPoint cell = rowCentre(&table, 2, 3);
     touch::press(table.viewport(), cell);
-    QCOMPARE(longPressTimer(&table)->interval(), 1500);
-    QVERIFY(touch::expireNow(longPressTimer(&table)));
+    QCOMPARE(touch::longPressTimer(&table)->interval(), 1500);
+    QVERIFY(touch::expireNow(touch::longPressTimer(&table)));
     touch::release(table.viewport(), cell);
     QCOMPARE(longPress.count(), 1);
     QCOMPARE(longPress.at(0).at(0).toModelIndex(), table.model()->index(2, 3));
@@ -297,15 +291,15 @@ void ItemViewsTest::treeRowsReachTheLeftBorderAndKeepTheirEndZone()
     QSignalSpy doubleClicked(&tree, &QAbstractItemView::doubleClicked);
     const QPoint endZone(child.right() - 2, child.center().y());
     touch::press(tree.viewport(), endZone);
-    QVERIFY(!longPressTimer(&tree)->isActive());
+    QVERIFY(!touch::longPressTimer(&tree)->isActive());
     touch::release(tree.viewport(), endZone);
     time.now += 100;
     tap(&tree, endZone);
     QCOMPARE(doubleClicked.count(), 0);
 
     touch::press(tree.viewport(), child.center());
-    QCOMPARE(longPressTimer(&tree)->interval(), 1500);
-    QVERIFY(longPressTimer(&tree)->isActive());
+    QCOMPARE(touch::longPressTimer(&tree)->interval(), 1500);
+    QVERIFY(touch::longPressTimer(&tree)->isActive());
     touch::release(tree.viewport(), child.center());
 }
 

@@ -39,7 +39,7 @@ struct ButtonRow {
     }
     QPoint centreOf(int i) const { return QPoint(60 * i + 30, 20); }
     QList<int> clickCounts() const { return {clicks[0]->count(), clicks[1]->count(), clicks[2]->count()}; }
-    QTimer* longPressTimer() { return row.findChild<QTimer*>(QStringLiteral("longPressTimer")); }
+    QTimer* longPressTimer() { return touch::longPressTimer(&row); }
 };
 
 class CountingCombo : public DComboBox {

@@ -1,8 +1,9 @@
 #pragma once
 
-// Finger gestures for the widget tests, and a paint counter. The events travel the way the window
-// system delivers them (mouse grab on press, the held button on every move),
-// so include this header before any other QtTest header.
+// Finger gestures for widget and page tests, and a paint counter. The events
+// travel the way the window system delivers them (mouse grab on press, the
+// held button on every move, the widget under the finger found by the
+// window), so include this header before any other QtTest header.
 
 #define QTEST_QPA_MOUSE_HANDLING
 #include <QtTest>
@@ -25,6 +26,31 @@ inline void move(QWidget* widget, QPoint pos)
 inline void release(QWidget* widget, QPoint pos)
 {
     QTest::mouseRelease(widget, Qt::LeftButton, Qt::NoModifier, pos);
+}
+
+// A short tap: press and release on the same spot (the widget's centre when
+// no spot is given).
+inline void tap(QWidget* widget, QPoint pos)
+{
+    press(widget, pos);
+    release(widget, pos);
+}
+
+inline void tap(QWidget* widget)
+{
+    tap(widget, widget->rect().center());
+}
+
+// A press at a screen position of a shown window: the window hands it to
+// whichever of its widgets lies there, as a real touch would.
+inline void pressAt(QWidget* window, QPoint global)
+{
+    press(window->window(), window->window()->mapFromGlobal(global));
+}
+
+inline void releaseAt(QWidget* window, QPoint global)
+{
+    release(window->window(), window->window()->mapFromGlobal(global));
 }
 
 // Moves the held finger in steps of at most `step` pixels, as a real drag
@@ -55,6 +81,22 @@ inline bool expireNow(QTimer* timer)
     QSignalSpy fired(timer, &QTimer::timeout);
     timer->start(0);
     return fired.wait(1000);
+}
+
+// The hold timer of a touch widget (faders, lists, button rows name theirs
+// "longPressTimer").
+inline QTimer* longPressTimer(QObject* owner)
+{
+    return owner->findChild<QTimer*>(QStringLiteral("longPressTimer"));
+}
+
+// Presses and keeps the finger still until `timer`, the hold timer watching
+// the press, has run out; the finger stays down. False when the press did
+// not start the timer.
+inline bool hold(QWidget* widget, QPoint pos, QTimer* timer)
+{
+    press(widget, pos);
+    return expireNow(timer);
 }
 
 // Counts the paint events of the widgets it is installed on as an event

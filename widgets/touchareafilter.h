@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QVector>
+
+#include <initializer_list>
+
+class QEvent;
+class QMouseEvent;
+class QObject;
+class QWidget;
+
+// Enlarged touch areas. A small control, or one lying under a display that
+// takes no presses (a dial, a pan bar, a caption), gets a larger hit rectangle
+// in screen coordinates; a press inside it invokes a parameterless slot or
+// signal of the control by name ("click", "onPress", "onShowPopup"), as if the
+// control itself had been tapped.
+//
+// The channel, bus and effects pages use the page form: the page is installed
+// as event filter on the parents of its controls and hands every event it
+// sees there to filterPress(), which invokes each area under the press whose
+// control is a child of the watched parent, in registration order, and never
+// consumes the event. The editor panels use the panel form: they hand the
+// presses reaching their own mousePressEvent to dispatchPress(), which
+// invokes each area under the press without looking at parents; the panel
+// ends the press there.
+//
+// Rectangles are fixed when a control is registered, so the owner registers
+// its areas again whenever it moves (its moveEvent).
+class TouchAreaFilter {
+public:
+    enum class Form { Page, Panel };
+
+    // One registration of a table: control, method and the margins added to
+    // the left, top, right and bottom edges (a negative top reaches upward).
+    struct Area {
+        QWidget* control;
+        const char* method;
+        int dx1;
+        int dy1;
+        int dx2;
+        int dy2;
+    };
+
+    // Page form: `owner` is the object installed as event filter on the
+    // controls' parents, and it passes their events to filterPress().
+    // Panel form: `owner` is the panel; nothing is installed.
+    TouchAreaFilter(QObject* owner, Form form);
+
+    // Registers `control`, or registers it again: the old entry goes and the
+    // new one is appended, with the rectangle computed now.
+    void addTouchArea(QWidget* control, const QString& method, int dx1, int dy1, int dx2, int dy2);
+    void addTouchAreas(std::initializer_list<Area> areas);
+
+    // Page form: for a mouse-button press on a watched parent, invokes the
+    // method of every area containing the press whose control is a child of
+    // `watched`. Returns false for every event, so the press goes on as usual.
+    bool filterPress(QObject* watched, QEvent* event);
+    // Panel form: invokes the method of every area containing the press.
+    void dispatchPress(const QMouseEvent* event);
+
+    // Writes a debug line "TouchObjList.at(i)" with the control for every
+    // area containing a press, before the parent test.
+    void setLogHits(bool on) { m_logHits = on; }
+
+    // The registrations in list order, for inspection.
+    int count() const { return m_areas.size(); }
+    QWidget* control(int i) const { return m_areas.at(i).control; }
+    QRect rect(int i) const { return m_areas.at(i).rect; }
+    QString method(int i) const { return m_areas.at(i).method; }
+
+private:
+    struct Entry {
+        QPointer<QWidget> control;
+        QRect rect;
+        QString method;
+    };
+
+    // Invokes the areas containing `globalPos`; with `parent` set only those
+    // whose control is its child.
+    void invokeAreasAt(const QPointF& globalPos, const QObject* parent);
+
+    QObject* m_owner;
+    Form m_form;
+    bool m_logHits = false;
+    QVector<Entry> m_areas;
+};
