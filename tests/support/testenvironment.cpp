@@ -107,6 +107,62 @@ QByteArray TestEnvironment::readFile(const QString& consolePath) const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+namespace {
+
+unsigned char* recordField(unionCH ch, int offset, int width)
+{
+    const int index = comCon::checkedChannelIndex(ch);
+    if (index < 0 || offset < 0 || offset + width > comCon::RECORD_SIZE)
+        qFatal("TestEnvironment: no record field at channel (%d, %d), offset %d", ch.type, ch.num, offset);
+    return comCon::recordBytes(index) + offset;
+}
+
+template <typename T>
+T readField(unionCH ch, int offset)
+{
+    T value;
+    std::memcpy(&value, recordField(ch, offset, sizeof value), sizeof value);
+    return value;
+}
+
+template <typename T>
+void writeField(unionCH ch, int offset, T value)
+{
+    std::memcpy(recordField(ch, offset, sizeof value), &value, sizeof value);
+}
+
+} // namespace
+
+int TestEnvironment::recordByte(unionCH ch, int offset) const
+{
+    return readField<quint8>(ch, offset);
+}
+
+void TestEnvironment::setRecordByte(unionCH ch, int offset, int value)
+{
+    writeField(ch, offset, quint8(value));
+}
+
+int TestEnvironment::recordField16(unionCH ch, int offset) const
+{
+    return readField<quint16>(ch, offset);
+}
+
+void TestEnvironment::setRecordField16(unionCH ch, int offset, int value)
+{
+    writeField(ch, offset, quint16(value));
+}
+
+qint32 TestEnvironment::recordField32(unionCH ch, int offset) const
+{
+    return readField<qint32>(ch, offset);
+}
+
+void TestEnvironment::setRecordField32(unionCH ch, int offset, qint32 value)
+{
+    writeField(ch, offset, value);
+}
+
 void TestEnvironment::clearImage()
 {
     std::memset(m_image, 0, comCon::IMAGE_SIZE);

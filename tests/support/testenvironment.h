@@ -5,6 +5,8 @@
 // UDP port, and a recorder in place of external programs. Tests can run in
 // parallel and never touch the host's "/Data", shared memory or network port.
 
+#include "core/comcon_types.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -39,6 +41,16 @@ public:
 
     // Zero-fills the parameter image.
     void clearImage();
+
+    // Fields of a channel's record, by record offset, in the image's own
+    // byte order: a byte, a 16-bit and a 32-bit field. The channel must have
+    // a record and the field must lie inside it.
+    int recordByte(unionCH ch, int offset) const;
+    void setRecordByte(unionCH ch, int offset, int value);
+    int recordField16(unionCH ch, int offset) const;
+    void setRecordField16(unionCH ch, int offset, int value);
+    qint32 recordField32(unionCH ch, int offset) const;
+    void setRecordField32(unionCH ch, int offset, qint32 value);
 
     // External programs the code under test asked to run.
     QList<RecordedCommand> commands() const;

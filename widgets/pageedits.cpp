@@ -1,0 +1,75 @@
+#include "widgets/pageedits.h"
+
+#include "core/comcon_gate.h"
+#include "core/comcon_state.h"
+
+#include <QDebug>
+
+namespace PageEdit {
+
+SendType uiOrigin()
+{
+    return SendType(QStringLiteral("SEND_UI"), QString(), QString());
+}
+
+MessageCtl message(int ctl, int type, int num, int value)
+{
+    MessageCtl msg;
+    msg.CTL = qint16(ctl);
+    msg.CH = unionCH(static_cast<unsigned char>(type), static_cast<unsigned char>(num));
+    msg.value = value;
+    return msg;
+}
+
+MessageCtl message(int ctl, unionCH ch, unionCH target)
+{
+    MessageCtl msg;
+    msg.CTL = qint16(ctl);
+    msg.CH = ch;
+    msg.CH2 = target;
+    return msg;
+}
+
+MessageCtl message(int ctl, unionCH ch, const QList<unionCH>& list)
+{
+    MessageCtl msg;
+    msg.CTL = qint16(ctl);
+    msg.CH = ch;
+    msg.list = list;
+    return msg;
+}
+
+void logMessage(const MessageCtl& msg, const EditLog& log)
+{
+    if (!log.tag)
+        return;
+    const QLoggingCategory& category = log.category();
+    if (!category.isEnabled(log.level))
+        return;
+    QMessageLogger logger;
+    QDebug line = log.level == QtDebugMsg ? logger.debug(category) : logger.info(category);
+    line.noquote() << log.tag << msg.CTL << int(msg.CH.type) << int(msg.CH.num) << msg.value;
+}
+
+bool offer(const MessageCtl& msg, const EditLog& log)
+{
+    logMessage(msg, log);
+    return comCon::SignalSend(msg);
+}
+
+StrCH* channelRecord(unionCH ch)
+{
+    const int index = comCon::checkedChannelIndex(ch);
+    if (index < 0 || !comCon::UserData) {
+        qCDebug(lcWidgets) << "PageEdit: no record for channel" << int(ch.type) << int(ch.num);
+        return nullptr;
+    }
+    return &comCon::record(index);
+}
+
+unsigned char* channelRecordBytes(unionCH ch)
+{
+    return reinterpret_cast<unsigned char*>(channelRecord(ch));
+}
+
+} // namespace PageEdit

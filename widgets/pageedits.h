@@ -1,0 +1,70 @@
+#pragma once
+
+// How the channel, bus and effects pages and their editor panels announce an
+// edit, and how they reach the record of the channel they show.
+//
+// An edit writes the channel's record first and then announces the change:
+// the page builds a MessageCtl, offers it to the pending-message gate and,
+// only when the gate takes it, emits sigDataChange with the origin
+// "SEND_UI". A refused message is dropped; the record keeps what the caller
+// wrote and the next edit sends again.
+
+#include "core/comcon_image.h"
+#include "core/comcon_types.h"
+#include "widgets/widgets_log.h"
+
+#include <QList>
+
+namespace PageEdit {
+
+// The origin of every page edit.
+SendType uiOrigin();
+
+// The three forms of a page's sendSignal. `refer` is 0 in all of them.
+// Control kind, channel (type and number, each taken as a byte) and value;
+// no second channel, no list.
+MessageCtl message(int ctl, int type, int num, int value);
+// A channel and a second channel (a send's destination); value 0.
+MessageCtl message(int ctl, unionCH ch, unionCH target);
+// A channel and a list of further channels; value 0.
+MessageCtl message(int ctl, unionCH ch, const QList<unionCH>& list);
+
+// Where the plain form of a page logs each message it announces: a tag
+// followed by control kind, channel type, channel number and value.
+using LogCategory = const QLoggingCategory& (*)();
+struct EditLog {
+    const char* tag = nullptr;   // null: nothing is logged
+    QtMsgType level = QtInfoMsg;
+    LogCategory category = lcWidgets;
+};
+
+// Writes the line of `log` for the message: its tag, control kind, channel
+// type, channel number and value, separated by single blanks. Nothing
+// without a tag. The pages log what they announce and what they receive.
+void logMessage(const MessageCtl& msg, const EditLog& log);
+
+// Logs the message, then offers it to the gate (comCon::SignalSend). True
+// when the gate took it.
+bool offer(const MessageCtl& msg, const EditLog& log = {});
+
+// Offers the message and, when the gate takes it, emits the page's
+// sigDataChange(uiOrigin(), msg). True when emitted.
+template <class Page>
+bool announce(Page* page, const MessageCtl& msg, const EditLog& log = {})
+{
+    if (!offer(msg, log))
+        return false;
+    emit page->sigDataChange(uiOrigin(), msg);
+    return true;
+}
+
+// The record of a channel a page shows or edits, or null, with a debug line,
+// when the channel has none: no channel shown yet (0, 0), a type without
+// records, or a number beyond its type. Every page reaches records through
+// here, so a stray number from a peer or a file never touches the image
+// outside its records.
+StrCH* channelRecord(unionCH ch);
+// The same record as raw bytes, for the offsets the message kinds name.
+unsigned char* channelRecordBytes(unionCH ch);
+
+} // namespace PageEdit
