@@ -4,10 +4,11 @@
 // temporary folder that is removed again when the variable is unset.
 //
 // A new family gets a slot of its own: build a Sheet, place the widgets with
-// add() and end with shoot().
+// add() and end with gallery::shoot().
 
 #include "touch.h"
 
+#include "gallery.h"
 #include "testenvironment.h"
 
 #include "../eq/curve_probe.h"
@@ -48,13 +49,11 @@
 #include "widgets/zmcombobox.h"
 #include "widgets/zmprogressbar.h"
 
-#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
 #include <QStandardItemModel>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <memory>
@@ -110,27 +109,6 @@ public:
         return widget;
     }
 };
-
-QString galleryFolder()
-{
-    static QTemporaryDir scratch;
-    const QString named = qEnvironmentVariable("VEVORO_GALLERY_DIR");
-    if (named.isEmpty())
-        return scratch.path();
-    QDir().mkpath(named);
-    return named;
-}
-
-// Shows the sheet offscreen, lets it settle and writes it as NAME.png.
-bool shoot(Sheet& sheet, const QString& name)
-{
-    if (!touch::showAt(&sheet, sheet.size()))
-        return false;
-    QCoreApplication::processEvents();
-    const QString file = QDir(galleryFolder()).filePath(name + QStringLiteral(".png"));
-    qInfo("%s", qPrintable(file));
-    return sheet.grab().save(file);
-}
 
 CS_Slider* fader(int maximum, int value, int detent)
 {
@@ -258,7 +236,7 @@ void GalleryTest::fadersAndDials()
         dial->setvalue(value);
         dialX += 75;
     }
-    QVERIFY(shoot(sheet, QStringLiteral("faders_and_dials")));
+    QVERIFY(gallery::shoot(&sheet, QStringLiteral("faders_and_dials")));
 }
 
 void GalleryTest::meters()
@@ -300,7 +278,7 @@ void GalleryTest::meters()
         view->setDistributionColor(70, 90);
     };
     sheet.add(meter(8, continuous), QRect(740, 40, 20, 300), QStringLiteral("continuous"));
-    QVERIFY(shoot(sheet, QStringLiteral("meters")));
+    QVERIFY(gallery::shoot(&sheet, QStringLiteral("meters")));
 }
 
 void GalleryTest::switchButtons()
@@ -327,7 +305,7 @@ void GalleryTest::switchButtons()
     textsOn->setTextColor(Qt::white, Qt::white);
     SwitchButton* defaults = sheet.add(new SwitchButton, QRect(380, 168, 80, 36), QStringLiteral("default colours"));
     defaults->setChecked(true);
-    QVERIFY(shoot(sheet, QStringLiteral("switch_buttons")));
+    QVERIFY(gallery::shoot(&sheet, QStringLiteral("switch_buttons")));
 }
 
 void GalleryTest::panTumblerAndEffectSlider()
@@ -353,7 +331,7 @@ void GalleryTest::panTumblerAndEffectSlider()
     effect->setRange(0, 127);
     effect->setValue(40);
     effect->setStyleSheet(QStringLiteral("QSlider::sub-page:horizontal { background: rgb(108, 216, 255); }"));
-    QVERIFY(shoot(sheet, QStringLiteral("pan_tumbler_effect_slider")));
+    QVERIFY(gallery::shoot(&sheet, QStringLiteral("pan_tumbler_effect_slider")));
 }
 
 void GalleryTest::smallWidgets()
@@ -409,7 +387,7 @@ void GalleryTest::smallWidgets()
         button->setFixedSize(120, 40);
         flow->addWidget(button);
     }
-    QVERIFY(shoot(sheet, QStringLiteral("small_widgets")));
+    QVERIFY(gallery::shoot(&sheet, QStringLiteral("small_widgets")));
 }
 
 void GalleryTest::progressIndicators()
@@ -447,7 +425,7 @@ void GalleryTest::progressIndicators()
         gauge->setRange(-32, 10);
     gauges.at(0)->setValue(-30);
     gauges.at(2)->setValue(5);
-    QVERIFY(shoot(sheet, QStringLiteral("progress_indicators")));
+    QVERIFY(gallery::shoot(&sheet, QStringLiteral("progress_indicators")));
 }
 
 // Two type boxes as the EQ page has them; the lower one has its list open
@@ -463,7 +441,7 @@ void GalleryTest::popupList()
     PopupView::popupView->setGeometry(sheet.rect());
     QVERIFY(touch::showAt(&sheet, sheet.size()));
     lower->onShowPopup();
-    QVERIFY(shoot(sheet, QStringLiteral("popup_list")));
+    QVERIFY(gallery::shoot(&sheet, QStringLiteral("popup_list")));
 }
 
 void GalleryTest::messageBox()
@@ -473,7 +451,7 @@ void GalleryTest::messageBox()
     bool answer = false;
     auto* box = new MessageBox(&answer, QStringLiteral("Really want to delete <Take 1.wav> ?"), 0, &sheet);
     box->show();
-    QVERIFY(shoot(sheet, QStringLiteral("message_box")));
+    QVERIFY(gallery::shoot(&sheet, QStringLiteral("message_box")));
 }
 
 void GalleryTest::promptBox()
@@ -481,7 +459,7 @@ void GalleryTest::promptBox()
     Sheet sheet(QSize(1280, 800));
     pageBackdrop(sheet);
     promptBox::showPromptBox(&sheet, QStringLiteral("Scene 12 saved"), 3000, 0);
-    QVERIFY(shoot(sheet, QStringLiteral("prompt_box")));
+    QVERIFY(gallery::shoot(&sheet, QStringLiteral("prompt_box")));
 }
 
 void GalleryTest::busyOverlay()
@@ -490,7 +468,7 @@ void GalleryTest::busyOverlay()
     pageBackdrop(sheet);
     auto* overlay = new LoadWindows(&sheet);
     overlay->showLoadind(QStringLiteral("DSP_LOAD"), -1, QString(), QStringLiteral("Loading scene, please wait..."));
-    QVERIFY(shoot(sheet, QStringLiteral("busy_overlay")));
+    QVERIFY(gallery::shoot(&sheet, QStringLiteral("busy_overlay")));
 }
 
 void GalleryTest::keyboardPage()
@@ -504,7 +482,7 @@ void GalleryTest::keyboardPage()
     keyboard->show();
     QVERIFY(touch::showAt(&sheet, sheet.size()));
     QTest::qWait(100);
-    QVERIFY(shoot(sheet, QStringLiteral("keyboard_page")));
+    QVERIFY(gallery::shoot(&sheet, QStringLiteral("keyboard_page")));
 }
 
 void GalleryTest::itemDelegates()
@@ -561,7 +539,7 @@ void GalleryTest::itemDelegates()
     tiles->setModel(modes);
     tiles->setItemDelegate(new UserModel_ItemDelegate(tiles));
     tiles->setCurrentIndex(modes->index(1, 0));
-    QVERIFY(shoot(sheet, QStringLiteral("item_delegates")));
+    QVERIFY(gallery::shoot(&sheet, QStringLiteral("item_delegates")));
 }
 
 namespace {
@@ -620,7 +598,7 @@ void GalleryTest::eqCurves()
         if (entry.second.selection != -1)
             entry.first->setCurrentSelect(entry.second.selection);
     }
-    QVERIFY(shoot(sheet, QStringLiteral("eq_curves")));
+    QVERIFY(gallery::shoot(&sheet, QStringLiteral("eq_curves")));
 }
 
 void GalleryTest::eqMiniaturesAndDynamics()
@@ -680,7 +658,7 @@ void GalleryTest::eqMiniaturesAndDynamics()
         gate.first->setParam(gate.second.first, 100, gate.second.second);
     bigComp->setParam(35, 60, 127, 20, 4);
     bigGate->setParam(20, 100, 127);
-    QVERIFY(shoot(sheet, QStringLiteral("eq_miniatures_and_dynamics")));
+    QVERIFY(gallery::shoot(&sheet, QStringLiteral("eq_miniatures_and_dynamics")));
 }
 
 QTEST_MAIN(GalleryTest)

@@ -1,0 +1,583 @@
+// The page family's shared mechanics on a small set-up page built the way
+// the channel and bus pages build theirs: colour boxes, rename on the real
+// keyboard page, default name and reset, the copy-target row, the caption
+// table, focus looks and the send-fader scale.
+
+#include "touch.h"
+
+#include "gallery.h"
+#include "pageharness.h"
+#include "testenvironment.h"
+
+#include "core/comcon_state.h"
+#include "core/comcon_text.h"
+#include "core/metatypes.h"
+#include "widgets/channelnaming.h"
+#include "widgets/colourboxes.h"
+#include "widgets/copytargets.h"
+#include "widgets/cs_slider.h"
+#include "widgets/dcheckbox.h"
+#include "widgets/dwidgetmove.h"
+#include "widgets/pagecaptions.h"
+#include "widgets/pageedits.h"
+#include "widgets/pagestyles.h"
+#include "widgets/uiroutes.h"
+#include "widgets/virtualkeyboardqml.h"
+
+#include <QButtonGroup>
+#include <QLabel>
+#include <QTabWidget>
+#include <QToolButton>
+
+namespace {
+
+using Channels = QList<unionCH>;
+
+class SetupPage : public QWidget {
+    Q_OBJECT
+public:
+    unionCH CurrentCH;
+    QToolButton* toolButton_Key = new QToolButton(this);
+    QToolButton* toolButton_CH_Name_default = new QToolButton(this);
+    QToolButton* toolButton_CH_Clean = new QToolButton(this);
+    QLabel* label_CH_Copy_title = new QLabel(this);
+    QList<QAbstractButton*> boxes;
+    DWidgetMove* widgetCopy_Move = new DWidgetMove(this);
+    QList<QAbstractButton*> targets;
+    QToolButton* BUTTON_Copy = new QToolButton(this);
+    QTabWidget* tabWidget = new QTabWidget(this);
+    QWidget* tab_ToAux = new QWidget;
+    QWidget* tab_EXA_AUX = new QWidget;
+    ColourBoxes* colours;
+    CopyTargets* copy;
+
+    explicit SetupPage(QWidget* parent = nullptr) : QWidget(parent)
+    {
+        setStyleSheet(QStringLiteral("QWidget { background-color: rgb(39, 39, 39); color: white; }"));
+        toolButton_Key->setGeometry(20, 20, 200, 50);
+        toolButton_CH_Name_default->setGeometry(240, 20, 100, 50);
+        toolButton_CH_Clean->setGeometry(360, 20, 120, 50);
+        QList<QWidget*> swatches;
+        for (int colour = 0; colour < ColourBoxes::COLOURS; ++colour) {
+            if (colour > 0) {
+                auto* swatch = new QLabel(this);
+                swatch->setGeometry(20 + 100 * colour, 90, 90, 50);
+                swatches.append(swatch);
+            }
+            auto* box = new DCheckBox(this);
+            box->setGeometry(20 + 100 * colour, 100, 30, 30);
+            boxes.append(box);
+        }
+        label_CH_Copy_title->setGeometry(20, 160, 400, 40);
+        widgetCopy_Move->setGeometry(20, 200, 880, 130);
+        for (int k = 0; k < 16; ++k) {
+            auto* target = new QToolButton(widgetCopy_Move);
+            target->setObjectName(QStringLiteral("BUTTON_CH%1").arg(k + 1));
+            target->setGeometry(10 + 108 * (k % 8), 10 + 60 * (k / 8), 100, 50);
+            targets.append(target);
+        }
+        BUTTON_Copy->setGeometry(910, 210, 100, 50);
+        tabWidget->setGeometry(20, 350, 500, 100);
+        tabWidget->addTab(tab_ToAux, QStringLiteral("To AUX"));
+
+        colours = new ColourBoxes(boxes, swatches, this);
+        copy = new CopyTargets(widgetCopy_Move, targets, CopyTargets::defaultOptions(), this);
+        connect(colours->group(), &QButtonGroup::idClicked, this,
+                &SetupPage::allButtonSlot_Color);
+        connect(toolButton_Key, &QToolButton::clicked, this, &SetupPage::on_toolButton_Key_clicked);
+        connect(toolButton_CH_Name_default, &QToolButton::clicked, this,
+                &SetupPage::on_toolButton_CH_Name_default_clicked);
+        connect(toolButton_CH_Clean, &QToolButton::clicked, this, &SetupPage::on_toolButton_CH_Clean_clicked);
+        connect(BUTTON_Copy, &QToolButton::clicked, this, &SetupPage::on_BUTTON_Copy_clicked);
+    }
+
+    QAbstractButton* target(int number) const { return targets.at(number - 1); }
+
+    void onHandleUI(const MessageCtl& msg)
+    {
+        static const UiRoute<SetupPage> routes[] = {
+            {CTL_SELECT_CH, UiScope::AnyChannel, &SetupPage::selectChannel},
+            {CTL_COLOR, UiScope::CurrentChannel, &SetupPage::showColour},
+            {CTL_NAME, UiScope::CurrentChannel, &SetupPage::showName},
+        };
+        routeUi(this, routes, msg, CurrentCH);
+    }
+
+    void SetText()
+    {
+        toolButton_Key->setText(ChannelNaming::shownName(CurrentCH));
+        PageCaptions::write(
+            {
+                {toolButton_CH_Name_default, "Default", "默认", "默認"},
+                {toolButton_CH_Clean, "CH Reset", "通道重置", "通道重置"},
+                {label_CH_Copy_title, "  Copy to :", "  通道复制 :", "  通道複製 :"},
+                {BUTTON_Copy, "Copy", "复制", "複製"},
+                {boxes.at(0), " Default", " 默认", " 默認"},
+                {tab_ToAux, "To AUX", "到辅助输出", "到輔助輸出", tabWidget},
+                {tab_EXA_AUX, "To Expand A", "到接口箱A", "到接口箱A", tabWidget},
+            },
+            comCon::SysData.language);
+        for (int k = 0; k < targets.size(); ++k)
+            targets.at(k)->setText(comCon::set_text(0) + QString::number(k + 1));
+    }
+
+signals:
+    void sigDataChange(SendType send, MessageCtl ctl);
+    void sigNameChChange(TypeNumCH CH, QString name);
+    void sigClearCH(TypeNumCH CH);
+    void sigCopy(SendType send, TypeNumCH source, QList<TypeNumCH> targets);
+
+private:
+    void selectChannel(const MessageCtl& msg)
+    {
+        CurrentCH = msg.CH;
+        SetText();
+        copy->setCopy(CurrentCH);
+        const int index = comCon::checkedChannelIndex(CurrentCH);
+        colours->Transform(index < 0 ? -1 : comCon::ColorCH[index]);
+    }
+    void showColour(const MessageCtl&) { colours->Transform(comCon::ColorCH[MsgDataToChData(CurrentCH)]); }
+    void showName(const MessageCtl&) { toolButton_Key->setText(ChannelNaming::shownName(CurrentCH)); }
+
+    void allButtonSlot_Color(int colour)
+    {
+        if (colours->choose(CurrentCH, colour))
+            PageEdit::announce(this, PageEdit::message(CTL_COLOR, CurrentCH.type, CurrentCH.num, -1));
+    }
+    void on_toolButton_Key_clicked() { ChannelNaming::rename(this, CurrentCH, toolButton_Key->text()); }
+    void on_toolButton_CH_Name_default_clicked() { ChannelNaming::restoreDefaultName(this, CurrentCH); }
+    void on_toolButton_CH_Clean_clicked() { ChannelNaming::requestReset(this, CurrentCH); }
+    void on_BUTTON_Copy_clicked() { copy->requestCopy(this); }
+};
+
+QList<int> checkedBoxes(const SetupPage& page)
+{
+    QList<int> checked;
+    for (int colour = 0; colour < page.boxes.size(); ++colour) {
+        if (page.boxes.at(colour)->isChecked())
+            checked << colour;
+    }
+    return checked;
+}
+
+QList<int> sortedNumbers(const Channels& chosen)
+{
+    QList<int> numbers;
+    for (const unionCH& ch : chosen)
+        numbers << ch.num + 1;
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+QList<int> allBut(int self)
+{
+    QList<int> numbers;
+    for (int n = 1; n <= 16; ++n) {
+        if (n != self)
+            numbers << n;
+    }
+    return numbers;
+}
+
+} // namespace
+
+class PageSupportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void theOwnTargetIsDisabledAndFreedOnTheNextChannel();
+    void copySelection_data();
+    void copySelection();
+    void aHoldOnAnExpansionBusWalksOnlyItsEightBuses();
+    void copyingNothingPromptsInTheLanguage_data();
+    void copyingNothingPromptsInTheLanguage();
+    void copyingHandsTheChoiceToTheMainWindow();
+
+    void choosingAColourStoresAndAnnouncesItOnce();
+    void aColourOutsideTheNineChecksNoBox_data();
+    void aColourOutsideTheNineChecksNoBox();
+
+    void renameOnTheKeyboard_data();
+    void renameOnTheKeyboard();
+    void theDefaultNameOnlyAsksTheMainWindow();
+    void resetAsksTheMainWindow();
+    void withoutAChannelNothingIsAskedOrOpened();
+
+    void captionsFollowLanguagesZeroToTwoOnly();
+    void focusMovesBetweenControls();
+    void sendFadersShowThePagesScale();
+    void hostileEchoesLeaveThePageWhole();
+    void screenshotsInTheThreeLanguages();
+
+private:
+    void select(unionCH ch) { page->onHandleUI(PageEdit::message(CTL_SELECT_CH, ch.type, ch.num, -1)); }
+    void holdAndRelease(QAbstractButton* button);
+
+    TestEnvironment env;
+    QWidget host;
+    SetupPage* page = nullptr;
+    std::unique_ptr<page::FakeEcho> echo;
+};
+
+void PageSupportTest::initTestCase()
+{
+    registerMessageTypes();
+    QVERIFY(touch::showAt(&host, QSize(1280, 800)));
+    comCon::BaseWindows = &host;
+    VirtualKeyboardQml::init(&host);
+}
+
+void PageSupportTest::init()
+{
+    comCon::SysData.language = 0;
+    page = new SetupPage(&host);
+    page->setGeometry(0, 0, 1100, 480);
+    page->show();
+    echo = std::make_unique<page::FakeEcho>(page);
+    select(unionCH(CHANNEL_INPUT, 0));
+}
+
+void PageSupportTest::cleanup()
+{
+    echo.reset();
+    delete page;
+    page::takePrompt();
+    comCon::HashNameCH.clear();
+    std::fill(std::begin(comCon::ColorCH), std::end(comCon::ColorCH), 0);
+}
+
+void PageSupportTest::holdAndRelease(QAbstractButton* button)
+{
+    QVERIFY(touch::hold(button, QPoint(20, 20), touch::longPressTimer(page->widgetCopy_Move)));
+    touch::release(button, QPoint(20, 20));
+}
+
+void PageSupportTest::theOwnTargetIsDisabledAndFreedOnTheNextChannel()
+{
+    select(unionCH(CHANNEL_INPUT, 4));
+    QVERIFY(!page->target(5)->isEnabled());
+    QCOMPARE(page->target(5)->styleSheet(), QLatin1String(PageStyle::CopyTargetDisabled));
+    QCOMPARE(page->copy->CopySelf(), 4);
+
+    touch::tap(page->target(3));
+    select(unionCH(CHANNEL_INPUT, 5));
+    QVERIFY(page->target(5)->isEnabled());
+    QCOMPARE(page->target(5)->styleSheet(), QLatin1String(comCon::StyleOff));
+    QCOMPARE(page->target(3)->styleSheet(), QLatin1String(comCon::StyleOff));
+    QVERIFY(!page->target(6)->isEnabled());
+    QVERIFY(page->copy->CopyList().isEmpty());
+}
+
+void PageSupportTest::copySelection_data()
+{
+    QTest::addColumn<unionCH>("channel");
+    QTest::addColumn<QStringList>("gestures");   // "tap 3", "hold 3": button CH3
+    QTest::addColumn<QList<int>>("chosen");       // button numbers, sorted
+    const unionCH ch1(CHANNEL_INPUT, 0);
+    QTest::newRow("a tap chooses") << ch1 << QStringList{"tap 3"} << QList<int>{3};
+    QTest::newRow("a second tap drops") << ch1 << QStringList{"tap 3", "tap 3"} << QList<int>{};
+    QTest::newRow("a hold on a free button chooses all others, its release adds it")
+        << ch1 << QStringList{"hold 3"} << allBut(1);
+    QTest::newRow("a hold on a chosen button clears the choice")
+        << ch1 << QStringList{"tap 2", "tap 3", "hold 2"} << QList<int>{};
+    QTest::newRow("a hold lists earlier choices once") << ch1 << QStringList{"tap 2", "tap 5", "hold 7"} << allBut(1);
+    QTest::newRow("expansion input chooses its own kind")
+        << unionCH(CHANNEL_SLAVE_A_INPUT, 3) << QStringList{"tap 9"} << QList<int>{9};
+    QTest::newRow("the own button takes no taps") << unionCH(CHANNEL_INPUT, 6) << QStringList{"tap 7"}
+                                                  << QList<int>{};
+}
+
+void PageSupportTest::copySelection()
+{
+    QFETCH(unionCH, channel);
+    QFETCH(QStringList, gestures);
+    QFETCH(QList<int>, chosen);
+    select(channel);
+    for (const QString& gesture : gestures) {
+        const QStringList words = gesture.split(QLatin1Char(' '));
+        QAbstractButton* button = page->target(words[1].toInt());
+        if (words[0] == QLatin1String("hold"))
+            holdAndRelease(button);
+        else
+            touch::tap(button, QPoint(20, 20));
+    }
+    const Channels list = page->copy->CopyList();
+    QCOMPARE(sortedNumbers(list), chosen);
+    QCOMPARE(QSet<unionCH>(list.begin(), list.end()).size(), list.size());
+    for (const unionCH& target : list)
+        QCOMPARE(target.type, channel.type);
+    for (int n = 1; n <= 16; ++n) {
+        if (n != channel.num + 1)
+            QCOMPARE(page->target(n)->styleSheet() == QLatin1String(comCon::StyleOn), chosen.contains(n));
+    }
+}
+
+void PageSupportTest::aHoldOnAnExpansionBusWalksOnlyItsEightBuses()
+{
+    // A bus page's row: twelve buttons, eight buses on an expansion unit.
+    QWidget busPage;
+    auto* row = new DWidgetMove(&busPage);
+    QList<QAbstractButton*> buttons;
+    for (int k = 0; k < 12; ++k) {
+        auto* button = new QToolButton(row);
+        button->setGeometry(10 + 70 * k, 10, 60, 40);
+        buttons << button;
+    }
+    CopyTargets::Options options = CopyTargets::defaultOptions();
+    options.expansionCount = 8;
+    CopyTargets busTargets(row, buttons, options);
+    busTargets.setCopy(unionCH(CHANNEL_SLAVE_A_AUX, 2));
+    busTargets.onLPress(4);
+    busTargets.allButtonPointSlot(4);   // the release
+    QCOMPARE(sortedNumbers(busTargets.CopyList()), (QList<int>{1, 2, 4, 5, 6, 7, 8}));
+
+    busTargets.setCopy(unionCH(CHANNEL_AUX, 2));
+    busTargets.onLPress(4);
+    QCOMPARE(busTargets.CopyList().size(), 10);   // twelve buses less the held and the own one
+}
+
+void PageSupportTest::copyingNothingPromptsInTheLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("prompt");
+    QTest::newRow("English") << 0 << "Please select channel !";
+    QTest::newRow("simplified") << 1 << "请选择通道 !";
+    QTest::newRow("traditional") << 2 << "請選擇通道 !";
+    QTest::newRow("another language") << 3 << "";
+}
+
+void PageSupportTest::copyingNothingPromptsInTheLanguage()
+{
+    QFETCH(int, language);
+    comCon::SysData.language = language;
+    QSignalSpy copied(page, &SetupPage::sigCopy);
+    touch::tap(page->BUTTON_Copy);
+    QTEST(page::takePrompt(), "prompt");
+    QCOMPARE(copied.count(), 0);
+}
+
+void PageSupportTest::copyingHandsTheChoiceToTheMainWindow()
+{
+    select(unionCH(CHANNEL_SLAVE_B_INPUT, 0));
+    touch::tap(page->target(4), QPoint(20, 20));
+    touch::tap(page->target(2), QPoint(20, 20));
+    QSignalSpy copied(page, &SetupPage::sigCopy);
+    touch::tap(page->BUTTON_Copy);
+    QCOMPARE(copied.count(), 1);
+    QCOMPARE(copied.at(0).at(0).value<SendType>().name, QStringLiteral("SEND_UI"));
+    QCOMPARE(copied.at(0).at(1).value<unionCH>(), unionCH(CHANNEL_SLAVE_B_INPUT, 0));
+    QCOMPARE(copied.at(0).at(2).value<Channels>(),
+             (Channels{unionCH(CHANNEL_SLAVE_B_INPUT, 3), unionCH(CHANNEL_SLAVE_B_INPUT, 1)}));
+    QCOMPARE(page->copy->CopyList().size(), 2);   // kept until the echo reloads the page
+    QVERIFY(page::takePrompt().isEmpty());
+}
+
+void PageSupportTest::choosingAColourStoresAndAnnouncesItOnce()
+{
+    select(unionCH(CHANNEL_INPUT, 2));
+    touch::tap(page->boxes.at(3));
+    QCOMPARE(comCon::ColorCH[2], 3);
+    QCOMPARE(checkedBoxes(*page), QList<int>{3});
+    QCOMPARE(echo->sent.size(), 1);
+    QCOMPARE(int(echo->sent.at(0).CTL), int(CTL_COLOR));
+    QCOMPARE(echo->sent.at(0).CH, unionCH(CHANNEL_INPUT, 2));
+    QCOMPARE(echo->sent.at(0).value, -1);
+    touch::tap(page->boxes.at(3));
+    QCOMPARE(echo->sent.size(), 1);
+}
+
+void PageSupportTest::aColourOutsideTheNineChecksNoBox_data()
+{
+    QTest::addColumn<int>("colour");
+    QTest::newRow("-1") << -1;
+    QTest::newRow("9") << 9;
+    QTest::newRow("255 from a file") << 255;
+}
+
+void PageSupportTest::aColourOutsideTheNineChecksNoBox()
+{
+    QFETCH(int, colour);
+    page->colours->Transform(5);
+    comCon::ColorCH[0] = colour;
+    page->onHandleUI(PageEdit::message(CTL_COLOR, CHANNEL_INPUT, 0, -1));
+    QCOMPARE(checkedBoxes(*page), QList<int>{});
+    page->colours->Transform(0);
+    QCOMPARE(checkedBoxes(*page), QList<int>{0});
+}
+
+void PageSupportTest::renameOnTheKeyboard_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<bool>("confirm");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("names");   // what reaches the main window
+    QTest::newRow("OK") << 0 << true << "KICK" << " Channel name modification" << QStringList{"KICK"};
+    QTest::newRow("OK, simplified") << 1 << true << "鼓" << " 通道名称修改" << QStringList{"鼓"};
+    QTest::newRow("OK on an emptied field") << 2 << true << "" << " 通道名稱修改" << QStringList{};
+    QTest::newRow("cancel") << 0 << false << "" << "" << QStringList{};
+}
+
+void PageSupportTest::renameOnTheKeyboard()
+{
+    QFETCH(int, language);
+    QFETCH(bool, confirm);
+    QFETCH(QString, typed);
+    comCon::SysData.language = language;
+    comCon::HashNameCH.insert(1, QStringLiteral("SNARE"));
+    select(unionCH(CHANNEL_INPUT, 1));
+
+    QSignalSpy renamed(page, &SetupPage::sigNameChChange);
+    QString shown;
+    QString title;
+    auto answer = confirm ? page::ModalAnswer::keyboardOk(typed, &shown, &title) : page::ModalAnswer::keyboardCancel(&shown);
+    touch::tap(page->toolButton_Key);
+    QVERIFY(answer->answered());
+    QCOMPARE(shown, QStringLiteral("SNARE"));
+    if (confirm)
+        QTEST(title, "title");
+    QStringList names;
+    for (const QList<QVariant>& emitted : renamed) {
+        QCOMPARE(emitted.at(0).value<unionCH>(), unionCH(CHANNEL_INPUT, 1));
+        names << emitted.at(1).toString();
+    }
+    QTEST(names, "names");
+    QVERIFY(echo->sent.isEmpty());
+}
+
+void PageSupportTest::theDefaultNameOnlyAsksTheMainWindow()
+{
+    select(unionCH(CHANNEL_SLAVE_A_INPUT, 5));
+    QSignalSpy renamed(page, &SetupPage::sigNameChChange);
+    touch::tap(page->toolButton_CH_Name_default);
+    QCOMPARE(renamed.count(), 1);
+    QCOMPARE(renamed.at(0).at(0).value<unionCH>(), unionCH(CHANNEL_SLAVE_A_INPUT, 5));
+    QCOMPARE(renamed.at(0).at(1).toString(), QString(""));
+    QVERIFY(echo->sent.isEmpty());
+}
+
+void PageSupportTest::resetAsksTheMainWindow()
+{
+    QSignalSpy reset(page, &SetupPage::sigClearCH);
+    touch::tap(page->toolButton_CH_Clean);
+    QCOMPARE(reset.count(), 1);
+    QCOMPARE(reset.at(0).at(0).value<unionCH>(), unionCH(CHANNEL_INPUT, 0));
+}
+
+void PageSupportTest::withoutAChannelNothingIsAskedOrOpened()
+{
+    select(unionCH(CHANNEL_INPUT, 16));   // beyond the sixteen inputs
+    QSignalSpy renamed(page, &SetupPage::sigNameChChange);
+    QSignalSpy reset(page, &SetupPage::sigClearCH);
+    QSignalSpy copied(page, &SetupPage::sigCopy);
+    auto answer = page::ModalAnswer::keyboardOk(QStringLiteral("X"));
+    const QList<QAbstractButton*> buttons{page->toolButton_Key, page->toolButton_CH_Name_default,
+                                          page->toolButton_CH_Clean, page->target(2), page->BUTTON_Copy};
+    for (QAbstractButton* button : buttons)
+        touch::tap(button, QPoint(10, 10));
+    touch::tap(page->boxes.at(4));
+    QCoreApplication::processEvents();
+    QVERIFY(!answer->answered());
+    QCOMPARE(renamed.count() + reset.count() + copied.count(), 0);
+    QVERIFY(echo->sent.isEmpty());
+    QVERIFY(page->copy->CopyList().isEmpty());
+    QVERIFY(page::takePrompt().isEmpty());
+}
+
+void PageSupportTest::captionsFollowLanguagesZeroToTwoOnly()
+{
+    comCon::SysData.language = 1;
+    page->SetText();
+    QCOMPARE(page->BUTTON_Copy->text(), QStringLiteral("复制"));
+    QCOMPARE(page->tabWidget->tabText(0), QStringLiteral("到辅助输出"));
+    QCOMPARE(page->tabWidget->count(), 1);   // the expansion tab is out and stays out
+
+    comCon::SysData.language = 3;
+    page->SetText();
+    QCOMPARE(page->BUTTON_Copy->text(), QStringLiteral("复制"));
+    QCOMPARE(page->boxes.at(0)->text(), QStringLiteral(" 默认"));
+    QCOMPARE(page->tabWidget->tabText(0), QStringLiteral("到辅助输出"));
+    QCOMPARE(page->target(1)->text(), QStringLiteral("1"));   // the text table gives nothing
+
+    page->tabWidget->addTab(page->tab_EXA_AUX, QString());
+    QVERIFY(PageCaptions::setTabItemText(page->tabWidget, page->tab_EXA_AUX, QStringLiteral("To EXA-AUX")));
+    QCOMPARE(page->tabWidget->tabText(1), QStringLiteral("To EXA-AUX"));
+    QVERIFY(!PageCaptions::setTabItemText(page->tabWidget, page->toolButton_Key, QStringLiteral("x")));
+}
+
+void PageSupportTest::focusMovesBetweenControls()
+{
+    QToolButton pan;
+    QToolButton delay;
+    FocusHighlight focus(PageStyle::SetupButtonPlain, PageStyle::SetupButtonFocus);
+    focus.add(9, &pan);
+    focus.add(10, &delay);
+    QVERIFY(focus.select(9));
+    QVERIFY(!focus.select(9));
+    QVERIFY(!focus.select(-1));
+    QCOMPARE(pan.styleSheet(), QLatin1String(PageStyle::SetupButtonFocus));
+    QVERIFY(focus.select(10));
+    QCOMPARE(pan.styleSheet(), QLatin1String(PageStyle::SetupButtonPlain));
+    QCOMPARE(delay.styleSheet(), QLatin1String(PageStyle::SetupButtonFocus));
+    focus.setStyle(11, QStringLiteral("x"));   // no control: nothing
+    focus.clear();
+    QCOMPARE(focus.selected(), -1);
+    QCOMPARE(delay.styleSheet(), QLatin1String(PageStyle::SetupButtonPlain));
+}
+
+void PageSupportTest::sendFadersShowThePagesScale()
+{
+    QWidget holder;   // black behind the fader, which draws no background
+    QPalette black = holder.palette();
+    black.setColor(QPalette::Window, Qt::black);
+    holder.setPalette(black);
+    holder.setAutoFillBackground(true);
+    auto* faderOnPage = new CS_Slider(&holder);
+    CS_Slider& fader = *faderOnPage;
+    fader.setGeometry(0, 0, 80, 410);
+    fader.setOrientation(Qt::Vertical);
+    fader.setRange(0, 250);
+    fader.setTickPosition(QSlider::TicksBothSides);
+    fader.setStyleSheet(QLatin1String(PageStyle::SendFaderPlain)
+                        + QStringLiteral("QSlider::groove:vertical { width: 20px; }"
+                                         "QSlider::handle:vertical { margin: 0px -9px; height: 78px; }"));
+    PageStyle::setSendFaderScale(&fader);
+    QVERIFY(touch::showAt(&holder, QSize(80, 410)));
+    QVERIFY(gallery::shoot(&holder, QStringLiteral("page_send_fader")));
+
+    // Every tick is a white line across the fader (grey where it falls between
+    // two pixel rows); count them at its right edge.
+    const QImage image = holder.grab().toImage();
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 0; y < image.height(); ++y) {
+        const bool white = qRed(image.pixel(fader.width() - 2, y)) > 60;
+        lines += white && !inLine;
+        inLine = white;
+    }
+    QCOMPARE(lines, 9);
+}
+
+void PageSupportTest::hostileEchoesLeaveThePageWhole()
+{
+    const unionCH shown(CHANNEL_SLAVE_B_INPUT, 15);
+    select(shown);
+    for (const MessageCtl& msg : page::hostileEchoes(shown))
+        page->onHandleUI(msg);
+    QVERIFY(page->isVisible());
+}
+
+void PageSupportTest::screenshotsInTheThreeLanguages()
+{
+    select(unionCH(CHANNEL_INPUT, 3));
+    comCon::ColorCH[3] = 4;
+    page->colours->Transform(4);
+    touch::tap(page->target(2), QPoint(20, 20));
+    QVERIFY(gallery::shootInLanguages(page, QStringLiteral("page_setup_support"), [this] { page->SetText(); }));
+}
+
+QTEST_MAIN(PageSupportTest)
+#include "test_pagesupport.moc"
