@@ -12,7 +12,8 @@
 CBridge::CBridge(int mode, QObject* parent)
     : QObject(parent), m_mode(mode)
 {
-    if (!ShareBufCreate())
+    m_imageAttached = ShareBufCreate();
+    if (!m_imageAttached)
         return;
     comCon::INITEND = false;
     comCon::SysData.productName = QStringLiteral("Vovovi-Darizur Evavu");
@@ -31,9 +32,11 @@ CBridge::~CBridge()
 
 bool CBridge::ShareBufCreate()
 {
-    unsigned char* address = SharedImage::attach(Platform::shmKey());
+    QString why;
+    unsigned char* address = SharedImage::attach(Platform::shmKey(), nullptr, &why);
     if (!address) {
         std::fprintf(stderr, "shmat failed\n");
+        std::fprintf(stderr, "parameter image (key %d): %s\n", Platform::shmKey(), qPrintable(why));
         return false;
     }
     comCon::UserData = address;

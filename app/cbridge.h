@@ -11,8 +11,13 @@ public:
     explicit CBridge(int mode, QObject* parent = nullptr);
     ~CBridge() override;
 
+    // False when the parameter image could not be had: nothing else was done,
+    // and the program must end.
+    bool imageAttached() const { return m_imageAttached; }
+
     // Attaches (creating when absent) the shared parameter image and stores its
-    // address in comCon::UserData. False when it cannot be had.
+    // address in comCon::UserData. False, after saying why on standard error,
+    // when it cannot be had or the block under the key is not the console's own.
     static bool ShareBufCreate();
 
     // Runtime defaults of a normal start, a factory restore and a user-data
@@ -21,4 +26,5 @@ public:
 
 private:
     int m_mode = 0;
+    bool m_imageAttached = false;
 };

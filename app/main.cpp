@@ -35,6 +35,9 @@ int main(int argc, char** argv)
     app.setStyleSheet(QString::fromLatin1(kScrollBarStyle));
 
     CBridge bridge(argc > 1 ? 1 : 0);
+    // Nothing can work without the parameter image; the bridge said why.
+    if (!bridge.imageAttached())
+        return 1;
 
     // Stands in for the main window until the pages exist.
     QWidget window(nullptr, Qt::FramelessWindowHint);

@@ -3,28 +3,65 @@
 #include "core/comcon_image.h"
 
 #include <cerrno>
+#include <cstring>
 #include <sys/ipc.h>
 #include <sys/shm.h>
+#include <unistd.h>
 
 namespace SharedImage {
+namespace {
 
-unsigned char* attach(int key, bool* created)
+QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// Why an existing block must not be used; empty when it is the console's own.
+QString refusal(int id)
+{
+    shmid_ds status {};
+    if (::shmctl(id, IPC_STAT, &status) != 0)
+        return QStringLiteral("the existing block cannot be examined (%1)").arg(systemError());
+    const uid_t self = ::geteuid();
+    if (status.shm_perm.uid != self || status.shm_perm.cuid != self)
+        return QStringLiteral("the existing block belongs to user %1 (made by %2), not to %3")
+            .arg(status.shm_perm.uid).arg(status.shm_perm.cuid).arg(self);
+    if ((status.shm_perm.mode & 077) != 0)
+        return QStringLiteral("the existing block is open to group or others (mode %1)")
+            .arg(status.shm_perm.mode & 0777, 3, 8, QLatin1Char('0'));
+    if (status.shm_segsz != size_t(comCon::IMAGE_SIZE))
+        return QStringLiteral("the existing block holds %1 bytes, not %2").arg(status.shm_segsz).arg(comCon::IMAGE_SIZE);
+    return QString();
+}
+
+} // namespace
+
+unsigned char* attach(int key, bool* created, QString* why)
 {
     if (created)
         *created = false;
-    int id = ::shmget(key_t(key), comCon::IMAGE_SIZE, 0600);
+    auto fail = [&why](const QString& text) -> unsigned char* {
+        if (why)
+            *why = text;
+        return nullptr;
+    };
+    if (key == IPC_PRIVATE)
+        return fail(QStringLiteral("key 0 names a private block, which no other run can find"));
+    // Looked up whatever its size, so that a block of the wrong size is
+    // recognised and refused instead of being taken in part.
+    int id = ::shmget(key_t(key), 0, 0);
     if (id < 0 && errno == ENOENT) {
         id = ::shmget(key_t(key), comCon::IMAGE_SIZE, IPC_CREAT | IPC_EXCL | 0600);
         if (id >= 0 && created)
             *created = true;
         else if (id < 0 && errno == EEXIST)   // another process created it meanwhile
-            id = ::shmget(key_t(key), comCon::IMAGE_SIZE, 0600);
+            id = ::shmget(key_t(key), 0, 0);
     }
     if (id < 0)
-        return nullptr;
+        return fail(QStringLiteral("no block with key %1 (%2)").arg(key).arg(systemError()));
+    const QString refused = refusal(id);
+    if (!refused.isEmpty())
+        return fail(refused);
     void* address = ::shmat(id, nullptr, 0);
     if (address == reinterpret_cast<void*>(-1))
-        return nullptr;
+        return fail(QStringLiteral("the block cannot be attached (%1)").arg(systemError()));
     return static_cast<unsigned char*>(address);
 }
 

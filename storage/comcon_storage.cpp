@@ -1,14 +1,21 @@
 #include "storage/comcon_storage.h"
 
 #include "core/platform.h"
+#include "storage/factory_archive.h"
+#include "storage/storage_log.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QSaveFile>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace comCon {
@@ -20,14 +27,76 @@ QString defaultsDirectory() { return Platform::path(QStringLiteral("/Data/DEFAUL
 QString defaultsArchive() { return Platform::path(QStringLiteral("/Data/Data.tar.gz")); }
 QString presetDirectory() { return Platform::path(QStringLiteral("/Data/Fx")); }
 
-bool copyFile(const QString& from, const QString& to)
+// ---- Temporary names. Everything made beside its place before it is renamed
+// into it is called "." + final name + ".tmp" + six letters: hidden from the
+// listings and the "*.txt" copies, and recognised at start when a power cut
+// left it behind.
+
+const QRegularExpression& temporaryNamePattern()
 {
-    QFile source(from);
-    if (!source.open(QIODevice::ReadOnly)) {
-        qDebug() << "comCon::copyFile: cannot read" << from << source.errorString();
-        return false;
+    static const QRegularExpression pattern(QStringLiteral("^\\..+\\.tmp[A-Za-z0-9]{6}$"));
+    return pattern;
+}
+
+QString temporaryPath(const QString& finalPath)
+{
+    static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString suffix;
+    for (int i = 0; i < 6; ++i)
+        suffix += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters) - 1)]);
+    const QFileInfo target(finalPath);
+    return target.path() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".tmp") + suffix;
+}
+
+QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
+
+QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+bool writeAll(int fd, const QByteArray& data)
+{
+    const char* next = data.constData();
+    qint64 left = data.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, next, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        next += written;
+        left -= written;
     }
-    return !FileWrite(to, source.readAll());
+    return true;
+}
+
+// Makes a new, empty folder beside `finalPath` under a temporary name; empty
+// when it cannot be made.
+QString makeTemporaryFolder(const QString& finalPath)
+{
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const QString folder = temporaryPath(finalPath);
+        if (::mkdir(nativePath(folder).constData(), 0777) == 0)
+            return folder;
+        if (errno != EEXIST) {
+            qCWarning(lcStorage) << "cannot make" << folder << systemError(errno);
+            return QString();
+        }
+    }
+    return QString();
+}
+
+// Puts a finished folder in place. When another thread put one there first,
+// that one stays and ours goes. True when a folder now stands at `finalPath`.
+bool putFolderInPlace(const QString& temporary, const QString& finalPath)
+{
+    if (::renameat2(AT_FDCWD, nativePath(temporary).constData(), AT_FDCWD, nativePath(finalPath).constData(),
+                    RENAME_NOREPLACE) == 0)
+        return true;
+    const int error = errno;
+    QDir(temporary).removeRecursively();
+    if (error == EEXIST)
+        return QFileInfo(finalPath).isDir();
+    qCWarning(lcStorage) << "cannot put" << finalPath << "in place:" << systemError(error);
+    return false;
 }
 
 // A user's own effect preset ("Fx2-User-5.txt"), as opposed to a factory one.
@@ -40,52 +109,76 @@ bool isUserPreset(const QString& fileName)
 // Puts the effect presets unpacked with the factory copies in place: every
 // factory preset replaces its namesake, a user preset only fills a gap, so
 // the operator's own presets survive a rebuild.
-void installPresets(const QString& unpacked)
+bool installPresets(const QString& unpacked)
 {
     const QString presets = presetDirectory();
     if (!QDir().mkpath(presets)) {
         qDebug() << "comCon::installPresets: cannot make" << presets;
-        return;
+        return false;
     }
+    bool installed = true;
     const QStringList names = QDir(unpacked).entryList(QDir::Files);
     for (const QString& name : names) {
         const QString target = presets + QLatin1Char('/') + name;
         if (isUserPreset(name) && QFileInfo::exists(target))
             continue;
-        copyFile(unpacked + QLatin1Char('/') + name, target);
+        if (!copyStoredFile(unpacked + QLatin1Char('/') + name, target))
+            installed = false;
     }
+    return installed;
 }
 
-// Rebuilds "/Data/DEFAULTS" from the archive. On failure nothing of a half
-// set is left behind, so the next lookup tries again instead of filling new
-// scene directories from it.
+// Rebuilds "/Data/DEFAULTS" from the archive. The copies are unpacked beside
+// their place, the factory presets installed from them, everything synced,
+// and only then is the folder renamed into place: its presence says the
+// rebuild finished, so a power cut at any moment makes the next lookup simply
+// rebuild again, and a damaged archive leaves nothing behind.
 bool rebuildDefaults()
 {
     const QString defaults = defaultsDirectory();
-    if (!QDir().mkdir(defaults)) {
-        qDebug() << "comCon::rebuildDefaults: cannot make" << defaults;
-        return false;
-    }
     const QString archive = defaultsArchive();
     if (!QFileInfo::exists(archive)) {
         qDebug() << "comCon::rebuildDefaults: no archive" << archive;
-        QDir(defaults).removeRecursively();
         return false;
     }
-    const int status = Platform::runCommand(QStringLiteral("tar"),
-        {QStringLiteral("-xzf"), archive, QStringLiteral("-C"), defaults},
-        Platform::CommandScope::FilesBelowRoot);
-    if (status != 0) {
-        qDebug() << "comCon::rebuildDefaults: unpacking" << archive << "failed with" << status;
-        QDir(defaults).removeRecursively();
+    const QString unpacked = makeTemporaryFolder(defaults);
+    if (unpacked.isEmpty())
+        return false;
+    if (!unpackFactoryArchive(archive, unpacked)) {
+        qDebug() << "comCon::rebuildDefaults: unpacking" << archive << "failed";
+        QDir(unpacked).removeRecursively();
         return false;
     }
-    const QString unpackedPresets = defaults + QStringLiteral("/Fx");
+    const QString unpackedPresets = unpacked + QStringLiteral("/Fx");
     if (QFileInfo(unpackedPresets).isDir()) {
-        installPresets(unpackedPresets);
+        if (!installPresets(unpackedPresets)) {
+            QDir(unpacked).removeRecursively();
+            return false;
+        }
         QDir(unpackedPresets).removeRecursively();
     }
-    return true;
+    syncFileSystems();
+    return putFolderInPlace(unpacked, defaults);
+}
+
+// Removes one leftover of an interrupted write, never following a link.
+void removeLeftover(const QFileInfo& entry)
+{
+    qCWarning(lcStorage) << "removing what an interrupted write left:" << entry.filePath();
+    if (entry.isDir() && !entry.isSymLink())
+        QDir(entry.filePath()).removeRecursively();
+    else
+        QFile::remove(entry.filePath());
+}
+
+void removeLeftoversIn(const QString& directory)
+{
+    const QFileInfoList entries =
+        QDir(directory).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (temporaryNamePattern().match(entry.fileName()).hasMatch())
+            removeLeftover(entry);
+    }
 }
 
 } // namespace
@@ -111,17 +204,32 @@ QString findUserPath(const QString& directory)
         qDebug() << "comCon::findUserPath: not a directory" << directory;
         return QString();
     }
-    if (!QDir().mkdir(directory)) {
+    const QString place = QDir::cleanPath(directory);
+    if (!QFileInfo(QFileInfo(place).path()).isDir()) {
         qDebug() << "comCon::findUserPath: cannot make" << directory;
         return QString();
     }
     const bool rebuilt = !QFileInfo::exists(defaultsDirectory());
-    if (rebuilt && !rebuildDefaults())
+    if (rebuilt && !rebuildDefaults()) {
+        // Without factory copies the directory starts empty, and this lookup
+        // still reports that it could not be provided.
+        if (!QDir().mkdir(directory))
+            qDebug() << "comCon::findUserPath: cannot make" << directory;
         return QString();
-    copyFiles(defaultsDirectory(), directory, TEXT_FILES);
+    }
+    // Filled beside its place and renamed into it: a power cut never leaves a
+    // scene directory that lacks some of its files for good.
+    const QString filling = makeTemporaryFolder(place);
+    if (filling.isEmpty())
+        return QString();
+    if (!copyFiles(defaultsDirectory(), filling, TEXT_FILES)) {
+        qDebug() << "comCon::findUserPath: cannot fill" << directory;
+        QDir(filling).removeRecursively();
+        return QString();
+    }
     if (rebuilt)
         syncFileSystems();
-    return directory;
+    return putFolderInPlace(filling, place) ? directory : QString();
 }
 
 bool CopyDefault(int n)
@@ -146,42 +254,114 @@ bool FileWrite(const QString& path, const QString& text)
 
 bool FileWrite(const QString& path, const QByteArray& data)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qDebug() << "comCon::FileWrite: cannot open" << path << file.errorString();
+    if (path.isEmpty() || QFileInfo(path).fileName().isEmpty())
+        return true;
+    QString temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temporary = temporaryPath(path);
+        fd = ::open(nativePath(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        qDebug() << "comCon::FileWrite: cannot open" << path << systemError(errno);
         return true;
     }
-    const bool written = file.write(data) == data.size() && file.flush() && ::fdatasync(file.handle()) == 0;
-    if (!written) {
-        // Leaving without commit() discards the temporary file.
-        qDebug() << "comCon::FileWrite: cannot write" << path << file.errorString();
-        return true;
-    }
-    if (!file.commit()) {
-        qDebug() << "comCon::FileWrite: cannot replace" << path << file.errorString();
+    const bool written = writeAll(fd, data) && ::fdatasync(fd) == 0;
+    const int writeError = errno;
+    const bool closed = ::close(fd) == 0;
+    // rename() replaces whatever stands at the name; it never writes through a
+    // link planted there.
+    if (!written || !closed || ::rename(nativePath(temporary).constData(), nativePath(path).constData()) != 0) {
+        qDebug() << "comCon::FileWrite: cannot write" << path << systemError(written && closed ? errno : writeError);
+        ::unlink(nativePath(temporary).constData());
         return true;
     }
     return false;
 }
 
+bool ExportFileWrite(const QString& path, const QString& text)
+{
+    return ExportFileWrite(path, text.toUtf8());
+}
+
+bool ExportFileWrite(const QString& path, const QByteArray& data)
+{
+    struct stat existing {};
+    if (::lstat(nativePath(path).constData(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        qCWarning(lcStorage) << "refused to write" << path << "(a link or no regular file stands there)";
+        return true;
+    }
+    return FileWrite(path, data);
+}
+
+std::optional<QByteArray> readStoredFile(const QString& path, qint64 limit, QIODevice::OpenMode mode, Links links)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    const QByteArray native = nativePath(path);
+    struct stat status {};
+    const int found = links == Links::Followed ? ::stat(native.constData(), &status) : ::lstat(native.constData(), &status);
+    if (found != 0)
+        return std::nullopt;
+    auto refuse = [&path](const char* why) {
+        qCWarning(lcStorage) << "refused to read" << path << why;
+        return std::nullopt;
+    };
+    if (S_ISLNK(status.st_mode))
+        return refuse("(a symbolic link)");
+    if (!S_ISREG(status.st_mode))
+        return refuse("(no regular file)");
+    if (status.st_size > limit)
+        return refuse("(too big)");
+    // Non-blocking, so that a FIFO swapped in after the test cannot hang the
+    // open; the descriptor is checked once more before anything is read.
+    const int fd = ::open(native.constData(),
+                          O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (links == Links::Refused ? O_NOFOLLOW : 0));
+    if (fd < 0)
+        return std::nullopt;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return refuse("(no regular file)");
+    }
+    QFile file;
+    if (!file.open(fd, mode | QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // Kernel tables report no size, and a file may grow while it is read:
+    // the read itself is bounded as well, in chunks the size of real files.
+    QByteArray content;
+    while (content.size() <= limit) {
+        const QByteArray chunk = file.read(qMin<qint64>(64 * 1024, limit + 1 - content.size()));
+        if (chunk.isEmpty())
+            break;
+        content += chunk;
+    }
+    if (content.size() > limit)
+        return refuse("(too big)");
+    return content;
+}
+
 QByteArray FileRead(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> content = readStoredFile(path, SCENE_FILE_LIMIT);
+    if (!content) {
         qDebug().noquote() << "Open " + path + " failed.";
         return QByteArray();
     }
-    return file.readAll();
+    return *content;
 }
 
 QString OpenLoadModeFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    const std::optional<QByteArray> content = readStoredFile(path, SCENE_FILE_LIMIT, QIODevice::Text);
+    if (!content) {
         qDebug().noquote() << "Open " + path + " failed.";
         return QString();
     }
-    return withoutWhiteSpace(QString::fromUtf8(file.readAll()));
+    return withoutWhiteSpace(QString::fromUtf8(*content));
 }
 
 QString FileFilters(const QString& directory, const QStringList& nameFilters)
@@ -193,12 +373,22 @@ QString FileFilters(const QString& directory, const QStringList& nameFilters)
     return files.isEmpty() ? QString() : files.last().absoluteFilePath();
 }
 
+bool copyStoredFile(const QString& from, const QString& to)
+{
+    const std::optional<QByteArray> content = readStoredFile(from, SCENE_FILE_LIMIT);
+    if (!content) {
+        qDebug() << "comCon::copyFile: cannot read" << from;
+        return false;
+    }
+    return !FileWrite(to, *content);
+}
+
 bool copyFiles(const QString& fromDirectory, const QString& toDirectory, const QStringList& nameFilters)
 {
     bool allCopied = true;
     const QStringList names = QDir(fromDirectory).entryList(nameFilters, QDir::Files | QDir::CaseSensitive);
     for (const QString& name : names) {
-        if (!copyFile(QDir(fromDirectory).filePath(name), QDir(toDirectory).filePath(name)))
+        if (!copyStoredFile(QDir(fromDirectory).filePath(name), QDir(toDirectory).filePath(name)))
             allCopied = false;
     }
     return allCopied;
@@ -207,6 +397,16 @@ bool copyFiles(const QString& fromDirectory, const QString& toDirectory, const Q
 void syncFileSystems()
 {
     ::sync();
+}
+
+void removeInterruptedWrites()
+{
+    const QString data = Platform::path(QStringLiteral("/Data"));
+    removeLeftoversIn(data);
+    const QStringList folders = QDir(data).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& folder : folders)
+        removeLeftoversIn(data + QLatin1Char('/') + folder);
+    removeLeftoversIn(Platform::path(QStringLiteral("/Model")));
 }
 
 QString withoutWhiteSpace(const QString& text)

@@ -9,12 +9,22 @@
 // Platform::root(); callers form a file path as GetUsePath(n) + file name.
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
+
+#include <optional>
 
 namespace comCon {
 
 constexpr int USER_MODES = 100;
+
+// The largest file of each kind a reader takes; anything bigger is refused.
+// Every real file is far smaller (the biggest, a scene export, is well below
+// 100 kB); the limits only keep a planted file from exhausting memory.
+constexpr qint64 SETTINGS_FILE_LIMIT = 1 << 20;     // settings files, save flag, names, kernel tables
+constexpr qint64 SCENE_FILE_LIMIT = 4 << 20;        // scene record files, exports, anything stored
+constexpr qint64 ARCHIVE_FILE_LIMIT = 16 << 20;     // the compressed factory archive
 
 // The scene directory of scene n, with its trailing "/", made and filled from
 // the factory copies when missing. Empty when n is outside 0..100 or the
@@ -35,21 +45,47 @@ bool CopyDefault(int n);
 // Replaces the whole file with `text` (UTF-8) or `data`: written to a
 // temporary file beside it, synced to the storage device and renamed over the
 // old one, so a power cut or a full disk leaves the old or the new file, never
-// a torn one. TRUE MEANS FAILURE (the old file is then untouched).
+// a torn one. Whatever stood at the name (a symbolic link, a FIFO) is replaced
+// by the new regular file, never written through. TRUE MEANS FAILURE (the old
+// file is then untouched).
 bool FileWrite(const QString& path, const QString& text);
 bool FileWrite(const QString& path, const QByteArray& data);
 
+// FileWrite for a file on a disk the console does not own (the USB disk): an
+// existing symbolic link or anything but a regular file at `path` is refused
+// and left alone. TRUE MEANS FAILURE, as for FileWrite.
+bool ExportFileWrite(const QString& path, const QString& text);
+bool ExportFileWrite(const QString& path, const QByteArray& data);
+
+// Whether symbolic links at a file's name are taken when reading it: never for
+// the console's own files, only for system tables that are links by nature.
+enum class Links { Refused, Followed };
+
+// The whole content of a file, read in `mode` (QIODevice::Text translates line
+// ends). Only a regular file of at most `limit` bytes is read: a FIFO (which
+// would block), a device (which may never end), a symbolic link at its name
+// (unless `links` is Followed) or a bigger file is refused with a log line
+// saying why. Nothing, and no message, when the file cannot be opened.
+std::optional<QByteArray> readStoredFile(const QString& path, qint64 limit,
+                                         QIODevice::OpenMode mode = QIODevice::ReadOnly,
+                                         Links links = Links::Refused);
+
 // The whole content of a file; empty (after a debug line) when it cannot be
-// opened, which the caller cannot tell from an empty file.
+// opened or is refused by readStoredFile(), which the caller cannot tell from
+// an empty file.
 QByteArray FileRead(const QString& path);
 
 // The whole text of a file with every white-space character removed; empty
-// (after a debug line) when it cannot be opened.
+// (after a debug line) when it cannot be opened or is refused.
 QString OpenLoadModeFile(const QString& path);
 
 // The absolute path of the last regular file of `directory` (by name,
 // ignoring case) that matches one of the wildcard filters; empty when none.
 QString FileFilters(const QString& directory, const QStringList& nameFilters);
+
+// Copies one file with readStoredFile() and FileWrite(); false, after a debug
+// line, when it cannot be read or written.
+bool copyStoredFile(const QString& from, const QString& to);
 
 // Copies every regular file at the top level of `fromDirectory` that matches
 // one of the (case-sensitive) wildcard filters over its namesake in
@@ -59,6 +95,11 @@ bool copyFiles(const QString& fromDirectory, const QString& toDirectory, const Q
 
 // Flushes every file system of the board to its storage device.
 void syncFileSystems();
+
+// Removes what interrupted writes left behind: the temporary files and folders
+// of FileWrite() and of scene directories and factory copies made whole before
+// they were put in place. Run at start, before anything writes.
+void removeInterruptedWrites();
 
 // `text` without any white-space character (blanks, tabs, line breaks ...).
 QString withoutWhiteSpace(const QString& text);

@@ -189,7 +189,7 @@ void Anal_AutoMix(const QString& record)
     const QString& name = parts[0];
     const int count = decimalField(parts[2]);
     const QString& payload = parts[4];
-    if (qint64(count) * decimalField(parts[3]) > payload.size()) {
+    if (!payloadHolds(payload.size(), count, decimalField(parts[3]))) {
         qDebug().noquote() << "comCon::Anal_total_V2 Data size error " + name;
         return;
     }

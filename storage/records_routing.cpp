@@ -95,7 +95,7 @@ bool parseRouting(const QStringList& parts)
     const int destinationCount = decimalField(parts[4]);
     const int width = decimalField(parts[5]);
     const QString& payload = parts[6];
-    if (qint64(count) * destinationCount * width > payload.size()) {
+    if (!payloadHolds(payload.size(), count, width, destinationCount)) {
         if (toDca)
             qDebug().noquote() << "comCon::Anal_total_V2 Data size error" << name << parts[1] << parts[2];
         else

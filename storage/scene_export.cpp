@@ -1,6 +1,7 @@
 #include "storage/scene_export.h"
 
 #include "core/comcon_convert.h"
+#include "core/comcon_names.h"
 #include "core/comcon_state.h"
 #include "storage/comcon_storage.h"
 #include "storage/dca_automix.h"
@@ -136,6 +137,10 @@ void applyName(const QStringList& parts)
                                           static_cast<unsigned char>(hexField(parts[2])));
     if (index < 0) {
         qDebug().noquote() << "comCon::Anal_total_Udisk: no channel" << parts[1] << parts[2] << "for a name";
+        return;
+    }
+    if (!isValidChannelName(parts[3])) {
+        qDebug() << "comCon::Anal_total_Udisk: channel" << index << "keeps its default name; refused" << parts[3].left(32);
         return;
     }
     HashNameCH.insert(index, parts[3]);

@@ -65,7 +65,7 @@ bool itemCount(const QStringList& parts, int limit, int& count)
     const QString& name = parts[0];
     count = decimalField(parts[2]);
     const int width = decimalField(parts[3]);
-    if (qint64(count) * width > parts[4].size()) {
+    if (!payloadHolds(parts[4].size(), count, width)) {
         qDebug().noquote() << "comCon::Anal_total_V2 Data size error" << name;
         return false;
     }
@@ -164,6 +164,16 @@ int decimalField(const QString& text)
     bool isNumber = false;
     const int value = text.toInt(&isNumber, 10);
     return isNumber ? value : 0;
+}
+
+bool payloadHolds(qint64 size, int count, int width, int destinations)
+{
+    if (count < 0 || width < 0 || destinations < 0)
+        return false;
+    qint64 items = 0;
+    qint64 characters = 0;
+    return !__builtin_mul_overflow(qint64(count), qint64(destinations), &items)
+        && !__builtin_mul_overflow(items, qint64(width), &characters) && characters <= size;
 }
 
 void appendHexByte(QString& payload, int value)

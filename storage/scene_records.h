@@ -79,6 +79,12 @@ private:
 // A decimal field; 0 when it is not a number.
 int decimalField(const QString& text);
 
+// Whether a payload of `size` characters holds `count` items of `width`
+// characters, for `destinations` destinations: no factor is negative and
+// their product, computed without overflow, is at most `size`. Counts come
+// from files and peers, so any int may arrive here.
+bool payloadHolds(qint64 size, int count, int width, int destinations = 1);
+
 // Appends the low byte of `value` as two lower-case hex digits.
 void appendHexByte(QString& payload, int value);
 // Appends `value`, clamped to 0..65535, as four hex digits, high byte first.

@@ -1,6 +1,7 @@
 #include "storage/settings_files.h"
 
 #include "core/comcon_convert.h"
+#include "core/comcon_names.h"
 #include "core/comcon_records.h"
 #include "core/comcon_state.h"
 #include "storage/comcon_storage.h"
@@ -161,7 +162,12 @@ void DataInit_ChName(int n)
             qDebug() << "comCon::DataInit_ChName: no channel" << index << "for" << line;
             continue;
         }
-        HashNameCH.insert(index, line.mid(2));
+        const QString name = line.mid(2);
+        if (!isValidChannelName(name)) {
+            qDebug() << "comCon::DataInit_ChName: channel" << index << "keeps its default name; refused" << name.left(32);
+            continue;
+        }
+        HashNameCH.insert(index, name);
     }
 }
 

@@ -34,7 +34,8 @@ void DataInit_ModeEq(int n);
 // or a missing file give 0.
 void DataInit_Color(int n);
 // Empties HashNameCH, then fills it from the file; lines naming no channel
-// (index above 105) are dropped.
+// (index above 105) or holding a name the console's name rule refuses
+// (isValidChannelName) are dropped.
 void DataInit_ChName(int n);
 // Applies the keyed settings of "Other.txt"; without the file every setting
 // keeps its value. Language, the current user mode and the recorder's channel

@@ -3,7 +3,6 @@
 #include "storage/comcon_storage.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QMutex>
 
 #include <map>
@@ -46,20 +45,17 @@ QString scenePath(int scene, const QString& fileName)
 
 std::optional<QString> readText(const QString& path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    const std::optional<QByteArray> content = readStoredFile(path, SETTINGS_FILE_LIMIT, QIODevice::Text);
+    if (!content) {
         logOpenFailed(path);
         return std::nullopt;
     }
-    return QString::fromUtf8(beforeFirstNul(file.readAll()));
+    return QString::fromUtf8(beforeFirstNul(*content));
 }
 
 std::optional<QByteArray> readBytes(const QString& path)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.readAll();
+    return readStoredFile(path, SETTINGS_FILE_LIMIT);
 }
 
 bool writeLocked(const QString& path, const std::function<QByteArray()>& content)

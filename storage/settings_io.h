@@ -18,10 +18,12 @@ QString scenePath(int scene, const QString& fileName);
 
 // The text of a file up to its first NUL byte, as UTF-8, read in text mode
 // (a "\r\n" arrives as "\n"). Nothing, after the debug line
-// "Open <path> failed.", when the file cannot be opened or `path` is empty.
+// "Open <path> failed.", when the file cannot be opened, is refused (no
+// regular file, a link, bigger than SETTINGS_FILE_LIMIT) or `path` is empty.
 std::optional<QString> readText(const QString& path);
 
-// The whole content of a file; nothing when it cannot be opened (no message).
+// The whole content of a file; nothing when it cannot be opened or is
+// refused as readText() refuses it (no "Open" message).
 std::optional<QByteArray> readBytes(const QString& path);
 
 // Replaces the file at `path` with what `content` builds. The content is built

@@ -13,6 +13,7 @@
 #include "storage/system_files.h"
 
 #include <QDebug>
+#include <QDir>
 
 namespace comCon {
 namespace {
@@ -43,6 +44,30 @@ const AreaSaver AREA_SAVERS[] = {
     {SAVE_LOCAL, "main channels", [] { return Save_UserData(0); }},
 };
 
+// Every file is replaced whole by FileWrite, so a save cut short leaves each
+// file complete, old or new: only files that are missing or cannot be read
+// are taken from the factory copies. The flag comes last, so a repair that
+// is itself cut short is done again at the next start.
+void repairFromFactoryCopies(const QString& current)
+{
+    const QString defaults = Platform::path(QStringLiteral("/Data/DEFAULTS/"));
+    bool repaired = true;
+    const QStringList names = QDir(defaults).entryList(QDir::Files, QDir::Name);
+    for (const QString& name : names) {
+        if (name == SAVE_FLAG_FILE || readStoredFile(current + name, SCENE_FILE_LIMIT))
+            continue;
+        qDebug() << "comCon::readFileFlag: restoring" << name << "from the factory copies";
+        repaired = copyStoredFile(defaults + name, current + name) && repaired;
+    }
+    syncFileSystems();
+    if (!repaired) {
+        qDebug() << "comCon::readFileFlag: not every missing file could be restored from" << defaults;
+        return;
+    }
+    if (names.contains(SAVE_FLAG_FILE))
+        copyStoredFile(defaults + SAVE_FLAG_FILE, current + SAVE_FLAG_FILE);
+}
+
 } // namespace
 
 bool Save_flag(int value)
@@ -52,6 +77,7 @@ bool Save_flag(int value)
 
 void readFileFlag()
 {
+    removeInterruptedWrites();
     const QString current = GetUsePath(0);
     const std::optional<QString> text = SettingsIo::readText(current.isEmpty() ? QString() : current + SAVE_FLAG_FILE);
     if (!text)
@@ -60,10 +86,7 @@ void readFileFlag()
         qDebug() << "===========comCon::readFileFlag()======0x7f=====";
         return;
     }
-    const QString defaults = Platform::path(QStringLiteral("/Data/DEFAULTS"));
-    if (!copyFiles(defaults, current, {QStringLiteral("*")}))
-        qDebug() << "comCon::readFileFlag: not every factory file could be copied from" << defaults;
-    syncFileSystems();
+    repairFromFactoryCopies(current);
     qDebug() << "===========comCon::readFileFlag()======!0x7f=====";
 }
 

@@ -29,10 +29,12 @@ enum SaveArea : int {
 // when written.
 bool Save_flag(int value);
 
-// The start-up check of a normal start: when the save flag does not read 7f
-// (the last save did not finish), every file of the factory copies
-// "/Data/DEFAULTS" replaces its namesake in the current state; files the
-// copies lack stay. A missing flag file repairs nothing.
+// The start-up check of a normal start. First removes what interrupted writes
+// left behind. When the save flag does not read 7f (the last save did not
+// finish), every file of the current state that is missing or cannot be read
+// is taken from the factory copies "/Data/DEFAULTS"; complete files stay,
+// since every file is replaced whole, and the factory flag is copied last. A
+// missing flag file repairs nothing.
 void readFileFlag();
 
 // Loads every settings file of the current state, in a fixed order: Other,

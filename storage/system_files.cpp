@@ -7,7 +7,6 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -27,16 +26,34 @@ const NetworkKey NETWORK_KEYS[] = {
     {"Gateway=", &STR_SYS::gateway},
 };
 
+// A scene name is one line of a list: a name file longer than any name is
+// refused (it reads as an empty name), a longer name is cut.
+constexpr qint64 SCENE_NAME_FILE_LIMIT = 4096;
+constexpr int SCENE_NAME_CHARACTERS = 64;
+
+QString boundedSceneName(const QString& name)
+{
+    if (name.size() <= SCENE_NAME_CHARACTERS)
+        return name;
+    // Never cut a character given as a surrogate pair in two.
+    const int cut = name.at(SCENE_NAME_CHARACTERS - 1).isHighSurrogate() ? SCENE_NAME_CHARACTERS - 1
+                                                                          : SCENE_NAME_CHARACTERS;
+    qDebug() << "comCon::DataInit_UserModelName: name cut to" << cut << "characters";
+    return name.left(cut);
+}
+
 } // namespace
 
 void DataInit_network()
 {
-    QFile file(Platform::path(QStringLiteral("/etc/eth0-setting")));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    // A system file: it may be a link into the board's own configuration.
+    const std::optional<QByteArray> content = readStoredFile(Platform::path(QStringLiteral("/etc/eth0-setting")),
+                                                             SETTINGS_FILE_LIMIT, QIODevice::Text, Links::Followed);
+    if (!content) {
         qDebug() << "Open network failed.";
         return;
     }
-    QTextStream stream(&file);
+    QTextStream stream(*content);
     while (!stream.atEnd()) {
         QString line = stream.readLine();
         for (const NetworkKey& kind : NETWORK_KEYS) {
@@ -46,7 +63,6 @@ void DataInit_network()
             }
         }
     }
-    file.close();
     get_mac();
 }
 
@@ -54,15 +70,16 @@ void DataInit_ModelName()
 {
     const QString path = Platform::path(QStringLiteral("/Model/ModelName.txt"));
     QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        QTextStream stream(&file);
+    if (const std::optional<QByteArray> content = readStoredFile(path, SETTINGS_FILE_LIMIT, QIODevice::Text)) {
+        QTextStream stream(*content);
         stream.setCodec("UTF-8");
         SysData.productName = stream.readAll();
         return;
     }
     SettingsIo::logOpenFailed(path);
-    SettingsIo::writeLocked(path, [] { return SysData.productName.toUtf8(); });
+    // Only a missing file is made; a refused one (a link, no regular file) stays.
+    if (!QFileInfo(path).exists() && !QFileInfo(path).isSymLink())
+        SettingsIo::writeLocked(path, [] { return SysData.productName.toUtf8(); });
 }
 
 void DataInit_UserModelName()
@@ -78,11 +95,14 @@ void DataInit_UserModelName()
         if (number < 1 || number > USER_MODES || entry != QStringLiteral("USER_%1").arg(number))
             continue;
         const QString path = data.filePath(entry) + QLatin1Char('/') + USER_MODE_NAME_FILE;
-        if (!QFileInfo::exists(path))
+        if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
             continue;
-        const QByteArray bytes = FileRead(path);
-        const int nul = bytes.indexOf('\0');
-        UserModelName.insert(number, QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul)));
+        const std::optional<QByteArray> bytes = readStoredFile(path, SCENE_NAME_FILE_LIMIT);
+        if (!bytes)
+            SettingsIo::logOpenFailed(path);
+        const QByteArray content = bytes.value_or(QByteArray());
+        const int nul = content.indexOf('\0');
+        UserModelName.insert(number, boundedSceneName(QString::fromUtf8(nul < 0 ? content : content.left(nul))));
     }
 }
 

@@ -14,7 +14,9 @@ void DataInit_network();
 // (with its directory) from the product name in effect.
 void DataInit_ModelName();
 // Rebuilds UserModelName from the scene directories "/Data/USER_<n>/"
-// (n = 1..100) that hold a name file.
+// (n = 1..100) that hold a name file; names are cut to 64 characters, and a
+// name file that cannot be read (a link, no regular file, over 4 kB) gives an
+// empty name.
 void DataInit_UserModelName();
 
 } // namespace comCon

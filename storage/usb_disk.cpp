@@ -1,20 +1,23 @@
 #include "storage/usb_disk.h"
 
 #include "core/platform.h"
+#include "storage/comcon_storage.h"
 
 #include <QDebug>
-#include <QFile>
 
 namespace comCon {
 
 QString kernelTable(const QString& consolePath)
 {
-    QFile file(Platform::path(consolePath));
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Kernel tables are links ("/proc/mounts") and report no size; the read
+    // is bounded all the same.
+    const std::optional<QByteArray> content =
+        readStoredFile(Platform::path(consolePath), SETTINGS_FILE_LIMIT, QIODevice::ReadOnly, Links::Followed);
+    if (!content) {
         qDebug() << "open error";
         return QString();
     }
-    QByteArray bytes = file.readAll();
+    QByteArray bytes = *content;
     const int nul = bytes.indexOf('\0');
     if (nul >= 0)
         bytes.truncate(nul);

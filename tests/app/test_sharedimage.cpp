@@ -9,10 +9,17 @@
 
 #include <QtTest>
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
 class SharedImageTest : public QObject {
     Q_OBJECT
 private slots:
     void imageSurvivesDetachAndReattach();
+    void blocksNotOwnedByTheConsoleAreRefused_data();
+    void blocksNotOwnedByTheConsoleAreRefused();
+    void privateKeyIsRefused();
     void consolePathsStayInsideTheRoot();
     void commandsGoToTheRecorder();
     void dryRunsSkipOnlyMachineCommands();
@@ -41,6 +48,60 @@ void SharedImageTest::imageSurvivesDetachAndReattach()
     QVERIFY(SharedImage::detach(comCon::UserData));
     QVERIFY(SharedImage::remove(key));
     Platform::setShmKey(env.shmKey());
+}
+
+void SharedImageTest::blocksNotOwnedByTheConsoleAreRefused_data()
+{
+    QTest::addColumn<int>("size");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("otherOwner");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("bigger") << comCon::IMAGE_SIZE + 4096 << 0600 << false << "holds";
+    QTest::newRow("smaller") << 4096 << 0600 << false << "holds";
+    QTest::newRow("open to others") << comCon::IMAGE_SIZE << 0666 << false << "open to group or others";
+    QTest::newRow("open to the group") << comCon::IMAGE_SIZE << 0640 << false << "open to group or others";
+    QTest::newRow("another user's") << comCon::IMAGE_SIZE << 0600 << true << "belongs to user";
+}
+
+void SharedImageTest::blocksNotOwnedByTheConsoleAreRefused()
+{
+    QFETCH(int, size);
+    QFETCH(int, mode);
+    QFETCH(bool, otherOwner);
+    QFETCH(QString, reason);
+    const int key = env.shmKey() ^ 0x00400000;
+    SharedImage::remove(key);
+    // Someone else got to the key first.
+    const int id = ::shmget(key_t(key), size_t(size), IPC_CREAT | IPC_EXCL | mode);
+    QVERIFY(id >= 0);
+    if (otherOwner) {
+        shmid_ds status {};
+        QCOMPARE(::shmctl(id, IPC_STAT, &status), 0);
+        status.shm_perm.uid = ::geteuid() + 1;
+        QCOMPARE(::shmctl(id, IPC_SET, &status), 0);
+    }
+
+    QString why;
+    QCOMPARE(SharedImage::attach(key, nullptr, &why), nullptr);
+    QVERIFY2(why.contains(reason), qPrintable(why));
+
+    unsigned char* const fixtureImage = comCon::UserData;
+    Platform::setShmKey(key);
+    comCon::UserData = nullptr;
+    QVERIFY(!CBridge::ShareBufCreate());
+    QCOMPARE(comCon::UserData, nullptr);
+    CBridge bridge(0);
+    QVERIFY(!bridge.imageAttached());
+    comCon::UserData = fixtureImage;
+    Platform::setShmKey(env.shmKey());
+    QCOMPARE(::shmctl(id, IPC_RMID, nullptr), 0);
+}
+
+void SharedImageTest::privateKeyIsRefused()
+{
+    QString why;
+    QCOMPARE(SharedImage::attach(0, nullptr, &why), nullptr);
+    QVERIFY(why.contains("private"));
 }
 
 void SharedImageTest::consolePathsStayInsideTheRoot()

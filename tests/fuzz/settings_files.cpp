@@ -1,13 +1,23 @@
-// Drives the settings loaders and the scene import with arbitrary file text:
-// the input becomes every settings file of the current state, the network
-// settings and a scene export. Whatever it holds, nothing may be written
+// Drives the loaders of the settings files and the scene import with
+// arbitrary file text. The input's first line names the file it becomes (one
+// of the current state's settings files, "NULL.txt", "UserModelName.txt" of a
+// user mode or "eth0-setting"); any other first line makes the whole input a
+// scene export that is imported. Only that file's loader runs, so the fuzzer
+// reaches each grammar directly. Whatever the text, nothing may be written
 // outside the parts of the image those files carry, and the tables filled
-// from them must stay within their bounds.
+// from them must stay within their bounds and obey the name rule.
+//
+// Fuzzing: scripts/fuzz.sh settings_files (dictionary: settings_files.dict).
 
+#include "core/comcon_names.h"
 #include "core/comcon_state.h"
 #include "core/platform.h"
+#include "storage/dca_automix.h"
 #include "storage/scene_export.h"
-#include "storage/state_saving.h"
+#include "storage/scene_files.h"
+#include "storage/settings_files.h"
+#include "storage/setup_files.h"
+#include "storage/system_files.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,9 +53,34 @@ bool mayBeWritten(int offset)
         || (offset >= 102832 && offset <= 102882);      // recorder mode, sound card, digital source
 }
 
-const char* const FILES[] = {"Other.txt", "DCA.txt", "ChannelsName.txt", "ChannelsColor.txt", "AutoMix.txt",
-                             "CustomKey.txt", "CustomLayer.txt", "SoundCard.txt", "Dante.txt", "EqMode.txt",
-                             "LinkUser.txt"};
+struct Target {
+    const char* name;           // the input's first line
+    const char* consolePath;    // where the rest of the input is written
+    void (*load)();
+};
+
+const Target TARGETS[] = {
+    {"Other.txt", "/Data/START/Other.txt", comCon::DataInit_Other},
+    {"DCA.txt", "/Data/START/DCA.txt", [] { comCon::DataInit_DCA(0); }},
+    {"ChannelsName.txt", "/Data/START/ChannelsName.txt", [] { comCon::DataInit_ChName(0); }},
+    {"ChannelsColor.txt", "/Data/START/ChannelsColor.txt", [] { comCon::DataInit_Color(0); }},
+    {"AutoMix.txt", "/Data/START/AutoMix.txt", comCon::DataInit_Auto},
+    {"CustomKey.txt", "/Data/START/CustomKey.txt", comCon::DataInit_CustomKey},
+    {"CustomLayer.txt", "/Data/START/CustomLayer.txt", comCon::DataInit_CustomLayer},
+    {"SoundCard.txt", "/Data/START/SoundCard.txt", comCon::DataInit_SoundCard},
+    {"Dante.txt", "/Data/START/Dante.txt", comCon::DataInit_Dante},
+    {"EqMode.txt", "/Data/START/EqMode.txt", [] { comCon::DataInit_ModeEq(0); }},
+    {"LinkUser.txt", "/Data/START/LinkUser.txt", [] { comCon::DataInit_Link(0); }},
+    {"NULL.txt", "/Data/START/NULL.txt", comCon::readDataInit},
+    {"UserModelName.txt", "/Data/USER_1/UserModelName.txt", comCon::DataInit_UserModelName},
+    {"eth0-setting", "/etc/eth0-setting", comCon::DataInit_network},
+};
+
+void writeFile(const QString& consolePath, const QByteArray& content)
+{
+    QFile file(Platform::path(consolePath));
+    check(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size());
+}
 
 } // namespace
 
@@ -58,30 +93,37 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         comCon::UserData = image.data();
         Platform::setRoot(root.path());
         QDir().mkpath(Platform::path(QStringLiteral("/Data/START")));
+        QDir().mkpath(Platform::path(QStringLiteral("/Data/USER_1")));
         QDir().mkpath(Platform::path(QStringLiteral("/etc")));
         return true;
     }();
     (void)setUp;
 
     const QByteArray input(reinterpret_cast<const char*>(data), int(size));
-    auto write = [&input](const QString& consolePath) {
-        QFile file(Platform::path(consolePath));
-        check(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(input) == input.size());
-    };
-    for (const char* name : FILES)
-        write(QStringLiteral("/Data/START/") + QLatin1String(name));
-    write(QStringLiteral("/etc/eth0-setting"));
-    write(QStringLiteral("/scene.dr"));
+    const int lineEnd = input.indexOf('\n');
+    const QByteArray firstLine = lineEnd < 0 ? input : input.left(lineEnd);
+    const QByteArray rest = lineEnd < 0 ? QByteArray() : input.mid(lineEnd + 1);
 
     std::memset(image.data(), CANARY, image.size());
     std::fill(std::begin(comCon::ColorCH), std::end(comCon::ColorCH), CANARY_COLOR);
+    comCon::HashNameCH.clear();
     for (QList<unionCH>& group : comCon::LindkGroup)
         group.clear();
     for (int s = 0; s < 16; ++s)
         comCon::InputSourceGroup[s] = {unionCH(CHANNEL_INPUT, static_cast<unsigned char>(s))};
 
-    comCon::readFileDataInit();
-    comCon::localDataHandleUdisk(Platform::path(QStringLiteral("/scene.dr")));
+    const Target* target = nullptr;
+    for (const Target& candidate : TARGETS) {
+        if (firstLine == candidate.name)
+            target = &candidate;
+    }
+    if (target) {
+        writeFile(QLatin1String(target->consolePath), rest);
+        target->load();
+    } else {
+        writeFile(QStringLiteral("/scene.dr"), input);
+        comCon::localDataHandleUdisk(Platform::path(QStringLiteral("/scene.dr")));
+    }
 
     for (int offset = 0; offset < comCon::IMAGE_SIZE; ++offset) {
         if (!mayBeWritten(offset))
@@ -90,7 +132,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     for (int c = 82; c < CHANNEL_RECORDS; ++c)
         check(comCon::ColorCH[c] == CANARY_COLOR);
     for (auto name = comCon::HashNameCH.cbegin(); name != comCon::HashNameCH.cend(); ++name)
-        check(name.key() >= 0 && name.key() < comCon::CHANNELS_IN_USE);
+        check(name.key() >= 0 && name.key() < comCon::CHANNELS_IN_USE && comCon::isValidChannelName(name.value()));
+    for (const QString& sceneName : qAsConst(comCon::UserModelName))
+        check(sceneName.size() <= 64);
     QSet<int> linked;
     for (const QList<unionCH>& group : comCon::LindkGroup) {
         for (const unionCH& member : group) {
@@ -100,7 +144,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     const StrGlobal& g = comCon::global();
-    check(g.autoMixCountX >= 0 && g.autoMixCountX <= 16 && g.autoMixCountY >= 0 && g.autoMixCountY <= 16);
+    if (target && target->load == comCon::DataInit_Auto)
+        check(g.autoMixCountX >= 0 && g.autoMixCountX <= 16 && g.autoMixCountY >= 0 && g.autoMixCountY <= 16);
     int sourceMembers = 0;
     for (const QList<unionCH>& group : comCon::InputSourceGroup)
         sourceMembers += group.size();

@@ -171,12 +171,12 @@ void SettingsFilesTest::namesComeBackUnchanged()
     comCon::DataInit_ChName(9);
     QVERIFY(comCon::HashNameCH.isEmpty());
 
-    const QHash<int, QString> names{{0, QStringLiteral("Kick Drum")}, {34, QStringLiteral("鼓 左")}, {105, QString()}};
+    const QHash<int, QString> names{{0, QStringLiteral("Kick Dr.")}, {34, QStringLiteral("鼓 左")}, {105, QString()}};
     comCon::HashNameCH = names;
     QVERIFY(comCon::NameSave(9));
     const QByteArray file = env.readFile("/Data/USER_9/ChannelsName.txt");
     QCOMPARE(file.count('\n'), 3);
-    QVERIFY(file.contains("00Kick Drum\n"));
+    QVERIFY(file.contains("00Kick Dr.\n"));
     QVERIFY(file.contains(QStringLiteral("22鼓 左\n").toUtf8()));
     QVERIFY(file.contains("69\n"));
 

@@ -11,17 +11,22 @@
 #include <QDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 namespace {
 
-// Factory copies and a current state that differ in every file.
+// Factory copies, and a current state in which a save was cut short: its
+// files are complete (each is replaced whole), but one is missing and one
+// cannot be read.
 void makeFactoryAndCurrentState(const TestEnvironment& env)
 {
     env.writeFile("/Data/DEFAULTS/NULL.txt", "factory main");
     env.writeFile("/Data/DEFAULTS/DCA.txt", "factory dca");
+    env.writeFile("/Data/DEFAULTS/Other.txt", "factory other");
     env.writeFile("/Data/DEFAULTS/SaveFlag.txt", "7f");
     env.writeFile("/Data/DEFAULTS/Fx/Fx1-Preset-1.txt", "a folder of the copies is no file");
-    env.writeFile("/Data/START/NULL.txt", "half-written main");
-    env.writeFile("/Data/START/DCA.txt", "current dca");
+    env.writeFile("/Data/START/NULL.txt", "current main");
+    env.makeDir("/Data/START/Other.txt");
     env.writeFile("/Data/START/UserOnly.txt", "only here");
 }
 
@@ -42,8 +47,9 @@ private slots:
     void saveFlagIsTwoHexDigits();
     void finishedFlagsTrustTheCurrentState_data();
     void finishedFlagsTrustTheCurrentState();
-    void unfinishedFlagsRestoreTheFactoryCopies_data();
-    void unfinishedFlagsRestoreTheFactoryCopies();
+    void unfinishedFlagsRestoreOnlyWhatIsMissing_data();
+    void unfinishedFlagsRestoreOnlyWhatIsMissing();
+    void repairThatFailsLeavesTheFlagUnfinished();
     void missingFlagRepairsNothing();
     void periodicSaveWritesTheMarkedAreasBetweenTheFlags();
     void failedAreaStaysPendingAndTheFlagIsStillSet();
@@ -80,11 +86,12 @@ void StateSavingTest::finishedFlagsTrustTheCurrentState()
     env.writeFile("/Data/START/SaveFlag.txt", flag);
     QTest::ignoreMessage(QtDebugMsg, "===========comCon::readFileFlag()======0x7f=====");
     comCon::readFileFlag();
-    QCOMPARE(env.readFile("/Data/START/NULL.txt"), QByteArray("half-written main"));
+    QCOMPARE(env.readFile("/Data/START/NULL.txt"), QByteArray("current main"));
+    QVERIFY(!QFileInfo::exists(env.path("/Data/START/DCA.txt")));
     QCOMPARE(env.readFile("/Data/START/SaveFlag.txt"), flag);
 }
 
-void StateSavingTest::unfinishedFlagsRestoreTheFactoryCopies_data()
+void StateSavingTest::unfinishedFlagsRestoreOnlyWhatIsMissing_data()
 {
     QTest::addColumn<QByteArray>("flag");
     QTest::newRow("a save was running") << QByteArray("00");
@@ -95,20 +102,34 @@ void StateSavingTest::unfinishedFlagsRestoreTheFactoryCopies_data()
     QTest::newRow("x7f") << QByteArray("x7f");
 }
 
-void StateSavingTest::unfinishedFlagsRestoreTheFactoryCopies()
+void StateSavingTest::unfinishedFlagsRestoreOnlyWhatIsMissing()
 {
     QFETCH(QByteArray, flag);
     TestEnvironment env;
     makeFactoryAndCurrentState(env);
+    QDir(env.path("/Data/START/Other.txt")).removeRecursively();
+    QCOMPARE(::mkfifo(QFile::encodeName(env.path("/Data/START/Other.txt")).constData(), 0600), 0);
     env.writeFile("/Data/START/SaveFlag.txt", flag);
     QTest::ignoreMessage(QtDebugMsg, "===========comCon::readFileFlag()======!0x7f=====");
     comCon::readFileFlag();
-    QCOMPARE(env.readFile("/Data/START/NULL.txt"), QByteArray("factory main"));
+    QCOMPARE(env.readFile("/Data/START/NULL.txt"), QByteArray("current main"));
     QCOMPARE(env.readFile("/Data/START/DCA.txt"), QByteArray("factory dca"));
+    QCOMPARE(env.readFile("/Data/START/Other.txt"), QByteArray("factory other"));
     QCOMPARE(env.readFile("/Data/START/SaveFlag.txt"), QByteArray("7f"));
     QCOMPARE(env.readFile("/Data/START/UserOnly.txt"), QByteArray("only here"));
     QVERIFY(!QFileInfo::exists(env.path("/Data/START/Fx")));
     QVERIFY(env.commands().isEmpty());
+}
+
+void StateSavingTest::repairThatFailsLeavesTheFlagUnfinished()
+{
+    TestEnvironment env;
+    makeFactoryAndCurrentState(env);
+    env.writeFile("/Data/START/SaveFlag.txt", "00");
+    env.makeDir("/Data/START/Other.txt/in the way");     // no file can replace this folder
+    comCon::readFileFlag();
+    QCOMPARE(env.readFile("/Data/START/DCA.txt"), QByteArray("factory dca"));
+    QCOMPARE(env.readFile("/Data/START/SaveFlag.txt"), QByteArray("00"));
 }
 
 void StateSavingTest::missingFlagRepairsNothing()
@@ -117,7 +138,8 @@ void StateSavingTest::missingFlagRepairsNothing()
     makeFactoryAndCurrentState(env);
     QTest::ignoreMessage(QtDebugMsg, qPrintable("Open " + env.path("/Data/START/SaveFlag.txt") + " failed."));
     comCon::readFileFlag();
-    QCOMPARE(env.readFile("/Data/START/NULL.txt"), QByteArray("half-written main"));
+    QCOMPARE(env.readFile("/Data/START/NULL.txt"), QByteArray("current main"));
+    QVERIFY(!QFileInfo::exists(env.path("/Data/START/DCA.txt")));
 }
 
 void StateSavingTest::periodicSaveWritesTheMarkedAreasBetweenTheFlags()

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QtTest>
 
 namespace {
@@ -28,6 +29,30 @@ int runForReal(const QString& program, const QStringList& arguments)
     return process.exitCode();
 }
 
+// One entry of a tar archive as the factory archive's writer makes them.
+QByteArray tarEntry(const QByteArray& name, char type, const QByteArray& content = QByteArray(),
+                    const QByteArray& link = QByteArray())
+{
+    QByteArray header(512, '\0');
+    auto put = [&header](int offset, const QByteArray& text) { header.replace(offset, text.size(), text); };
+    put(0, name.left(100));
+    put(100, "0000644");
+    put(108, "0000000");
+    put(116, "0000000");
+    put(124, QByteArray::number(content.size(), 8).rightJustified(11, '0'));
+    put(136, "00000000000");
+    put(148, "        ");
+    header[156] = type;
+    put(157, link.left(100));
+    put(257, "ustar");
+    put(263, "00");
+    int sum = 0;
+    for (const char c : qAsConst(header))
+        sum += static_cast<unsigned char>(c);
+    put(148, QByteArray::number(sum, 8).rightJustified(6, '0') + QByteArray("\0 ", 2));
+    return header + content + QByteArray((512 - content.size() % 512) % 512, '\0');
+}
+
 } // namespace
 
 class StoragePathsTest : public QObject {
@@ -40,6 +65,8 @@ private slots:
     void missingDataRootGivesNoDirectory();
     void factoryCopiesAreRebuiltFromTheArchiveKeepingUserPresets();
     void failedRebuildLeavesNoHalfFactorySet();
+    void archiveTakesOnlyRegularFilesAndFoldersInsideIt();
+    void leftoversOfInterruptedWritesAreRemovedAtStart();
     void userModeIsCopiedOverTheCurrentState();
     void copyStopsWhenAModeHasNoDirectory();
     void fileWriteReplacesTheWholeFile();
@@ -119,14 +146,7 @@ void StoragePathsTest::factoryCopiesAreRebuiltFromTheArchiveKeepingUserPresets()
     env.writeFile("/Data/Fx/Fx1-User-1.txt", "my preset");
     env.writeFile("/Data/Fx/Fx2-User-7.txt", "my other preset");
 
-    int unpacked = 0;
-    Platform::setCommandRunner([&unpacked](const QString& program, const QStringList& arguments) {
-        ++unpacked;
-        return runForReal(program, arguments);
-    });
-
     QCOMPARE(comCon::GetUsePath(3), env.path("/Data/USER_3/"));
-    QCOMPARE(unpacked, 1);
     QCOMPARE(filesIn(env.path("/Data/USER_3")), (QStringList{"NULL.txt", "Other.txt"}));
     QCOMPARE(env.readFile("/Data/USER_3/NULL.txt"), QByteArray("factory main"));
     QCOMPARE(QDir(env.path("/Data/DEFAULTS")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
@@ -136,10 +156,13 @@ void StoragePathsTest::factoryCopiesAreRebuiltFromTheArchiveKeepingUserPresets()
     QCOMPARE(env.readFile("/Data/Fx/Fx2-User-7.txt"), QByteArray("my other preset"));
     QCOMPARE(env.readFile("/Data/Fx/Fx2-User-1.txt"), QByteArray("blank user preset"));
 
-    // Later new directories only copy.
+    // Later new directories only copy; no program is ever run for it.
+    env.writeFile("/Data/DEFAULTS/Later.txt", "only in the copies");
     QCOMPARE(comCon::GetUsePath(0), env.path("/Data/START/"));
-    QCOMPARE(unpacked, 1);
     QCOMPARE(env.readFile("/Data/START/Other.txt"), QByteArray("factory other"));
+    QCOMPARE(env.readFile("/Data/START/Later.txt"), QByteArray("only in the copies"));
+    QVERIFY(env.commands().isEmpty());
+    QCOMPARE(filesIn(env.path("/Data")), QStringList{"Data.tar.gz"});
 }
 
 void StoragePathsTest::failedRebuildLeavesNoHalfFactorySet()
@@ -150,15 +173,71 @@ void StoragePathsTest::failedRebuildLeavesNoHalfFactorySet()
     QCOMPARE(comCon::GetUsePath(2), QString());
     QVERIFY(!QFileInfo::exists(env.path("/Data/DEFAULTS")));
 
-    // An archive that cannot be unpacked.
+    // An archive that cannot be unpacked, or one cut short.
     env.writeFile("/Data/Data.tar.gz", "not an archive");
-    env.setCommandResult(2);
     QCOMPARE(comCon::GetUsePath(3), QString());
     QVERIFY(!QFileInfo::exists(env.path("/Data/DEFAULTS")));
-    QCOMPARE(env.commands().size(), 1);
-    QCOMPARE(env.commands().first().program, QStringLiteral("tar"));
-    QCOMPARE(env.commands().first().arguments,
-             (QStringList{"-xzf", env.path("/Data/Data.tar.gz"), "-C", env.path("/Data/DEFAULTS")}));
+    const QString packed = env.makeDir("/packing");
+    QByteArray noise(20000, '\0');
+    for (char& byte : noise)
+        byte = static_cast<char>(QRandomGenerator::global()->generate());
+    env.writeFile("/packing/NULL.txt", noise);
+    QCOMPARE(runForReal("tar", {"-czf", env.path("/whole.tar.gz"), "-C", packed, "."}), 0);
+    const QByteArray whole = env.readFile("/whole.tar.gz");
+    env.writeFile("/Data/Data.tar.gz", whole.left(whole.size() / 2));
+    QCOMPARE(comCon::GetUsePath(4), QString());
+    QVERIFY(!QFileInfo::exists(env.path("/Data/DEFAULTS")));
+    QCOMPARE(QDir(env.path("/Data")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"Data.tar.gz", "USER_2", "USER_3", "USER_4"}));
+    QVERIFY(env.commands().isEmpty());
+}
+
+void StoragePathsTest::archiveTakesOnlyRegularFilesAndFoldersInsideIt()
+{
+    TestEnvironment env;
+    const QString outside = env.makeDir("/outside");
+    const QByteArray archive = tarEntry("./", '5') + tarEntry("./NULL.txt", '0', "factory main")
+        + tarEntry("./Evil.txt", '2', QByteArray(), env.path("/outside/secret").toUtf8())
+        + tarEntry("./Hard.txt", '1', QByteArray(), "NULL.txt") + tarEntry("./Device.txt", '3')
+        + tarEntry("./Pipe.txt", '6') + tarEntry("../Escape.txt", '0', "escaped")
+        + tarEntry("/Absolute.txt", '0', "escaped") + tarEntry("Deep/../../Escape2.txt", '0', "escaped")
+        // A link where the presets go, then a preset meant to land through it.
+        + tarEntry("./Fx", '2', QByteArray(), outside.toUtf8()) + tarEntry("./Fx/Fx1-Preset-1.txt", '0', "preset")
+        + QByteArray(1024, '\0');
+    env.writeFile("/secret", "not for the console");
+    env.writeFile("/Data/Data.tar", archive);
+    QCOMPARE(runForReal("gzip", {"-n", env.path("/Data/Data.tar")}), 0);
+
+    QCOMPARE(comCon::GetUsePath(0), env.path("/Data/START/"));
+    QCOMPARE(filesIn(env.path("/Data/DEFAULTS")), QStringList{"NULL.txt"});
+    QCOMPARE(QDir(env.path("/Data/DEFAULTS")).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+             QStringList{"NULL.txt"});
+    QCOMPARE(filesIn(env.path("/Data/START")), QStringList{"NULL.txt"});
+    QCOMPARE(env.readFile("/Data/Fx/Fx1-Preset-1.txt"), QByteArray("preset"));
+    QVERIFY(!QFileInfo(env.path("/Data/Fx")).isSymLink());
+    QCOMPARE(filesIn(outside), QStringList());
+    QVERIFY(!QFileInfo::exists(env.path("/Escape.txt")) && !QFileInfo::exists(env.path("/Data/Escape.txt")));
+    QVERIFY(!QFileInfo::exists(env.path("/Escape2.txt")) && !QFileInfo::exists(env.path("/Data/Escape2.txt")));
+}
+
+void StoragePathsTest::leftoversOfInterruptedWritesAreRemovedAtStart()
+{
+    TestEnvironment env;
+    env.writeFile("/Data/START/NULL.txt", "scene");
+    env.writeFile("/Data/START/.NULL.txt.tmpAb12Cd", "half a scene");
+    env.writeFile("/Data/USER_4/.DCA.txt.tmpZZZZZZ", "half a file");
+    env.writeFile("/Data/.USER_9.tmpQwErTy/NULL.txt", "a scene directory being filled");
+    env.writeFile("/Data/.DEFAULTS.tmp000000/Fx/Fx1-Preset-1.txt", "factory copies being unpacked");
+    env.writeFile("/Model/.ModelName.txt.tmpabcdef", "half a name");
+    env.writeFile("/Data/START/.hidden", "not ours");
+    env.writeFile("/Data/START/NULL.txt.tmpAb12Cd", "not ours either");
+
+    comCon::removeInterruptedWrites();
+    QCOMPARE(QDir(env.path("/Data")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             (QStringList{"START", "USER_4"}));
+    QCOMPARE(filesIn(env.path("/Data/START")), (QStringList{".hidden", "NULL.txt", "NULL.txt.tmpAb12Cd"}));
+    QCOMPARE(filesIn(env.path("/Data/USER_4")), QStringList());
+    QCOMPARE(filesIn(env.path("/Model")), QStringList());
 }
 
 void StoragePathsTest::userModeIsCopiedOverTheCurrentState()

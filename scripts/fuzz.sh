@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Fuzzes one harness of tests/fuzz/ with libFuzzer, starting from its seed
+# corpus and using its dictionary. Usage: fuzz.sh <harness> [seconds]
+# (default 300). New interesting inputs go to build-fuzz/corpus/<harness>/;
+# copy the ones worth keeping into tests/fuzz/corpus/<harness>/.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+name=$1
+seconds=${2:-300}
+build_dir=${VEVORO_FUZZ_BUILD:-$here/build-fuzz}
+"$here/scripts/build.sh" "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
+    -DCMAKE_CXX_COMPILER=clang++ -DVEVORO_SANITIZE=ON -DVEVORO_FUZZ=ON
+dictionary=()
+if [[ -f "$here/tests/fuzz/$name.dict" ]]; then
+    dictionary=(-dict="$here/tests/fuzz/$name.dict")
+fi
+mkdir -p "$build_dir/corpus/$name"
+cd "$build_dir"
+QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "./tests/fuzz_$name" "${dictionary[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+    "$build_dir/corpus/$name" "$here/tests/fuzz/corpus/$name"
