@@ -2,6 +2,8 @@
 
 #include "eq/eq_log.h"
 
+#include "devices/spectrograph.h"
+
 #include <QPainter>
 #include <QTimer>
 
@@ -35,6 +37,7 @@ CTouchViewPEQ::CTouchViewPEQ(QWidget* parent)
     connect(m_moveTimer, &QTimer::timeout, this, &CTouchViewPEQ::onTimeMouve);
 }
 
+// Out of line: the bar model is only declared in the header.
 CTouchViewPEQ::~CTouchViewPEQ() = default;
 
 QColor CTouchViewPEQ::PICColor(int band, int alpha)
@@ -66,6 +69,7 @@ void CTouchViewPEQ::resizeEvent(QResizeEvent* event)
         drawAxisBrief();
     else
         drawAxis();
+    spectrumBarsPosInit();
     if (m_blockLoaded)
         drawAll();
 }
@@ -76,6 +80,7 @@ void CTouchViewPEQ::paintEvent(QPaintEvent*)
     const QPixmap& picture = m_curveEnabled ? m_shownPicture : m_axisPicture;
     if (!picture.isNull())
         painter.drawPixmap(0, 0, picture);
+    drawSpectrum(painter);
 }
 
 void CTouchViewPEQ::setParam(StrPEQ& peq, int count)

@@ -20,6 +20,10 @@
 #include <QRectF>
 #include <QWidget>
 
+#include <memory>
+
+class FrequencySpectrum;
+class Spectrograph;
 class QTimer;
 
 class CTouchViewPEQ : public QWidget, protected EqResponse {
@@ -66,6 +70,20 @@ public:
     // Band colour; keys above 30 are white.
     static QColor PICColor(int band, int alpha);
 
+    // The analyser overlay: bars spread from 18 Hz to 22 kHz over the plot,
+    // each with a peak-hold marker, drawn over the curve. Never in brief mode.
+    // Creates the bar model on first use; callers pass (90, 16, 24000).
+    void setSpectrumParams(int count, double low, double high);
+    void setSpectrumEnabled(bool on);
+    // Shows from the next frame or repaint on.
+    void setSpectrumHighlight(bool on);
+    // One analyser frame; dropped while the overlay is off.
+    void spectrumChanged(const FrequencySpectrum& spectrum);
+
+    // Colour of the analyser bars in every curve view; the colour scheme of
+    // the main window and the analyser page sets it.
+    static QColor spectrumColor;
+
 signals:
     void sigDataChange(int i, int F, int Q, int G);
     void sigCurrentSelectChange(int i);
@@ -104,6 +122,13 @@ protected:
     void drawPass(QPainter& painter);
     // The parameter line of the selection, empty without one.
     QString parameterText() const;
+
+    // Analyser overlay.
+    void spectrumBarsPosInit();
+    void drawSpectrum(QPainter& painter);
+    void drawSpectrumTopF(QPainter* painter, float f, const QColor& colour);
+    // "998Hz", "1.23KHz": the label of a bar's upper edge.
+    static QString spectrumLabel(float f);
 
     // Touch.
     void FindaddPos(QPointF p);
@@ -149,6 +174,14 @@ protected:
     bool m_curveEnabled = true;
     bool m_curveChanged = false;
     bool m_spectrumEnabled = false;
+    bool m_spectrumHighlight = false;
+    std::unique_ptr<Spectrograph> m_spectrograph;
+    float m_barAreaWidth = 0;
+    float m_barStep = 0;
+    float m_barGap = 0;
+    float m_barAreaHeight = 0;
+    float m_peakHeight = 1.0f;
+    QList<int> m_maxBars;   // the bars holding the frame's largest value
 
     QPixmap m_axisPicture;
     QPixmap m_shownPicture;

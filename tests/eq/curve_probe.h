@@ -4,6 +4,8 @@
 
 #include "eq/ctouchviewpeq.h"
 
+#include "devices/spectrograph.h"
+
 #include <QImage>
 
 // Reads the view's state that the screen does not show precisely.
@@ -30,6 +32,10 @@ public:
     qint64 shownKey() const { return m_shownPicture.cacheKey(); }
     QImage shownImage() const { return m_shownPicture.toImage(); }
     const QPixmap& axes() const { return m_axisPicture; }
+
+    const Spectrograph* spectrograph() const { return m_spectrograph.get(); }
+    QList<int> maxBars() const { return m_maxBars; }
+    static QString barLabel(float f) { return spectrumLabel(f); }
 
     // Screen position of a dot, rounded as a finger would hit it.
     QPoint dotPoint(int key) const { return dot(key).toPoint(); }

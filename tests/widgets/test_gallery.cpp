@@ -13,6 +13,7 @@
 
 #include "../eq/curve_probe.h"
 
+#include "devices/frequencyspectrum.h"
 #include "eq/comp_view.h"
 #include "eq/ctouchviewpeq.h"
 #include "eq/gate_view.h"
@@ -56,6 +57,7 @@
 #include <QTableView>
 #include <QToolButton>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -566,11 +568,42 @@ CTouchViewPEQ* stripCurve()
     return curve;
 }
 
+// A music-like spectrum, falling toward both ends, with a peak near 2 kHz;
+// `level` scales it.
+FrequencySpectrum musicSpectrum(double level)
+{
+    constexpr int elements = 2000;
+    FrequencySpectrum spectrum(elements);
+    for (int i = 0; i < elements; ++i) {
+        const double f = 16 * std::pow(24000.0 / 16, double(i) / elements);
+        const double octavesFrom1k = std::log2(f / 1000);
+        const double peak = 0.25 * std::exp(-std::pow(std::log2(f / 2000) * 3, 2));
+        spectrum[i].frequency = f;
+        spectrum[i].amplitude = qBound(0.0, level * (0.55 - 0.02 * octavesFrom1k * octavesFrom1k + peak), 1.0);
+    }
+    return spectrum;
+}
+
+// Frames as the analyser delivers them: loud long enough for the markers to
+// land on the bars, then a little quieter so that they hang above them.
+void feedAnalyser(CTouchViewPEQ* curve)
+{
+    curve->setSpectrumParams(90, 16, 24000);
+    curve->setSpectrumEnabled(true);
+    curve->setSpectrumHighlight(true);
+    const FrequencySpectrum loud = musicSpectrum(1.0);
+    const FrequencySpectrum quieter = musicSpectrum(0.85);
+    for (int frame = 0; frame < 120; ++frame)
+        curve->spectrumChanged(loud);
+    for (int frame = 0; frame < 5; ++frame)
+        curve->spectrumChanged(quieter);
+}
+
 } // namespace
 
 void GalleryTest::eqCurves()
 {
-    Sheet sheet(QSize(2120, 1240));
+    Sheet sheet(QSize(2120, 1640));
     struct Shown {
         int bands;
         int selection;
@@ -584,6 +617,8 @@ void GalleryTest::eqCurves()
         {15, -1, false, QStringLiteral("15 bands, EQ off")},
         {31, 20, true, QStringLiteral("31 bands, band 21 selected")},
         {31, -1, true, QStringLiteral("31 bands, nothing selected")},
+        {5, 1, true, QStringLiteral("5 bands, analyser overlay (no parameter text), maximum highlighted")},
+        {31, -1, true, QStringLiteral("analyser page: curve switched off")},
     };
     QList<QPair<CTouchViewPEQ*, Shown>> placed;
     for (int i = 0; i < curves.size(); ++i) {
@@ -598,6 +633,11 @@ void GalleryTest::eqCurves()
         if (entry.second.selection != -1)
             entry.first->setCurrentSelect(entry.second.selection);
     }
+    feedAnalyser(placed.at(6).first);
+    CTouchViewPEQ* analyserPage = placed.at(7).first;
+    analyserPage->setTouch(false);
+    analyserPage->setCurveEnabled(false);
+    feedAnalyser(analyserPage);
     QVERIFY(gallery::shoot(&sheet, QStringLiteral("eq_curves")));
 }
 

@@ -1,0 +1,282 @@
+// The analyser overlay of the EQ curve: bar layout, bar heights and peak-hold
+// markers frame by frame, the highlighted maximum with its label, and the
+// real analyser's spectrum of a 1 kHz sine.
+
+#include "touch.h"
+
+#include "curve_probe.h"
+
+#include "devices/spectrumanalyser.h"
+
+#include <QtEndian>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+const QSize kFullSize(1020, 340);
+constexpr int kBars = 90;
+// Plot of a full-size curve: top at 8, 312 pixels high.
+constexpr unsigned kPlotTop = 8;
+constexpr unsigned kPlotBottom = 8 + 312;
+const QColor kHighlight(198, 61, 43);
+
+std::unique_ptr<ProbeView> overlayView(bool brief = false, QSize size = kFullSize)
+{
+    auto view = std::make_unique<ProbeView>();
+    view->setBriefCurve(brief);
+    if (!touch::showAt(view.get(), size))
+        return nullptr;
+    StrPEQ peq = eqblocks::fiveBands();
+    view->setParam(peq, 5);
+    view->setSpectrumParams(kBars, 16, 24000);
+    view->setSpectrumEnabled(true);
+    view->setSpectrumHighlight(true);
+    return view;
+}
+
+// One element per bar, in the middle of the bar, with the given values.
+FrequencySpectrum barFrame(const ProbeView& view, const QMap<int, double>& values)
+{
+    const QVector<double>& edges = view.spectrograph()->edges;
+    FrequencySpectrum spectrum(edges.count());
+    for (int i = 0; i < edges.count(); ++i) {
+        const double lower = i == 0 ? 18 : edges[i - 1];
+        spectrum[i].frequency = std::sqrt(lower * edges[i]);
+        spectrum[i].amplitude = values.value(i, 0.0);
+    }
+    return spectrum;
+}
+
+unsigned marker(const ProbeView& view, int bar)
+{
+    return view.spectrograph()->counters[bar];
+}
+
+// A window of the analyser's length, both channels carrying a full-scale
+// sine.
+QByteArray sineWindow(double frequency, int rate)
+{
+    constexpr int frames = SpectrumAnalyserThread::SampleCount;
+    QByteArray window(frames * 8, '\0');
+    for (int i = 0; i < frames; ++i) {
+        const auto sample = qint32(std::lround(2147483647.0 * std::sin(2.0 * M_PI * frequency * i / rate)));
+        qToLittleEndian<qint32>(sample, window.data() + 8 * i);
+        qToLittleEndian<qint32>(sample, window.data() + 8 * i + 4);
+    }
+    return window;
+}
+
+} // namespace
+
+class SpectrumOverlayTest : public QObject {
+    Q_OBJECT
+private slots:
+    void ninetyBarsFromEighteenHertzToTwentyTwoKilohertz();
+    void beforeTheFirstFrameMarkersWaitAtTheTop();
+    void markerHoldsFifteenFramesThenFalls();
+    void allZeroFrameHighlightsNothing();
+    void equalMaximaAreAllHighlighted();
+    void labelsOfBarEdges();
+    void highlightAloneDoesNotRepaint();
+    void framesWhileOffAreDropped();
+    void overlayHidesTheParameterText();
+    void briefModeHasNoBars();
+    void analysedSineHighlightsItsBar();
+};
+
+void SpectrumOverlayTest::ninetyBarsFromEighteenHertzToTwentyTwoKilohertz()
+{
+    auto view = overlayView();
+    QVERIFY(view);
+    const Spectrograph& model = *view->spectrograph();
+    QCOMPARE(model.rects.count(), kBars);
+    QCOMPARE(model.edges.count(), kBars);
+    QCOMPARE(model.rects.first().left(), 27.0);
+    const double step = double(983.0f / kBars);
+    QVERIFY(std::abs(model.rects[1].left() - (27 + step)) < 1e-3);
+    QVERIFY(std::abs(model.rects.last().right() - (27 + 983)) < 1e-2);
+    // Each bar spans the same share of the 18 Hz .. 22 kHz range.
+    const double ratio = std::pow(22000.0 / 18, 1.0 / kBars);
+    QVERIFY(std::abs(model.edges.first() - 18 * ratio) < 0.01);
+    QVERIFY(std::abs(model.edges.last() - 22000) < 1);
+    QCOMPARE(model.lowFreq, 16.0);
+    QCOMPARE(model.highFreq, 24000.0);
+}
+
+void SpectrumOverlayTest::beforeTheFirstFrameMarkersWaitAtTheTop()
+{
+    auto view = overlayView();
+    QVERIFY(view);
+    for (int i = 0; i < kBars; ++i) {
+        QCOMPARE(view->spectrograph()->bars[i].value, 0.0);
+        QCOMPARE(marker(*view, i), 0u);
+    }
+    QVERIFY(view->maxBars().isEmpty());
+}
+
+void SpectrumOverlayTest::markerHoldsFifteenFramesThenFalls()
+{
+    auto view = overlayView();
+    QVERIFY(view);
+    const int bar = 40;
+    const FrequencySpectrum half = barFrame(*view, {{bar, 0.5}});
+    // The marker falls from the top edge onto the bar, then is held there.
+    for (int frame = 0; frame < 100 && view->spectrograph()->holds[bar] != 15; ++frame)
+        view->spectrumChanged(half);
+    const QRectF rect = view->spectrograph()->rects[bar];
+    QCOMPARE(rect.top(), 164.0);   // mid-height of the plot
+    QCOMPARE(rect.bottom(), double(kPlotBottom));
+    QCOMPARE(marker(*view, bar), 164u);
+    QCOMPARE(view->maxBars(), QList<int>{bar});
+
+    const FrequencySpectrum silence = barFrame(*view, {});
+    for (int frame = 1; frame <= 15; ++frame) {
+        view->spectrumChanged(silence);
+        QCOMPARE(marker(*view, bar), 164u);
+    }
+    view->spectrumChanged(silence);
+    QCOMPARE(marker(*view, bar), 167u);
+    view->spectrumChanged(silence);
+    QCOMPARE(marker(*view, bar), 170u);
+    QCOMPARE(view->spectrograph()->rects[bar].height(), 0.0);
+}
+
+void SpectrumOverlayTest::allZeroFrameHighlightsNothing()
+{
+    auto view = overlayView();
+    QVERIFY(view);
+    const FrequencySpectrum silence = barFrame(*view, {});
+    view->spectrumChanged(silence);
+    QVERIFY(view->maxBars().isEmpty());
+    QCOMPARE(marker(*view, 0), 3u);
+    for (int frame = 0; frame < 200; ++frame)
+        view->spectrumChanged(silence);
+    for (int i = 0; i < kBars; ++i) {
+        QCOMPARE(marker(*view, i), kPlotBottom - 2);
+        QCOMPARE(view->spectrograph()->rects[i].top(), double(kPlotBottom));
+    }
+    const QImage screen = view->grab().toImage();
+    QCOMPARE(screen.pixelColor(500, int(kPlotBottom) - 2), QColor(255, 162, 0));
+}
+
+void SpectrumOverlayTest::equalMaximaAreAllHighlighted()
+{
+    auto view = overlayView();
+    QVERIFY(view);
+    view->spectrumChanged(barFrame(*view, {{10, 0.25}, {30, 0.75}, {60, 0.75}, {70, 0.5}}));
+    QCOMPARE(view->maxBars(), (QList<int>{30, 60}));
+    const QImage screen = view->grab().toImage();
+    for (int bar : {30, 60}) {
+        const QPoint inside = view->spectrograph()->rects[bar].center().toPoint();
+        QCOMPARE(screen.pixelColor(inside), kHighlight);
+    }
+    const QPoint other = view->spectrograph()->rects[70].center().toPoint();
+    QVERIFY(screen.pixelColor(other) != kHighlight);
+    // Both labels are printed in one place, in the band below the top line.
+    int labelPixels = 0;
+    for (int y = int(kPlotTop + 8); y < int(kPlotTop + 32); ++y)
+        for (int x = 27; x < 1010; ++x)
+            if (screen.pixelColor(x, y) == kHighlight)
+                ++labelPixels;
+    QVERIFY(labelPixels > 0);
+}
+
+void SpectrumOverlayTest::labelsOfBarEdges()
+{
+    QCOMPARE(ProbeView::barLabel(998.7f), QStringLiteral("998Hz"));
+    QCOMPARE(ProbeView::barLabel(1000.4f), QStringLiteral("1.00KHz"));
+    QCOMPARE(ProbeView::barLabel(1234.5f), QStringLiteral("1.23KHz"));
+    QCOMPARE(ProbeView::barLabel(18.9f), QStringLiteral("18Hz"));
+}
+
+void SpectrumOverlayTest::highlightAloneDoesNotRepaint()
+{
+    auto view = overlayView();
+    QVERIFY(view);
+    QCoreApplication::processEvents();
+    touch::PaintCounter counter;
+    view->installEventFilter(&counter);
+    view->setSpectrumHighlight(false);
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.paints, 0);
+    view->spectrumChanged(barFrame(*view, {{5, 1.0}}));
+    QCoreApplication::processEvents();
+    QCOMPARE(counter.paints, 1);
+    const QImage screen = view->grab().toImage();
+    const QPoint inside = view->spectrograph()->rects[5].center().toPoint();
+    // The bar colour over the black background, not the highlight.
+    const QColor bar = screen.pixelColor(inside);
+    QVERIFY2(bar.blue() > 150 && bar.red() < 80, qPrintable(bar.name()));
+}
+
+void SpectrumOverlayTest::framesWhileOffAreDropped()
+{
+    auto view = overlayView();
+    QVERIFY(view);
+    view->spectrumChanged(barFrame(*view, {{20, 0.5}}));
+    view->setSpectrumEnabled(false);
+    view->spectrumChanged(barFrame(*view, {{50, 0.9}}));
+    QCOMPARE(view->spectrograph()->bars[20].value, 0.5);
+    QCOMPARE(view->spectrograph()->bars[50].value, 0.0);
+    QCOMPARE(view->maxBars(), QList<int>{20});
+}
+
+void SpectrumOverlayTest::overlayHidesTheParameterText()
+{
+    auto view = overlayView();
+    QVERIFY(view);
+    view->setSpectrumEnabled(false);
+    view->setCurrentSelect(2);
+    const EqPlot& p = view->geometry();
+    const QRect textBand(int(p.x(22)), int(p.y(-18)), 500, int(p.y(-22) - p.y(-18)));
+    const auto parameterPixels = [&] {
+        const QImage image = view->shownImage();
+        int count = 0;
+        for (int y = textBand.top(); y <= textBand.bottom(); ++y)
+            for (int x = textBand.left(); x <= textBand.right(); ++x)
+                if (image.pixelColor(x, y) == QColor(197, 115, 33))
+                    ++count;
+        return count;
+    };
+    QVERIFY(parameterPixels() > 0);
+    view->setSpectrumEnabled(true);
+    QCOMPARE(parameterPixels(), 0);
+}
+
+void SpectrumOverlayTest::briefModeHasNoBars()
+{
+    auto view = overlayView(true, QSize(120, 50));
+    QVERIFY(view);
+    const QImage before = view->grab().toImage();
+    FrequencySpectrum loud(1);
+    loud[0].frequency = 1000;
+    loud[0].amplitude = 1;
+    view->spectrumChanged(loud);
+    QVERIFY(view->spectrograph()->edges.isEmpty());
+    QVERIFY(view->maxBars().isEmpty());
+    QCOMPARE(view->grab().toImage(), before);
+}
+
+// The analyser's own spectrum of a 1 kHz sine, through the overlay: the
+// highlighted bar is the one holding 1 kHz.
+void SpectrumOverlayTest::analysedSineHighlightsItsBar()
+{
+    auto view = overlayView();
+    QVERIFY(view);
+    SpectrumAnalyserThread analyser;
+    QObject::connect(&analyser, &SpectrumAnalyserThread::calculationComplete, view.get(),
+                     [&view](const FrequencySpectrum& spectrum) { view->spectrumChanged(spectrum); });
+    QByteArray window = sineWindow(1000, 48000);
+    analyser.calculateSpectrum(reinterpret_cast<quint8*>(window.data()), 48000, 8);
+
+    QCOMPARE(view->maxBars().count(), 1);
+    const int bar = view->maxBars().first();
+    const QVector<double>& edges = view->spectrograph()->edges;
+    QVERIFY(edges[bar - 1] < 1000 && 1000 <= edges[bar]);
+    QVERIFY(view->spectrograph()->bars[bar].value > 0.5);
+}
+
+QTEST_MAIN(SpectrumOverlayTest)
+#include "test_spectrum_overlay.moc"
