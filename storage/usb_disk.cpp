@@ -4,20 +4,27 @@
 #include "storage/comcon_storage.h"
 
 #include <QDebug>
+#include <QFile>
 
 namespace comCon {
 
 QString kernelTable(const QString& consolePath)
 {
-    // Kernel tables are links ("/proc/mounts") and report no size; the read
-    // is bounded all the same.
-    const std::optional<QByteArray> content =
-        readStoredFile(Platform::path(consolePath), SETTINGS_FILE_LIMIT, QIODevice::ReadOnly, Links::Followed);
-    if (!content) {
+    // Kernel tables report no size, so the read is bounded by what it takes.
+    // They are read as they come (the real ones are links into /proc, and the
+    // tests serve them through FIFOs): only the kernel writes them.
+    QFile file(Platform::path(consolePath));
+    if (!file.open(QIODevice::ReadOnly)) {
         qDebug() << "open error";
         return QString();
     }
-    QByteArray bytes = *content;
+    QByteArray bytes;
+    while (bytes.size() < SETTINGS_FILE_LIMIT) {
+        const QByteArray chunk = file.read(qMin<qint64>(64 * 1024, SETTINGS_FILE_LIMIT - bytes.size()));
+        if (chunk.isEmpty())
+            break;
+        bytes += chunk;
+    }
     const int nul = bytes.indexOf('\0');
     if (nul >= 0)
         bytes.truncate(nul);
