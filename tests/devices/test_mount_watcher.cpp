@@ -1,31 +1,46 @@
 // The USB-disk mount watcher against a mount table under the private root.
-// During a check series the table is a FIFO that this test serves one read
-// at a time, so every check the watcher makes is seen and counted.
+// Every check writes its log line right after reading the table; the test
+// counts those lines (in the watcher's thread, before the next check can
+// run), so it knows exactly how many checks ran and can mount the disk
+// between two of them.
 
 #include "core/comcon.h"
 #include "devices/mp3datahandle.h"
 #include "testenvironment.h"
 
-#include <QElapsedTimer>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <cerrno>
-#include <csignal>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <atomic>
+#include <functional>
 
 namespace {
 
 const QByteArray NotMounted = "/dev/root / ext4 rw 0 0\nproc /proc proc rw 0 0\n";
 const QByteArray Mounted = NotMounted + "/dev/sda1 /udisk vfat rw 0 0\n";
 
+std::atomic<int> checks{0};
+std::function<void(int)> afterCheck;              // set while no watcher runs
+QtMessageHandler previousHandler = nullptr;
+
+void countChecks(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("Mp3DataHandle::onUsbTimeout()"))) {
+        const int check = ++checks;
+        if (afterCheck)
+            afterCheck(check);
+        return;
+    }
+    previousHandler(type, context, message);
+}
+
 } // namespace
 
 class MountWatcherTest : public QObject {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -36,68 +51,44 @@ private slots:
     void removalEndsTheSeries();
 
 private:
-    void useFifo();
-    // Answers the watcher's next read of the mount table; false when no read
-    // came within timeoutMs.
-    bool serveCheck(const QByteArray& table, int timeoutMs = 2000);
-    int servedUntilQuiet(const QByteArray& table);
+    // Waits until the check count has stayed put for several poll intervals.
+    int checksWhenQuiet();
 
     TestEnvironment* m_env = nullptr;
     Mp3DataHandle* m_watcher = nullptr;
 };
 
+void MountWatcherTest::initTestCase()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.devices.debug=true"));
+    previousHandler = qInstallMessageHandler(countChecks);
+}
+
 void MountWatcherTest::init()
 {
-    signal(SIGPIPE, SIG_IGN);                       // a reader gone early is a failed check
     m_env = new TestEnvironment;
+    QVERIFY(m_env->writeFile("/proc/mounts", NotMounted));
     comCon::UDiskMount = -1;
+    checks = 0;
     m_watcher = new Mp3DataHandle;
-    m_watcher->setPollInterval(40);
+    m_watcher->setPollInterval(5);
 }
 
 void MountWatcherTest::cleanup()
 {
-    // A watcher still waiting on the FIFO would never stop: give it a file.
-    QFile::remove(m_env->path("/proc/mounts"));
-    m_env->writeFile("/proc/mounts", NotMounted);
     delete m_watcher;
+    afterCheck = nullptr;
     delete m_env;
 }
 
-void MountWatcherTest::useFifo()
+int MountWatcherTest::checksWhenQuiet()
 {
-    m_env->makeDir("/proc");
-    QVERIFY(mkfifo(QFile::encodeName(m_env->path("/proc/mounts")).constData(), 0600) == 0);
-}
-
-bool MountWatcherTest::serveCheck(const QByteArray& table, int timeoutMs)
-{
-    const QByteArray path = QFile::encodeName(m_env->path("/proc/mounts"));
-    QElapsedTimer timer;
-    timer.start();
-    int fd;
-    while ((fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK)) < 0) {
-        if (errno != ENXIO || timer.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(1);                            // no reader yet
-    }
-    const bool written = ::write(fd, table.constData(), size_t(table.size())) == table.size();
-    ::close(fd);
-    // Wait until that reader has closed, so the next open is the next check
-    // (the watcher pauses a poll interval in between).
-    while ((fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK)) >= 0) {
-        ::close(fd);
-        QThread::usleep(100);
-    }
-    return written;
-}
-
-int MountWatcherTest::servedUntilQuiet(const QByteArray& table)
-{
-    int checks = 0;
-    while (serveCheck(table, 300))
-        ++checks;
-    return checks;
+    int seen;
+    do {
+        seen = checks;
+        QTest::qWait(100);
+    } while (checks != seen);
+    return seen;
 }
 
 void MountWatcherTest::mountedAtStartIsAnnouncedOnce()
@@ -110,7 +101,8 @@ void MountWatcherTest::mountedAtStartIsAnnouncedOnce()
     QCOMPARE(comCon::UDiskMount.load(), 1);
 
     m_watcher->onGetData();                         // already known: nothing new
-    QTest::qWait(50);
+    QTRY_COMPARE(checks.load(), 2);
+    QCOMPARE(checksWhenQuiet(), 2);
     QCOMPARE(announced.count(), 1);
 }
 
@@ -126,41 +118,47 @@ void MountWatcherTest::longerPathStillCounts()
 
 void MountWatcherTest::foundAtTheFifthCheck()
 {
-    useFifo();
     QSignalSpy announced(m_watcher, &Mp3DataHandle::sigHotplug);
+    TestEnvironment* env = m_env;
+    afterCheck = [env](int check) {
+        if (check == 4)                             // the automounter is done
+            env->writeFile("/proc/mounts", Mounted);
+    };
     m_watcher->onMp3Handel(1);
-    for (int check = 1; check <= 4; ++check)
-        QVERIFY(serveCheck(NotMounted));
-    QVERIFY(serveCheck(Mounted));
     QTRY_COMPARE(announced.count(), 1);
     QCOMPARE(announced.first().first().toInt(), 3);
     QCOMPARE(comCon::UDiskMount.load(), 1);
-    QCOMPARE(servedUntilQuiet(Mounted), 0);         // the series ended there
+    QCOMPARE(checksWhenQuiet(), 5);                 // and the series ended there
+    QCOMPARE(announced.count(), 1);
 }
 
 void MountWatcherTest::repeatedAddedEventsStartOneSeries()
 {
-    useFifo();
     QSignalSpy announced(m_watcher, &Mp3DataHandle::sigHotplug);
     for (int partition = 0; partition < 3; ++partition)
         m_watcher->onMp3Handel(1);
     m_watcher->onMp3Handel(0);                      // other devices: nothing
     m_watcher->onMp3Handel(2);
-    QCOMPARE(servedUntilQuiet(NotMounted), 16);
+    QTRY_VERIFY(checks >= 16);
+    QCOMPARE(checksWhenQuiet(), 16);
     QCOMPARE(announced.count(), 0);
 }
 
 void MountWatcherTest::removalEndsTheSeries()
 {
-    useFifo();
+    Mp3DataHandle* watcher = m_watcher;
+    afterCheck = [watcher](int check) {
+        if (check == 2)
+            watcher->onMp3Handel(-1);               // in the watcher thread, within the check
+    };
     m_watcher->onMp3Handel(1);
-    QVERIFY(serveCheck(NotMounted));
-    QVERIFY(serveCheck(NotMounted));
-    m_watcher->onMp3Handel(-1);
-    QCOMPARE(servedUntilQuiet(NotMounted), 0);
+    QTRY_VERIFY(checks >= 2);
+    QCOMPARE(checksWhenQuiet(), 2);
 
+    afterCheck = nullptr;
     m_watcher->onMp3Handel(1);                      // a new disk: a whole new series
-    QCOMPARE(servedUntilQuiet(NotMounted), 16);
+    QTRY_VERIFY(checks >= 18);
+    QCOMPARE(checksWhenQuiet(), 18);
 }
 
 QTEST_GUILESS_MAIN(MountWatcherTest)
