@@ -1,12 +1,16 @@
+#include "touch.h"
+
 #include "pageharness.h"
 
 #include "widgets/messagebox.h"
 #include "widgets/pageedits.h"
+#include "widgets/popupview.h"
 #include "widgets/promptbox.h"
 #include "widgets/virtualkeyboardqml.h"
 
 #include <QApplication>
 #include <QLabel>
+#include <QListView>
 #include <QQuickItem>
 #include <QQuickWidget>
 #include <QTextBrowser>
@@ -119,6 +123,17 @@ std::unique_ptr<ModalAnswer> ModalAnswer::keyboardOk(const QString& text, QStrin
 std::unique_ptr<ModalAnswer> ModalAnswer::keyboardCancel(QString* shown)
 {
     return std::make_unique<ModalAnswer>([shown] { return answerKeyboard(nullptr, false, shown, nullptr); });
+}
+
+bool pickPopupRow(int row)
+{
+    QListView* list = PopupView::listView;
+    if (!PopupView::popupView || !PopupView::popupView->isVisible() || !list || !list->isVisible()
+        || !list->model() || row < 0 || row >= list->model()->rowCount())
+        return false;
+    list->scrollTo(list->model()->index(row, 0));
+    touch::tap(list->viewport(), list->visualRect(list->model()->index(row, 0)).center());
+    return true;
 }
 
 QString takePrompt()

@@ -63,7 +63,8 @@ private:
 // Answers a modal dialog the code under test opens. The answer waits in the
 // event loop until `tryAnswer` finds its dialog up and answers it (returning
 // true); it is given up when the object goes, so an unanswered one cannot
-// reach into a later test.
+// reach into a later test. A picker that blocks in its own event loop is
+// answered the same way, with a `tryAnswer` that taps its choice.
 class ModalAnswer : public QObject {
 public:
     explicit ModalAnswer(std::function<bool()> tryAnswer);
@@ -83,6 +84,11 @@ private:
     QTimer m_poll;
     bool m_answered = false;
 };
+
+// Picks `row` of the combo boxes' shared option list with a tap, as the
+// operator would; the pick is announced a moment later. False when no list
+// is open or it has no such row.
+bool pickPopupRow(int row);
 
 // The text of the timed prompt on screen, empty when none is up; and closes
 // it, so the next test starts without one.

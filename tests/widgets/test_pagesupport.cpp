@@ -21,8 +21,10 @@
 #include "widgets/pagecaptions.h"
 #include "widgets/pageedits.h"
 #include "widgets/pagestyles.h"
+#include "widgets/popupview.h"
 #include "widgets/uiroutes.h"
 #include "widgets/virtualkeyboardqml.h"
+#include "widgets/zmcombobox.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -209,6 +211,7 @@ private slots:
     void captionsFollowLanguagesZeroToTwoOnly();
     void focusMovesBetweenControls();
     void sendFadersShowThePagesScale();
+    void aPickerRowIsChosenByTap();
     void hostileEchoesLeaveThePageWhole();
     void screenshotsInTheThreeLanguages();
 
@@ -559,6 +562,29 @@ void PageSupportTest::sendFadersShowThePagesScale()
         inLine = white;
     }
     QCOMPARE(lines, 9);
+}
+
+void PageSupportTest::aPickerRowIsChosenByTap()
+{
+    if (!PopupView::popupView)
+        PopupView::popupView = new PopupView;
+    PopupView::popupView->setParent(&host);
+    PopupView::popupView->setGeometry(host.rect());
+    ZMComboBox source(&host);
+    source.setGeometry(600, 500, 140, 50);
+    source.setViewItemVaule({QStringLiteral("ST3"), QStringLiteral("Sound card"), QStringLiteral("Bluetooth")});
+    source.setViewItemHeight(70);
+    PopupView::addSignalWidget(&source);
+    source.show();
+    QSignalSpy picked(&source, &ZMComboBox::sigCurrentIndexChange);
+    QVERIFY(!page::pickPopupRow(1));   // nothing open yet
+    source.onShowPopup();
+    QVERIFY(!page::pickPopupRow(3));
+    QVERIFY(page::pickPopupRow(2));
+    QTRY_COMPARE(picked.count(), 1);
+    QCOMPARE(picked.at(0).at(0).toInt(), 2);
+    QCOMPARE(source.text(), QStringLiteral("Bluetooth"));
+    PopupView::viewHide();
 }
 
 void PageSupportTest::hostileEchoesLeaveThePageWhole()
