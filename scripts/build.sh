@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Configures and builds the project. Usage: build.sh <build dir> [cmake options...]
+# VEVORO_BUILD_TARGETS, when set, names the targets to build (default: all).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=$1
@@ -7,4 +8,8 @@ shift
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$here}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
 cmake -S "$here" -B "$build_dir" -G Ninja "$@"
-cmake --build "$build_dir" --parallel "$(nproc)"
+targets=()
+for target in ${VEVORO_BUILD_TARGETS:-}; do
+    targets+=(--target "$target")
+done
+cmake --build "$build_dir" --parallel "$(nproc)" "${targets[@]}"

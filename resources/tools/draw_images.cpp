@@ -678,7 +678,8 @@ void drawAll()
     icon(QStringLiteral("MP3_2"), 60, 50, [](QPainter& p) { drawNote(p, kWhite); });
     icon(QStringLiteral("Scenes_2"), 60, 50, drawScenes);
     icon(QStringLiteral("EX"), 60, 50, drawExpansion);
-    icon(QStringLiteral("SysSet"), 50, 50, [](QPainter& p) { drawGear(p, kBlue); });
+    // The forms scale the gear into 50 x 50; the picture itself is 1251 x 1251.
+    icon(QStringLiteral("SysSet"), 1251, 1251, [](QPainter& p) { drawGear(p, kBlue); });
     icon(QStringLiteral("Sync"), 40, 40, [](QPainter& p) {
         arcArrow(p, QPointF(50, 50), 36, 30, 150, kBlue, 10);
         arcArrow(p, QPointF(50, 50), 36, 210, 150, kBlue, 10);
@@ -688,7 +689,8 @@ void drawAll()
     // Strips.
     save(g_imageDir, QStringLiteral("FXMODE_OFF.png"), effectWave(QColor(30, 30, 30), QColor(84, 104, 124)));
     save(g_imageDir, QStringLiteral("FXMODE_ON.png"), effectWave(kLit, QColor(255, 255, 255, 150)));
-    icon(QStringLiteral("blueTooch"), 21, 21, drawBluetooth);
+    // Shown in 21 x 21 on the strips; the picture itself is 200 x 200.
+    icon(QStringLiteral("blueTooch"), 200, 200, drawBluetooth);
     icon(QStringLiteral("linke2"), 60, 25, drawLink, 240, 100);
 
     // Player transport and modes.

@@ -90,8 +90,10 @@ void ImagesTest::collectionHoldsExactlyTheNamedImages()
     QCOMPARE(found, expected);
 }
 
-// Pictures drawn as style-sheet backgrounds are not scaled, and the arrow
-// images are laid out from their own size: these sizes are part of the look.
+// Pictures drawn as style-sheet backgrounds are not scaled, the arrow images
+// are laid out from their own size, and the gear and bluetooth pictures are
+// scaled down by the forms from sizes of their own: these sizes are part of
+// the look.
 void ImagesTest::imagesShownUnscaledHaveTheirSize_data()
 {
     QTest::addColumn<QString>("name");
@@ -103,6 +105,8 @@ void ImagesTest::imagesShownUnscaledHaveTheirSize_data()
     QTest::newRow("drop-down arrow") << "down_white" << QSize(744, 442);
     QTest::newRow("left arrow") << "left" << QSize(96, 96);
     QTest::newRow("right arrow") << "right" << QSize(96, 96);
+    QTest::newRow("settings gear, scaled into 50 x 50") << "SysSet" << QSize(1251, 1251);
+    QTest::newRow("bluetooth mark, scaled into 21 x 21") << "blueTooch" << QSize(200, 200);
 }
 
 void ImagesTest::imagesShownUnscaledHaveTheirSize()
