@@ -6,7 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+#include <algorithm>
 
 namespace {
 
@@ -18,15 +18,14 @@ namespace {
 // the amplitude law clamps to 0.
 inline float vectorLog(float x)
 {
-    std::int32_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    float exponent = float(((bits >> 23) & 0xff) - 126);
-    bits = (bits & 0x007fffff) | 0x3f000000;        // mantissa in [0.5, 1)
-    float m;
-    std::memcpy(&m, &bits, sizeof m);
-    const bool small = m < 0.707106781186547524f;
-    exponent -= small ? 1.0f : 0.0f;
-    m = m - 1.0f + (small ? m : 0.0f);              // m in [sqrt(0.5) - 1, sqrt(2) - 1)
+    const std::int32_t bits = __builtin_bit_cast(std::int32_t, x);
+    const std::int32_t mantissa = bits & 0x007fffff;
+    // Branch-free, so the loop stays vectorised: a mantissa below sqrt(0.5)
+    // (as a fraction of [0.5, 1)) is doubled and the exponent lowered.
+    const std::int32_t small = mantissa < 0x3504f3 ? 1 : 0;
+    const float exponent = float(((bits >> 23) & 0xff) - 126 - small);
+    // mantissa in [0.5, 1), or doubled into [1, sqrt(2)), minus 1
+    const float m = __builtin_bit_cast(float, mantissa | ((0x7e + small) << 23)) - 1.0f;
     const float z = m * m;
     float y = 7.0376836292e-2f;
     y = y * m - 1.1514610310e-1f;
@@ -102,20 +101,25 @@ void SpectrumAnalyserThread::amplitudesFromBins(int inputFrequency)
 {
     const std::complex<float>* bins = m_fft.bins();
     float* logPower = m_logPower.data();
-    for (int i = FirstBin; i <= LastBin; ++i) {
-        const float re = bins[i].real();
-        const float im = i < LastBin ? bins[i].imag() : 0.0f;
-        logPower[i] = vectorLog(re * re + im * im);
-    }
+    for (int i = FirstBin; i < LastBin; ++i)
+        logPower[i] = bins[i].real() * bins[i].real() + bins[i].imag() * bins[i].imag();
+    logPower[LastBin] = bins[LastBin].real() * bins[LastBin].real();   // no imaginary part
+    // Separate from the loop above, over one contiguous array: vectorised.
+    for (int i = FirstBin; i <= LastBin; ++i)
+        logPower[i] = vectorLog(logPower[i]);
 
     FrequencySpectrum::Element* elements = m_spectrum.data();
-    const double binWidth = double(inputFrequency) / SampleCount;
+    if (inputFrequency != m_frequenciesRate) {      // the bins' frequencies stay put
+        const double binWidth = double(inputFrequency) / SampleCount;
+        for (int i = FirstBin; i <= LastBin; ++i)
+            elements[i].frequency = i * binWidth;
+        m_frequenciesRate = inputFrequency;
+    }
     for (int i = FirstBin; i <= LastBin; ++i) {
         const double amplitude = 0.054f * logPower[i];
         FrequencySpectrum::Element& element = elements[i];
-        element.frequency = i * binWidth;
         element.clipped = amplitude > 1.0;
-        element.amplitude = element.clipped ? 1.0 : (amplitude >= 0.0 ? amplitude : 0.0);
+        element.amplitude = std::min(std::max(amplitude, 0.0), 1.0);
     }
 }
 

@@ -53,6 +53,7 @@ private:
     QVector<float> m_window;
     QVector<float> m_logPower;                      // ln of each bin's power, per pass
     FrequencySpectrum m_spectrum;
+    int m_frequenciesRate = 0;                      // rate the elements' frequencies are for
 };
 
 class SpectrumAnalyser : public QObject {

@@ -1,0 +1,115 @@
+// One analysis pass of the real-time analyser over a window of 32768 stereo
+// frames, against the reference of executing a bare single-precision FFTW
+// r2c plan of 32768 points on the same input, measured in the same run.
+//
+// Goals: the pass's transform step within 1.1x of the bare plan; the whole
+// pass (mix and window, transform, amplitudes) within 2x of it.
+
+#include "devices/fftrealwrapper.h"
+#include "devices/spectrumanalyser.h"
+
+#include <QByteArray>
+#include <QtEndian>
+
+#include <benchmark/benchmark.h>
+#include <fftw3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr int N = FFTRealWrapper::Points;
+
+QByteArray musicLikeWindow()
+{
+    QByteArray window(N * 8, '\0');
+    for (int i = 0; i < N; ++i) {
+        const double t = i / 48000.0;
+        const double s = 0.3 * std::sin(2 * M_PI * 440 * t) + 0.2 * std::sin(2 * M_PI * 3150 * t)
+                         + 0.05 * std::sin(2 * M_PI * 12000 * t);
+        qToLittleEndian<qint32>(qint32(s * 2147483647.0), window.data() + 8 * i);
+        qToLittleEndian<qint32>(qint32(0.9 * s * 2147483647.0), window.data() + 8 * i + 4);
+    }
+    return window;
+}
+
+// A bare plan with the analyser's planner flags, on the mono mix the
+// analyser would feed it.
+struct BarePlan {
+    float* input = static_cast<float*>(fftwf_malloc(sizeof(float) * N));
+    fftwf_complex* output = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * (N / 2 + 1)));
+    fftwf_plan plan = fftwf_plan_dft_r2c_1d(N, input, output, FFTW_MEASURE);
+    BarePlan()
+    {
+        const QByteArray window = musicLikeWindow();
+        for (int i = 0; i < N; ++i)
+            input[i] = float(qFromLittleEndian<qint32>(window.constData() + 8 * i) / 2147483648.0);
+    }
+    ~BarePlan()
+    {
+        fftwf_destroy_plan(plan);
+        fftwf_free(output);
+        fftwf_free(input);
+    }
+};
+
+template <typename Step>
+double medianNanoseconds(Step step, int rounds = 301)
+{
+    std::vector<double> times;
+    for (int i = 0; i < rounds; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        step();
+        times.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
+    }
+    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
+    return times[times.size() / 2];
+}
+
+double barePlanNanoseconds()
+{
+    static BarePlan bare;
+    static const double measured = medianNanoseconds([] { fftwf_execute(bare.plan); });
+    return measured;
+}
+
+void BM_BareFftwPlan(benchmark::State& state)
+{
+    BarePlan bare;
+    for (auto _ : state)
+        fftwf_execute(bare.plan);
+    state.counters["reference_us"] = barePlanNanoseconds() / 1e3;
+}
+
+void BM_TransformStep(benchmark::State& state)
+{
+    FFTRealWrapper fft;
+    BarePlan bare;
+    std::copy(bare.input, bare.input + N, fft.input());
+    for (auto _ : state)
+        fft.transform();
+    const double step = medianNanoseconds([&] { fft.transform(); });
+    state.counters["ratio_to_bare_plan"] = step / barePlanNanoseconds();
+    state.counters["goal"] = 1.1;
+}
+
+void BM_WholePass(benchmark::State& state)
+{
+    SpectrumAnalyserThread analyser;
+    QByteArray window = musicLikeWindow();
+    quint8* frames = reinterpret_cast<quint8*>(window.data());
+    for (auto _ : state)
+        analyser.calculateSpectrum(frames, 48000, 8);
+    const double pass = medianNanoseconds([&] { analyser.calculateSpectrum(frames, 48000, 8); });
+    state.counters["ratio_to_bare_plan"] = pass / barePlanNanoseconds();
+    state.counters["goal"] = 2.0;
+}
+
+} // namespace
+
+BENCHMARK(BM_BareFftwPlan)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_TransformStep)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_WholePass)->Unit(benchmark::kMicrosecond);
