@@ -6,6 +6,8 @@
 // Goal: under 1% of one core, that is 107 us of CPU per 10.67 ms block
 // (the figure "share_of_block_period").
 
+#include "median_time.h"
+
 #include "devices/dspthread.h"
 #include "devices/tqrecorddata.h"
 
@@ -15,10 +17,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -48,18 +48,7 @@ QByteArray meterBlock()
     return block;
 }
 
-template <typename Step>
-double medianNanoseconds(Step step, int rounds = 2001)
-{
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        step();
-        times.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    return times[times.size() / 2];
-}
+constexpr int Rounds = 2001;
 
 struct BlockWork {
     QByteArray block = meterBlock();
@@ -81,7 +70,7 @@ struct BlockWork {
 double bareCopyNanoseconds()
 {
     static BlockWork work;
-    static const double measured = medianNanoseconds([] { work.bareCopy(); });
+    static const double measured = medianNanoseconds([] { work.bareCopy(); }, Rounds);
     return measured;
 }
 
@@ -98,7 +87,7 @@ void BM_MeterBlock(benchmark::State& state)
     BlockWork work;
     for (auto _ : state)
         work.decode();
-    const double perBlock = medianNanoseconds([&] { work.decode(); });
+    const double perBlock = medianNanoseconds([&] { work.decode(); }, Rounds);
     state.counters["ratio_to_block_copy"] = perBlock / bareCopyNanoseconds();
     state.counters["share_of_block_period"] = perBlock / BlockPeriodNs;
     state.counters["goal_share"] = 0.01;

@@ -5,6 +5,8 @@
 // Goals: the pass's transform step within 1.1x of the bare plan; the whole
 // pass (mix and window, transform, amplitudes) within 2x of it.
 
+#include "median_time.h"
+
 #include "devices/fftrealwrapper.h"
 #include "devices/spectrumanalyser.h"
 
@@ -15,9 +17,7 @@
 #include <fftw3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -56,23 +56,12 @@ struct BarePlan {
     }
 };
 
-template <typename Step>
-double medianNanoseconds(Step step, int rounds = 301)
-{
-    std::vector<double> times;
-    for (int i = 0; i < rounds; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        step();
-        times.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
-    }
-    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    return times[times.size() / 2];
-}
+constexpr int Rounds = 301;
 
 double barePlanNanoseconds()
 {
     static BarePlan bare;
-    static const double measured = medianNanoseconds([] { fftwf_execute(bare.plan); });
+    static const double measured = medianNanoseconds([] { fftwf_execute(bare.plan); }, Rounds);
     return measured;
 }
 
@@ -91,7 +80,7 @@ void BM_TransformStep(benchmark::State& state)
     std::copy(bare.input, bare.input + N, fft.input());
     for (auto _ : state)
         fft.transform();
-    const double step = medianNanoseconds([&] { fft.transform(); });
+    const double step = medianNanoseconds([&] { fft.transform(); }, Rounds);
     state.counters["ratio_to_bare_plan"] = step / barePlanNanoseconds();
     state.counters["goal"] = 1.1;
 }
@@ -103,7 +92,7 @@ void BM_WholePass(benchmark::State& state)
     quint8* frames = reinterpret_cast<quint8*>(window.data());
     for (auto _ : state)
         analyser.calculateSpectrum(frames, 48000, 8);
-    const double pass = medianNanoseconds([&] { analyser.calculateSpectrum(frames, 48000, 8); });
+    const double pass = medianNanoseconds([&] { analyser.calculateSpectrum(frames, 48000, 8); }, Rounds);
     state.counters["ratio_to_bare_plan"] = pass / barePlanNanoseconds();
     state.counters["goal"] = 2.0;
 }
