@@ -165,6 +165,10 @@ inline int SpectrumPre = 0;
 inline int LoadMode = 1;
 inline int FootSW_Mode = 1;
 inline int FootSW_Mode2 = 1;
+// Foot-switch states (0/127): toggled by the key handler (message thread),
+// read by the control core when it tells the effect processor.
+inline std::atomic<unsigned char> FootSW{0};
+inline std::atomic<unsigned char> FootSW2{0};
 inline std::atomic<bool> IS_SCREEN_LEVEL_SEND{true};
 inline bool isScreenInit = false;
 inline int smallScreenDelay = 0;

@@ -173,6 +173,11 @@ int FxParamKind(int block, int parameter)
     return BlockKinds[block][parameter];
 }
 
+int fxBlockFirstByte(int block)
+{
+    return block >= 0 && block < 5 ? BlockFirstByte[block] : -1;
+}
+
 SendPack SendGetDspMode(int n) { return boardModeQuery(0xD3, n); }
 
 QByteArray boardFrame(const QByteArray& header, const QByteArray& body)

@@ -34,6 +34,10 @@ QByteArray FxToData(int type, int kind, int channel, bool key);
 // The switch of each block is its parameter 0.
 int FxParamKind(int block, int parameter);
 
+// Record byte of parameter 0 (the switch) of effect block b (EffectBlock) in
+// an effect return's record; -1 for no block.
+int fxBlockFirstByte(int block);
+
 // Kinds of the reverb and modulation modes in a type-1 effect frame.
 constexpr int FX_KIND_REVERB_MODE = 100;
 constexpr int FX_KIND_MODULATION_MODE = 101;

@@ -1,0 +1,181 @@
+#pragma once
+
+// The control core: turns every accepted control message into its effects on
+// the devices and the peers, keeps the control surface refreshed and saves
+// the state a short while after the last change.
+//
+// It writes nothing itself. Every byte leaves through one of the three
+// sigWrite signals, which the start-up connects to the write port; every
+// message is echoed to the main window through sigDataChange. The program's
+// instance lives in a thread of its own (startInThread) and is reached only
+// through queued signals; without a thread (tests) it runs on its caller's.
+//
+// One class, one source file per concern:
+//   controlcore.cpp            construction, thread, writes, members without work
+//   controlcore_dispatch.cpp   message sequence, echo, peer filter, save marks, data handler
+//   controlcore_dsp.cpp        DSP packets, preamp and effect-processor frames
+//   controlcore_timers.cpp     50 ms refresh, delayed save
+//   controlcore_leds.cpp       LEDs of a message, direct LED requests, tap LED
+//   controlcore_notify.cpp     peers, central control, expansion unit A
+//   controlcore_screen.cpp     small displays
+//   controlcore_surface.cpp    channel selection, layers, motor faders, demonstration
+//   controlcore_queries.cpp    peer data queries and bulk loads
+//   controlcore_links.cpp      link groups, input-source links, fader reports
+
+#include "core/comcon_types.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QTimer;
+class WorkerThread;
+
+// Write targets and message origins the core knows by name.
+namespace CorePort {
+inline const QString DspAndEffects = QStringLiteral("GAIN_FX_FD");
+inline const QString Preamps = QStringLiteral("GAIN_FD");
+inline const QString Faders = QStringLiteral("FADER_FD");
+inline const QString Leds = QStringLiteral("LED_DEV_FD");
+inline const QString SmallScreens = QStringLiteral("SCREEN_FD");
+inline const QString ExpansionA = QStringLiteral("SLAVE_A");
+inline const QString ExpansionB = QStringLiteral("SLAVE_B");
+inline const QString FromTouch = QStringLiteral("SEND_UI");
+inline const QString FromFaders = QStringLiteral("SEND_FADER");
+} // namespace CorePort
+
+class ControlCore : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int RefreshMs = 50;
+    static constexpr int SaveDelayMs = 2000;
+    static constexpr int LayerPaceMs = 600;
+    static constexpr int ScreenFaderPaceMs = 300;
+
+    // Creates the four timers (none started). The core runs on the thread
+    // that creates it until it is moved.
+    explicit ControlCore(QObject* parent = nullptr);
+    ~ControlCore() override;
+
+    // The program's instance: a new core, moved with its timers into the
+    // worker thread and run there; the thread owns and ends it.
+    static ControlCore* startInThread(WorkerThread& thread);
+
+    // State areas marked for the next save (comCon::SaveArea bits).
+    int pendingSaveMask() const { return m_pendingSave; }
+
+signals:
+    // A packet; acknowledged when its wait flag is set.
+    void sigWrite(SendType target, SendPack pack);
+    // A frame written once, no acknowledgement.
+    void sigWrite(SendType target, QByteArray frame);
+    // A frame and the acknowledgement key the write port waits for.
+    void sigWrite(SendType target, QByteArray frame, QByteArray key);
+    // The echo of a handled message to the main window.
+    void sigDataChange(SendType origin, MessageCtl msg);
+    void sigPromptbox(QString text, int ms);
+    void sigLoadind(QString flag, int ms, QString TimeroutText, QString prompt);
+    void sigHideLoadind(QString flag);
+    // The main window pushes the whole state to every device.
+    void sigAllUpdate();
+    // Tap-tempo LED period in ms; -1 stops it.
+    void sigTapInit(int ms);
+    // Connected by the start-up to the main window's lock and talkback views.
+    void sigLock();
+    void sigTalDialog();
+
+public slots:
+    // --- Entry points, reached by queued signals --------------------------
+    // Fader reports ("SEND_FADER") take faderHandle, every other origin
+    // messageHandle.
+    void onMessageHandle(SendType origin, MessageCtl msg);
+    // Starts the 50 ms refresh.
+    void onInit();
+    void onDataUpdata(SendType peer, QByteArray data);
+    void onBatchDataHandle(SendType peer, QByteArray piece);
+    void onSendData(SendType peer, QByteArray request);
+    void onScreenState(int state);
+    void onFaderDemo(bool on);
+    // Sets one LED and writes the LED image at once.
+    void onLedHandle(int led, int value);
+
+    // --- Timers -----------------------------------------------------------
+    void timeout();
+    void onTimerSaveMode();
+    void onLayerTimerout();
+    void onTimerScreenFader();
+
+    // --- Handlers, called by the core itself ------------------------------
+    void messageHandle(SendType origin, MessageCtl msg);
+    void faderHandle(SendType origin, MessageCtl msg);
+    void sendSignal(SendType origin, MessageCtl msg);
+    // Whether peers are told about this kind of message.
+    bool isSendMsg(SendType origin, const MessageCtl& msg);
+    void setSaveFlag(SendType origin, const MessageCtl& msg);
+    // Record and file side effects that precede the device packets.
+    void DataHandle(SendType origin, const MessageCtl& msg);
+    void DspHandle(SendType origin, const MessageCtl& msg);
+    void otherDspSend(SendType origin, const MessageCtl& msg);
+    void LinkHandle(SendType origin, const MessageCtl& msg);
+    void inputSounrceLinkHandle(int kind, QList<int>& visited, int input);
+    void snedExData(SendType origin, MessageCtl msg);
+    void snedData(SendType origin, const MessageCtl& msg);
+    void sendDataHandle_CTL(SendType origin, const MessageCtl& msg);
+    void LedHandleCurrentCH(const MessageCtl& msg);
+    void LedHandle(const MessageCtl& msg);
+    void Tapinit();
+    void ScreenHandle(SendType origin, const MessageCtl& msg);
+    void onFaderScreenUpdate();
+    void onLayerChange();
+    void switchCH(MessageCtl msg);
+    void faderCtlHandle(SendType origin, const MessageCtl& msg);
+    void sendFaderDemo(bool on);
+
+    // Kept for the callers that still name them; they do nothing.
+    void SlaveMessage(QString port, const MessageCtl& msg);
+    void OUT7_OUT8(int a, int b, int c);
+    void OUT7_OUT8(int a, int b);
+    void FaderLinkHandle(SendType origin, const MessageCtl& msg);
+    void WriteShareBuf(int a, int b, int c, QString text);
+    void slaveLedHandleCurrentCH(const MessageCtl& msg);
+    void sendDataHandle_batch(QString port, const MessageCtl& msg);
+
+private:
+    // Writes: each drops an empty frame (nothing to send).
+    void writePack(const SendType& target, const SendPack& pack);
+    void writePack(const QString& port, const SendPack& pack) { writePack(SendType(port), pack); }
+    void writeOnce(const SendType& target, const QByteArray& frame);
+    void writeOnce(const QString& port, const QByteArray& frame) { writeOnce(SendType(port), frame); }
+    void writeChecked(const QString& port, const QByteArray& frame, const QByteArray& key);
+    // The LED image as it is now, written once.
+    void writeLedImage();
+    // The save timer (re)started: the save follows 2 s after the last change.
+    void restartSaveTimer();
+
+    // Talkback holds a send toward or from its path back from the DSP, which
+    // routes talkback itself.
+    static bool talkbackHoldsBack(const MessageCtl& msg);
+
+    QTimer* m_refreshTimer;         // repeating, 50 ms from onInit
+    QTimer* m_saveTimer;            // single-shot, 2000 ms after a change
+    QTimer* m_layerTimer;           // single-shot, 600 ms after a layer change
+    QTimer* m_screenFaderTimer;     // single-shot, 300 ms after a fader refresh
+
+    int m_pendingSave = 0;          // comCon::SaveArea bits
+    // Set by handlers, acted on at the end of the message.
+    bool m_ledImageDue = false;
+    bool m_fadersDue = false;
+    bool m_layerChangeDue = false;
+
+    QByteArray m_batch;             // batch load being assembled
+    int m_nextBatchPiece = 0;
+
+    // The refresh's change detection: what was sent last.
+    QByteArray m_frame;             // scratch frame of the refresh
+    QByteArray m_lastLedImage;
+    QByteArray m_lastPeerLevels;
+    QByteArray m_lastCentralLevels;
+    QByteArray m_lastMeterFrame;
+    unsigned char m_meterRepeats = 0;
+};
