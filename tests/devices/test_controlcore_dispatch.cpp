@@ -239,7 +239,8 @@ void ControlCoreDispatchTest::oneSaveTwoSecondsAfterABurst()
     QCOMPARE(core.pendingSaveMask(), comCon::SAVE_NAME | comCon::SAVE_COLOR);
 
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(flag), 5000);
-    QVERIFY(clock.elapsed() >= lastChange + ControlCore::SaveDelayMs);
+    // A coarse timer may fire up to 5 % early.
+    QVERIFY(clock.elapsed() >= lastChange + ControlCore::SaveDelayMs * 95 / 100);
     QCOMPARE(env.readFile("/Data/START/SaveFlag.txt"), QByteArray("7f"));
     QVERIFY(QFileInfo::exists(names));
     QVERIFY(QFileInfo::exists(colours));
