@@ -7,6 +7,7 @@
 #include "core/comcon.h"
 #include "devices/controlcore.h"
 #include "surface_fixture.h"
+#include "tests/core/record_notation.h"
 
 #include <QByteArray>
 #include <QList>
@@ -104,17 +105,6 @@ inline void resetCoreState()
     IS_SCREEN_LEVEL_SEND = true;
     FootSW = 0;
     FootSW2 = 0;
-}
-
-inline MessageCtl message(int ctl, unionCH ch, int value = 0, unionCH ch2 = unionCH(), QList<unionCH> list = {})
-{
-    MessageCtl msg;
-    msg.CTL = qint16(ctl);
-    msg.CH = ch;
-    msg.value = value;
-    msg.CH2 = ch2;
-    msg.list = list;
-    return msg;
 }
 
 constexpr unionCH Input(int n) { return unionCH(CHANNEL_INPUT, static_cast<unsigned char>(n)); }
