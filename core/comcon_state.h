@@ -82,16 +82,24 @@ inline unsigned char* recordBytes(int index) { return UserData + recordOffset(in
 inline STR_SYS SysData;
 inline STR_MP3 Mp3Data;
 
-inline QHash<int, QString> HashNameCH;          // user channel names by ChannelIndex
-inline int ColorCH[CHANNEL_RECORDS] = {};       // colour number by ChannelIndex
-inline QList<unionCH> LindkGroup[32];           // link groups; record byte 29 holds g + 1
-inline QList<unionCH> InputSourceGroup[16];     // channels fed by each physical input
+// The tables below that stored files carry are written by the loaders and the
+// scene import (GUI thread) while the periodic save reads them (control core
+// thread). StoredTablesLock keeps the two apart: a loader or an import holds
+// it for writing while it replaces them, a file writer for reading while it
+// reads them, so a save sees them either before or after an import, never
+// half cleared. Recursive, because an import applies records whose parsers
+// are also used on their own.
+inline QReadWriteLock StoredTablesLock{QReadWriteLock::Recursive};
+inline QHash<int, QString> HashNameCH;          // user channel names by ChannelIndex; StoredTablesLock
+inline int ColorCH[CHANNEL_RECORDS] = {};       // colour number by ChannelIndex; StoredTablesLock
+inline QList<unionCH> LindkGroup[32];           // link groups; record byte 29 holds g + 1; StoredTablesLock
+inline QList<unionCH> InputSourceGroup[16];     // channels fed by each physical input; StoredTablesLock
 inline unionCH CustomLayerCH[32];
 inline unionCH TempCustomLayerCH[32];
 inline CustomKeyRecord CustomKey[8];
 inline unsigned char CurrentMode[20] = {};      // five effect modes per effect return
 inline QString CurrentModeName;
-inline QHash<int, QString> UserModelName;       // user mode -> scene name
+inline QHash<int, QString> UserModelName;       // user mode -> scene name; StoredTablesLock
 inline QString TotalData;
 inline CutTypes OldHLType[CHANNELS_IN_USE];
 inline int isGeq[CHANNELS_IN_USE] = {};         // 1 graphic EQ, 0 parametric

@@ -201,6 +201,7 @@ void applyAutoMix(const QStringList& parts)
 
 QString UserOtherDataToString()
 {
+    QReadLocker tables(&StoredTablesLock);
     QStringList noFields;
     QString noPayload;
     return DataMontage(1, MODEL_WORD, noFields, noPayload) + colorRecords() + nameRecords() + linkRecords()
@@ -217,6 +218,9 @@ int localDataHandleUdisk(const QString& path)
 {
     GEQ_Flag = 0;
     QStringList records = OpenLoadModeFile(path).split(QLatin1Char('>'), Qt::SkipEmptyParts);
+    // The whole import under the lock: a save running meanwhile stores the
+    // state before it or after it.
+    QWriteLocker tables(&StoredTablesLock);
     if (records.size() >= 2) {
         const QStringList header = recordParts(records.first());
         qDebug() << "comCon::localDataHandleUdisk" << header.value(0);

@@ -169,7 +169,9 @@ void readExBDataInit(int n)
 void DataInit_User(const QString& path)
 {
     GEQ_Flag = 0;
-    applySceneRecords(OpenLoadModeFile(path));
+    const QString text = OpenLoadModeFile(path);
+    QWriteLocker tables(&StoredTablesLock);
+    applySceneRecords(text);
 }
 
 void DataInit_EXA_User(const QString& path) { DataInit_User(path); }

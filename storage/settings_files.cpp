@@ -75,6 +75,7 @@ bool Save_Link(int n)
 void DataInit_Link(int n)
 {
     const std::optional<QString> file = readText(scenePath(n, LINK_FILE));
+    QWriteLocker tables(&StoredTablesLock);
     emptyLinkGroups();
     if (!file) {
         for (int c = 0; c < STORED_CHANNELS; ++c)
@@ -118,6 +119,7 @@ void DataInit_ModeEq(int n)
 bool ColorSave(int n)
 {
     return saveText(n, COLOR_FILE, [] {
+        QReadLocker tables(&StoredTablesLock);
         QString text;
         for (int c = 0; c < STORED_CHANNELS; ++c)
             appendHexByte(text, ColorCH[c]);
@@ -128,6 +130,7 @@ bool ColorSave(int n)
 void DataInit_Color(int n)
 {
     const QString text = readText(scenePath(n, COLOR_FILE)).value_or(QString());
+    QWriteLocker tables(&StoredTablesLock);
     for (int c = 0; c < STORED_CHANNELS; ++c)
         ColorCH[c] = hexAt(text, 2 * c, 2);
 }
@@ -135,6 +138,7 @@ void DataInit_Color(int n)
 bool NameSave(int n)
 {
     return saveText(n, NAME_FILE, [n] {
+        QReadLocker tables(&StoredTablesLock);
         qDebug() << "comCon::NameSave" << n << HashNameCH.size();
         QString text;
         for (auto entry = HashNameCH.cbegin(); entry != HashNameCH.cend(); ++entry) {
@@ -150,8 +154,9 @@ bool NameSave(int n)
 
 void DataInit_ChName(int n)
 {
-    HashNameCH.clear();
     const std::optional<QString> text = readText(scenePath(n, NAME_FILE));
+    QWriteLocker tables(&StoredTablesLock);
+    HashNameCH.clear();
     if (!text)
         return;
     for (const QString& line : text->split(QLatin1Char('\n'))) {

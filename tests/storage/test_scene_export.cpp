@@ -8,9 +8,13 @@
 #include "storage/comcon_storage.h"
 #include "storage/scene_export.h"
 #include "storage/scene_files.h"
+#include "storage/settings_files.h"
 #include "testenvironment.h"
 
+#include <QThread>
 #include <QtTest>
+
+#include <atomic>
 
 namespace {
 
@@ -52,6 +56,7 @@ private slots:
     void fileWithoutHeaderOrWithoutRecords();
     void linkRecordMakesTheGroupExactlyItsMembers();
     void hostileExportOnlyRecordsChangeNothingOutsideTheirTables();
+    void saveAndImportOnTwoThreadsSeeWholeStates();
     void exportNames_data();
     void exportNames();
 };
@@ -259,6 +264,61 @@ void SceneExportTest::exportNames()
     QFETCH(bool, taken);
     const QString path = comCon::exportFilePath("/udisk/shows", name, ".dr");
     QCOMPARE(path, taken ? "/udisk/shows/" + name + ".dr" : QString());
+}
+
+void SceneExportTest::saveAndImportOnTwoThreadsSeeWholeStates()
+{
+    TestEnvironment env;
+    env.makeDir("/Data/START");
+    // Two exports that differ in every name, colour and link.
+    QStringList names[2];
+    for (int side = 0; side < 2; ++side) {
+        resetSharedTables();
+        for (int c = 0; c < 12; ++c) {
+            names[side] << QStringLiteral("%1%2").arg(side ? 'B' : 'A').arg(c);
+            comCon::HashNameCH.insert(c, names[side].last());
+            comCon::ColorCH[c] = side + 1;
+        }
+        comCon::LindkGroup[side] = {unionCH(CHANNEL_INPUT, 4), unionCH(CHANNEL_INPUT, 5)};
+        env.writeFile(QStringLiteral("/udisk/%1.dr").arg(side), comCon::SaveUserModeDataUdisk().toUtf8());
+    }
+
+    // The names one export text carries, sorted.
+    auto namesIn = [](const QString& text) {
+        QStringList found;
+        for (const QString& line : text.split(QLatin1Char('\n'))) {
+            if (line.startsWith(QLatin1String("<V1-CHANNEL_NAME:")))
+                found << line.section(QLatin1Char(':'), 3).chopped(1);
+        }
+        found.sort();
+        return found;
+    };
+    names[0].sort();
+    names[1].sort();
+
+    std::atomic<bool> importing{true};
+    std::atomic<int> torn{0};
+    std::atomic<int> saves{0};
+    QThread* saver = QThread::create([&] {
+        while (importing) {
+            const QStringList seen = namesIn(comCon::UserOtherDataToString());
+            if (seen != names[0] && seen != names[1])
+                ++torn;
+            if (!comCon::NameSave(0) || !comCon::ColorSave(0))
+                ++torn;
+            ++saves;
+        }
+    });
+    saver->start();
+    for (int round = 0; round < 200; ++round)
+        QCOMPARE(comCon::localDataHandleUdisk(env.path(QStringLiteral("/udisk/%1.dr").arg(round % 2))), 0);
+    importing = false;
+    saver->wait();
+    delete saver;
+    QVERIFY(saves > 0);
+    QCOMPARE(torn.load(), 0);
+    comCon::DataInit_ChName(0);
+    QCOMPARE(comCon::HashNameCH.size(), 12);
 }
 
 QTEST_MAIN(SceneExportTest)
