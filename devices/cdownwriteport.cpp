@@ -69,6 +69,20 @@ int byteAt(const QByteArray& frame, int index)
     return index < frame.size() ? static_cast<unsigned char>(frame.at(index)) : -1;
 }
 
+// A packet put in flight for target: ten ticks to wait, three resends.
+WriteInfo freshEntry(const SendType& target, const SendPack& pack)
+{
+    WriteInfo entry(target);
+    entry.data = pack.data;
+    entry.checkout = pack.checkout;
+    entry.list = pack.list;
+    entry.listCount = pack.list.size();
+    entry.tickLimit = 10;
+    entry.ticks = 0;
+    entry.retriesLeft = 3;
+    return entry;
+}
+
 } // namespace
 
 CDownWritePort::CDownWritePort(QObject* parent) : QObject(parent) {}
@@ -222,15 +236,7 @@ void CDownWritePort::CheckWrite(SendType type, SendPack data)
 
 void CDownWritePort::startInFlight(const SendType& type, const SendPack& pack)
 {
-    WriteInfo entry(type);
-    entry.data = pack.data;
-    entry.checkout = pack.checkout;
-    entry.list = pack.list;
-    entry.listCount = pack.list.size();
-    entry.tickLimit = 10;
-    entry.ticks = 0;
-    entry.retriesLeft = 3;
-    m_inFlight.append(entry);
+    m_inFlight.append(freshEntry(type, pack));
     transmit(m_inFlight.last(), type);
 }
 
@@ -434,13 +440,7 @@ void CDownWritePort::onCheckoutData(SendType type, QByteArray buf)
         m_inFlight.removeAt(i);
         QList<SendPack>& queue = m_sendQueues[target];
         if (!queue.isEmpty()) {
-            const SendPack pack = queue.takeFirst();
-            WriteInfo following(target);
-            following.data = pack.data;
-            following.checkout = pack.checkout;
-            following.list = pack.list;
-            following.listCount = pack.list.size();
-            next.append(following);
+            next.append(freshEntry(target, queue.takeFirst()));
         }
     }
     for (const WriteInfo& entry : qAsConst(next)) {
@@ -487,13 +487,7 @@ void CDownWritePort::timeout()
         if (isPeerTarget(entry.target.name)) {
             queue.clear();
         } else if (!queue.isEmpty()) {
-            const SendPack pack = queue.takeFirst();
-            WriteInfo following(entry.target);
-            following.data = pack.data;
-            following.checkout = pack.checkout;
-            following.list = pack.list;
-            following.listCount = pack.list.size();
-            next.append(following);
+            next.append(freshEntry(entry.target, queue.takeFirst()));
         }
         m_inFlight.removeAt(i);
     }
