@@ -7,6 +7,7 @@
 #include "core/comcon_peers.h"
 #include "devices/comcon_led.h"
 #include "devices/devices_log.h"
+#include "devices/dspfirmwareupdate.h"
 #include "devices/multiplex.h"
 #include "devices/serial_port.h"
 
@@ -591,6 +592,28 @@ void CDownWritePort::heartbeatTimeout()
         Write(subscriber, QByteArray::fromHex("a3017f"));
         m_ctlMissCount.insert(subscriber, missed + 1);
     }
+}
+
+// ---------------------------------------------------------------- DSP software
+
+void CDownWritePort::onDspUpdate()
+{
+    const int fd = portDescriptor(kGainFx);
+    if (fd < 0)
+        return;
+    DspFirmwareUpdate update;
+    connect(&update, &DspFirmwareUpdate::sigDspUpdateStatus, this, &CDownWritePort::sigDspUpdateStatus);
+    // The board's answers are read here now, so nothing else may use the line.
+    update.setBeforeTransfer([this] {
+        if (m_ackTimer) {
+            m_ackTimer->stop();
+            m_heartbeatTimer->stop();
+        }
+    });
+    update.runUpdate(fd);
+    // The descriptor is closed: its number may come back for any file opened
+    // later, which the DSP's, preamp's and displays' writes must never reach.
+    comCon::AllFd.remove(kGainFx);
 }
 
 // ---------------------------------------------------------------- tap LED

@@ -78,6 +78,10 @@ public slots:
     // Flashes the tap LED with the half period ms (at least 20), -1 darkens it.
     void onTapinit(int ms);
     void TapTimeout();
+    // Replaces the DSP board's software from the USB disk over the DSP line;
+    // blocks this thread (no writes, answers, ticks or heartbeat) until done.
+    // The line is closed afterwards and leaves the port table.
+    void onDspUpdate();
 
 signals:
     // flag 0: no answer after the last resend; 2: the target's port is not open.

@@ -79,6 +79,7 @@ private slots:
     void silentSubscriberIsRemovedAtItsFourthRound();
 
     void tapLedFlashes();
+    void dspUpdateWithoutImagesClosesTheLine();
 
 private:
     // Bytes the console wrote to a line or the LED device so far, waiting
@@ -597,6 +598,28 @@ void WritePortTest::tapLedFlashes()
     QTest::qWait(30);
     QCOMPARE(written("LED_DEV_FD").size(), 56);
     QVERIFY(!tapLit(images));
+}
+
+void WritePortTest::dspUpdateWithoutImagesClosesTheLine()
+{
+    QSignalSpy status(writer.get(), &CDownWritePort::sigDspUpdateStatus);
+    QSignalSpy failed(writer.get(), &CDownWritePort::sigWriteTimeout);
+    writer->onDspUpdate();
+    QList<int> statuses;
+    for (const QList<QVariant>& report : qAsConst(status))
+        statuses.append(report.at(0).toInt());
+    QCOMPARE(statuses, (QList<int>{1, 2, 3, 4, 2, -10}));
+
+    // Writes for the closed line are reported, never written elsewhere.
+    QVERIFY(!comCon::AllFd.contains("GAIN_FX_FD"));
+    writer->Write(SendType("SCREEN_FD"), hex("b1 a5 32 01 00"), hex("b1 a5 23"));
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.at(0).at(2).toInt(), 2);
+
+    // Without the line nothing happens at all.
+    status.clear();
+    writer->onDspUpdate();
+    QCOMPARE(status.count(), 0);
 }
 
 QTEST_MAIN(WritePortTest)
