@@ -69,6 +69,11 @@ unsigned char checkSum(const QByteArray& bytes)
     return sum;
 }
 
+QByteArray discoveryRequest()
+{
+    return QByteArray::fromHex("F21820");
+}
+
 QByteArray checkoutKey(unsigned char serial)
 {
     QByteArray key(kReplyHeader, 3);

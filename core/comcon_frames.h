@@ -31,6 +31,10 @@ unsigned char checkSum(const QByteArray& bytes);
 // FD 32 E2 serial: the four bytes a request's answer starts with.
 QByteArray checkoutKey(unsigned char serial);
 
+// The datagram that asks which consoles are on the network (F2 18 20); it
+// goes to the broadcast address on the console's UDP port.
+QByteArray discoveryRequest();
+
 // A DSP request for a ready payload into pack.data. When pack.wait is set the
 // frame takes a fresh serial and pack.checkout becomes its key; otherwise the
 // serial is 0 and pack.checkout stays. An empty payload clears data and

@@ -18,6 +18,8 @@
 #include "eq/ctouchviewpeq.h"
 #include "eq/gate_view.h"
 
+#include "core/comcon_state.h"
+#include "widgets/chpopup.h"
 #include "widgets/cframe.h"
 #include "widgets/cs_dial.h"
 #include "widgets/cs_slider.h"
@@ -30,20 +32,27 @@
 #include "widgets/dwidget.h"
 #include "widgets/dwidgetmove.h"
 #include "widgets/eff_slider.h"
+#include "widgets/expandwindow.h"
 #include "widgets/dlistview.h"
 #include "widgets/flowlayout.h"
 #include "widgets/listdelegate.h"
+#include "widgets/loadsaveselectview.h"
 #include "widgets/loadwindows.h"
 #include "widgets/messagebox.h"
+#include "widgets/messageboxdca.h"
+#include "widgets/messageboxtransfer.h"
 #include "widgets/panwin.h"
 #include "widgets/popupview.h"
 #include "widgets/promptbox.h"
 #include "widgets/qprogressindicator.h"
 #include "widgets/qroundprogressbar.h"
+#include "widgets/sourcepopup.h"
 #include "widgets/strlistfileinfo.h"
 #include "widgets/switchbutton.h"
+#include "widgets/syncwindow.h"
 #include "widgets/tabelmodel.h"
 #include "widgets/tabledelegate.h"
+#include "widgets/talkbackvoldialog.h"
 #include "widgets/tumbler.h"
 #include "widgets/usermodel_itemdelegate.h"
 #include "widgets/virtualkeyboardqml.h"
@@ -56,8 +65,10 @@
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
+#include <QUdpSocket>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -160,6 +171,23 @@ void pageBackdrop(Sheet& sheet)
     }
 }
 
+// Renders a popup over a page once per UI language, as NAME_en.png,
+// NAME_zh_CN.png and NAME_zh_TW.png; `open` puts the popup on the sheet.
+bool shootInLanguages(const QString& name, const std::function<void(Sheet&)>& open)
+{
+    const QStringList tags{QStringLiteral("en"), QStringLiteral("zh_CN"), QStringLiteral("zh_TW")};
+    for (int language = 0; language < tags.size(); ++language) {
+        comCon::SysData.language = language;
+        Sheet sheet(QSize(1280, 800));
+        pageBackdrop(sheet);
+        open(sheet);
+        if (!shoot(sheet, name + QLatin1Char('_') + tags.at(language)))
+            return false;
+    }
+    comCon::SysData.language = 0;
+    return true;
+}
+
 ZMComboBox* typeBox(const QStringList& items, int current)
 {
     auto* combo = new ZMComboBox;
@@ -204,6 +232,14 @@ private slots:
     void itemDelegates();
     void eqCurves();
     void eqMiniaturesAndDynamics();
+    void dcaPopup();
+    void syncWindow();
+    void talkbackDialog();
+    void loadSaveSelector();
+    void transferBox();
+    void channelPicker();
+    void sourcePicker();
+    void expansionWindow();
 
 private:
     TestEnvironment env;
@@ -699,6 +735,108 @@ void GalleryTest::eqMiniaturesAndDynamics()
     bigComp->setParam(35, 60, 127, 20, 4);
     bigGate->setParam(20, 100, 127);
     QVERIFY(gallery::shoot(&sheet, QStringLiteral("eq_miniatures_and_dynamics")));
+}
+
+void GalleryTest::dcaPopup()
+{
+    comCon::record(MsgDataToChData(unionCH(CHANNEL_INPUT, 2))).dca[2] = 127;
+    QVERIFY(shootInLanguages(QStringLiteral("dca_popup"), [](Sheet& sheet) {
+        auto* popup = new MessageboxDca(&sheet);
+        popup->DcaInit(unionCH(CHANNEL_INPUT, 2));
+        popup->show();
+    }));
+}
+
+void GalleryTest::syncWindow()
+{
+    QUdpSocket port;
+    QVERIFY(port.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    comCon::AllFd.insert(QStringLiteral("NET_UDP_FD"), int(port.socketDescriptor()));
+    QVERIFY(shootInLanguages(QStringLiteral("sync_window"), [](Sheet& sheet) {
+        auto* window = new SyncWindow(&sheet);
+        window->init();
+        window->updateView({QStringLiteral("192.168.1.20"), QStringLiteral("192.168.1.31")});
+        window->findChild<DListView*>(QStringLiteral("listView"))->setCurrentRow(1);
+        window->show();
+    }));
+    comCon::AllFd.remove(QStringLiteral("NET_UDP_FD"));
+    comCon::EN_KEY = true;
+}
+
+void GalleryTest::talkbackDialog()
+{
+    QVERIFY(shootInLanguages(QStringLiteral("talkback_dialog"), [](Sheet& sheet) {
+        comCon::BaseWindows = &sheet;
+        TalkbackVolDialog::showDialog(170);
+    }));
+    comCon::BaseWindows = nullptr;
+}
+
+void GalleryTest::loadSaveSelector()
+{
+    const QStringList all{QStringLiteral("All"), QStringLiteral("总数据"), QStringLiteral("縂數據")};
+    QVERIFY(shootInLanguages(QStringLiteral("load_save_selector"), [&all](Sheet& sheet) {
+        auto* selector = new LoadSaveSelectView(&sheet);
+        selector->setGeometry(sheet.rect());
+        const int language = comCon::SysData.language;
+        const QString fx = language == 0 ? QStringLiteral("Fx") : QStringLiteral("效果");
+        selector->initShow(all.at(language), fx + QLatin1Char('1'), fx + QLatin1Char('2'));
+    }));
+    QVERIFY(shootInLanguages(QStringLiteral("load_save_selector_effects"), [](Sheet& sheet) {
+        auto* selector = new LoadSaveSelectView(&sheet);
+        selector->setGeometry(sheet.rect());
+        const QString fx = comCon::SysData.language == 0 ? QStringLiteral("Fx") : QStringLiteral("效果");
+        selector->initFxShow(fx + QLatin1Char('1'), fx + QLatin1Char('2'));
+    }));
+    comCon::INITEND = true;
+}
+
+void GalleryTest::transferBox()
+{
+    static bool answer = false;
+    QVERIFY(shootInLanguages(QStringLiteral("transfer_box"), [](Sheet& sheet) {
+        (new MessageBoxTransfer(&answer, comCon::SysData.language, &sheet))->show();
+    }));
+}
+
+void GalleryTest::channelPicker()
+{
+    static unionCH result;
+    QVERIFY(shootInLanguages(QStringLiteral("channel_picker"), [](Sheet& sheet) {
+        auto* picker = new CHPopup(&sheet);
+        picker->init(&result, QStringLiteral("SideChain"), {unionCH(CHANNEL_INPUT, 4)}, false);
+        picker->initShow(CHANNEL_MAIN, false);
+        picker->show();
+    }));
+    QVERIFY(shootInLanguages(QStringLiteral("channel_picker_split"), [](Sheet& sheet) {
+        auto* picker = new CHPopup(&sheet);
+        picker->init(&result, QStringLiteral("Record"), {unionCH(CHANNEL_STEREO, 3)}, true);
+        picker->initShow(CHANNEL_SLAVE_A_INPUT, false);
+        picker->show();
+    }));
+    QVERIFY(shootInLanguages(QStringLiteral("channel_picker_expansion"), [](Sheet& sheet) {
+        auto* picker = new CHPopup(&sheet);
+        picker->init(&result, QStringLiteral("SideChain"), {}, false);
+        picker->onButtonGroup_TYPE(1);
+        picker->show();
+    }));
+}
+
+void GalleryTest::sourcePicker()
+{
+    static int result = 0;
+    QVERIFY(shootInLanguages(QStringLiteral("source_picker"), [](Sheet& sheet) {
+        auto* picker = new SourcePopup(&sheet);
+        picker->init(&result, QStringLiteral("CH5"), {5});
+        picker->show();
+    }));
+}
+
+void GalleryTest::expansionWindow()
+{
+    QVERIFY(shootInLanguages(QStringLiteral("expansion_window"), [](Sheet& sheet) {
+        (new ExpandWindow(&sheet))->show();
+    }));
 }
 
 QTEST_MAIN(GalleryTest)
