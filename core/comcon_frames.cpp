@@ -74,6 +74,11 @@ QByteArray discoveryRequest()
     return QByteArray::fromHex("F21820");
 }
 
+QByteArray discoveryAnswer()
+{
+    return QByteArray::fromHex("F11820");
+}
+
 QByteArray checkoutKey(unsigned char serial)
 {
     QByteArray key(kReplyHeader, 3);

@@ -31,9 +31,11 @@ unsigned char checkSum(const QByteArray& bytes);
 // FD 32 E2 serial: the four bytes a request's answer starts with.
 QByteArray checkoutKey(unsigned char serial);
 
-// The datagram that asks which consoles are on the network (F2 18 20); it
-// goes to the broadcast address on the console's UDP port.
+// Console discovery on the UDP port: the request (F2 18 20) asks which
+// consoles are on the network and goes to the broadcast address; each
+// console answers the sender with the answer (F1 18 20).
 QByteArray discoveryRequest();
+QByteArray discoveryAnswer();
 
 // A DSP request for a ready payload into pack.data. When pack.wait is set the
 // frame takes a fresh serial and pack.checkout becomes its key; otherwise the

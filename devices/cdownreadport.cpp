@@ -20,18 +20,6 @@ namespace {
 constexpr int ReadSize = 4096;
 constexpr int MaxEvents = 20;
 
-const QByteArray& discoveryRequest()
-{
-    static const QByteArray bytes = QByteArray::fromHex("f21820");
-    return bytes;
-}
-
-const QByteArray& discoveryAnswer()
-{
-    static const QByteArray bytes = QByteArray::fromHex("f11820");
-    return bytes;
-}
-
 void reportErrno(const char* what)
 {
     qCWarning(lcDevices, "%s: %s", what, std::strerror(errno));
@@ -162,15 +150,16 @@ void CDownReadPort::handleUdp(int fd)
     const QString address = QString::fromLatin1(addressText);
 
     // Our own discovery broadcast comes back to us: that one is data.
-    if (datagram.contains(discoveryRequest()) && address != comCon::SysData.ip) {
-        if (::sendto(fd, discoveryAnswer().constData(), size_t(discoveryAnswer().size()), 0,
+    const QByteArray answer = comCon::discoveryAnswer();
+    if (datagram.contains(comCon::discoveryRequest()) && address != comCon::SysData.ip) {
+        if (::sendto(fd, answer.constData(), size_t(answer.size()), 0,
                      reinterpret_cast<const sockaddr*>(&source), sourceSize) < 0)
             reportErrno("set socket error...");
         else
             qCDebug(lcDevices) << "ok ";
         return;
     }
-    if (datagram.contains(discoveryAnswer())) {
+    if (datagram.contains(answer)) {
         emit sigObjIp(address);
         return;
     }
