@@ -3,9 +3,9 @@
 #include "ui_messageboxdca.h"
 
 #include "core/comcon_convert.h"
-#include "core/comcon_gate.h"
 #include "core/comcon_state.h"
 #include "core/comcon_text.h"
+#include "widgets/pageedits.h"
 
 #include <QButtonGroup>
 
@@ -52,8 +52,8 @@ MessageboxDca::~MessageboxDca()
 
 unsigned char* MessageboxDca::membership(int dca)
 {
-    const int index = comCon::checkedChannelIndex(m_channel);
-    return index < 0 ? nullptr : &comCon::record(index).dca[dca];
+    StrCH* record = PageEdit::channelRecord(m_channel);
+    return record ? &record->dca[dca] : nullptr;
 }
 
 void MessageboxDca::DcaInit(unionCH ch)
@@ -108,12 +108,7 @@ void MessageboxDca::onButtonDCA_SW(int num)
 
 void MessageboxDca::sendSignal(int ctl, unionCH ch, unionCH ch2)
 {
-    MessageCtl msg;
-    msg.CTL = static_cast<qint16>(ctl);
-    msg.CH = ch;
-    msg.CH2 = ch2;
-    if (comCon::SignalSend(msg))
-        emit sigDataChange(SendType(QStringLiteral("SEND_UI")), msg);
+    PageEdit::announce(this, PageEdit::message(ctl, ch, ch2));
 }
 
 bool MessageboxDca::event(QEvent* event)

@@ -62,6 +62,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QListView>
+#include <QPointer>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
@@ -171,21 +172,18 @@ void pageBackdrop(Sheet& sheet)
     }
 }
 
-// Renders a popup over a page once per UI language, as NAME_en.png,
-// NAME_zh_CN.png and NAME_zh_TW.png; `open` puts the popup on the sheet.
-bool shootInLanguages(const QString& name, const std::function<void(Sheet&)>& open)
+// Renders a popup over a page once per UI language; `open` builds the popup
+// on the sheet in the language set and returns it, to be replaced by the
+// next language's.
+bool shootPopupInLanguages(const QString& name, const std::function<QWidget*(Sheet&)>& open)
 {
-    const QStringList tags{QStringLiteral("en"), QStringLiteral("zh_CN"), QStringLiteral("zh_TW")};
-    for (int language = 0; language < tags.size(); ++language) {
-        comCon::SysData.language = language;
-        Sheet sheet(QSize(1280, 800));
-        pageBackdrop(sheet);
-        open(sheet);
-        if (!shoot(sheet, name + QLatin1Char('_') + tags.at(language)))
-            return false;
-    }
-    comCon::SysData.language = 0;
-    return true;
+    Sheet sheet(QSize(1280, 800));
+    pageBackdrop(sheet);
+    QPointer<QWidget> popup;
+    return gallery::shootInLanguages(&sheet, name, [&] {
+        delete popup;
+        popup = open(sheet);
+    });
 }
 
 ZMComboBox* typeBox(const QStringList& items, int current)
@@ -740,10 +738,11 @@ void GalleryTest::eqMiniaturesAndDynamics()
 void GalleryTest::dcaPopup()
 {
     comCon::record(MsgDataToChData(unionCH(CHANNEL_INPUT, 2))).dca[2] = 127;
-    QVERIFY(shootInLanguages(QStringLiteral("dca_popup"), [](Sheet& sheet) {
+    QVERIFY(shootPopupInLanguages(QStringLiteral("dca_popup"), [](Sheet& sheet) -> QWidget* {
         auto* popup = new MessageboxDca(&sheet);
         popup->DcaInit(unionCH(CHANNEL_INPUT, 2));
         popup->show();
+        return popup;
     }));
 }
 
@@ -752,12 +751,13 @@ void GalleryTest::syncWindow()
     QUdpSocket port;
     QVERIFY(port.bind(QHostAddress(QHostAddress::LocalHost), 0));
     comCon::AllFd.insert(QStringLiteral("NET_UDP_FD"), int(port.socketDescriptor()));
-    QVERIFY(shootInLanguages(QStringLiteral("sync_window"), [](Sheet& sheet) {
+    QVERIFY(shootPopupInLanguages(QStringLiteral("sync_window"), [](Sheet& sheet) -> QWidget* {
         auto* window = new SyncWindow(&sheet);
         window->init();
         window->updateView({QStringLiteral("192.168.1.20"), QStringLiteral("192.168.1.31")});
         window->findChild<DListView*>(QStringLiteral("listView"))->setCurrentRow(1);
         window->show();
+        return window;
     }));
     comCon::AllFd.remove(QStringLiteral("NET_UDP_FD"));
     comCon::EN_KEY = true;
@@ -765,9 +765,10 @@ void GalleryTest::syncWindow()
 
 void GalleryTest::talkbackDialog()
 {
-    QVERIFY(shootInLanguages(QStringLiteral("talkback_dialog"), [](Sheet& sheet) {
+    QVERIFY(shootPopupInLanguages(QStringLiteral("talkback_dialog"), [](Sheet& sheet) -> QWidget* {
         comCon::BaseWindows = &sheet;
         TalkbackVolDialog::showDialog(170);
+        return TalkbackVolDialog::talDialog;
     }));
     comCon::BaseWindows = nullptr;
 }
@@ -775,18 +776,20 @@ void GalleryTest::talkbackDialog()
 void GalleryTest::loadSaveSelector()
 {
     const QStringList all{QStringLiteral("All"), QStringLiteral("总数据"), QStringLiteral("縂數據")};
-    QVERIFY(shootInLanguages(QStringLiteral("load_save_selector"), [&all](Sheet& sheet) {
+    QVERIFY(shootPopupInLanguages(QStringLiteral("load_save_selector"), [&all](Sheet& sheet) -> QWidget* {
         auto* selector = new LoadSaveSelectView(&sheet);
         selector->setGeometry(sheet.rect());
         const int language = comCon::SysData.language;
         const QString fx = language == 0 ? QStringLiteral("Fx") : QStringLiteral("效果");
         selector->initShow(all.at(language), fx + QLatin1Char('1'), fx + QLatin1Char('2'));
+        return selector;
     }));
-    QVERIFY(shootInLanguages(QStringLiteral("load_save_selector_effects"), [](Sheet& sheet) {
+    QVERIFY(shootPopupInLanguages(QStringLiteral("load_save_selector_effects"), [](Sheet& sheet) -> QWidget* {
         auto* selector = new LoadSaveSelectView(&sheet);
         selector->setGeometry(sheet.rect());
         const QString fx = comCon::SysData.language == 0 ? QStringLiteral("Fx") : QStringLiteral("效果");
         selector->initFxShow(fx + QLatin1Char('1'), fx + QLatin1Char('2'));
+        return selector;
     }));
     comCon::INITEND = true;
 }
@@ -794,48 +797,56 @@ void GalleryTest::loadSaveSelector()
 void GalleryTest::transferBox()
 {
     static bool answer = false;
-    QVERIFY(shootInLanguages(QStringLiteral("transfer_box"), [](Sheet& sheet) {
-        (new MessageBoxTransfer(&answer, comCon::SysData.language, &sheet))->show();
+    QVERIFY(shootPopupInLanguages(QStringLiteral("transfer_box"), [](Sheet& sheet) -> QWidget* {
+        auto* box = new MessageBoxTransfer(&answer, comCon::SysData.language, &sheet);
+        box->show();
+        return box;
     }));
 }
 
 void GalleryTest::channelPicker()
 {
     static unionCH result;
-    QVERIFY(shootInLanguages(QStringLiteral("channel_picker"), [](Sheet& sheet) {
+    QVERIFY(shootPopupInLanguages(QStringLiteral("channel_picker"), [](Sheet& sheet) -> QWidget* {
         auto* picker = new CHPopup(&sheet);
         picker->init(&result, QStringLiteral("SideChain"), {unionCH(CHANNEL_INPUT, 4)}, false);
         picker->initShow(CHANNEL_MAIN, false);
         picker->show();
+        return picker;
     }));
-    QVERIFY(shootInLanguages(QStringLiteral("channel_picker_split"), [](Sheet& sheet) {
+    QVERIFY(shootPopupInLanguages(QStringLiteral("channel_picker_split"), [](Sheet& sheet) -> QWidget* {
         auto* picker = new CHPopup(&sheet);
         picker->init(&result, QStringLiteral("Record"), {unionCH(CHANNEL_STEREO, 3)}, true);
         picker->initShow(CHANNEL_SLAVE_A_INPUT, false);
         picker->show();
+        return picker;
     }));
-    QVERIFY(shootInLanguages(QStringLiteral("channel_picker_expansion"), [](Sheet& sheet) {
+    QVERIFY(shootPopupInLanguages(QStringLiteral("channel_picker_expansion"), [](Sheet& sheet) -> QWidget* {
         auto* picker = new CHPopup(&sheet);
         picker->init(&result, QStringLiteral("SideChain"), {}, false);
         picker->onButtonGroup_TYPE(1);
         picker->show();
+        return picker;
     }));
 }
 
 void GalleryTest::sourcePicker()
 {
     static int result = 0;
-    QVERIFY(shootInLanguages(QStringLiteral("source_picker"), [](Sheet& sheet) {
+    QVERIFY(shootPopupInLanguages(QStringLiteral("source_picker"), [](Sheet& sheet) -> QWidget* {
         auto* picker = new SourcePopup(&sheet);
         picker->init(&result, QStringLiteral("CH5"), {5});
         picker->show();
+        return picker;
     }));
 }
 
 void GalleryTest::expansionWindow()
 {
-    QVERIFY(shootInLanguages(QStringLiteral("expansion_window"), [](Sheet& sheet) {
-        (new ExpandWindow(&sheet))->show();
+    QVERIFY(shootPopupInLanguages(QStringLiteral("expansion_window"), [](Sheet& sheet) -> QWidget* {
+        auto* window = new ExpandWindow(&sheet);
+        window->show();
+        return window;
     }));
 }
 
