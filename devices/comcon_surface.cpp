@@ -5,32 +5,37 @@
 
 namespace comCon {
 
+SurfaceLayer shownLayer()
+{
+    const StrGlobal& g = global();
+    return SurfaceLayer{g.faderBank, g.faderPage, g.rightBankMode};
+}
+
 bool expansionBankShown()
 {
-    const unsigned char bank = global().faderBank;
-    return bank == BANK_EXPANSION_A || bank == BANK_EXPANSION_B;
+    return shownLayer().expansion();
 }
 
 bool customPageShown()
 {
-    return global().faderPage == CUSTOM_PAGE;
+    return shownLayer().custom();
 }
 
 int shownFirstInput()
 {
-    return global().faderPage == 1 ? 8 : 0;
+    return shownLayer().firstInput();
 }
 
 int shownStereo()
 {
-    return global().faderPage == 1 ? 1 : 0;
+    return shownLayer().stereo();
 }
 
 namespace {
 
-unionCH rightBankChannel(int slot)   // slot 0..7 of positions 10-17
+unionCH rightBankChannel(int slot, unsigned char rightBankMode)   // slot 0..7 of positions 10-17
 {
-    switch (global().rightBankMode) {
+    switch (rightBankMode) {
     case RIGHT_FX_AUX:
         if (slot < 2)
             return unionCH(CHANNEL_FX, slot);
@@ -50,29 +55,39 @@ unionCH rightBankChannel(int slot)   // slot 0..7 of positions 10-17
 
 unionCH surfaceChannel(int position)
 {
-    if (position < 1 || position > SURFACE_POSITIONS)
-        return unionCH();
-
-    if (expansionBankShown()) {
-        if (customPageShown() || position == 9)
-            return unionCH();
-        const bool unitA = global().faderBank == BANK_EXPANSION_A;
-        if (position <= 8) {
-            const unsigned char inputs = unitA ? CHANNEL_SLAVE_A_INPUT : CHANNEL_SLAVE_B_INPUT;
-            return unionCH(inputs, static_cast<unsigned char>(shownFirstInput() + position - 1));
-        }
-        return unionCH(unitA ? CHANNEL_SLAVE_A_AUX : CHANNEL_SLAVE_B_AUX, static_cast<unsigned char>(position - 10));
-    }
-
-    return localSurfaceChannel(position);
+    return surfaceChannel(position, shownLayer());
 }
 
-unionCH localSurfaceChannel(int position)
+unionCH surfaceChannel(int position, const SurfaceLayer& layer)
 {
     if (position < 1 || position > SURFACE_POSITIONS)
         return unionCH();
 
-    if (customPageShown()) {
+    if (layer.expansion()) {
+        if (layer.custom() || position == 9)
+            return unionCH();
+        const bool unitA = layer.bank == BANK_EXPANSION_A;
+        if (position <= 8) {
+            const unsigned char inputs = unitA ? CHANNEL_SLAVE_A_INPUT : CHANNEL_SLAVE_B_INPUT;
+            return unionCH(inputs, static_cast<unsigned char>(layer.firstInput() + position - 1));
+        }
+        return unionCH(unitA ? CHANNEL_SLAVE_A_AUX : CHANNEL_SLAVE_B_AUX, static_cast<unsigned char>(position - 10));
+    }
+
+    return localSurfaceChannel(position, layer);
+}
+
+unionCH localSurfaceChannel(int position)
+{
+    return localSurfaceChannel(position, shownLayer());
+}
+
+unionCH localSurfaceChannel(int position, const SurfaceLayer& layer)
+{
+    if (position < 1 || position > SURFACE_POSITIONS)
+        return unionCH();
+
+    if (layer.custom()) {
         if (position == SURFACE_POSITIONS)
             return unionCH(CHANNEL_MAIN, 0);
         const unionCH slot = CustomLayerCH[position - 1];
@@ -80,10 +95,10 @@ unionCH localSurfaceChannel(int position)
     }
 
     if (position <= 8)
-        return unionCH(CHANNEL_INPUT, static_cast<unsigned char>(shownFirstInput() + position - 1));
+        return unionCH(CHANNEL_INPUT, static_cast<unsigned char>(layer.firstInput() + position - 1));
     if (position == 9)
-        return unionCH(CHANNEL_STEREO, static_cast<unsigned char>(shownStereo()));
-    return rightBankChannel(position - 10);
+        return unionCH(CHANNEL_STEREO, static_cast<unsigned char>(layer.stereo()));
+    return rightBankChannel(position - 10, layer.rightBankMode);
 }
 
 QList<int> surfacePositions(int channelIndex)

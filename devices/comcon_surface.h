@@ -27,6 +27,21 @@ enum FaderBank : unsigned char { BANK_LOCAL = 0, BANK_EXPANSION_A = 1, BANK_EXPA
 enum RightBankMode : unsigned char { RIGHT_FX_AUX = 0, RIGHT_AUX = 1, RIGHT_DCA = 2, RIGHT_MATRIX = 3 };
 enum FaderMode : int { FADER_LEVELS = 0, FADER_FX_SENDS = 1, FADER_AUX_SENDS = 2 };
 
+// A layer of the faders: the one shown (from the image), or the one a fader
+// report says the faders were moved in.
+struct SurfaceLayer {
+    unsigned char bank = BANK_LOCAL;
+    unsigned char page = 0;
+    unsigned char rightBankMode = RIGHT_FX_AUX;
+
+    bool expansion() const { return bank == BANK_EXPANSION_A || bank == BANK_EXPANSION_B; }
+    bool custom() const { return page == CUSTOM_PAGE; }
+    int firstInput() const { return page == 1 ? 8 : 0; }
+    int stereo() const { return page == 1 ? 1 : 0; }
+};
+
+SurfaceLayer shownLayer();
+
 // True while an expansion unit's channels are on the faders (bank 1 or 2).
 bool expansionBankShown();
 bool customPageShown();
@@ -39,11 +54,13 @@ int shownStereo();
 // The channel at a surface position (1-17) of the layer now shown; (0, 0)
 // when the position shows none.
 unionCH surfaceChannel(int position);
+unionCH surfaceChannel(int position, const SurfaceLayer& layer);
 
 // The channel the local bank shows at a position (pages 0 and 1, or the
 // custom layer), whichever bank is on the faders: the sends modes of the
 // faders follow the local layout.
 unionCH localSurfaceChannel(int position);
+unionCH localSurfaceChannel(int position, const SurfaceLayer& layer);
 
 // Every position (1-17) that shows the channel with this ChannelIndex.
 QList<int> surfacePositions(int channelIndex);

@@ -1,0 +1,74 @@
+// Feeds arbitrary chunks to the message hub on every port it splits and
+// checks what must always hold: nothing crashes or reads past a chunk, and
+// every buffer stays bounded. Each chunk is a port byte, a length byte and
+// that many bytes.
+
+#include "core/comcon.h"
+#include "core/expansion_decoder.h"
+#include "devices/cmsghandle.h"
+
+#include <QtGlobal>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+void require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+const SendType& portFor(uint8_t selector)
+{
+    static const SendType ports[] = {
+        SendType(QStringLiteral("UNIX_KEY_FD")),   SendType(QStringLiteral("SOUND_KEY_FD")),
+        SendType(QStringLiteral("ENCODER_DEV_FD")), SendType(QStringLiteral("FADER_FD")),
+        SendType(QStringLiteral("GAIN_FX_FD")),    SendType(QStringLiteral("PC_FD")),
+        SendType(QStringLiteral("NET_UDP_FD"), QStringLiteral("10.0.0.2"), QStringLiteral("5000")),
+        SendType(QStringLiteral("CEN_CTL_FD")),    SendType(QStringLiteral("SLAVE_A")),
+        SendType(QStringLiteral("SLAVE_B")),       SendType(QStringLiteral("NET_HOTPLUG_FD")),
+        SendType(QStringLiteral("SOMETHING_ELSE")),
+    };
+    return ports[selector % (sizeof ports / sizeof ports[0])];
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const QtMessageHandler previous = qInstallMessageHandler(quiet);
+    Q_UNUSED(previous);
+    // Fader reports are applied to an image of the console's own layout.
+    static std::vector<unsigned char> image(sizeof(ParameterImage));
+    comCon::UserData = image.data();
+    comCon::EN_CTL.store(true);
+    comCon::INITEND.store(true);
+    comCon::EN_FADER.store(true);
+
+    ReadQueue queue;
+    CMsgHandle hub(queue);
+    size_t at = 0;
+    while (at + 2 <= size) {
+        const SendType& port = portFor(data[at]);
+        const size_t length = qMin<size_t>(data[at + 1], size - at - 2);
+        // A copy of exactly the chunk's bytes, so a read past it is caught.
+        const QByteArray chunk(reinterpret_cast<const char*>(data + at + 2), int(length));
+        at += 2 + length;
+        hub.AllDataAnalysis(port, chunk, QTime());
+
+        require(hub.faderBuffer().size() <= CMsgHandle::MaxBuffer);
+        require(hub.controlBoardBuffer().size() <= CMsgHandle::MaxBuffer);
+        require(hub.peerResidue(port).size() <= CMsgHandle::MaxBuffer);
+        require(hub.peerCount() <= 3);
+        require(hub.expansionResidue(QStringLiteral("SLAVE_A")).size() <= ExpansionDecoder::MaxResidue);
+    }
+    // The gate remembers accepted messages; a fresh run starts without them.
+    comCon::MutexMsg.lock();
+    comCon::MsgList.clear();
+    comCon::MutexMsg.unlock();
+    return 0;
+}
