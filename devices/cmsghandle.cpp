@@ -5,6 +5,7 @@
 #include "devices/devices_log.h"
 
 #include <QElapsedTimer>
+#include <QtEndian>
 
 #include <climits>
 
@@ -34,8 +35,7 @@ qint64 monotonicMs()
 
 int littleEndian32(const QByteArray& bytes, int at = 0)
 {
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData() + at);
-    return int(quint32(p[0]) | quint32(p[1]) << 8 | quint32(p[2]) << 16 | quint32(p[3]) << 24);
+    return int(qFromLittleEndian<quint32>(bytes.constData() + at));
 }
 
 unsigned char byteAt(const QByteArray& bytes, int at)
@@ -176,8 +176,8 @@ void CMsgHandle::handleKeyCode(int code)
     if (code == ProcessIdRequest) {
         const auto fd = comCon::AllFd.constFind(QStringLiteral("UNIX_KEY_FD"));
         if (fd != comCon::AllFd.constEnd()) {
-            const quint32 pid = quint32(::getpid());
-            const unsigned char bytes[4] = {quint8(pid), quint8(pid >> 8), quint8(pid >> 16), quint8(pid >> 24)};
+            unsigned char bytes[4];
+            qToLittleEndian<quint32>(quint32(::getpid()), bytes);
             if (::write(*fd, bytes, sizeof bytes) != ssize_t(sizeof bytes))
                 qCWarning(lcDevices) << "CMsgHandle: writing the process id to the key server failed";
         }
@@ -506,9 +506,8 @@ QString CMsgHandle::takeSpectrumExportText()
     return text;
 }
 
-// Decoders that come with the key, encoder, fader and peer handling.
+// Decoders that come with the key, encoder and peer handling.
 void CMsgHandle::KeyHandle(int, int) {}
 void CMsgHandle::underclipperAnal(int, int) {}
-void CMsgHandle::FaderHandle(const QByteArray&) {}
 void CMsgHandle::DataAnalysis(const SendType&, QByteArray&) {}
 void CMsgHandle::msgHandle_CTL(const SendType&, const QByteArray&) {}

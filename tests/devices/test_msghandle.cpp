@@ -9,6 +9,8 @@
 
 #include <QtTest>
 
+#include <atomic>
+
 namespace {
 
 QByteArray hex(const char* text)
@@ -38,6 +40,7 @@ public:
     }
 
     qint64 now = 1000;
+    std::atomic<int> handled{0};      // read by the test while the hub's thread runs
     QList<QPair<int, int>> keys;
     QList<QPair<int, int>> encoders;
     QList<QByteArray> faderReports;
@@ -49,12 +52,14 @@ protected:
     {
         keys.append({c, interval});
         order.append(QStringLiteral("key"));
+        ++handled;
     }
     void underclipperAnal(int value, int direction) override { encoders.append({value, direction}); }
     void FaderHandle(const QByteArray& report) override
     {
         faderReports.append(report);
         order.append(QStringLiteral("fader"));
+        ++handled;
     }
     void msgHandle_CTL(const SendType&, const QByteArray& body) override { centralControl.append(body); }
 };
@@ -76,7 +81,7 @@ private slots:
         queue.append(hex("a530fd0301020300"), SendType(QStringLiteral("FADER_FD")));
         queue.append(code(51), SendType(QStringLiteral("SOUND_KEY_FD")));
         hub.start();
-        QTRY_COMPARE(hub.order.size(), 3);
+        QTRY_COMPARE(hub.handled.load(), 3);
         hub.stop();
         QVERIFY(hub.isFinished());
         QCOMPARE(hub.order, (QList<QString>{"key", "fader", "key"}));
@@ -208,7 +213,7 @@ private slots:
         QSignalSpy states(&hub, &CMsgHandle::sigScreenState);
         QSignalSpy expand(&hub, &CMsgHandle::sigExpandShow);
         QSignalSpy status(&hub, &CMsgHandle::sigDspProcessorStatus);
-        hub.feed("GAIN_FX_FD", hex("b1a532000000000009"));
+        hub.feed("GAIN_FX_FD", hex("b1a532000000000900"));
         QCOMPARE(states.size(), 1);
         QCOMPARE(states.at(0).at(0).toInt(), 9);
         // An answer split over two reads waits for its end.
