@@ -115,13 +115,22 @@ void CMsgHandle::FaderHandle(const QByteArray& report)
         return;
     }
 
-    // getCurrentCH takes the read lock of the same lock itself.
-    const unionCH current = comCon::getCurrentCH();
-    QWriteLocker locker(&comCon::lockRW);
-
     const auto at = [&report](int offset) { return static_cast<unsigned char>(report.at(offset)); };
     const int faderMode = at(BodyFaderMode);
     const int selected = at(BodySelected);
+
+    // The selected channel's link partners, copied before the image lock is
+    // taken so the two locks are never held together.
+    QList<unionCH> linkPartners;
+    const int group = selected < CHANNEL_RECORDS ? comCon::record(selected).linkGroup - 1 : -1;
+    if (group >= 0 && group < LinkGroups) {
+        QReadLocker tables(&comCon::StoredTablesLock);
+        linkPartners = comCon::LindkGroup[group];
+    }
+
+    // getCurrentCH takes the read lock of the same lock itself.
+    const unionCH current = comCon::getCurrentCH();
+    QWriteLocker locker(&comCon::lockRW);
     const comCon::SurfaceLayer layer{comCon::global().faderBank, at(BodyPage), at(BodyRightBankMode)};
     if (layer.page != 0 && layer.page != 1 && !layer.custom())
         return;
@@ -146,12 +155,9 @@ void CMsgHandle::FaderHandle(const QByteArray& report)
         const int kind = faderMode == comCon::FADER_AUX_SENDS ? CTL_TO_AUX_VOL : CTL_TO_FX_VOL;
         sendFaderSignal(origin, kind, current.type, current.num, sends);
         // The selected channel's link partners take the same sends.
-        const int group = selected < CHANNEL_RECORDS ? comCon::record(selected).linkGroup - 1 : -1;
-        if (group >= 0 && group < LinkGroups) {
-            for (const unionCH& member : comCon::LindkGroup[group]) {
-                if (member != current)
-                    sendFaderSignal(origin, kind, member.type, member.num, sends);
-            }
+        for (const unionCH& member : linkPartners) {
+            if (member != current)
+                sendFaderSignal(origin, kind, member.type, member.num, sends);
         }
     }
     if (!levels.isEmpty())
