@@ -577,6 +577,9 @@ void WritePortTest::tapLedFlashes()
     QCOMPARE(images.size(), 112);
     QVERIFY(!tapLit(images.mid(56)));
     writer->TapTimeout();
+    // The third image must have arrived before the buffer is cleared below,
+    // or it lands after the clear and is counted twice.
+    QCOMPARE(written("LED_DEV_FD", 168).size(), 168);
 
     // No event loop runs from here on, so the timer cannot toggle behind
     // the test's back.
