@@ -506,8 +506,7 @@ QString CMsgHandle::takeSpectrumExportText()
     return text;
 }
 
-// Decoders that come with the key, encoder and peer handling.
-void CMsgHandle::KeyHandle(int, int) {}
+// Decoders that come with the encoder and peer handling.
 void CMsgHandle::underclipperAnal(int, int) {}
 void CMsgHandle::DataAnalysis(const SendType&, QByteArray&) {}
 void CMsgHandle::msgHandle_CTL(const SendType&, const QByteArray&) {}

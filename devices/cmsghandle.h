@@ -65,6 +65,24 @@ public:
     void sendFaderSignal(const SendType& origin, int CTL, int type, int num, const QList<unionCH>& list);
     static void addObjCH(QList<unionCH>& list, unsigned char type, unsigned char num);
 
+    // Front-panel actions on a channel, announced with the origin "SEND_KEY".
+    // Toggles the PFL of a channel index 0-89 (DCAs have none).
+    void SoloHandle(int index);
+    // Toggles the mute of a channel index 0-105.
+    void MuteHandle(int index);
+    // Asks for the channel to be selected; returns 1.
+    int SwitchCH(int type, int num);
+    int SwitchCH(int type, const QString& text);    // only logged
+
+    // One encoder step within [min, max]: the new value, or -1 when nothing
+    // is to change. A step of 10 is a fast turn, whose increment depends on
+    // the range (and, for frequencies, on the value); it never gives -1 and
+    // writes a limit again. Any other step moves by step and gives -1 at a
+    // limit; a value found outside the range comes back to the nearer limit.
+    static int EncoderAdjust(int min, int max, int step, int direction, int current);
+    // Steps the byte in place; 1 when it was written, 0 when it stayed.
+    static int EncoderAdjust2(int min, int max, int step, int direction, unsigned char* value);
+
     // Spectrum export: while on, every spectrum line is collected as text.
     bool spectrumExportOn() const { return m_exportOn.load(); }
     void setSpectrumExport(bool on) { m_exportOn.store(on); }
@@ -81,6 +99,8 @@ public:
 public slots:
     // Appends one line of spectrum export text (bytes as upper-case hex).
     void onSpecDataWrite(QByteArray data);
+    // The main window's page switch; nothing to do here but log it.
+    void SwitchCH_Layer(int page);
 
 signals:
     void sigDataChange(SendType origin, MessageCtl msg);
@@ -95,6 +115,34 @@ signals:
     void sigExandStatusChange();
     // The DSP board's processor reports 1 (running) or -1 (fault).
     void sigDspProcessorStatus(int status);
+
+    // Front-panel keys the main window carries out.
+    void sigTalsw();
+    void sigToDcaMessageBox();
+    void sigCustomKey(int code);
+    void sigSwitchSlave();
+    void sigLoadUser(int scene);
+    void sigModeDataSave(SendType origin, int scene);
+    void sigCustomLayer();
+    void sigTslib();
+    void sigSyncView();
+    void sigLock();
+    void sigScreenInit();
+    void sigPromptbox(QString text, int ms);
+
+    // Requests of network peers and the PC link.
+    void sigWrite(SendType target, SendPack pack);
+    void sigDataUpdate(SendType origin, QByteArray data);
+    void sigBatchDataHandle(SendType origin, QByteArray data);
+    void sigSendData(SendType origin, QByteArray query);
+    void sigStatus(SendType origin, QByteArray data);
+    void sigConnectHandleUI(SendType origin, QByteArray data);
+    void sigCopy(SendType origin, unionCH source, QList<unionCH> targets);
+    void sigLoadFxMode(SendType origin, unionCH fxReturn, int kind);
+    void sigFxUserModeLoad(SendType origin, unionCH fxReturn, int preset);
+    void sigFxUserModeSave(SendType origin, unionCH fxReturn, int preset);
+    void sigLoadUser_PC(int scene);
+    void sigRestoreFactory(int kind);
 
 protected:
     void run() override;
@@ -111,6 +159,19 @@ protected:
     // The body of one central-control frame.
     virtual void msgHandle_CTL(const SendType& origin, const QByteArray& body);
 
+    // Encoder helpers on the current channel (its address and its record
+    // index, -1 when it has none), announced with the origin "SEND_ENCODER".
+    // Steps the gain (what 1), Q (2) or frequency (3) of the EQ band that
+    // setEqBand() chose; the new value or -1.
+    int _EQ_Data(int direction, int what);
+    // A compressor parameter (0-6), with its message.
+    void Comp_Data(int direction, int parameter, unionCH current, int index);
+    // A gate parameter (0-3), with its message.
+    void GAT_E_Data(int direction, int parameter, unionCH current, int index);
+    // Stores a cut filter's frequency (which 0 high-pass, 1 low-pass) or
+    // type (2, 3) and announces it.
+    void Shift_CUT(int frequency, int type, int which, unionCH current, int index);
+
 private:
     void handleKeyChunk(const SendType& origin, const QByteArray& chunk);
     void handleKeyCode(int code);
@@ -124,6 +185,28 @@ private:
     void handleHotplugChunk(const QByteArray& chunk);
     void applyPurgeRule(const SendType& peer, QByteArray& residue, int sizeBefore);
     void offer(const SendType& origin, const MessageCtl& msg);
+
+    // Shows a channel page's sub-page (ChannelPage code): while the faders
+    // carry levels only the sub-page changes; otherwise the faders return to
+    // levels and the page of the current channel is shown.
+    void sendSubPage(const SendType& origin, unionCH current, int index, int subPage);
+
+    // Keys.
+    void stepEqBand(int code, unionCH current);
+    void toggleSendsOnFaders(int faderMode, unionCH current);
+    void toggleBusLayer(unsigned char rightBankMode, unionCH layerChannel, unionCH current);
+    void positionKey(int code);
+    void tapTempo(int interval, unionCH current, int index);
+    void togglePhantomPower(unionCH current, int index);
+    void toggleSpectrumExport();
+    bool writeSpectrumExport();
+    void toggleFootSwitch(std::atomic<unsigned char>& state, int which, unionCH current);
+    void togglePanelLock(unionCH current);
+
+    // Encoders.
+    void setEqBand(int index, int band);
+    void stepFocus(int direction, unionCH current, int index);
+    void stepDelay(int direction, int which, unionCH current, int index);
 
     ReadQueue& m_queue;
     Clock m_clock;
@@ -145,6 +228,9 @@ private:
     QHash<SendType, qint8> m_unchangedCount;
     QHash<SendType, qint8> m_growingCount;
     QHash<QString, std::shared_ptr<ExpansionDecoder>> m_expansionDecoders;
+    unionCH m_layerReturn;                          // selected again when the matrix or DCA layer is left
+    int m_eqRecord = -1;                            // record and EQ band _EQ_Data steps
+    int m_eqBand = 0;
 
     // Spectrum export: the flag is switched by the key handler and read by
     // the GUI thread's slot; the text is shared under the mutex.

@@ -2,6 +2,7 @@
 
 #include "core/comcon.h"
 #include "devices/cmsghandle.h"
+#include "devices/comcon_surface.h"
 #include "devices/devices_log.h"
 
 void CMsgHandle::offer(const SendType& origin, const MessageCtl& msg)
@@ -70,4 +71,15 @@ void CMsgHandle::sendFaderSignal(const SendType& origin, int CTL, int type, int 
 void CMsgHandle::addObjCH(QList<unionCH>& list, unsigned char type, unsigned char num)
 {
     list.append(unionCH(type, num));
+}
+
+void CMsgHandle::sendSubPage(const SendType& origin, unionCH current, int index, int subPage)
+{
+    StrGlobal& layer = comCon::global();
+    if (layer.faderMode == comCon::FADER_LEVELS) {
+        sendSignal_CH(origin, CTL_SUB_PAGE, index, subPage);
+    } else {
+        layer.faderMode = comCon::FADER_LEVELS;
+        sendSignal_Type(origin, CTL_PAGE, current.type, current.num, subPage);
+    }
 }

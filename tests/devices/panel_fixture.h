@@ -1,0 +1,116 @@
+#pragma once
+
+// The front panel against the real reader and message thread: key codes and
+// encoder steps are written into the harness's device FIFOs, the reader
+// queues them and the hub's thread handles them. The hub runs on the test's
+// clock, so key and encoder intervals are exact. After each press or turn the
+// messages it produced are taken (and their gates released, as the control
+// core would), so every step is checked on its own.
+
+#include "core/comcon.h"
+#include "device_harness.h"
+#include "devices/cdownreadport.h"
+#include "devices/cmsghandle.h"
+#include "testenvironment.h"
+
+#include <QSignalSpy>
+#include <QStringList>
+#include <QtTest>
+
+#include <atomic>
+#include <memory>
+
+// Counts the key codes and encoder steps it handled, from its own thread.
+class PanelHub : public CMsgHandle {
+public:
+    explicit PanelHub(ReadQueue& queue)
+        : CMsgHandle(queue, nullptr, [this] { return now.load(); })
+    {
+    }
+
+    std::atomic<qint64> now{1000};
+    std::atomic<int> handled{0};
+
+protected:
+    void KeyHandle(int code, int interval) override
+    {
+        CMsgHandle::KeyHandle(code, interval);
+        ++handled;
+    }
+    void underclipperAnal(int value, int direction) override
+    {
+        CMsgHandle::underclipperAnal(value, direction);
+        ++handled;
+    }
+};
+
+class Panel {
+public:
+    Panel(const TestEnvironment& env)
+        : m_harness(env.root(),
+                    DeviceHarness::SoundKeyDevice | DeviceHarness::EncoderDevice | DeviceHarness::LedDevice)
+    {
+        comCon::AllFd.clear();
+        m_reader.devicePortInit();
+        m_reader.start();
+        m_hub = std::make_unique<PanelHub>(m_reader.readQueue());
+        m_changes = std::make_unique<QSignalSpy>(m_hub.get(), &CMsgHandle::sigDataChange);
+        m_hub->start();
+    }
+
+    ~Panel()
+    {
+        m_hub->stop();
+        m_reader.stop();
+        CDownReadPort::closePorts();
+    }
+
+    PanelHub& hub() { return *m_hub; }
+
+    // A key pressed (or an encoder turned: raw code) and handled; the
+    // messages it produced, as described by describe().
+    QStringList press(int code) { return deliver("SOUND_KEY_FD", code); }
+    QStringList turn(int raw) { return deliver("ENCODER_DEV_FD", raw); }
+
+    // Several presses; all their messages in order.
+    QStringList press(const QList<int>& codes)
+    {
+        QStringList all;
+        for (int code : codes)
+            all += press(code);
+        return all;
+    }
+
+    // A message as CTL@type.num=value, with >type.num for a second channel
+    // and :type.num ... for a channel list.
+    static QString describe(const MessageCtl& msg)
+    {
+        QString text = QStringLiteral("%1@%2.%3").arg(msg.CTL).arg(msg.CH.type).arg(msg.CH.num);
+        if (!msg.CH2.isNone())
+            text += QStringLiteral(">%1.%2").arg(msg.CH2.type).arg(msg.CH2.num);
+        return text + QStringLiteral("=%1").arg(msg.value);
+    }
+
+private:
+    QStringList deliver(const char* port, int code)
+    {
+        const int before = m_hub->handled.load();
+        m_harness.fifo(QLatin1String(port))->sendCode(quint32(code));
+        if (!waitUntil([&] { return m_hub->handled.load() > before; }))
+            qWarning() << "the hub did not handle" << code << "from" << port;
+        QStringList out;
+        // The hub's thread is done with this code: its signals are all in.
+        for (const QList<QVariant>& args : qAsConst(*m_changes)) {
+            const MessageCtl msg = args.at(1).value<MessageCtl>();
+            out << describe(msg);
+            comCon::removeMsg(msg);
+        }
+        m_changes->clear();
+        return out;
+    }
+
+    DeviceHarness m_harness;
+    CDownReadPort m_reader;
+    std::unique_ptr<PanelHub> m_hub;
+    std::unique_ptr<QSignalSpy> m_changes;
+};

@@ -1,0 +1,514 @@
+// Front-panel keys pressed on the key device: what each key changes in the
+// parameter image and the layer state, the messages that announce it, the
+// keys handed to the main window, the lock filter, tap tempo, the foot
+// switches and the spectrum export.
+
+#include "core/comcon.h"
+#include "core/metatypes.h"
+#include "devices/comcon_led.h"
+#include "devices/comcon_surface.h"
+#include "panel_fixture.h"
+#include "surface_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+// A signal without arguments is expected with this list.
+const QVariantList NoArguments{QVariant()};
+
+const QList<int> LockedPanelKeys = {50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63, 64, 65, 66, 67,
+                                    108, 109, 444, 107, 1110, 27, 24};
+
+// Layer state as bank, page, right-bank mode, fader mode, sends bus.
+QList<int> layerState()
+{
+    const StrGlobal& g = comCon::global();
+    return {g.faderBank, g.faderPage, g.rightBankMode, g.faderMode, g.sendsBus};
+}
+
+void setLayerState(const QList<int>& state)
+{
+    StrGlobal& g = comCon::global();
+    g.faderBank = static_cast<unsigned char>(state.value(0));
+    g.faderPage = static_cast<unsigned char>(state.value(1));
+    g.rightBankMode = static_cast<unsigned char>(state.value(2));
+    g.faderMode = state.value(3);
+    g.sendsBus = state.value(4);
+}
+
+} // namespace
+
+class TestPanelKeys : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { registerMessageTypes(); }
+
+    void init()
+    {
+        env.clearImage();
+        SurfaceFixture::reset();
+        comCon::clearKeyFilter();
+        comCon::INITEND.store(true);
+        comCon::EN_KEY.store(true);
+        comCon::Adjust_Lock.store(false);
+        comCon::FootSW.store(0);
+        comCon::TimerOption = 0;
+        comCon::HaveSound = false;
+        comCon::setCurrentCH(unionCH(1, 0));
+        panel = std::make_unique<Panel>(env);
+    }
+
+    void cleanup() { panel.reset(); }
+
+    void keys_data()
+    {
+        QTest::addColumn<QList<int>>("layer");         // bank, page, right-bank mode, fader mode, bus
+        QTest::addColumn<unionCH>("current");
+        QTest::addColumn<QList<int>>("records");       // index, record byte, value ...
+        QTest::addColumn<QList<int>>("codes");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QList<int>>("written");       // index, record byte, value ...
+        QTest::addColumn<QList<int>>("layerAfter");
+
+        const QList<int> local{0, 0, 0, 0, 0};
+        QTest::newRow("gate on an input")
+            << local << unionCH(1, 2) << QList<int>{} << QList<int>{4}
+            << QStringList{"68@1.2=-1", "10@1.2=1"} << QList<int>{2, 18, 127} << local;
+        QTest::newRow("gate refused on an AUX bus")
+            << local << unionCH(5, 0) << QList<int>{} << QList<int>{4}
+            << QStringList{} << QList<int>{21, 18, 0} << local;
+        QTest::newRow("EQ switch ends the sends on the faders")
+            << QList<int>{0, 0, 0, 2, 0} << unionCH(1, 0) << QList<int>{} << QList<int>{5}
+            << QStringList{"64@1.0=-1", "29@1.0=2"} << QList<int>{0, 145, 127} << local;
+        QTest::newRow("EQ switch refused on a DCA")
+            << local << unionCH(11, 0) << QList<int>{} << QList<int>{5}
+            << QStringList{} << QList<int>{90, 145, 0} << local;
+        QTest::newRow("high-pass on with its last type, then off")
+            << local << unionCH(1, 3) << QList<int>{} << QList<int>{7, 7}
+            << QStringList{"74@1.3=-1", "10@1.3=2", "74@1.3=-1", "10@1.3=2"} << QList<int>{3, 136, 0} << local;
+        QTest::newRow("low-pass on with its last type")
+            << local << unionCH(1, 3) << QList<int>{} << QList<int>{10}
+            << QStringList{"75@1.3=-1", "10@1.3=2"} << QList<int>{3, 144, 5} << local;
+        QTest::newRow("compressor on the main bus")
+            << local << unionCH(10, 0) << QList<int>{} << QList<int>{11}
+            << QStringList{"70@10.0=-1", "10@10.0=3"} << QList<int>{33, 23, 127} << local;
+        QTest::newRow("compressor refused on a matrix")
+            << local << unionCH(6, 0) << QList<int>{} << QList<int>{11}
+            << QStringList{} << QList<int>{82, 23, 0} << local;
+        QTest::newRow("AUX sends from an input, in and out")
+            << local << unionCH(1, 0) << QList<int>{} << QList<int>{12, 12}
+            << QStringList{"29@1.0=4", "29@1.0=2"} << QList<int>{} << local;
+        QTest::newRow("AUX sends of AUX 4")
+            << local << unionCH(5, 3) << QList<int>{} << QList<int>{12}
+            << QStringList{"29@5.3=4"} << QList<int>{} << QList<int>{0, 0, 0, 2, 3};
+        QTest::newRow("AUX sends refused on a matrix")
+            << local << unionCH(6, 1) << QList<int>{} << QList<int>{12}
+            << QStringList{} << QList<int>{} << local;
+        QTest::newRow("AUX sends refused on the DCA bank")
+            << QList<int>{0, 0, 2, 0, 0} << unionCH(1, 0) << QList<int>{} << QList<int>{12}
+            << QStringList{} << QList<int>{} << QList<int>{0, 0, 2, 0, 0};
+        QTest::newRow("effect sends of effect return 2, straight from the AUX sends")
+            << QList<int>{0, 0, 0, 2, 0} << unionCH(4, 1) << QList<int>{} << QList<int>{13}
+            << QStringList{"29@4.1=4"} << QList<int>{} << QList<int>{0, 0, 0, 1, 1};
+        QTest::newRow("effect sends refused on an AUX bus")
+            << local << unionCH(5, 0) << QList<int>{} << QList<int>{13}
+            << QStringList{} << QList<int>{} << local;
+        QTest::newRow("page 9-16")
+            << local << unionCH(1, 0) << QList<int>{} << QList<int>{109}
+            << QStringList{"40@1.0=-1"} << QList<int>{} << QList<int>{0, 1, 0, 0, 0};
+        QTest::newRow("page keys refused on the custom layer")
+            << QList<int>{0, 10, 0, 0, 0} << unionCH(1, 0) << QList<int>{} << QList<int>{108}
+            << QStringList{} << QList<int>{} << QList<int>{0, 10, 0, 0, 0};
+        QTest::newRow("right bank from the matrices, then to AUX 6-12")
+            << QList<int>{0, 0, 3, 0, 0} << unionCH(1, 0) << QList<int>{} << QList<int>{110, 110}
+            << QStringList{"40@1.0=-1", "40@1.0=-1"} << QList<int>{} << QList<int>{0, 0, 1, 0, 0};
+        QTest::newRow("right bank refused on an expansion bank")
+            << QList<int>{1, 0, 0, 0, 0} << unionCH(1, 0) << QList<int>{} << QList<int>{110}
+            << QStringList{} << QList<int>{} << QList<int>{1, 0, 0, 0, 0};
+        QTest::newRow("select of position 9 on expansion bank A")
+            << QList<int>{1, 0, 0, 0, 0} << unionCH(1, 0) << QList<int>{} << QList<int>{58}
+            << QStringList{} << QList<int>{} << QList<int>{1, 0, 0, 0, 0};
+        QTest::newRow("select of position 9 on page 1")
+            << QList<int>{0, 1, 0, 0, 0} << unionCH(1, 0) << QList<int>{} << QList<int>{58}
+            << QStringList{"13@3.1=-1"} << QList<int>{} << QList<int>{0, 1, 0, 0, 0};
+        QTest::newRow("select of position 3 on expansion bank B page 1")
+            << QList<int>{2, 1, 0, 0, 0} << unionCH(1, 0) << QList<int>{} << QList<int>{52}
+            << QStringList{"13@162.10=-1"} << QList<int>{} << QList<int>{2, 1, 0, 0, 0};
+        QTest::newRow("solo of position 13 on the DCA bank")
+            << QList<int>{0, 0, 2, 0, 0} << unionCH(1, 0) << QList<int>{} << QList<int>{100}
+            << QStringList{} << QList<int>{93, 2, 0} << QList<int>{0, 0, 2, 0, 0};
+        QTest::newRow("solo of position 13 on the matrices")
+            << QList<int>{0, 0, 3, 0, 0} << unionCH(1, 0) << QList<int>{} << QList<int>{100}
+            << QStringList{"55@6.3=-1"} << QList<int>{85, 2, 127} << QList<int>{0, 0, 3, 0, 0};
+        for (const auto& [mode, channel, index] : {std::tuple<int, const char*, int>{0, "10.0", 33},
+                                                   {1, "10.0", 33}, {2, "11.7", 97}, {3, "6.7", 89}}) {
+            const QList<int> bank{0, 0, mode, 0, 0};
+            QTest::addRow("mute of position 17, right-bank mode %d", mode)
+                << bank << unionCH(1, 0) << QList<int>{} << QList<int>{85}
+                << QStringList{QStringLiteral("54@%1=-1").arg(channel)} << QList<int>{index, 1, 127} << bank;
+        }
+        QTest::newRow("mute of position 12 unmutes AUX 1")
+            << local << unionCH(1, 0) << QList<int>{21, 1, 127} << QList<int>{80}
+            << QStringList{"54@5.0=-1"} << QList<int>{21, 1, 0} << local;
+        QTest::newRow("stereo select flips between the stereo inputs")
+            << local << unionCH(3, 0) << QList<int>{} << QList<int>{24}
+            << QStringList{"13@3.1=-1"} << QList<int>{} << local;
+        QTest::newRow("stereo select from an input keeps the stereo input")
+            << local << unionCH(1, 0) << QList<int>{} << QList<int>{24}
+            << QStringList{"13@3.0=-1"} << QList<int>{} << local;
+        QTest::newRow("stereo mute and solo, digital input keys")
+            << local << unionCH(1, 0) << QList<int>{} << QList<int>{25, 26, 27, 28, 29}
+            << QStringList{"54@3.0=-1", "55@3.0=-1", "13@2.0=-1", "54@2.0=-1", "55@2.0=-1"}
+            << QList<int>{17, 1, 127, 17, 2, 127, 16, 1, 127, 16, 2, 127} << local;
+        QTest::newRow("phantom power of an input's source")
+            << local << unionCH(1, 4) << QList<int>{4, 430, 1, 4, 431, 6} << QList<int>{1001}
+            << QStringList{"84@1.4=-1"} << QList<int>{6, 6, 127, 4, 6, 0} << local;
+        QTest::newRow("phantom power: a source that is no input")
+            << local << unionCH(1, 4) << QList<int>{4, 430, 5, 4, 431, 0} << QList<int>{1001}
+            << QStringList{} << QList<int>{4, 6, 0, 21, 6, 0} << local;
+        QTest::newRow("phantom power of an expansion input")
+            << local << unionCH(162, 2) << QList<int>{} << QList<int>{1001}
+            << QStringList{"84@162.2=-1"} << QList<int>{60, 6, 127} << local;
+        QTest::newRow("phantom power of a stereo input: nothing")
+            << local << unionCH(3, 0) << QList<int>{} << QList<int>{1001}
+            << QStringList{} << QList<int>{17, 6, 0} << local;
+        QTest::newRow("sound present and gone")
+            << local << unionCH(1, 0) << QList<int>{} << QList<int>{50000, 51000}
+            << QStringList{"42@16.2=-1", "42@16.2=-1"} << QList<int>{} << local;
+        QTest::newRow("fader demonstration")
+            << local << unionCH(1, 0) << QList<int>{} << QList<int>{1005}
+            << QStringList{"13@18.0=-1"} << QList<int>{} << local;
+        QTest::newRow("a current channel without a record")
+            << local << unionCH(1, 40) << QList<int>{} << QList<int>{4, 5, 7, 11, 1001, 9}
+            << QStringList{} << QList<int>{} << local;
+        QTest::newRow("an unknown code")
+            << local << unionCH(1, 0) << QList<int>{} << QList<int>{67, 1234, -5}
+            << QStringList{} << QList<int>{} << local;
+    }
+
+    void keys()
+    {
+        QFETCH(QList<int>, layer);
+        QFETCH(unionCH, current);
+        QFETCH(QList<int>, records);
+        QFETCH(QList<int>, codes);
+        QFETCH(QStringList, messages);
+        QFETCH(QList<int>, written);
+        QFETCH(QList<int>, layerAfter);
+
+        setLayerState(layer);
+        comCon::setCurrentCH(current);
+        SurfaceFixture::setRecordBytes(records);
+        comCon::OldHLType[3].high = 4;
+        comCon::OldHLType[3].low = 5;
+
+        QCOMPARE(panel->press(codes), messages);
+        for (int i = 0; i + 2 < written.size(); i += 3)
+            QCOMPARE(int(comCon::recordBytes(written[i])[written[i + 1]]), written[i + 2]);
+        QCOMPARE(layerState(), layerAfter);
+    }
+
+    void stereoSelectionFromTheCustomLayer()
+    {
+        setLayerState({0, 10, 0, 0, 0});
+        comCon::CustomLayerCH[8] = unionCH(3, 1);
+        QCOMPARE(panel->press(58), QStringList{"13@3.1=-1"});
+        QCOMPARE(int(comCon::ST_CH), 1);
+        QCOMPARE(comCon::BytToint_Led(comCon::charToByteArray_LED(1), comCon::ledSelect(9)), 1);
+        // An empty slot refuses its keys; position 17 is always the main bus.
+        QCOMPARE(panel->press({51, 70, 89}), QStringList{});
+        QCOMPARE(panel->press(85), QStringList{"54@10.0=-1"});
+    }
+
+    void eqBandKeys_data()
+    {
+        QTest::addColumn<unionCH>("current");
+        QTest::addColumn<int>("band");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QList<int>>("bands");         // after each press
+
+        QTest::newRow("key 1 on an AUX bus from band 7") << unionCH(5, 0) << 7 << 9 << QList<int>{0, 1, 2, 0};
+        QTest::newRow("key 1 on the main bus from band 6") << unionCH(10, 0) << 6 << 9 << QList<int>{0};
+        QTest::newRow("key 2 on the main bus from band 12") << unionCH(10, 0) << 12 << 8 << QList<int>{7};
+        QTest::newRow("key 5 on the main bus runs to band 30") << unionCH(10, 0) << 28 << 2 << QList<int>{29, 30, 25};
+        QTest::newRow("key 1 on an input") << unionCH(1, 0) << 3 << 9 << QList<int>{0, 0};
+        QTest::newRow("key 4 on an expansion AUX bus, no band") << unionCH(163, 1) << -1 << 6 << QList<int>{9, 10};
+    }
+
+    void eqBandKeys()
+    {
+        QFETCH(unionCH, current);
+        QFETCH(int, band);
+        QFETCH(int, code);
+        QFETCH(QList<int>, bands);
+        comCon::setCurrentCH(current);
+        comCon::EQ_Band = band;
+        for (int expected : bands) {
+            const QString select = QStringLiteral("28@%1.%2=%3").arg(current.type).arg(current.num).arg(expected);
+            const QString subPage = QStringLiteral("10@%1.%2=2").arg(current.type).arg(current.num);
+            QCOMPARE(panel->press(code), (QStringList{select, subPage}));
+            QCOMPARE(int(comCon::EQ_Band), expected);
+        }
+    }
+
+    void eqBandKeysRefusedOnAMatrix()
+    {
+        comCon::setCurrentCH(unionCH(6, 0));
+        comCon::EQ_Band = 2;
+        QCOMPARE(panel->press(9), QStringList{});
+        QCOMPARE(int(comCon::EQ_Band), 2);
+    }
+
+    void matrixAndDcaLayers()
+    {
+        // Entering from AUX 3 remembers it and selects matrix 1.
+        setLayerState({1, 0, 0, 2, 4});
+        comCon::setCurrentCH(unionCH(5, 2));
+        QCOMPARE(panel->press(114), (QStringList{"40@5.2=-1", "13@6.0=-1"}));
+        QCOMPARE(layerState(), (QList<int>{0, 0, 3, 0, 0}));
+        // Leaving while a matrix is current selects AUX 3 again.
+        comCon::setCurrentCH(unionCH(6, 0));
+        QCOMPARE(panel->press(114), (QStringList{"40@6.0=-1", "13@5.2=2"}));
+        QCOMPARE(layerState(), (QList<int>{0, 0, 0, 0, 0}));
+        // From a channel without a page of its own the return is input 1.
+        comCon::setCurrentCH(unionCH(12, 0));
+        QCOMPARE(panel->press(115), (QStringList{"40@12.0=-1", "13@11.0=-1"}));
+        comCon::setCurrentCH(unionCH(11, 0));
+        QCOMPARE(panel->press(115), (QStringList{"40@11.0=-1", "13@1.0=2"}));
+        // Leaving while another channel is current only changes the bank.
+        QCOMPARE(panel->press(114), (QStringList{"40@11.0=-1", "13@6.0=-1"}));
+        comCon::setCurrentCH(unionCH(11, 2));
+        QCOMPARE(panel->press(114), QStringList{"40@11.2=-1"});
+        QCOMPARE(layerState(), (QList<int>{0, 0, 0, 0, 0}));
+        // Refused on the custom layer.
+        setLayerState({0, 10, 0, 0, 0});
+        QCOMPARE(panel->press({114, 115}), QStringList{});
+    }
+
+    void rightBankKeyFlashesItsLed()
+    {
+        QCOMPARE(panel->press(110), QStringList{"40@1.0=-1"});
+        QCOMPARE(comCon::BytToint_Led(comCon::charToByteArray_LED(1), 342), 1);
+        QTRY_COMPARE(comCon::BytToint_Led(comCon::charToByteArray_LED(1), 342), 0);
+    }
+
+    void keysForTheMainWindow_data()
+    {
+        QTest::addColumn<QList<int>>("layer");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("signal");
+        QTest::addColumn<QVariantList>("arguments");     // empty list: the signal must not come
+
+        const QList<int> local{0, 0, 0, 0, 0};
+        QTest::newRow("DCA assignment") << local << 14 << QByteArray(SIGNAL(sigToDcaMessageBox())) << NoArguments;
+        QTest::newRow("user key 1") << local << 15 << QByteArray(SIGNAL(sigCustomKey(int))) << QVariantList{15};
+        QTest::newRow("user key 8, second row") << local << 1022 << QByteArray(SIGNAL(sigCustomKey(int))) << QVariantList{1022};
+        QTest::newRow("talkback") << local << 23 << QByteArray(SIGNAL(sigTalsw())) << NoArguments;
+        QTest::newRow("fader bank") << local << 107 << QByteArray(SIGNAL(sigSwitchSlave())) << NoArguments;
+        QTest::newRow("fader bank on the custom layer")
+            << QList<int>{0, 10, 0, 0, 0} << 107 << QByteArray(SIGNAL(sigSwitchSlave())) << QVariantList{};
+        QTest::newRow("scene 3") << local << 113 << QByteArray(SIGNAL(sigLoadUser(int))) << QVariantList{3};
+        QTest::newRow("custom layer") << local << 444 << QByteArray(SIGNAL(sigCustomLayer())) << NoArguments;
+        QTest::newRow("custom layer from an expansion bank")
+            << QList<int>{2, 0, 0, 0, 0} << 444 << QByteArray(SIGNAL(sigCustomLayer())) << QVariantList{};
+        QTest::newRow("custom layer from the DCA bank")
+            << QList<int>{0, 0, 2, 0, 0} << 444 << QByteArray(SIGNAL(sigCustomLayer())) << QVariantList{};
+        QTest::newRow("touch calibration") << local << 888 << QByteArray(SIGNAL(sigTslib())) << NoArguments;
+        QTest::newRow("synchronisation view") << local << 1107 << QByteArray(SIGNAL(sigSyncView())) << NoArguments;
+        QTest::newRow("save scene 2") << local << 1112 << QByteArray(SIGNAL(sigModeDataSave(SendType, int)))
+                                      << QVariantList{QStringLiteral("SEND_KEY"), 2};
+        QTest::newRow("small displays") << local << 1116 << QByteArray(SIGNAL(sigScreenInit())) << NoArguments;
+        QTest::newRow("fader demonstration") << local << 1005 << QByteArray(SIGNAL(sigFaderDemo(bool)))
+                                             << QVariantList{true};
+    }
+
+    void keysForTheMainWindow()
+    {
+        QFETCH(QList<int>, layer);
+        QFETCH(int, code);
+        QFETCH(QByteArray, signal);
+        QFETCH(QVariantList, arguments);
+        setLayerState(layer);
+        QSignalSpy spy(&panel->hub(), signal.constData());
+        QVERIFY(spy.isValid());
+        panel->press(code);
+        if (arguments.isEmpty()) {
+            QCOMPARE(spy.size(), 0);
+            return;
+        }
+        QCOMPARE(spy.size(), 1);
+        // A null entry stands for a signal without arguments.
+        if (arguments.first().isNull())
+            return;
+        QVariantList seen = spy.first();
+        for (QVariant& value : seen) {
+            if (value.userType() == qMetaTypeId<SendType>())
+                value = value.value<SendType>().name;
+        }
+        QCOMPARE(seen, arguments);
+    }
+
+    void lockedPanelTakesOnlyItsKeys()
+    {
+        QSignalSpy lock(&panel->hub(), &CMsgHandle::sigLock);
+        env.makeDir(QStringLiteral("/Data/START"));
+        comCon::Adjust_Lock.store(true);
+        comCon::setKeyFilter(LockedPanelKeys);
+        QCOMPARE(panel->press(73), QStringList{});         // mute of position 5
+        QCOMPARE(int(comCon::record(4).mute), 0);
+        QCOMPARE(panel->press(52), QStringList{"13@1.2=-1"});
+        QCOMPARE(panel->press(1110), QStringList{});
+        QVERIFY(!comCon::Adjust_Lock.load());
+        QCOMPARE(lock.size(), 1);
+        // The lock is kept with the console's other settings.
+        QVERIFY(QFile::exists(env.path(QStringLiteral("/Data/START/Other.txt"))));
+    }
+
+    void lockingEndsSendsOnFadersAndTheGraphicEqView()
+    {
+        QSignalSpy lock(&panel->hub(), &CMsgHandle::sigLock);
+        setLayerState({0, 0, 0, 2, 3});
+        comCon::GEQ_Flag = 1;
+        // Two equal layer messages: the gate takes the first only.
+        QCOMPARE(panel->press(1110), QStringList{"40@1.0=-1"});
+        QVERIFY(comCon::Adjust_Lock.load());
+        QCOMPARE(int(comCon::GEQ_Flag), 0);
+        QCOMPARE(layerState(), (QList<int>{0, 0, 0, 0, 0}));
+        QCOMPARE(lock.size(), 1);
+    }
+
+    void keysWaitForTheEndOfStartUp()
+    {
+        comCon::INITEND.store(false);
+        QCOMPARE(panel->press({52, 4, 1110}), QStringList{});
+        comCon::INITEND.store(true);
+        comCon::EN_KEY.store(false);
+        QCOMPARE(panel->press(52), QStringList{});
+        QVERIFY(!comCon::Adjust_Lock.load());
+        QCOMPARE(int(comCon::record(0).gate.sw), 0);
+    }
+
+    void tapTempo_data()
+    {
+        QTest::addColumn<int>("reverbMode");
+        QTest::addColumn<QList<int>>("taps");          // ms since the first tap; -2: a mute key
+        QTest::addColumn<QList<int>>("delays");        // stored after each tap with a message, in order
+
+        QTest::newRow("a pair 600 ms apart") << 7 << QList<int>{0, 600} << QList<int>{62};
+        QTest::newRow("a third tap starts a new pair") << 7 << QList<int>{0, 600, 1200} << QList<int>{62};
+        QTest::newRow("18 ms") << 6 << QList<int>{0, 18} << QList<int>{0};
+        QTest::newRow("1200 ms") << 10 << QList<int>{0, 1200} << QList<int>{127};
+        QTest::newRow("1400 ms is clamped") << 11 << QList<int>{0, 1400} << QList<int>{127};
+        QTest::newRow("5 ms is clamped") << 11 << QList<int>{0, 5} << QList<int>{0};
+        QTest::newRow("over 1500 ms is no pair") << 7 << QList<int>{0, 1600} << QList<int>{};
+        QTest::newRow("a mute key between taps") << 7 << QList<int>{0, -2, 500, 1100} << QList<int>{62};
+        QTest::newRow("a reverb mode without tap tempo") << 3 << QList<int>{0, 600} << QList<int>{};
+    }
+
+    void tapTempo()
+    {
+        QFETCH(int, reverbMode);
+        QFETCH(QList<int>, taps);
+        QFETCH(QList<int>, delays);
+        comCon::setCurrentCH(unionCH(4, 1));
+        comCon::CurrentMode[5 * 1 + 3] = static_cast<unsigned char>(reverbMode);
+        const qint64 start = panel->hub().now.load();
+        QList<int> stored;
+        for (int tap : taps) {
+            if (tap == -2) {
+                panel->press(69);
+                continue;
+            }
+            panel->hub().now.store(start + tap);
+            const QStringList sent = panel->press(116);
+            if (!sent.isEmpty()) {
+                QCOMPARE(sent, QStringList{"105@4.1=410"});
+                stored.append(comCon::recordBytes(20)[399]);
+            }
+        }
+        QCOMPARE(stored, delays);
+    }
+
+    void footSwitches()
+    {
+        comCon::setCurrentCH(unionCH(4, 0));
+        QCOMPARE(panel->press(10001), QStringList{"101@4.0=0"});
+        QCOMPARE(int(comCon::FootSW.load()), 127);
+        QCOMPARE(panel->press(10001), QStringList{"101@4.0=0"});
+        QCOMPARE(int(comCon::FootSW.load()), 0);
+        QCOMPARE(panel->press(10002), QStringList{"101@4.0=1"});
+        QCOMPARE(int(comCon::FootSW2.load()), 127);
+        comCon::FootSW2.store(0);
+    }
+
+    void spectrumExport_data()
+    {
+        QTest::addColumn<QString>("disk");             // "dir", "none" or "linked folder"
+        QTest::addColumn<int>("language");
+        QTest::addColumn<QString>("prompt");
+        QTest::newRow("to the disk") << "dir" << 0 << "Record Data export is complete !";
+        QTest::newRow("to the disk, traditional Chinese") << "dir" << 2 << QString::fromUtf8("頻譜數據導出完成!");
+        QTest::newRow("no disk") << "none" << 0 << "Record Data export failed !";
+        QTest::newRow("no disk, simplified Chinese") << "none" << 1 << QString::fromUtf8("频谱数据导出失败!");
+        QTest::newRow("the folder is a link") << "linked folder" << 0 << "Record Data export failed !";
+    }
+
+    void spectrumExport()
+    {
+        QFETCH(QString, disk);
+        QFETCH(int, language);
+        QFETCH(QString, prompt);
+        comCon::SysData.language = language;
+        QDir(env.path(QStringLiteral("/udisk"))).removeRecursively();
+        QDir(env.path(QStringLiteral("/elsewhere"))).removeRecursively();
+        const QString elsewhere = env.makeDir(QStringLiteral("/elsewhere"));
+        if (disk != QLatin1String("none"))
+            env.makeDir(QStringLiteral("/udisk"));
+        if (disk == QLatin1String("linked folder"))
+            QVERIFY(QFile::link(elsewhere, env.path(QStringLiteral("/udisk/temp"))));
+
+        CMsgHandle& hub = panel->hub();
+        QSignalSpy capture(&hub, &CMsgHandle::sigWriteRecData);
+        QSignalSpy prompts(&hub, &CMsgHandle::sigPromptbox);
+        hub.onSpecDataWrite(QByteArray::fromHex("0aff"));      // before the export: not kept
+        panel->press(1012);
+        QCOMPARE(capture.size(), 1);
+        QCOMPARE(capture.at(0).at(0).toBool(), true);
+        QVERIFY(prompts.isEmpty());
+        hub.onSpecDataWrite(QByteArray::fromHex("0102"));
+        hub.onSpecDataWrite(QByteArray::fromHex("fe"));
+
+        const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+        panel->press(1012);
+        const QDateTime after = QDateTime::currentDateTime();
+        QCOMPARE(capture.size(), 2);
+        QCOMPARE(capture.at(1).at(0).toBool(), false);
+        QCOMPARE(prompts.size(), 1);
+        QCOMPARE(prompts.at(0).at(0).toString(), prompt);
+        QCOMPARE(prompts.at(0).at(1).toInt(), 2000);
+        QVERIFY(QDir(elsewhere).isEmpty());
+
+        const QStringList files = QDir(env.path(QStringLiteral("/udisk/temp"))).entryList(QDir::Files);
+        if (disk != QLatin1String("dir")) {
+            QVERIFY(files.isEmpty());
+            QVERIFY(!QFile::exists(env.path(QStringLiteral("/udisk"))) || disk == QLatin1String("linked folder"));
+            return;
+        }
+        QCOMPARE(files.size(), 1);
+        const QDateTime named = QDateTime::fromString(files.first(), QStringLiteral("yyyyMMdd_hh-mm-ss'.txt'"));
+        QVERIFY2(named.isValid() && named >= before && named <= after,
+                 qPrintable(files.first()));
+        QCOMPARE(env.readFile(QStringLiteral("/udisk/temp/") + files.first()), QByteArray("01 02\nFE\n"));
+    }
+
+private:
+    TestEnvironment env;
+    std::unique_ptr<Panel> panel;
+};
+
+QTEST_GUILESS_MAIN(TestPanelKeys)
+#include "test_panel_keys.moc"
