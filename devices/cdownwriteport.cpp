@@ -17,7 +17,6 @@
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -34,30 +33,6 @@ constexpr int LineStallMs = 1000;       // longest wait for a full line to drain
 const QString kGainFx = QStringLiteral("GAIN_FX_FD");
 const QString kPc = QStringLiteral("PC_FD");
 const QString kNetUdp = QStringLiteral("NET_UDP_FD");
-
-// Writes all of data, waiting for a full line to drain; a write the line
-// takes only in part is finished, a failed one logged.
-void writeAll(int fd, const QByteArray& data, const QString& portName)
-{
-    qsizetype done = 0;
-    while (done < data.size()) {
-        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
-        if (n > 0) {
-            done += n;
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            pollfd waitFor{fd, POLLOUT, 0};
-            if (::poll(&waitFor, 1, LineStallMs) > 0)
-                continue;
-        }
-        qCWarning(lcDevices) << "CDownWritePort::ShareWrite write failed on" << portName
-                             << "after" << done << "of" << data.size() << "bytes:" << strerror(errno);
-        return;
-    }
-}
 
 // The frame bytes at from..to (what the frame has of them).
 QByteArray keyBytes(const QByteArray& frame, int from, int to)
@@ -527,7 +502,13 @@ void CDownWritePort::ShareWrite(SendType type, QByteArray data)
     }
 
     if (type.name != kNetUdp) {
-        writeAll(fd, data, type.name);
+        // A write the line takes only in part is finished; a failed one is logged.
+        const qint64 written = CSerialPort::writeAll(fd, data, LineStallMs);
+        if (written < data.size()) {
+            const int error = errno;
+            qCWarning(lcDevices) << "CDownWritePort::ShareWrite write failed on" << type.name << "after"
+                                 << written << "of" << data.size() << "bytes:" << strerror(error);
+        }
         return;
     }
 

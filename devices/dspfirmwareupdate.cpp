@@ -2,6 +2,7 @@
 
 #include "core/platform.h"
 #include "devices/devices_log.h"
+#include "devices/serial_port.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -22,25 +23,12 @@ constexpr qint64 MaxImageBytes = 64 * 1024 * 1024;  // far above any board image
 const QByteArray StartCommand = QByteArray::fromHex("d6332401");
 const QByteArray DspHeader = QByteArray::fromHex("d53233");
 constexpr unsigned char LoaderHeadBase = 0xD9;      // + image number 1..4
+constexpr int LineStallMs = 1000;                   // longest wait for a full line to drain
 
 QString imagePath(const QString& name, const char* suffix)
 {
     return Platform::path(QStringLiteral("/udisk/_updateSystem/VEVORO-images/VEVORO-%1.%2")
                               .arg(name, QLatin1String(suffix)));
-}
-
-qint64 writeAll(int fd, const QByteArray& bytes)
-{
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t written = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return -1;
-        done += written;
-    }
-    return done;
 }
 
 int nextSequence(int seq)
@@ -52,7 +40,7 @@ int nextSequence(int seq)
 
 DspFirmwareUpdate::DspFirmwareUpdate(QObject* parent)
     : QObject(parent)
-    , m_write(writeAll)
+    , m_write([](int fd, const QByteArray& bytes) { return CSerialPort::writeAll(fd, bytes, LineStallMs); })
 {
 }
 

@@ -29,7 +29,8 @@ public:
         int failurePauseMs = 2000;      // after an image failed
     };
 
-    // Writes bytes to the line; returns the bytes written or -1.
+    // Writes bytes to the line; returns the bytes written (fewer, or -1, on
+    // failure).
     using LineWriter = std::function<qint64(int fd, const QByteArray& bytes)>;
 
     explicit DspFirmwareUpdate(QObject* parent = nullptr);

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -124,4 +125,30 @@ int CSerialPort::set_Parity(int fd, int dataBits, int stopBits, int parity)
         return 0;
     }
     return 1;
+}
+
+qint64 CSerialPort::writeAll(int fd, const QByteArray& bytes, int stallMs)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0) {
+            done += n;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            pollfd waitFor{fd, POLLOUT, 0};
+            int ready;
+            while ((ready = ::poll(&waitFor, 1, stallMs)) < 0 && errno == EINTR) {
+            }
+            if (ready > 0 && (waitFor.revents & POLLOUT))
+                continue;
+            // Still full after the wait, or hung up.
+            errno = ready == 0 ? EAGAIN : EIO;
+        }
+        break;
+    }
+    return done;
 }

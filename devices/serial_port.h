@@ -4,6 +4,7 @@
 // 8 data bits, no parity, one stop bit, raw. Lines are plain descriptors
 // owned by the port table; this class only opens and configures them.
 
+#include <QByteArray>
 #include <QString>
 
 class CSerialPort {
@@ -25,4 +26,10 @@ public:
     // The rate in baud of a line's speed setting (cfgetispeed), -1 when it
     // is none of the rates above.
     static int baudOf(unsigned int speed);
+
+    // Writes all of bytes to fd. A write the line takes only in part is
+    // continued; a full non-blocking line is waited on up to stallMs each
+    // time before giving up. Returns the bytes written: less than
+    // bytes.size() on failure, with errno telling why.
+    static qint64 writeAll(int fd, const QByteArray& bytes, int stallMs);
 };

@@ -5,6 +5,7 @@
 // waiting.
 
 #include "core/comcon.h"
+#include "core/worker_thread.h"
 #include "core/comcon_frames.h"
 #include "core/comcon_peers.h"
 #include "core/metatypes.h"
@@ -80,6 +81,8 @@ private slots:
 
     void tapLedFlashes();
     void dspUpdateWithoutImagesClosesTheLine();
+
+    void runsInItsOwnThreadWithLiveTimers();
 
 private:
     // Bytes the console wrote to a line or the LED device so far, waiting
@@ -623,6 +626,85 @@ void WritePortTest::dspUpdateWithoutImagesClosesTheLine()
     status.clear();
     writer->onDspUpdate();
     QCOMPARE(status.count(), 0);
+}
+
+// ---------------------------------------------------------------- in its own thread
+
+// As the console runs it: in a worker thread with its own timers, reached
+// only through queued slots. Real ticks, so the waits are long and wait for
+// what must happen, not for a time.
+void WritePortTest::runsInItsOwnThreadWithLiveTimers()
+{
+    // Counted in this thread (queued to the receiver below); the receiver
+    // goes before them, taking any report still on its way with it.
+    int timeouts = 0;
+    int listened = 0;
+    QByteArray givenUp;
+    QObject receiver;
+    WorkerThread thread(QStringLiteral("writer"));
+    auto* live = new CDownWritePort;
+    connect(live, &CDownWritePort::sigWriteTimeout, &receiver, [&](SendType, QByteArray data, int flag) {
+        if (flag == 0)
+            givenUp = data;
+        ++timeouts;
+    }, Qt::QueuedConnection);
+    connect(live, &CDownWritePort::sigWritListener, &receiver, [&] { ++listened; }, Qt::QueuedConnection);
+    thread.start(live, [live] { live->onStartTimeout(); });
+    QVERIFY(thread.isRunning());
+    QVERIFY(live->thread() != QThread::currentThread());
+
+    auto queue = [live](const SendType& to, const SendPack& pack) {
+        QMetaObject::invokeMethod(live, "Write", Qt::QueuedConnection, Q_ARG(SendType, to), Q_ARG(SendPack, pack));
+    };
+    auto answer = [live](const SendType& from, const QByteArray& key) {
+        QMetaObject::invokeMethod(live, "onCheckoutData", Qt::QueuedConnection, Q_ARG(SendType, from),
+                                  Q_ARG(QByteArray, key));
+    };
+    const int generousMs = 20000;
+    const SendType dsp("GAIN_FX_FD");
+    const QByteArray first = hex("ad 21 56 20 00 05 01 01 02 10 aa");
+    const QByteArray second = hex("ad 21 56 21 00 05 01 01 09 10 bb");
+
+    // Answered: the next packet follows, then the progress marker completes.
+    queue(dsp, checked(first, hex("fd 32 e2 20")));
+    queue(dsp, checked(second, hex("fd 32 e2 21")));
+    QVERIFY(waitUntil([&] { return written("GAIN_FX_FD").contains(first); }, generousMs));
+    answer(dsp, hex("fd 32 e2 20"));
+    QVERIFY(waitUntil([&] { return written("GAIN_FX_FD").contains(second); }, generousMs));
+    queue(dsp, comCon::ListenerWritProgress());
+    answer(dsp, hex("fd 32 e2 21"));
+    QVERIFY(waitUntil([&] { return listened == 1; }, generousMs));
+    QCOMPARE(timeouts, 0);
+
+    // Unanswered: the tick resends it three times, then gives it up.
+    const QByteArray silent = hex("ad 21 56 22 00 05 01 01 0a 10 cc");
+    queue(dsp, checked(silent, hex("fd 32 e2 22")));
+    QVERIFY(waitUntil([&] { return timeouts >= 1; }, generousMs));
+    QCOMPARE(timeouts, 1);
+    QCOMPARE(givenUp, silent);
+    QVERIFY(waitUntil([&] { return written("GAIN_FX_FD").count(silent) >= 4; }, generousMs));
+    QCOMPARE(written("GAIN_FX_FD").count(silent), 4);
+
+    // The heartbeat round asks unit A for its status on its own.
+    QVERIFY(waitUntil([&] { return written("PC_FD").contains(hex("e1 b2 a8 fb 00 08 fa 21 d4")); }, generousMs));
+
+    // The tap LED flashes on its timer and goes dark when told.
+    QMetaObject::invokeMethod(live, "onTapinit", Qt::QueuedConnection, Q_ARG(int, 20));
+    QVERIFY(waitUntil([&] { return written("LED_DEV_FD").size() >= 3 * 56; }, generousMs));
+    QMetaObject::invokeMethod(live, "onTapinit", Qt::QueuedConnection, Q_ARG(int, -1));
+    auto lastImageDark = [&] {
+        const QByteArray images = written("LED_DEV_FD");
+        return images.size() % 56 == 0 && (images.at(images.size() - 56 + 42) & 0x20) == 0;
+    };
+    QVERIFY(waitUntil([&] {
+        // Dark, and no toggle after it.
+        const int before = written("LED_DEV_FD").size();
+        QThread::msleep(60);
+        return lastImageDark() && written("LED_DEV_FD").size() == before;
+    }, generousMs));
+
+    thread.stop();
+    QVERIFY(!thread.isRunning());
 }
 
 QTEST_MAIN(WritePortTest)

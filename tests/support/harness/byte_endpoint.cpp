@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 namespace {
-constexpr int PaceIntervalMs = 10;
+// Short, so a board sees a frame's last byte close to when the line would
+// have carried it (a frame ends on average half an interval before the tick
+// that reads it).
+constexpr int PaceIntervalMs = 2;
 constexpr int ReadSize = 4096;
 }
 
@@ -69,6 +72,8 @@ void ByteEndpoint::setPacedReading(bool paced)
                 m_paceTimer->setTimerType(Qt::PreciseTimer);
                 connect(m_paceTimer, &QTimer::timeout, this, &ByteEndpoint::paceTick);
             }
+            m_paceBudget = 0;
+            m_lastPaceNs = m_clock.nsecsElapsed();
             m_paceTimer->start(PaceIntervalMs);
         } else {
             if (m_paceTimer)
@@ -97,24 +102,33 @@ void ByteEndpoint::closeEnd()
 
 void ByteEndpoint::paceTick()
 {
-    // A tenth of the rate per 10 ms; at least one byte so slow lines move.
-    readSome(std::max(1, bytesPerSecond() * PaceIntervalMs / 1000));
+    // The bytes the line carried since the last tick, from the time that
+    // really passed (a late tick reads more); at least one so slow lines move.
+    const qint64 now = m_clock.nsecsElapsed();
+    m_paceBudget += double(bytesPerSecond()) * double(now - m_lastPaceNs) / 1e9;
+    m_lastPaceNs = now;
+    const int allowed = std::max(1, int(m_paceBudget));
+    const int taken = readSome(allowed);
+    // An idle line saves up nothing for later.
+    m_paceBudget = taken < std::min(allowed, ReadSize) ? 0 : std::max(0.0, m_paceBudget - taken);
 }
 
-void ByteEndpoint::readSome(int maxBytes)
+int ByteEndpoint::readSome(int maxBytes)
 {
     if (m_fd < 0)
-        return;
+        return 0;
     char buffer[ReadSize];
     const ssize_t count = ::read(m_fd, buffer, size_t(std::min(maxBytes, ReadSize)));
     if (count > 0) {
         incoming(QByteArray(buffer, int(count)));
+        return int(count);
     } else if (count == 0 || (errno != EAGAIN && errno != EINTR)) {
         // The console's side is gone (a pty master reads EIO until a slave
         // is open again); stop watching until it is.
         if (m_readNotifier && count == 0)
             m_readNotifier->setEnabled(false);
     }
+    return 0;
 }
 
 void ByteEndpoint::incoming(const QByteArray& bytes)

@@ -65,7 +65,8 @@ protected:
     virtual void deliver(const QByteArray& bytes) { Q_UNUSED(bytes); }
 
 private:
-    void readSome(int maxBytes);
+    // Reads and takes in at most maxBytes; how many were read.
+    int readSome(int maxBytes);
     void incoming(const QByteArray& bytes);
     void outgoing(const QByteArray& bytes);
     void receive(const QByteArray& bytes);
@@ -80,6 +81,8 @@ private:
     QSocketNotifier* m_readNotifier = nullptr;
     QSocketNotifier* m_writeNotifier = nullptr;
     QTimer* m_paceTimer = nullptr;
+    double m_paceBudget = 0;            // harness thread: bytes the line carried, not yet read
+    qint64 m_lastPaceNs = 0;            // harness thread: m_clock at the last pace tick
     QByteArray m_pendingOut;            // harness thread
     Faults m_faults[2];                 // harness thread
     QElapsedTimer m_clock;
