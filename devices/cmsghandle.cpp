@@ -506,7 +506,6 @@ QString CMsgHandle::takeSpectrumExportText()
     return text;
 }
 
-// Decoders that come with the encoder and peer handling.
-void CMsgHandle::underclipperAnal(int, int) {}
+// Decoders that come with the peer handling.
 void CMsgHandle::DataAnalysis(const SendType&, QByteArray&) {}
 void CMsgHandle::msgHandle_CTL(const SendType&, const QByteArray&) {}

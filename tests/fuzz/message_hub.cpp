@@ -5,8 +5,10 @@
 
 #include "core/comcon.h"
 #include "core/expansion_decoder.h"
+#include "core/platform.h"
 #include "devices/cmsghandle.h"
 
+#include <QTemporaryDir>
 #include <QtGlobal>
 #include <cstdint>
 #include <cstdlib>
@@ -42,6 +44,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const QtMessageHandler previous = qInstallMessageHandler(quiet);
     Q_UNUSED(previous);
+    // Keys save settings and export files: all of it stays in a private root.
+    static QTemporaryDir root;
+    Platform::setRoot(root.path());
     // Fader reports are applied to an image of the console's own layout.
     static std::vector<unsigned char> image(sizeof(ParameterImage));
     comCon::UserData = image.data();
