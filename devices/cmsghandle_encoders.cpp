@@ -9,11 +9,13 @@
 
 #include "core/comcon.h"
 #include "devices/cmsghandle.h"
+#include "devices/cmsghandle_panel.h"
 #include "devices/comcon_surface.h"
 #include "devices/devices_log.h"
 
-#include <algorithm>
 #include <cstring>
+
+using namespace PanelRules;
 
 namespace {
 
@@ -122,13 +124,7 @@ constexpr int RecordMatrixSend = 73;
 constexpr int RecordPan = 81;
 constexpr int RecordExaSend = 98;
 constexpr int RecordExbSend = 114;
-constexpr int RecordHighPass = 132;
-constexpr int RecordHighPassType = 136;
-constexpr int RecordLowPass = 140;
-constexpr int RecordLowPassType = 144;
 
-constexpr int DigitalInputIndex = 16;
-constexpr int FirstStereoIndex = 17;
 constexpr Range FaderRange{0, 250};
 constexpr unionCH TalkbackChannel(CHANNEL_TALKBACK, 3);
 constexpr unionCH MainBus(CHANNEL_MAIN, 0);
@@ -144,11 +140,6 @@ constexpr int ImagePlayerMaster = 102833;
 constexpr int ImagePlayLevels = 102834;
 constexpr int ImageRecordLevels = 102842;
 
-// Sub-pages of a channel page (ChannelPage codes).
-constexpr int SubPageGate = 1;
-constexpr int SubPageEq = 2;
-constexpr int SubPageComp = 3;
-
 // Compressor parameters the encoder moves (the switch, 4, and the knee, 6,
 // are left to their buttons).
 bool compressorRange(int parameter, Range& range)
@@ -160,23 +151,6 @@ bool compressorRange(int parameter, Range& range)
     case 5: range = {190, 250}; return true;   // make-up gain
     default: return false;
     }
-}
-
-bool isOneOf(int value, std::initializer_list<int> values)
-{
-    return std::find(values.begin(), values.end(), value) != values.end();
-}
-
-// Channels with an EQ, cut filters and a compressor.
-bool inEqSet(int type)
-{
-    return (type >= CHANNEL_INPUT && type <= CHANNEL_AUX) || type == CHANNEL_MAIN
-        || (type >= CHANNEL_SLAVE_A_INPUT && type <= CHANNEL_SLAVE_B_AUX);
-}
-
-bool hasGate(int type)
-{
-    return isOneOf(type, {CHANNEL_INPUT, CHANNEL_STEREO, CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_B_INPUT});
 }
 
 // Effect blocks of the effect returns: first record byte, parameter count.
@@ -281,7 +255,7 @@ void CMsgHandle::GAT_E_Data(int direction, int parameter, unionCH current, int i
 void CMsgHandle::Shift_CUT(int frequency, int type, int which, unionCH current, int index)
 {
     const int t = current.type;
-    if (index >= 0 && (t <= CHANNEL_MAIN || (t >= CHANNEL_SLAVE_A_INPUT && t <= CHANNEL_SLAVE_B_AUX))) {
+    if (index >= 0 && hasCutFilters(t)) {
         switch (which) {
         case 0: recordField(index, RecordHighPass, 4).set(frequency); break;
         case 1: recordField(index, RecordLowPass, 4).set(frequency); break;
@@ -325,7 +299,7 @@ void CMsgHandle::underclipperAnal(int code, int direction)
     case 1002:
     case 1011:
     case 1012: {
-        if (!validBand(band) || !inEqSet(t) || index < 0)
+        if (!validBand(band) || !hasEqAndCompressor(t) || index < 0)
             return;
         // Q and frequency belong to a parametric EQ only.
         if (code != 1002 && comCon::isGeq[index] != 0)
@@ -339,7 +313,7 @@ void CMsgHandle::underclipperAnal(int code, int direction)
     }
     case 1003:
     case 1004: {
-        if (!inEqSet(t) || index < 0)
+        if (!hasEqAndCompressor(t) || index < 0)
             return;
         const bool high = code == 1003;
         const Field frequency = recordField(index, high ? RecordHighPass : RecordLowPass, 4);
@@ -376,7 +350,7 @@ void CMsgHandle::underclipperAnal(int code, int direction)
         sendSubPage(origin, current, index, SubPageGate);
         break;
     case 1010:
-        if (!inEqSet(t) || index < 0)
+        if (!hasEqAndCompressor(t) || index < 0)
             return;
         Comp_Data(direction, 0, current, index);
         sendSubPage(origin, current, index, SubPageComp);
@@ -431,7 +405,7 @@ void CMsgHandle::stepFocus(int direction, unionCH current, int index)
     case 4:
     case 5:
     case 6: {
-        if (!inEqSet(t) || index < 0 || !validBand(c))
+        if (!hasEqAndCompressor(t) || index < 0 || !validBand(c))
             return;
         const EqParameter& parameter = focus.ClickType == 4 ? EqGain : focus.ClickType == 5 ? EqQ : EqFrequency;
         // The Q moves by one even when turned fast.
@@ -442,7 +416,7 @@ void CMsgHandle::stepFocus(int direction, unionCH current, int index)
         break;
     }
     case 7: {
-        if (!inEqSet(t) || index < 0 || (c != 0 && c != 1))
+        if (!hasEqAndCompressor(t) || index < 0 || (c != 0 && c != 1))
             return;
         const int moved = EncoderAdjust(CutFrequency.min, CutFrequency.max, stepF, direction,
                                         recordField(index, c == 0 ? RecordHighPass : RecordLowPass, 4).get());

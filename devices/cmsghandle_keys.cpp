@@ -10,6 +10,7 @@
 #include "core/comcon.h"
 #include "core/platform.h"
 #include "devices/cmsghandle.h"
+#include "devices/cmsghandle_panel.h"
 #include "devices/comcon_led.h"
 #include "devices/comcon_surface.h"
 #include "devices/devices_log.h"
@@ -23,6 +24,8 @@
 
 #include <algorithm>
 #include <iterator>
+
+using namespace PanelRules;
 
 namespace {
 
@@ -38,23 +41,15 @@ constexpr int RecordPfl = 2;
 constexpr int RecordPhantom = 6;
 constexpr int RecordGateSwitch = 18;
 constexpr int RecordCompSwitch = 23;
-constexpr int RecordHighPassType = 136;
-constexpr int RecordLowPassType = 144;
 constexpr int RecordEqSwitch = 145;
 constexpr int RecordTapDelay = 399;         // reverb block parameter 10
 constexpr int TapDelayParameter = 410;      // reverb block (4xx), parameter 10
 
-constexpr int DigitalInputIndex = 16;
-constexpr int FirstStereoIndex = 17;
 constexpr int LastPflIndex = 89;            // DCAs (90 on) have no PFL
 // The pseudo channels the sound-present and talkback messages name.
 constexpr unionCH SoundPresentChannel(CHANNEL_TALKBACK, 2);
 constexpr unionCH FaderDemoChannel(CHANNEL_PSEUDO_PAGE50, 0);
 
-// Sub-pages of a channel page (ChannelPage codes).
-constexpr int SubPageGate = 1;
-constexpr int SubPageEq = 2;
-constexpr int SubPageComp = 3;
 // CTL_PAGE values: the page of the channel, or its sends with the sends on the faders.
 constexpr int PageOfChannel = 2;
 constexpr int PageOfSends = 4;
@@ -68,27 +63,6 @@ constexpr int PromptMs = 2000;
 // Taps 18 to 1200 ms apart span the delay parameter's 0..127.
 constexpr int ShortestTapMs = 18;
 constexpr int TapSpanMs = 1182;
-
-bool isOneOf(int value, std::initializer_list<int> values)
-{
-    return std::find(values.begin(), values.end(), value) != values.end();
-}
-
-// Channels whose EQ switch and cut filters the keys switch: every channel up
-// to the main bus and the expansion units' channels (not the DCAs).
-bool hasEqSwitch(int type)
-{
-    return type <= CHANNEL_MAIN || (type >= CHANNEL_SLAVE_A_INPUT && type <= CHANNEL_SLAVE_B_AUX);
-}
-
-// Channels whose EQ, compressor and EQ band keys act: inputs, the digital
-// input, stereo inputs, effect returns, AUX buses, the main bus and the
-// expansion units' channels.
-bool hasEqAndCompressor(int type)
-{
-    return (type >= CHANNEL_INPUT && type <= CHANNEL_AUX) || type == CHANNEL_MAIN
-        || (type >= CHANNEL_SLAVE_A_INPUT && type <= CHANNEL_SLAVE_B_AUX);
-}
 
 // The EQ band keys, in the order of their bands, and the band groups each key
 // steps through: one band each on a 5-band EQ, three on the 15-band EQ of the
@@ -141,14 +115,14 @@ void CMsgHandle::KeyHandle(int code, int interval)
         stepEqBand(code, current);
         break;
     case 4:
-        if (index < 0 || !isOneOf(t, {CHANNEL_INPUT, CHANNEL_STEREO, CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_B_INPUT}))
+        if (index < 0 || !hasGate(t))
             return;
         comCon::Shift_SW(comCon::recordBytes(index) + RecordGateSwitch);
         sendSignal(origin, CTL_GATE_SW, index, -1);
         sendSubPage(origin, current, index, SubPageGate);
         break;
     case 5:
-        if (index < 0 || !hasEqSwitch(t))
+        if (index < 0 || !hasCutFilters(t))
             return;
         comCon::Shift_SW(comCon::recordBytes(index) + RecordEqSwitch);
         sendSignal(origin, CTL_EQ_SW, index, -1);
@@ -158,7 +132,7 @@ void CMsgHandle::KeyHandle(int code, int interval)
     case 10: {
         // A cut filter is switched off by its type, and on again with the
         // type it had before.
-        if (index < 0 || !hasEqSwitch(t))
+        if (index < 0 || !hasCutFilters(t))
             return;
         const bool high = code == 7;
         unsigned char& type = comCon::recordBytes(index)[high ? RecordHighPassType : RecordLowPassType];
