@@ -223,12 +223,7 @@ private slots:
 
         comCon::setCurrentCH(current);
         setFields(fields);
-        QStringList sent;
-        for (int i = 0; i + 1 < turns.size(); i += 2) {
-            panel->hub().now += turns[i];
-            sent += panel->turn(turns[i + 1]);
-        }
-        QCOMPARE(sent, messages);
+        QCOMPARE(turnAll(turns), messages);
         for (int i = 0; i + 3 < written.size(); i += 4)
             QCOMPARE(field(written[i], written[i + 1], written[i + 2]), written[i + 3]);
     }
@@ -393,17 +388,24 @@ private slots:
         comCon::setClickCH(unionCH(quint8(focus[2]), quint8(focus[3])), unionCH(quint8(focus[4]), quint8(focus[5])));
         comCon::setCurrentCH(current);
         setFields(fields);
-        QStringList sent;
-        for (int i = 0; i + 1 < turns.size(); i += 2) {
-            panel->hub().now += turns[i];
-            sent += panel->turn(turns[i + 1]);
-        }
-        QCOMPARE(sent, messages);
+        QCOMPARE(turnAll(turns), messages);
         for (int i = 0; i + 3 < written.size(); i += 4)
             QCOMPARE(field(written[i], written[i + 1], written[i + 2]), written[i + 3]);
     }
 
 private:
+    // Turns given as pairs of ms since the last turn and raw code; every
+    // message they produced, in order.
+    QStringList turnAll(const QList<int>& turns)
+    {
+        QStringList sent;
+        for (int i = 0; i + 1 < turns.size(); i += 2) {
+            panel->hub().now += turns[i];
+            sent += panel->turn(turns[i + 1]);
+        }
+        return sent;
+    }
+
     TestEnvironment env;
     std::unique_ptr<Panel> panel;
 };
