@@ -7,6 +7,7 @@
 #include "core/comcon_records.h"
 #include "core/comcon_sends.h"
 #include "core/comcon_state.h"
+#include "core/control_fields.h"
 
 #include <QDebug>
 
@@ -103,11 +104,11 @@ QByteArray compRecord(const MessageCtl& msg, int sub)
         return dspRecord(dspCode(CTL_COMP), msg.CH, bytes({sub + 1, source.type, source.num}));
     }
     // Threshold, ratio, attack, release, (switch), make-up gain, knee.
-    if (!numberBelow(msg.value, 7, "compressor parameter"))
+    const FieldSpan span = controlFieldSpan(CTL_COMP, msg);
+    if (!span.valid())
         return QByteArray();
     const int parameter = sub != -1 ? sub + 1 : (msg.value <= 4 ? v + 2 : v + 1);
-    return dspRecord(dspCode(CTL_COMP), msg.CH,
-                     bytes({parameter}) + recordByte(index, offsetof(StrCH, comp) + msg.value));
+    return dspRecord(dspCode(CTL_COMP), msg.CH, bytes({parameter}) + recordSpan(index, span.offset, span.width));
 }
 
 // The single-parameter payload (DspRecord and the few kinds that carry a
@@ -125,7 +126,13 @@ QByteArray singleParameter(int code, const MessageCtl& msg, int sub)
         const int index = indexOf(ch);
         return index < 0 ? QByteArray() : dspRecord(dsp, ch, prefix + recordSpan(index, offset, count));
     };
-    // The same for the channel-strip types only.
+    // A record of ch carrying its field of this kind (control_fields.h),
+    // empty when ch's type has none or the message names no element of it.
+    auto fieldRecord = [&](int dsp, const QByteArray& prefix = QByteArray()) {
+        const FieldSpan span = controlFieldSpan(code, msg);
+        return span.valid() ? channelValue(dsp, span.offset, prefix, span.width) : QByteArray();
+    };
+    // The channel-strip types only.
     auto plainRecord = [&](int dsp, int offset, const QByteArray& prefix = QByteArray()) {
         return isPlainType(ch.type) ? channelValue(dsp, offset, prefix) : QByteArray();
     };
@@ -168,11 +175,9 @@ QByteArray singleParameter(int code, const MessageCtl& msg, int sub)
     case CTL_MUTE:
         if (ch.type == CHANNEL_SIGNAL_GEN)
             return dspRecord(dspCode(CTL_MUTE), ch, bytes({g.genMute}));
-        if (ch.type == CHANNEL_DCA)
-            return channelValue(dspCode(CTL_MUTE), offsetof(StrCH, mute));
-        return plainRecord(dspCode(CTL_MUTE), offsetof(StrCH, mute));
+        return fieldRecord(dspCode(CTL_MUTE));
     case CTL_PFL:
-        return plainRecord(dspCode(CTL_PFL), offsetof(StrCH, pfl));
+        return fieldRecord(dspCode(CTL_PFL));
     case CTL_FADER:
         if (ch.type == CHANNEL_PLAYER) {
             if (msg.value == 100)
@@ -183,9 +188,7 @@ QByteArray singleParameter(int code, const MessageCtl& msg, int sub)
                 return bytes({SOUND_CARD, 0x05}) + QByteArray(reinterpret_cast<const char*>(t.recordLevel), 8);
             return QByteArray();
         }
-        if (ch.type == CHANNEL_DCA)
-            return channelValue(dspCode(CTL_FADER), offsetof(StrCH, fader));
-        return plainRecord(dspCode(CTL_FADER), offsetof(StrCH, fader));
+        return fieldRecord(dspCode(CTL_FADER));
 
     case CTL_EQ:
     case CTL_EQ_GAIN:
@@ -194,7 +197,7 @@ QByteArray singleParameter(int code, const MessageCtl& msg, int sub)
     case CTL_EQ_SHELF:
         return eqBandRecord(msg);
     case CTL_EQ_SW:
-        return plainRecord(dspCode(CTL_EQ), EQ_AREA + offsetof(StrPEQ, sw), bytes({0x01}));
+        return fieldRecord(dspCode(CTL_EQ), bytes({0x01}));
     case CTL_EQ_H_FREQ:
     case CTL_EQ_L_FREQ: {
         const int index = isPlainType(ch.type) ? indexOf(ch) : -1;
@@ -205,21 +208,19 @@ QByteArray singleParameter(int code, const MessageCtl& msg, int sub)
         return dspRecord(dspCode(CTL_EQ), ch, bytes({high ? 0x04 : 0x05}) + freq16(high ? eq.hpfFreq : eq.lpfFreq));
     }
     case CTL_EQ_H_TYPE:
-        return plainRecord(dspCode(CTL_EQ), EQ_AREA + offsetof(StrPEQ, hpfType), bytes({0x02}));
+        return fieldRecord(dspCode(CTL_EQ), bytes({0x02}));
     case CTL_EQ_L_TYPE:
-        return plainRecord(dspCode(CTL_EQ), EQ_AREA + offsetof(StrPEQ, lpfType), bytes({0x03}));
+        return fieldRecord(dspCode(CTL_EQ), bytes({0x03}));
 
     case CTL_GATE:
         // Threshold, attack, hold, release.
-        if (!isPlainType(ch.type) || !numberBelow(msg.value, 4, "gate parameter"))
-            return QByteArray();
-        return plainRecord(dspCode(CTL_GATE), offsetof(StrCH, gate) + msg.value, bytes({v + 2}));
+        return fieldRecord(dspCode(CTL_GATE), bytes({v + 2}));
     case CTL_GATE_SW:
-        return plainRecord(dspCode(CTL_GATE), offsetof(StrCH, gate) + offsetof(StrGATE, sw), bytes({0x01}));
+        return fieldRecord(dspCode(CTL_GATE), bytes({0x01}));
     case CTL_COMP:
         return isPlainType(ch.type) ? compRecord(msg, sub) : QByteArray();
     case CTL_COMP_SW:
-        return plainRecord(dspCode(CTL_COMP), offsetof(StrCH, comp) + offsetof(StrCOMP, sw), bytes({0x01}));
+        return fieldRecord(dspCode(CTL_COMP), bytes({0x01}));
 
     case CTL_GAIN:
         if (ch.type == CHANNEL_SIGNAL_GEN)
@@ -234,7 +235,7 @@ QByteArray singleParameter(int code, const MessageCtl& msg, int sub)
             return dataUpdateRecord(dspCode(CTL_GAIN),
                                     columnRecord(dspCode(CTL_GAIN), RANGE_INPUTS, offsetof(StrCH, gain)));
         }
-        return channelValue(dspCode(CTL_GAIN), offsetof(StrCH, gain));
+        return fieldRecord(dspCode(CTL_GAIN));
     case CTL_DELAY:
         if (isInputLike(ch.type))
             return plainRecord(dspCode(CTL_DELAY), offsetof(StrCH, delayL));
@@ -246,13 +247,13 @@ QByteArray singleParameter(int code, const MessageCtl& msg, int sub)
         }
         return QByteArray();
     case CTL_PHASE:
-        return plainRecord(dspCode(CTL_PHASE), offsetof(StrCH, phase));
+        return fieldRecord(dspCode(CTL_PHASE));
     case CTL_PAN:
         if (to.type != CHANNEL_MAIN)
             return QByteArray();
-        return channelValue(dspCode(CTL_PAN), offsetof(StrCH, pan), bytes({to.type, to.num}));
+        return fieldRecord(dspCode(CTL_PAN), bytes({to.type, to.num}));
     case CTL_BALANCE:
-        return channelValue(dspCode(CTL_BALANCE), offsetof(StrCH, balance));
+        return fieldRecord(dspCode(CTL_BALANCE));
     case CTL_TO_MAIN: {
         const int index = isPlainType(ch.type) ? indexOf(ch) : -1;
         if (index < 0)
@@ -270,11 +271,9 @@ QByteArray singleParameter(int code, const MessageCtl& msg, int sub)
     case CTL_TO_AUX_VOL:
         return auxSend(dspCode(CTL_SEND_TO_CH), msg, false);
     case CTL_TO_FX_VOL:
-        if (!isInputLike(ch.type) || !numberBelow(to.num, RANGE_FX_RETURNS.count(), "effect return"))
-            return QByteArray();
-        return channelValue(dspCode(CTL_SEND_TO_CH), offsetof(StrCH, fxSend) + to.num, bytes({to.type, to.num}));
+        return fieldRecord(dspCode(CTL_SEND_TO_CH), bytes({to.type, to.num}));
     case CTL_MF:
-        return isInputLike(ch.type) ? plainRecord(dspCode(CTL_MF), offsetof(StrCH, mf)) : QByteArray();
+        return fieldRecord(dspCode(CTL_MF));
     case CTL_MATRIX_SOURCE: {
         const int index = ch.type == CHANNEL_MATRIX ? indexOf(ch) : -1;
         if (index < 0 || !numberBelow(to.num, int(sizeof(StrCH::matrixSource)), "matrix output"))
@@ -285,9 +284,7 @@ QByteArray singleParameter(int code, const MessageCtl& msg, int sub)
         return dspRecord(dspCode(CTL_INPUT_SOURCE), to, bytes({feed.type, feed.num}));
     }
     case CTL_INPUT_SOURCE:
-        if (ch.type != CHANNEL_INPUT)
-            return QByteArray();
-        return channelValue(dspCode(CTL_INPUT_SOURCE), offsetof(StrCH, inputSource), QByteArray(), sizeof(unionCH));
+        return fieldRecord(dspCode(CTL_INPUT_SOURCE));
     default:
         return QByteArray();
     }
@@ -358,16 +355,8 @@ QByteArray dataUpdate(const MessageCtl& msg, int family)
 
 int auxSendOffset(unionCH bus, bool points)
 {
-    switch (bus.type) {
-    case CHANNEL_AUX:
-        return (points ? offsetof(StrCH, auxPoint) : offsetof(StrCH, auxSend)) + bus.num;
-    case CHANNEL_SLAVE_A_AUX:
-        return (points ? offsetof(StrCH, exaPoint) : offsetof(StrCH, exaSend)) + bus.num;
-    case CHANNEL_SLAVE_B_AUX:
-        return (points ? offsetof(StrCH, exbPoint) : offsetof(StrCH, exbSend)) + bus.num;
-    default:
-        return -1;
-    }
+    const ControlField* field = controlField(points ? CTL_SEND_SW : CTL_TO_AUX_VOL, bus.type);
+    return field ? field->offset + bus.num : -1;
 }
 
 QByteArray sendLevelValues(const MessageCtl& msg)

@@ -12,6 +12,7 @@
 #include "core/comcon_records.h"
 #include "core/comcon_sends.h"
 #include "core/comcon_state.h"
+#include "core/control_fields.h"
 
 #include <QDebug>
 
@@ -201,9 +202,12 @@ QByteArray singleChange(int code, const MessageCtl& msg, int sub)
         const int index = indexOf(ch);
         return index < 0 ? QByteArray() : peerRecord(peer, lead + channelBytes(ch) + recordSpan(index, offset, count));
     };
-    // The same for the channel-strip types only.
-    auto plainValue = [&](int peer, const QByteArray& lead, int offset) {
-        return isPlainType(ch.type) ? channelValue(peer, lead, offset) : QByteArray();
+    // 01 code, lead bytes, t n, then ch's field of this kind
+    // (control_fields.h); empty when ch's type has none or the message names
+    // no element of it.
+    auto fieldValue = [&](int peer, const QByteArray& lead = QByteArray()) {
+        const FieldSpan span = controlFieldSpan(code, msg);
+        return span.valid() ? channelValue(peer, lead, span.offset, span.width) : QByteArray();
     };
 
     switch (code) {
@@ -263,11 +267,9 @@ QByteArray singleChange(int code, const MessageCtl& msg, int sub)
     case CTL_MUTE:
         if (ch.type == CHANNEL_SIGNAL_GEN)
             return peerRecord(peerCode(CTL_MUTE), channelBytes(ch) + bytes({g.genMute}));
-        if (ch.type == CHANNEL_DCA)
-            return channelValue(peerCode(CTL_MUTE), QByteArray(), offsetof(StrCH, mute));
-        return plainValue(peerCode(CTL_MUTE), QByteArray(), offsetof(StrCH, mute));
+        return fieldValue(peerCode(CTL_MUTE));
     case CTL_PFL:
-        return plainValue(peerCode(CTL_PFL), QByteArray(), offsetof(StrCH, pfl));
+        return fieldValue(peerCode(CTL_PFL));
     case CTL_FADER:
         if (ch.type == CHANNEL_PLAYER) {
             const int config = peerCode(CTL_MP3_CONFIG);
@@ -279,9 +281,7 @@ QByteArray singleChange(int code, const MessageCtl& msg, int sub)
                 return peerRecord(config, bytes({RECORDER_LEVELS}) + storedBytes(t.recordLevel, sizeof t.recordLevel));
             return QByteArray();
         }
-        if (ch.type == CHANNEL_DCA)
-            return channelValue(peerCode(CTL_FADER), QByteArray(), offsetof(StrCH, fader));
-        return plainValue(peerCode(CTL_FADER), QByteArray(), offsetof(StrCH, fader));
+        return fieldValue(peerCode(CTL_FADER));
 
     case CTL_EQ:
     case CTL_EQ_GAIN:
@@ -306,7 +306,7 @@ QByteArray singleChange(int code, const MessageCtl& msg, int sub)
                                                 + bytes({v, record(index).eq.shape[v]}));
     }
     case CTL_EQ_SW:
-        return plainValue(peerCode(CTL_EQ), bytes({SUB_SWITCH}), EQ_AREA + offsetof(StrPEQ, sw));
+        return fieldValue(peerCode(CTL_EQ), bytes({SUB_SWITCH}));
     case CTL_EQ_H_FREQ:
     case CTL_EQ_L_FREQ: {
         const int index = isPlainType(ch.type) ? indexOf(ch) : -1;
@@ -318,17 +318,15 @@ QByteArray singleChange(int code, const MessageCtl& msg, int sub)
                                                 + freq16(high ? eq.hpfFreq : eq.lpfFreq));
     }
     case CTL_EQ_H_TYPE:
-        return plainValue(peerCode(CTL_EQ), bytes({SUB_HIGH_CUT_TYPE}), EQ_AREA + offsetof(StrPEQ, hpfType));
+        return fieldValue(peerCode(CTL_EQ), bytes({SUB_HIGH_CUT_TYPE}));
     case CTL_EQ_L_TYPE:
-        return plainValue(peerCode(CTL_EQ), bytes({SUB_LOW_CUT_TYPE}), EQ_AREA + offsetof(StrPEQ, lpfType));
+        return fieldValue(peerCode(CTL_EQ), bytes({SUB_LOW_CUT_TYPE}));
 
     case CTL_GATE:
         // Threshold, attack, hold, release; the switch has a message of its own.
-        if (!isPlainType(ch.type) || !numberBelow(msg.value, 4, "gate parameter"))
-            return QByteArray();
-        return plainValue(peerCode(CTL_GATE), bytes({v + 2}), offsetof(StrCH, gate) + v);
+        return fieldValue(peerCode(CTL_GATE), bytes({v + 2}));
     case CTL_GATE_SW:
-        return plainValue(peerCode(CTL_GATE), bytes({SUB_SWITCH}), offsetof(StrCH, gate) + offsetof(StrGATE, sw));
+        return fieldValue(peerCode(CTL_GATE), bytes({SUB_SWITCH}));
     case CTL_COMP:
         if (!isPlainType(ch.type))
             return QByteArray();
@@ -336,11 +334,9 @@ QByteArray singleChange(int code, const MessageCtl& msg, int sub)
             return channelValue(peerCode(CTL_COMP), bytes({SUB_SIDE_CHAIN}),
                                 offsetof(StrCH, comp) + offsetof(StrCOMP, sideChain), sizeof(unionCH));
         // Threshold, ratio, attack, release, (switch), make-up gain, knee.
-        if (!numberBelow(msg.value, 7, "compressor parameter"))
-            return QByteArray();
-        return channelValue(peerCode(CTL_COMP), bytes({v <= 4 ? v + 2 : v + 1}), offsetof(StrCH, comp) + v);
+        return fieldValue(peerCode(CTL_COMP), bytes({v <= 4 ? v + 2 : v + 1}));
     case CTL_COMP_SW:
-        return plainValue(peerCode(CTL_COMP), bytes({SUB_SWITCH}), offsetof(StrCH, comp) + offsetof(StrCOMP, sw));
+        return fieldValue(peerCode(CTL_COMP), bytes({SUB_SWITCH}));
 
     case CTL_GAIN: {
         // A local input's preamp is its input source's; a stereo or
@@ -375,12 +371,13 @@ QByteArray singleChange(int code, const MessageCtl& msg, int sub)
         return peerRecord(peerCode(CTL_DELAY), channelBytes(ch) + bytes({v, delay >> 8, delay & 0xFF}));
     }
     case CTL_PHASE:
-        return plainValue(peerCode(CTL_PHASE), QByteArray(), offsetof(StrCH, phase));
+        return fieldValue(peerCode(CTL_PHASE));
     case CTL_PAN: {
-        const int index = to.type == CHANNEL_MAIN ? indexOf(ch) : -1;
+        const FieldSpan span = controlFieldSpan(CTL_PAN, msg);
+        const int index = to.type == CHANNEL_MAIN && span.valid() ? indexOf(ch) : -1;
         if (index < 0)
             return QByteArray();
-        return sendPayload(peerCode(CTL_PAN), ch, to, recordByte(index, offsetof(StrCH, pan)));
+        return sendPayload(peerCode(CTL_PAN), ch, to, recordSpan(index, span.offset, span.width));
     }
     case CTL_TO_MAIN: {
         MessageCtl toMain = msg;
@@ -397,10 +394,11 @@ QByteArray singleChange(int code, const MessageCtl& msg, int sub)
     case CTL_TO_AUX_VOL:
         return auxSendPayload(msg, false);
     case CTL_TO_FX_VOL: {
-        const int index = isInputLike(ch.type) ? indexOf(ch) : -1;
-        if (index < 0 || !numberBelow(to.num, RANGE_FX_RETURNS.count(), "effect return"))
+        const FieldSpan span = controlFieldSpan(CTL_TO_FX_VOL, msg);
+        const int index = span.valid() ? indexOf(ch) : -1;
+        if (index < 0)
             return QByteArray();
-        return sendPayload(peerCode(CTL_SEND_TO_CH), ch, to, recordByte(index, offsetof(StrCH, fxSend) + to.num));
+        return sendPayload(peerCode(CTL_SEND_TO_CH), ch, to, recordSpan(index, span.offset, span.width));
     }
     case CTL_MATRIX_SOURCE: {
         const int index = indexOf(ch);
@@ -420,13 +418,13 @@ QByteArray singleChange(int code, const MessageCtl& msg, int sub)
         return sendPayload(peerCode(CTL_SEND_TO_CH), member, dca, recordByte(index, offsetof(StrCH, dca) + dca.num));
     }
     case CTL_MF:
-        return isInputLike(ch.type) ? channelValue(peerCode(CTL_MF), QByteArray(), offsetof(StrCH, mf)) : QByteArray();
+        return fieldValue(peerCode(CTL_MF));
     case CTL_INPUT_SOURCE:
         if (ch.type != CHANNEL_INPUT) {
             qDebug() << "comCon::findPcData error channel type" << int(ch.type);
             return QByteArray();
         }
-        return channelValue(peerCode(CTL_INPUT_SOURCE), QByteArray(), offsetof(StrCH, inputSource), sizeof(unionCH));
+        return fieldValue(peerCode(CTL_INPUT_SOURCE));
     case CTL_FOOT_SW:
         return peerRecord(peerCode(CTL_FOOT_SW), bytes({FootSW_Mode & 0xFF, FootSW_Mode2 & 0xFF}));
     default:
