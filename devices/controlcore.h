@@ -65,6 +65,10 @@ public:
     // State areas marked for the next save (comCon::SaveArea bits).
     int pendingSaveMask() const { return m_pendingSave; }
 
+    // The motor fader (0-16) that shows ch's level on the layer now shown;
+    // -1 when none does.
+    static int faderPosition(unionCH ch);
+
 signals:
     // A packet; acknowledged when its wait flag is set.
     void sigWrite(SendType target, SendPack pack);
@@ -153,9 +157,32 @@ private:
     // The save timer (re)started: the save follows 2 s after the last change.
     void restartSaveTimer();
 
+    // Small displays: acknowledged frames on "SCREEN_FD", each builder's
+    // frame with a fresh serial and its key.
+    void writeScreen(const QByteArray& frame, const QByteArray& key);
+    void writeScreenAll(int type);
+    void writeScreenChannel(int type, int number);
+    void writeScreenNameClear(int type, int number);
+    // The user name of ch (or the default when it has none); with glyphs,
+    // the characters the displays lack are uploaded first.
+    void writeScreenName(unionCH ch, bool withGlyphs);
+    // Writes the glyphs text needs and holds packet until the displays
+    // report ready; writes packet at once when no glyph is new.
+    void holdBehindGlyphs(const QString& text, const SendPack& packet);
+    void reloadCustomLayer();
+    void writeGeqFrequencies(int serial);
+
+    // Motor faders: one fader moved (acknowledged); the whole layer and the
+    // displays' layer marked for the end of the message.
+    void moveFader(int fader, int level);
+    void markLayerChanged();
+    // A send level changed while sends of this bus type are on the faders.
+    void sendOnFaders(const MessageCtl& msg, unsigned char busType, int faderMode);
+
     // Talkback holds a send toward or from its path back from the DSP, which
-    // routes talkback itself.
-    static bool talkbackHoldsBack(const MessageCtl& msg);
+    // routes talkback itself. A fader report's sends are held when either
+    // end is either end of the talkback path.
+    static bool talkbackHoldsBack(const MessageCtl& msg, bool fromFaderReport = false);
 
     QTimer* m_refreshTimer;         // repeating, 50 ms from onInit
     QTimer* m_saveTimer;            // single-shot, 2000 ms after a change
@@ -178,4 +205,8 @@ private:
     QByteArray m_lastCentralLevels;
     QByteArray m_lastMeterFrame;
     unsigned char m_meterRepeats = 0;
+
+    // Counts starts and stops of the fader demonstration, so a step delayed
+    // behind a wait knows whether a later start or stop overtook it.
+    int m_demoGeneration = 0;
 };

@@ -53,20 +53,23 @@ bool fxBlockOn(int index, int block)
 
 } // namespace
 
-bool ControlCore::talkbackHoldsBack(const MessageCtl& msg)
+bool ControlCore::talkbackHoldsBack(const MessageCtl& msg, bool fromFaderReport)
 {
     const StrTail& tail = comCon::tail();
     if (tail.talkbackOn == 0)
         return false;
+    const bool eitherEndOnPath = msg.CH == tail.talkbackSource || msg.CH == tail.talkbackDest ||
+                                 msg.CH2 == tail.talkbackSource || msg.CH2 == tail.talkbackDest;
+    const bool mainIsTalkback = msg.CTL == CTL_TO_MAIN && tail.talkbackDest.type == CHANNEL_MAIN;
     switch (msg.CTL) {
     case CTL_TO_MAIN:
     case CTL_TO_AUX_VOL:
     case CTL_TO_FX_VOL:
-        return msg.CH == tail.talkbackSource || msg.CH2 == tail.talkbackDest ||
-               (msg.CTL == CTL_TO_MAIN && tail.talkbackDest.type == CHANNEL_MAIN);
+        if (fromFaderReport)
+            return eitherEndOnPath || mainIsTalkback;
+        return msg.CH == tail.talkbackSource || msg.CH2 == tail.talkbackDest || mainIsTalkback;
     case CTL_SEND_TO_CH:
-        return msg.CH == tail.talkbackSource || msg.CH == tail.talkbackDest || msg.CH2 == tail.talkbackSource ||
-               msg.CH2 == tail.talkbackDest;
+        return eitherEndOnPath;
     default:
         return false;
     }
