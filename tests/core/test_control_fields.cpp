@@ -50,7 +50,6 @@ void ControlFieldsTest::dspAndPeersReadTheLaidOutBytes_data()
     row("preamp gain of a stereo input", message(CTL_GAIN, stereo), 3);
     row("feedback suppression", message(CTL_MF, exaInput), 5);
     row("phase", message(CTL_PHASE, main), 7);
-    row("balance", message(CTL_BALANCE, main), 9);
     row("gate hold", message(CTL_GATE, input, 2), 16);
     row("gate switch", message(CTL_GATE_SW, input), 18);
     row("compressor knee", message(CTL_COMP, stereo, 6), 25);

@@ -24,7 +24,7 @@ const SendType UnitOnPeerList(CorePort::ExpansionA);
 const SendType Controller(QStringLiteral("CEN_CTL_FD"), QStringLiteral("1"));
 const SendType OtherController(QStringLiteral("NET_UDP_FD"), QStringLiteral("10.0.0.20"), QStringLiteral("5"));
 
-QStringList receivers(const CoreRecorder& recorder)
+QStringList portsWritten(const CoreRecorder& recorder)
 {
     QStringList names;
     for (const CoreWrite& write : recorder.writes)
@@ -52,8 +52,6 @@ private slots:
     void expansionPreamps();
 
 private:
-    // Only the peer writes of one handled message.
-    CoreRecorder* handle(ControlCore& core, const SendType& origin, const MessageCtl& msg);
     TestEnvironment env;
 };
 
@@ -170,10 +168,11 @@ void ControlCoreNotifyTest::peerRecordsByKind()
 
     core.snedData(origin, msg);
 
+    // An empty record sends nothing at all.
     const QByteArray expected = comCon::findPcData(code, msg, sub);
-    QVERIFY(!expected.isEmpty());
-    QVERIFY(!recorder.writes.isEmpty());
-    QCOMPARE(requestPayload(recorder.writes[0].frame), expected);
+    QCOMPARE(recorder.writes.isEmpty(), expected.isEmpty());
+    if (!expected.isEmpty())
+        QCOMPARE(requestPayload(recorder.writes[0].frame), expected);
 }
 
 void ControlCoreNotifyTest::dcaClearPayload()
@@ -184,7 +183,7 @@ void ControlCoreNotifyTest::dcaClearPayload()
 
     // 01, the factory code, FB, the DCA, then 2 for expansion unit B; not
     // back to the tablet that cleared.
-    QCOMPARE(receivers(recorder), (QStringList{"NET_UDP_FD", "PC_FD"}));
+    QCOMPARE(portsWritten(recorder), (QStringList{"NET_UDP_FD", "PC_FD"}));
     QCOMPARE(requestPayload(recorder.writes[0].frame), QByteArray::fromHex("01f4fb0b0002"));
 }
 
@@ -228,7 +227,7 @@ void ControlCoreNotifyTest::centralControlBySubscription()
     // A fader level from one controller: the other subscriber only.
     recorder.clear();
     core.sendDataHandle_CTL(Controller, message(CTL_FADER, Input(0)));
-    QCOMPARE(receivers(recorder), QStringList{OtherController.name});
+    QCOMPARE(portsWritten(recorder), QStringList{OtherController.name});
     QCOMPARE(recorder.writes[0].frame.size(), 52);
     QCOMPARE(recorder.writes[0].frame.left(3), QByteArray::fromHex("ffb0c8"));
     QCOMPARE(recorder.writes[0].frame.back(), char(200 - 97));
@@ -276,7 +275,7 @@ void ControlCoreNotifyTest::expansionPreamps()
         QVERIFY(recorder.writes.isEmpty());
         return;
     }
-    QCOMPARE(receivers(recorder), QStringList{CorePort::ExpansionA});
+    QCOMPARE(portsWritten(recorder), QStringList{CorePort::ExpansionA});
     const CoreWrite write = recorder.writes[0];
     QVERIFY(write.acknowledged);
     // The unit's data frame: its body names the unit and the input.

@@ -167,10 +167,10 @@ void ControlCoreScreenTest::nameWithANewCharacterWaitsForReady()
     QCOMPARE(subCodes(recorder), QByteArray(1, Glyphs));
     QCOMPARE(comCon::smallScreenDataList.size(), 1);
 
-    // The same character again needs no upload.
+    // The character is on its way: the same name again goes at once.
     core.ScreenHandle(FromPage, message(CTL_NAME, Input(2)));
-    QCOMPARE(subCodes(recorder), QByteArray(1, Glyphs));
-    QCOMPARE(comCon::smallScreenDataList.size(), 2);
+    QCOMPARE(subCodes(recorder), QByteArray(1, Glyphs) + QByteArray(1, Name));
+    QCOMPARE(comCon::smallScreenDataList.size(), 1);
 
     core.onScreenState(1);
     QCOMPARE(subCodes(recorder), QByteArray(1, Glyphs) + QByteArray(2, Name));
