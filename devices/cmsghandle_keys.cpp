@@ -136,7 +136,8 @@ void CMsgHandle::KeyHandle(int code, int interval)
             return;
         const bool high = code == 7;
         unsigned char& type = comCon::recordBytes(index)[high ? RecordHighPassType : RecordLowPassType];
-        type = type != 0 ? 0 : (high ? comCon::OldHLType[index].high : comCon::OldHLType[index].low);
+        const unsigned char lastType = high ? comCon::OldHLType[index].high : comCon::OldHLType[index].low;
+        type = type != 0 ? 0 : lastType;
         sendSignal_Type(origin, high ? CTL_EQ_H_TYPE : CTL_EQ_L_TYPE, t, current.num, -1);
         sendSubPage(origin, current, index, SubPageEq);
         break;
