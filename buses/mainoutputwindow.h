@@ -1,0 +1,29 @@
+#pragma once
+
+// The main bus page.
+// Not built yet: this stand-in has the page's constructor, operations and
+// signals, shows its name and records what it is asked to do.
+
+#include "core/comcon_image.h"
+#include "core/comcon_types.h"
+#include "widgets/placeholderpage.h"
+
+class FrequencySpectrum;
+
+class MainOutputWindow : public PlaceholderPage {
+    Q_OBJECT
+public:
+    explicit MainOutputWindow(QWidget* parent = nullptr);
+    void ClearSelect();
+    void updatePEQ_G(StrPEQ& peq, QList<int>& bands);
+
+signals:
+    void sigDataChange(SendType send, MessageCtl msg);
+    void sigNameChChange(TypeNumCH ch, QString name);
+    void sigClearCH(TypeNumCH ch);
+
+public slots:
+    void onHandleUI(const MessageCtl& msg);
+    void onHandleLevel(int level);
+    void spectrumChanged(const FrequencySpectrum& spectrum);
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+// The input channel page: local and expansion inputs.
+// Not built yet: this stand-in has the page's constructor, operations and
+// signals, shows its name and records what it is asked to do.
+
+#include "core/comcon_types.h"
+#include "widgets/placeholderpage.h"
+
+class FrequencySpectrum;
+
+class InputWindows : public PlaceholderPage {
+    Q_OBJECT
+public:
+    explicit InputWindows(QWidget* parent = nullptr);
+    void ClearSelect();
+    void showExpand();
+
+signals:
+    void sigDataChange(SendType send, MessageCtl msg);
+    void sigNameChChange(TypeNumCH ch, QString name);
+    void sigClearCH(TypeNumCH ch);
+    void sigCopy(SendType send, TypeNumCH ch, QList<TypeNumCH> targets);
+
+public slots:
+    void onHandleUI(const MessageCtl& msg);
+    void onHandleLevel(int level);
+    void spectrumChanged(const FrequencySpectrum& spectrum);
+};
