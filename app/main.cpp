@@ -1,11 +1,12 @@
 #include "app/cbridge.h"
+#include "app/mainwindow.h"
+#include "core/comcon_state.h"
 #include "core/metatypes.h"
 #include "devices/device_metatypes.h"
 #include "resources/resources.h"
 
 #include <QApplication>
 #include <QTextCodec>
-#include <QWidget>
 
 namespace {
 
@@ -39,10 +40,11 @@ int main(int argc, char** argv)
     if (!bridge.imageAttached())
         return 1;
 
-    // Stands in for the main window until the pages exist.
-    QWidget window(nullptr, Qt::FramelessWindowHint);
-    window.setFixedSize(1280, 800);
-    window.setStyleSheet(QStringLiteral("background-color: black;"));
+    // Until the start-up wires the workers to it, the window only shows.
+    MainWindow window;
+    comCon::BaseWindows = &window;
+    window.SetText();
+    window.setSpectrumColor(comCon::spectrumColorNum);
     window.show();
 
     return app.exec();

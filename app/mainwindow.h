@@ -1,0 +1,261 @@
+#pragma once
+
+// The console's one top-level window: a title bar with the page buttons, a
+// stack holding every page, the PFL meter on the right edge, the full-screen
+// logo picture and lock overlay, and the shared popups. It is the hub between
+// the pages and the workers: every page's announcement goes through it to the
+// control core, and every message the control core echoes comes back through
+// it to the pages that show the channel concerned. It drives the meter
+// refresh and hands spectra to the one page that shows an analyser.
+//
+// A class spread over several concerns: construction and the form in
+// mainwindow.cpp, applying echoed messages and the send operations in
+// mainwindow_messages.cpp, title buttons, layers and texts in
+// mainwindow_navigation.cpp, meters and spectra in mainwindow_meters.cpp, and
+// the console-wide operations (keys, copies, scenes, effects, expansion units,
+// peers, disk and busy screens) in mainwindow_operations.cpp.
+
+#include "core/comcon_image.h"
+#include "core/comcon_types.h"
+#include "devices/frequencyspectrum.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+class DcaWindows;
+class digitalWindows;
+class FxWindows;
+class InputWindows;
+class LoadWindows;
+class MainOutputWindow;
+class MatrixWindows;
+class MessageboxDca;
+class OutputWindows;
+class QButtonGroup;
+class QLabel;
+class QTimer;
+class SelectView;
+class StereoWindows;
+class SyncWindow;
+class Ui_MainWindow;
+
+class MainWindow : public QWidget {
+    Q_OBJECT
+public:
+    // Title-bar button ids.
+    enum TitlePage {
+        TitleHome = 0,
+        TitleSystem = 1,
+        TitlePlayer = 2,
+        TitleScenes = 3,
+        TitleLevel = 4,
+        TitleExpandA = 5,
+        TitleExpandB = 6,
+    };
+
+    explicit MainWindow(QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // What the window treats as its state, for the start-up and for tests.
+    unionCH currentChannel() const { return currentCH; }
+    int titlePage() const { return ctlPage; }
+    QWidget* mainPageWidget() const { return mainPage; }
+    bool isOverviewActive() const { return overviewActive; }
+    QWidget* visiblePage() const;
+    QLabel* logoPicture() const { return logoLabel; }
+    QLabel* lockPicture() const { return lockLabel; }
+    QButtonGroup* titleButtons() const { return titleGroup; }
+    InputWindows* inputWindows() const { return inputPage; }
+    digitalWindows* digitalWindow() const { return digitalPage; }
+    StereoWindows* stereoWindows() const { return stereoPage; }
+    FxWindows* fxWindows() const { return fxPage; }
+    OutputWindows* outputWindows() const { return outputPage; }
+    MainOutputWindow* mainOutputWindow() const { return mainOutputPage; }
+    DcaWindows* dcaWindows() const { return dcaPage; }
+    MatrixWindows* matrixWindows() const { return matrixPage; }
+    LoadWindows* loadWindows() const { return loadWindow; }
+    SyncWindow* syncWindows() const { return syncWindow; }
+    MessageboxDca* dcaPopup() const { return dcaBox; }
+    QTimer* meterTimer() const { return levelTimer; }
+
+    // Navigation (mainwindow_navigation.cpp).
+    void ctlPageSwitch(int num);
+    int showPage();
+    void inputMainPage();
+    void setCtlPageButtonStyle(int num, const QString& style);
+    void ClearSelect();
+    void showMainBackground(bool shown);
+    void SetText();
+
+    // Meters (mainwindow_meters.cpp).
+    void Sel_UI_Level();
+    void setSpectrumColor(int colour);
+    void updatePEQ_G(int index, StrPEQ& peq, QList<int>& bands);
+
+    // Expansion units: the EX button's look for the unit of the shown layer.
+    void setExandStatus();
+
+signals:
+    void sigDataChange(SendType send, MessageCtl msg);
+    void sigWrite(SendType send, QByteArray data);
+    void sigWrite(SendType send, QByteArray data, QByteArray checkout);
+    void sigWrite(SendType send, SendPack pack);
+    void sigLedHandle(int led, int state);
+    void sigLoadUser(int mode);
+    void sigHotplug(int flag);
+    void sigDspDataUpdate();
+    void sigDeleteEpollFb(SendType port);
+    void sigEpollAddFd(int fd);
+    void SwitchPages(int layer);
+    void sigTapInit(int tempo);
+    void sigLoadingMp3();
+
+public slots:
+    // Echoed messages and the send operations (mainwindow_messages.cpp).
+    void onMessageHandle(SendType send, MessageCtl msg);
+    void sendSignal(int CTL, int chType, int num, int refer = -1);
+    void sendSignal_sendType(SendType send, int CTL, int chType, int num, int refer = -1);
+    void sendSignal(SendType send, int CTL, TypeNumCH T_CH, QList<TypeNumCH> list);
+    void sendSignal(int CTL, TypeNumCH T_CH, QList<TypeNumCH> list);
+
+    // Navigation.
+    void onCtlPageSwitch(int num);
+    void onSwitchWidonws(QWidget* obj, TypeNumCH CH, int num);
+    void onSwitchMainPage(TypeNumCH CH, int num);
+    void onSwitchLayerType(uchar type);
+    void onLevelSwitchCH();
+    void onSwitchDcaPage();
+
+    // Meters and spectra.
+    void onLevelTimer();
+    void onSpectrumChanged(FrequencySpectrum spectrum);
+
+    // User keys, lock, talkback and the DCA shortcut.
+    void onCustomKey(int key);
+    void onCustomLayer();
+    void onLock();
+    void onTalDialog();
+    void onTalSw();
+    void onToDcaMessageBox();
+    void onMute();
+
+    // Channel copy, reset and naming.
+    void onCopy(SendType send, TypeNumCH CH, QList<TypeNumCH> objList);
+    void onNameCHChange(TypeNumCH CH, QString name);
+    void onClearCH(TypeNumCH CH);
+    bool clearLink();
+
+    // Full-state push and scene recall.
+    void UserDataInit();
+    void CallUserData(QString path);
+    void onUserDataUpdate(int mode);
+    void onLoadUser_PC(int mode);
+    void onLoadUser(int mode);
+    void onLoadUser(QString path, QString name);
+    void onUserModeSave(SendType send, int num);
+    void onRestoreFactory(int flag);
+
+    // Effect units.
+    void onFxMode(SendType send, TypeNumCH CH, int mode);
+    void onFxUserModeLoad(SendType send, TypeNumCH CH, int mode);
+    void onFxUserModeSave(SendType send, TypeNumCH CH, int num);
+    void onLoadFxUser(QString path, int CH);
+    void onFxDataUpdate(QByteArray& strd, int CH);
+
+    // Expansion units.
+    void onExpandShow();
+    void changeExFlag();
+    void onExandStatusChange();
+    void on_toolButton_EX_Flag_clicked();
+    void onExTimerMute();
+    void onSwitchSlave();
+    void onExpandStartText();
+    void onExpandCancelText();
+    QString tempSlaveConnectObj();
+    void slaveDisconnectHandle(QString port);
+
+    // Peers, console sync and communication errors.
+    void onConnectHandleUI(SendType send, QByteArray data);
+    void onStatus(SendType send, QByteArray data);
+    void onTimeoutWrite(SendType send, QByteArray data, int flag = 0);
+    void onWritListener(SendType send);
+    void onSyncShow();
+    void onUpdateIpList(QString IP);
+    void onConnectNetServer(QString ip);
+    void onSyncViewUpdate(QStringList list);
+    int connectNetServer(QString ip);
+
+    // USB disk, DSP update, busy screens and notices.
+    void hotplug(int flag);
+    void onDspUpdate(int flag);
+    void onDspUpdateStatus(int flag, QString str);
+    void onLoadind(QString flag, int ms, QString TimeroutText, QString prompt);
+    void onHideLoadind(QString flag);
+    void promptbox_slot(QString str, int MS);
+    void onLoadTimerout(QString flag, QString str);
+    void onTslib();
+    void onFaderCorrect();
+    void onSmallScreenNameInit();
+    void ShowMessageBox(bool* b, QString tr, int l);
+    void Exception();
+    void onFindUdisk();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // The detail or service page that handles messages of a channel type.
+    enum class PageKind { None, Input, Digital, Stereo, Fx, Aux, Main, Matrix, Dca, Player, System };
+    static PageKind pageKindOf(unsigned char type);
+    // Hands the message to the page's onHandleUI. The system and player
+    // pages are skipped while they are the visible page: they had the
+    // message already as the page on screen.
+    void handToPage(PageKind kind, const SendType& send, const MessageCtl& msg);
+
+    void messageHandle(SendType send, const MessageCtl& msg);
+    void faderHandle(SendType send, const MessageCtl& msg);
+    void routeToPages(const SendType& send, const MessageCtl& msg);
+    void routeOverview(const SendType& send, const MessageCtl& msg);
+    void routeDetail(const SendType& send, const MessageCtl& msg);
+    void switchToSelectedPage();
+    void emitChecked(const SendType& send, const MessageCtl& msg, const char* tag);
+    void changeLayer(int mode, unionCH firstChannel);
+
+    Ui_MainWindow* ui = nullptr;
+    QButtonGroup* titleGroup = nullptr;
+    QLabel* logoLabel = nullptr;
+    QLabel* lockLabel = nullptr;
+    SyncWindow* syncWindow = nullptr;
+    InputWindows* inputPage = nullptr;
+    FxWindows* fxPage = nullptr;
+    digitalWindows* digitalPage = nullptr;
+    StereoWindows* stereoPage = nullptr;
+    OutputWindows* outputPage = nullptr;
+    MainOutputWindow* mainOutputPage = nullptr;
+    DcaWindows* dcaPage = nullptr;
+    LoadWindows* loadWindow = nullptr;
+    MessageboxDca* dcaBox = nullptr;
+    MatrixWindows* matrixPage = nullptr;
+    QTimer* levelTimer = nullptr;
+    QTimer* exMuteTimer = nullptr;
+    qint32 lastLevelL = -1;
+    qint32 lastLevelR = -1;
+    qint32 lastComp0 = 0;
+    qint32 lastComp1 = 0;
+    unionCH currentCH;
+    unionCH lastMeterCH;
+    QStringList consoleIpList;
+    bool switchReady = true;
+    qint32 ctlPage = -1;
+    QWidget* mainPage = nullptr;
+    bool overviewActive = true;
+    qint32 tempSlaveType = 0;
+    unsigned char lastExandCount = 0;
+    unsigned char lastObjStatus = 0;
+    unsigned char lastSoundStatus = 0;
+    unsigned char lastBridgeStatus = 0;
+    unsigned char exWakePending = 0;
+};
