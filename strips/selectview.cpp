@@ -67,7 +67,7 @@ void SelectView::onHandleLevel()
     record("onHandleLevel");
     for (int strip = 0; strip < kStrips; ++strip) {
         const int index = m_firstChannel + strip;
-        if (index >= CHANNELS_IN_USE)
+        if (index >= comCon::CHANNELS_IN_USE)
             break;
         const LevelPair level = comCon::AllLevel[index];
         m_meters[strip]->setValue(level.left, level.right);
