@@ -214,6 +214,8 @@ private:
     // pages are skipped while they are the visible page: they had the
     // message already as the page on screen.
     void handToPage(PageKind kind, const SendType& send, const MessageCtl& msg);
+    template <class Action>
+    bool withChannelPage(PageKind kind, Action&& action);   // mainwindow_channelpages.h
 
     void messageHandle(SendType send, const MessageCtl& msg);
     void faderHandle(SendType send, const MessageCtl& msg);

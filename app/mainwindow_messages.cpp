@@ -6,14 +6,9 @@
 #include "ui_mainwindow.h"
 
 #include "app/app_log.h"
-#include "buses/mainoutputwindow.h"
-#include "buses/outputwindows.h"
-#include "channels/digitalwindows.h"
-#include "channels/inputwindows.h"
-#include "channels/stereowindows.h"
+#include "app/mainwindow_channelpages.h"
 #include "core/comcon_gate.h"
 #include "core/comcon_state.h"
-#include "effects/fxwindows.h"
 #include "media/musicplayer.h"
 #include "mixview/dcawindows.h"
 #include "mixview/matrixwindows.h"
@@ -92,13 +87,9 @@ MainWindow::PageKind MainWindow::pageKindOf(unsigned char type)
 
 void MainWindow::handToPage(PageKind kind, const SendType& send, const MessageCtl& msg)
 {
+    if (withChannelPage(kind, [&msg](auto* page) { page->onHandleUI(msg); }))
+        return;
     switch (kind) {
-    case PageKind::Input: inputPage->onHandleUI(msg); break;
-    case PageKind::Digital: digitalPage->onHandleUI(msg); break;
-    case PageKind::Stereo: stereoPage->onHandleUI(msg); break;
-    case PageKind::Fx: fxPage->onHandleUI(msg); break;
-    case PageKind::Aux: outputPage->onHandleUI(msg); break;
-    case PageKind::Main: mainOutputPage->onHandleUI(msg); break;
     case PageKind::Matrix: matrixPage->onHandleUI(msg); break;
     case PageKind::Dca: dcaPage->onHandleUI(msg); break;
     case PageKind::Player:
@@ -109,7 +100,7 @@ void MainWindow::handToPage(PageKind kind, const SendType& send, const MessageCt
         if (visiblePage() != ui->page_SYS)
             ui->page_SYS->onHandleUI(send, msg);
         break;
-    case PageKind::None: break;
+    default: break;
     }
 }
 

@@ -4,14 +4,9 @@
 
 #include "ui_mainwindow.h"
 
-#include "buses/mainoutputwindow.h"
-#include "buses/outputwindows.h"
-#include "channels/digitalwindows.h"
-#include "channels/inputwindows.h"
-#include "channels/stereowindows.h"
+#include "app/mainwindow_channelpages.h"
 #include "core/comcon_state.h"
 #include "devices/frequencyspectrum.h"
-#include "effects/fxwindows.h"
 #include "eq/ctouchviewpeq.h"
 #include "mixview/levelwindows.h"
 #include "mixview/matrixwindows.h"
@@ -78,15 +73,8 @@ void MainWindow::Sel_UI_Level()
 
     lastMeterCH = currentCH;
     const int shown = lastLevelR > lastLevelL ? lastLevelR : lastLevelL;
-    switch (pageKindOf(currentCH.type)) {
-    case PageKind::Input: inputPage->onHandleLevel(shown); break;
-    case PageKind::Stereo: stereoPage->onHandleLevel(shown); break;
-    case PageKind::Digital: digitalPage->onHandleLevel(shown); break;
-    case PageKind::Fx: fxPage->onHandleLevel(shown); break;
-    case PageKind::Aux: outputPage->onHandleLevel(shown); break;
-    case PageKind::Main: mainOutputPage->onHandleLevel(shown); break;
-    default: break;
-    }
+    // Matrix channels have no channel page to hand it to.
+    withChannelPage(pageKindOf(currentCH.type), [shown](auto* page) { page->onHandleLevel(shown); });
 }
 
 void MainWindow::onSpectrumChanged(FrequencySpectrum spectrum)
@@ -97,15 +85,8 @@ void MainWindow::onSpectrumChanged(FrequencySpectrum spectrum)
         ui->page_SYS->spectrumChanged(spectrum);
         return;
     }
-    switch (pageKindOf(currentCH.type)) {
-    case PageKind::Input: inputPage->spectrumChanged(spectrum); break;
-    case PageKind::Digital: digitalPage->spectrumChanged(spectrum); break;
-    case PageKind::Stereo: stereoPage->spectrumChanged(spectrum); break;
-    case PageKind::Fx: fxPage->spectrumChanged(spectrum); break;
-    case PageKind::Aux: outputPage->spectrumChanged(spectrum); break;
-    case PageKind::Main: mainOutputPage->spectrumChanged(spectrum); break;
-    default: break;
-    }
+    // Other types have no EQ curve to show it on.
+    withChannelPage(pageKindOf(currentCH.type), [&spectrum](auto* page) { page->spectrumChanged(spectrum); });
 }
 
 void MainWindow::setSpectrumColor(int colour)
