@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Configures and builds the project. Usage: build.sh <build dir> [cmake options...]
-# VEVORO_BUILD_TARGETS, when set, names the targets to build (default: all).
+# VEVORO_BUILD_TARGETS, when set, names the targets to build (default: all);
+# VEVORO_BUILD_JOBS the parallel jobs (default: one per core).
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=$1
@@ -12,4 +13,4 @@ targets=()
 for target in ${VEVORO_BUILD_TARGETS:-}; do
     targets+=(--target "$target")
 done
-cmake --build "$build_dir" --parallel "$(nproc)" "${targets[@]}"
+cmake --build "$build_dir" --parallel "${VEVORO_BUILD_JOBS:-$(nproc)}" "${targets[@]}"

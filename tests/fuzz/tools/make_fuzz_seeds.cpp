@@ -1,0 +1,226 @@
+// Writes seeds for the fuzz harnesses from the console's own writers, so the
+// fuzzers start from files and streams as they really are instead of from
+// scratch: the full-state dump a peer receives, the settings files and the
+// scene export of a normal save, the channel scene files, and what an
+// expansion unit sends back. It also writes the full-state reader's
+// dictionary from the record codes the reader knows.
+//
+//   make_fuzz_seeds <tests/fuzz folder>
+//
+// The seeds land in corpus/<harness>/ under names starting with "real_";
+// run it again after a file layout changes and commit what changed.
+
+#include "app/cbridge.h"
+#include "boards.h"
+#include "core/comcon.h"
+#include "core/platform.h"
+#include "storage/channel_operations.h"
+#include "storage/scene_export.h"
+#include "storage/scene_files.h"
+#include "storage/settings_files.h"
+#include "storage/setup_files.h"
+#include "storage/state_saving.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QTemporaryDir>
+#include <QWriteLocker>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int ALL_AREAS = 0xFFF;
+
+QString g_fuzzFolder;
+bool g_failed = false;
+
+void writeSeed(const char* harness, const QString& name, const QByteArray& content)
+{
+    const QString folder = g_fuzzFolder + QStringLiteral("/corpus/") + QLatin1String(harness);
+    QDir().mkpath(folder);
+    QFile file(folder + QStringLiteral("/real_") + name);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(content) != content.size()) {
+        std::fprintf(stderr, "make_fuzz_seeds: cannot write %s\n", qPrintable(file.fileName()));
+        g_failed = true;
+    }
+}
+
+QByteArray readConsoleFile(const QString& consolePath)
+{
+    QFile file(Platform::path(consolePath));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+const unsigned char CHANNEL_TYPES[] = {CHANNEL_INPUT, CHANNEL_DIGIT, CHANNEL_STEREO, CHANNEL_FX,
+                                       CHANNEL_AUX, CHANNEL_MATRIX, CHANNEL_MAIN, CHANNEL_DCA,
+                                       CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_A_AUX,
+                                       CHANNEL_SLAVE_B_INPUT, CHANNEL_SLAVE_B_AUX};
+
+void factoryState()
+{
+    for (unsigned char type : CHANNEL_TYPES) {
+        for (int n = 0; n < comCon::channelCount(type); ++n)
+            comCon::CH_Clear(unionCH(type, static_cast<unsigned char>(n)));
+    }
+    CBridge::defaultData();
+    comCon::readFileDataInit();
+}
+
+// What an operator adds on top: names (one at the longest the rule allows),
+// colours and link groups; parameters moved off their defaults.
+void operatorState()
+{
+    QWriteLocker locker(&comCon::StoredTablesLock);
+    comCon::HashNameCH.insert(0, QStringLiteral("Kick"));
+    comCon::HashNameCH.insert(1, QStringLiteral("Snare top"));
+    comCon::HashNameCH.insert(16, QStringLiteral("Playback"));
+    comCon::HashNameCH.insert(comCon::checkedChannelIndex(unionCH(CHANNEL_AUX, 0)), QStringLiteral("Wedge 1"));
+    comCon::HashNameCH.insert(comCon::checkedChannelIndex(unionCH(CHANNEL_SLAVE_A_INPUT, 3)), QStringLiteral("Choir 4"));
+    for (int c = 0; c < 24; ++c)
+        comCon::ColorCH[c] = 1 + c % 7;
+    const QList<QList<unionCH>> links{{unionCH(CHANNEL_INPUT, 2), unionCH(CHANNEL_INPUT, 3)},
+                                      {unionCH(CHANNEL_INPUT, 8), unionCH(CHANNEL_INPUT, 9),
+                                       unionCH(CHANNEL_SLAVE_A_INPUT, 0)}};
+    for (int g = 0; g < links.size(); ++g) {
+        comCon::LindkGroup[g] = links.at(g);
+        for (const unionCH& member : links.at(g))
+            comCon::recordBytes(comCon::checkedChannelIndex(member))[offsetof(StrCH, linkGroup)] =
+                static_cast<unsigned char>(g + 1);
+    }
+    for (int c = 0; c < 16; ++c) {
+        unsigned char* record = comCon::recordBytes(c);
+        record[offsetof(StrCH, fader)] = static_cast<unsigned char>(40 + 5 * c);
+        record[offsetof(StrCH, mute)] = c % 3 == 0 ? 0x7F : 0;
+        record[offsetof(StrCH, gain)] = static_cast<unsigned char>(c * 3);
+    }
+}
+
+// The harness takes the first line as the settings file's name. A file the
+// operator's state leaves as the factory wrote it is seeded once.
+QHash<QString, QByteArray> g_factorySettings;
+
+void settingsSeeds(const QString& prefix)
+{
+    const char* const files[] = {"Other.txt", "DCA.txt", "ChannelsName.txt", "ChannelsColor.txt",
+                                 "AutoMix.txt", "CustomKey.txt", "CustomLayer.txt", "SoundCard.txt",
+                                 "Dante.txt", "EqMode.txt", "LinkUser.txt", "NULL.txt"};
+    for (const char* name : files) {
+        const QByteArray content = readConsoleFile(QStringLiteral("/Data/START/") + QLatin1String(name));
+        if (content.isEmpty() || g_factorySettings.value(QLatin1String(name)) == content)
+            continue;
+        if (prefix.startsWith(QLatin1String("factory")))
+            g_factorySettings.insert(QLatin1String(name), content);
+        writeSeed("settings_files", prefix + QLatin1String(name), QByteArray(name) + '\n' + content);
+    }
+}
+
+void storageSeeds()
+{
+    factoryState();
+    comCon::Save_ModeEq(0);
+    comCon::CustomKeySave();
+    comCon::saveCurrentState(ALL_AREAS);
+    settingsSeeds(QStringLiteral("factory_"));
+    writeSeed("full_state_reader", QStringLiteral("factory_dump"), comCon::toCommunicationDataByteArray());
+
+    operatorState();
+    comCon::saveCurrentState(ALL_AREAS);
+    settingsSeeds(QStringLiteral("operator_"));
+    writeSeed("full_state_reader", QStringLiteral("operator_dump"), comCon::toCommunicationDataByteArray());
+    const QByteArray exportText = comCon::SaveUserModeDataUdisk().toUtf8();
+    writeSeed("settings_files", QStringLiteral("operator_export"), exportText);
+    writeSeed("scene_records", QStringLiteral("operator_scene"), comCon::UserDataToString().toUtf8());
+    writeSeed("scene_records", QStringLiteral("operator_unit_a"), comCon::UserDataToString_Slave(CHANNEL_SLAVE_A_INPUT).toUtf8());
+    writeSeed("scene_records", QStringLiteral("operator_unit_b"), comCon::UserDataToString_Slave(CHANNEL_SLAVE_B_INPUT).toUtf8());
+}
+
+// The harness takes the first byte as the size of the pieces the stream
+// arrives in.
+void expansionSeeds()
+{
+    ExpansionUnit unitA(0);
+    unitA.setStatus(0x03, 0x01, 0x02, 0x01);
+    ExpansionUnit unitB(1);
+    unitB.setStatus(0x03, 0x03, 0x00);
+
+    SendPack query;
+    query.wait = true;
+    comCon::ExDataHandle(query, CTL_QUERY, CTL_STATUS, -1);
+    const SendPack test = comCon::ExTestHandle(0, 127);
+
+    const QByteArray statusAnswers = unitA.acknowledgement(query.data) + unitB.acknowledgement(query.data);
+    const QByteArray requests = unitA.statusReport(7) + unitB.statusReport(200)
+        + ExpansionUnit::request(8, QByteArray::fromHex("f20102"));
+    const QByteArray mixed = unitA.acknowledgement(test.data) + unitA.statusReport(9)
+        + unitA.acknowledgement(query.data) + QByteArray::fromHex("00ff") + unitB.statusReport(10);
+
+    writeSeed("expansion_decoder", QStringLiteral("status_answers"), char(31) + statusAnswers);
+    writeSeed("expansion_decoder", QStringLiteral("unit_requests"), char(6) + requests);
+    writeSeed("expansion_decoder", QStringLiteral("mixed_bytewise"), char(0) + mixed);
+}
+
+// Record marks with every code the reader applies, the version record, and
+// the channel ranges of every type.
+void fullStateDictionary()
+{
+    QFile dict(g_fuzzFolder + QStringLiteral("/full_state_reader.dict"));
+    if (!dict.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        g_failed = true;
+        return;
+    }
+    auto entry = [&dict](const QByteArray& bytes) {
+        QByteArray line("\"");
+        for (char byte : bytes)
+            line += QByteArray("\\x") + QByteArray::number(quint8(byte), 16).rightJustified(2, '0').toUpper();
+        dict.write(line + "\"\n");
+    };
+    dict.write("# Full-state dump: record marks with the codes the reader applies, the\n"
+               "# version record, channel ranges of every type. Written by make_fuzz_seeds.\n");
+    const QByteArray mark = QByteArray::fromHex("f0f1f201");
+    entry(mark);
+    entry(mark + char(0xFF));
+    const int kinds[] = {CTL_COLOR, CTL_CONNECT, CTL_NAME, CTL_AUTO_MIX_GROUP, CTL_LINK, CTL_FX_DATA,
+                         CTL_MUTE, CTL_PFL, CTL_FADER, CTL_EQ, CTL_GATE, CTL_COMP, CTL_GAIN, CTL_DELAY,
+                         CTL_PHASE, CTL_PAN, CTL_BALANCE, CTL_48V, CTL_SEND_TO_CH, CTL_SEND_SW, CTL_MF,
+                         CTL_INPUT_SOURCE, CTL_MP3_CONFIG};
+    for (int kind : kinds) {
+        const int code = comCon::ControlToData(kind);
+        if (code >= 0)
+            entry(mark + char(code));
+    }
+    for (unsigned char type : CHANNEL_TYPES) {
+        const int count = comCon::channelCount(type);
+        if (count > 0)
+            entry(QByteArray(1, char(type)) + char(0) + char(count - 1));
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s <tests/fuzz folder>\n", argv[0]);
+        return 2;
+    }
+    g_fuzzFolder = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
+    QTemporaryDir root;
+    if (!root.isValid())
+        return 1;
+    Platform::setRoot(root.path());
+    QDir().mkpath(Platform::path(QStringLiteral("/Data/START")));
+    QDir().mkpath(Platform::path(QStringLiteral("/Data/USER_1")));
+
+    std::vector<unsigned char> image(comCon::IMAGE_SIZE);
+    comCon::UserData = image.data();
+
+    storageSeeds();
+    expansionSeeds();
+    fullStateDictionary();
+    return g_failed ? 1 : 0;
+}
