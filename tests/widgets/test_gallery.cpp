@@ -17,6 +17,9 @@
 #include "eq/comp_view.h"
 #include "eq/ctouchviewpeq.h"
 #include "eq/gate_view.h"
+#include "eq/peqview15.h"
+#include "eq/peqview31.h"
+#include "eq/peqview5.h"
 
 #include "core/comcon_state.h"
 #include "widgets/chpopup.h"
@@ -238,6 +241,7 @@ private slots:
     void channelPicker();
     void sourcePicker();
     void expansionWindow();
+    void eqPanels();
 
 private:
     TestEnvironment env;
@@ -848,6 +852,36 @@ void GalleryTest::expansionWindow()
         window->show();
         return window;
     }));
+}
+
+// Each EQ panel on a channel of its kind, parametric and (the bus panels)
+// graphic, with a band selected and the analyser running.
+void GalleryTest::eqPanels()
+{
+    const auto shootPanel = [](auto* panel, unionCH ch, int bands, bool graphic, const QString& name) {
+        const int index = MsgDataToChData(ch);
+        StrPEQ peq = eqblocks::graphic(bands);
+        peq.sw = 127;
+        comCon::record(index).eq = peq;
+        comCon::isGeq[index] = graphic ? 127 : 0;
+        comCon::EQ_Band = 2;
+        panel->setStyleSheet(panel->styleSheet() + QStringLiteral("QWidget { color: rgb(255, 255, 255); }"));
+        return gallery::shootInLanguages(panel, name, [panel, ch] {
+            panel->init(ch);
+            feedAnalyser(panel->template findChild<CTouchViewPEQ*>(QStringLiteral("widget_EQ")));
+        });
+    };
+    PeqView5 five;
+    QVERIFY(shootPanel(&five, unionCH(CHANNEL_INPUT, 0), 5, false, QStringLiteral("eq_panel_5")));
+    for (bool graphic : {false, true}) {
+        const QString mode = graphic ? QStringLiteral("_graphic") : QStringLiteral("_parametric");
+        PeqView15 fifteen;
+        QVERIFY(shootPanel(&fifteen, unionCH(CHANNEL_AUX, 0), 15, graphic, QStringLiteral("eq_panel_15") + mode));
+        PeqView31 thirtyOne;
+        QVERIFY(shootPanel(&thirtyOne, unionCH(CHANNEL_MAIN, 0), 31, graphic, QStringLiteral("eq_panel_31") + mode));
+    }
+    comCon::isGeq[21] = 0;
+    comCon::isGeq[33] = 0;
 }
 
 QTEST_MAIN(GalleryTest)

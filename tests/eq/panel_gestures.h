@@ -1,0 +1,66 @@
+#pragma once
+
+// Finger work on an EQ panel: where a band's dot sits on the panel's curve,
+// a drag of it one settled step at a time, and the messages a panel sent,
+// written so a failing comparison reads like the protocol.
+
+#include "touch.h"
+
+#include "eq/ctouchviewpeq.h"
+#include "eq/eq_response.h"
+
+#include "core/comcon.h"
+
+#include <QTimer>
+
+namespace panel {
+
+// The centre of a band's dot on a full-size curve.
+inline QPoint dotOf(const CTouchViewPEQ* curve, qint32 frequency, int gain)
+{
+    const EqPlot plot = EqPlot::forWidget(curve->width(), curve->height(), false);
+    return QPointF(float(plot.x(frequency)), float(plot.y(comCon::GainToShowValue(static_cast<unsigned char>(gain)))))
+        .toPoint();
+}
+
+// Presses a dot and lets the finger settle (the first move after a press is
+// only taken as settling).
+inline void grab(CTouchViewPEQ* curve, QPoint dot)
+{
+    touch::press(curve, dot);
+    touch::move(curve, dot + QPoint(1, 0));
+}
+
+// One step of a drag, applied at once.
+inline void dragTo(CTouchViewPEQ* curve, QPoint to)
+{
+    touch::move(curve, to);
+    touch::expireNow(curve->findChild<QTimer*>(QStringLiteral("moveTimer")));
+}
+
+// "kind type/num value", e.g. "60 5/0 2".
+inline QString describe(const MessageCtl& msg)
+{
+    return QStringLiteral("%1 %2/%3 %4").arg(msg.CTL).arg(msg.CH.type).arg(msg.CH.num).arg(msg.value);
+}
+
+inline QStringList describe(const QList<MessageCtl>& messages)
+{
+    QStringList all;
+    for (const MessageCtl& msg : messages)
+        all.append(describe(msg));
+    return all;
+}
+
+inline QString message(int ctl, unionCH ch, int value)
+{
+    return QStringLiteral("%1 %2/%3 %4").arg(ctl).arg(ch.type).arg(ch.num).arg(value);
+}
+
+inline QPair<int, int> encoderTarget()
+{
+    const comCon::ClickTarget target = comCon::clickTarget();
+    return {target.ClickType, target.ClickControl};
+}
+
+} // namespace panel
