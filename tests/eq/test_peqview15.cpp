@@ -131,7 +131,7 @@ void PeqView15Test::bandAndCutButtons()
                           button("toolButton_FREQ")->text()}),
              row);
     QCOMPARE(panel::encoderTarget(), qMakePair(encoderKind, encoderControl));
-    QCOMPARE(comCon::EQ_Band, bandAfter);
+    QCOMPARE(int(comCon::EQ_Band), bandAfter);
     QCOMPARE(panel::describe(echo.sent),
              announced ? QStringList({panel::message(CTL_EQ_SELECT, kAux2, -1)}) : QStringList());
     const bool cut = encoderKind == 7;
@@ -150,7 +150,7 @@ void PeqView15Test::parameterButtonWithACutSelectsBandOne()
     QVERIFY(button("toolButton_GAIN")->styleSheet().isEmpty());
     QCOMPARE(panel::encoderTarget(), qMakePair(5, 0));
     QCOMPARE(panel::describe(echo.sent), QStringList({panel::message(CTL_EQ_SELECT, kAux2, -1)}));
-    QCOMPARE(comCon::EQ_Band, 0);
+    QCOMPARE(int(comCon::EQ_Band), 0);
 }
 
 void PeqView15Test::faderMovesOnlyItsGain()
@@ -229,7 +229,7 @@ void PeqView15Test::switchToGraphicAnsweredNoChangesNothingButTheFile()
     QVERIFY(no->answered());
     QCOMPARE(asked, QStringLiteral("Switching the equalizer mode will restore equalizer data,Sure to switch?"));
     QVERIFY(echo.sent.isEmpty());
-    QCOMPARE(comCon::isGeq[kAux2Index], 0);
+    QCOMPARE(int(comCon::isGeq[kAux2Index]), 0);
     QCOMPARE(shownPage(), 0);
     QByteArray expected(34, '\0');
     expected[33] = '\x7f';
@@ -269,7 +269,7 @@ void PeqView15Test::switchBackIsSilent()
     page::FakeEcho echo(m_page.get());
     touch::tap(button("Button_Mode"));
     QVERIFY(echo.sent.isEmpty());
-    QCOMPARE(comCon::isGeq[kAux2Index], 0);
+    QCOMPARE(int(comCon::isGeq[kAux2Index]), 0);
     QCOMPARE(shownPage(), 0);
     QCOMPARE(button("Button_Mode")->text(), QStringLiteral("GEQ"));
     QCOMPARE(m_env->readFile(QStringLiteral("/Data/START/EqMode.txt")), QByteArray(34, '\0'));
@@ -283,7 +283,7 @@ void PeqView15Test::modeStaysSwitchedWhenTheFileCannotBeWritten()
     auto yes = page::ModalAnswer::messageBox(true);
     touch::tap(button("Button_Mode"));
     QVERIFY(yes->answered());
-    QCOMPARE(comCon::isGeq[kAux2Index], 127);
+    QCOMPARE(int(comCon::isGeq[kAux2Index]), 127);
     QCOMPARE(shownPage(), 1);
 }
 
@@ -292,14 +292,14 @@ void PeqView15Test::bindingKeepsOnlyItsOwnBands()
     page::FakeEcho echo(m_page.get());
     comCon::EQ_Band = 20;
     m_page->init(kAux2);
-    QCOMPARE(comCon::EQ_Band, 0);
+    QCOMPARE(int(comCon::EQ_Band), 0);
     QCOMPARE(button("toolButton_1")->styleSheet(), QString::fromLatin1(kBandSelected));
     QCOMPARE(label("label_BandNum")->text(), QStringLiteral("01"));
 
     comCon::isGeq[kAux2Index] = 127;
     comCon::EQ_Band = 20;
     m_page->init(kAux2);
-    QCOMPARE(comCon::EQ_Band, 20);
+    QCOMPARE(int(comCon::EQ_Band), 20);
     QVERIFY(echo.sent.isEmpty());
 }
 

@@ -131,7 +131,7 @@ void PeqView31Test::bindingSelectsABandOfAnyPanelSilently()
     comCon::EQ_Band = band;
     page::FakeEcho echo(m_page.get());
     m_page->init(kMain);
-    QCOMPARE(comCon::EQ_Band, band);
+    QCOMPARE(int(comCon::EQ_Band), band);
     QCOMPARE(m_page->grid()->currentBand(), band);
     QCOMPARE(label("label_BandNum")->text(), badge);
     for (int number = 1; number <= PeqView31::BANDS; ++number)

@@ -84,7 +84,7 @@ void PeqView5Test::curveDragWritesTheBandAndAnnouncesTheSelectionFirst()
     QCOMPARE(eq().q[2], quint8(10));
     QCOMPARE(panel::describe(echo.sent),
              QStringList({selectionMessageFor(kConsoleCurrent), panel::message(CTL_EQ, kInput3, 2)}));
-    QCOMPARE(comCon::EQ_Band, 2);
+    QCOMPARE(int(comCon::EQ_Band), 2);
     QCOMPARE(m_page->selectedButton(), 2);
     QCOMPARE(button("toolButton_G3")->styleSheet(), QString::fromLatin1(kSelectedBorder));
     QCOMPARE(label("label_Mid")->styleSheet(), QStringLiteral("color: rgb(0, 0, 255);"));
@@ -149,7 +149,7 @@ void PeqView5Test::valueButtonsSelectTheirValue()
         QCOMPARE(label(name)->styleSheet().isEmpty(), !blue);
     }
     QCOMPARE(panel::encoderTarget(), qMakePair(encoderKind, encoderControl));
-    QCOMPARE(comCon::EQ_Band, bandAfter);
+    QCOMPARE(int(comCon::EQ_Band), bandAfter);
     // A button names the panel's own channel, whatever the console's is.
     QCOMPARE(panel::describe(echo.sent),
              announced ? QStringList({selectionMessageFor(kInput3)}) : QStringList());
@@ -220,7 +220,7 @@ void PeqView5Test::bindingClampsAWiderPanelsBand()
     comCon::EQ_Band = 12;
     page::FakeEcho echo(m_page.get());
     m_page->init(kInput3);
-    QCOMPARE(comCon::EQ_Band, 0);
+    QCOMPARE(int(comCon::EQ_Band), 0);
     QCOMPARE(m_page->selectedButton(), 0);
     QCOMPARE(button("toolButton_G1")->styleSheet(), QString::fromLatin1(kSelectedBorder));
     QCOMPARE(panel::encoderTarget(), qMakePair(4, 0));
@@ -244,7 +244,7 @@ void PeqView5Test::clearSelectTakesBandOneSilently()
     touch::tap(button("toolButton_LPF_F"));
     page::FakeEcho echo(m_page.get());
     m_page->ClearSelect();
-    QCOMPARE(comCon::EQ_Band, 0);
+    QCOMPARE(int(comCon::EQ_Band), 0);
     QCOMPARE(m_page->selectedButton(), 0);
     QCOMPARE(panel::encoderTarget(), qMakePair(4, 0));
     QVERIFY(echo.sent.isEmpty());
@@ -391,7 +391,7 @@ void PeqView5Test::hostileNumbersStayInsideTheBlock()
     comCon::EQ_Band = 3;
     m_page->setSelectBand(7);
     QCOMPARE(m_page->selectedBand(), -1);
-    QCOMPARE(comCon::EQ_Band, 3);
+    QCOMPARE(int(comCon::EQ_Band), 3);
 
     for (const unionCH& stray : {unionCH(), unionCH(CHANNEL_INPUT, 200), unionCH(99, 0)}) {
         m_page->init(stray);
