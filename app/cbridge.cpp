@@ -26,7 +26,7 @@ CBridge::CBridge(int mode, QObject* parent)
 
 CBridge::~CBridge()
 {
-    for (int fd : qAsConst(comCon::AllFd))
+    for (int fd : comCon::portDescriptors())
         ::close(fd);
 }
 
@@ -63,8 +63,10 @@ void CBridge::defaultData()
     std::memset(g.genToExaAux, 0, sizeof g.genToExaAux);
     std::memset(g.genToExbAux, 0, sizeof g.genToExbAux);
 
-    for (LevelPair& level : AllLevel)
-        level = LevelPair{-100, -100};
+    for (LevelPair& level : AllLevel) {
+        level.left = -100;
+        level.right = -100;
+    }
     LevelPFL[0] = LevelPFL[1] = -100;
 
     for (int n = 0; n <= 32; ++n) {
@@ -82,8 +84,7 @@ void CBridge::defaultData()
 
     // Each input is its own source: DataHandle::defaultData() writes that
     // into the records, the groups say it here.
-    for (int n = 0; n < 16; ++n)
-        InputSourceGroup[n] = {unionCH(CHANNEL_INPUT, n)};
+    resetInputSourceGroups();
 
     t.playerMaster = 0;
     for (int i = 0; i < 8; ++i) {

@@ -313,12 +313,12 @@ QByteArray dataUpdate(const MessageCtl& msg, int family)
         const int group = index < 0 ? 0 : record(index).linkGroup;
         if (group == 0)
             return QByteArray();
-        if (group > int(std::size(LindkGroup))) {
+        if (group > LINK_GROUPS) {
             qDebug() << "comCon::findDspData: no link group" << group - 1;
             return QByteArray();
         }
         QByteArray records;
-        for (unionCH member : LindkGroup[group - 1]) {
+        for (unionCH member : linkGroup(group - 1)) {
             if (member != msg.CH)
                 records += channelParameterSet(member);
         }

@@ -102,18 +102,18 @@ void inputSounrceLinkHandle(int ctl, QList<int>& list, int source)
         return;
     }
     const unsigned char value = recordBytes(source)[offset];
-    for (unionCH user : InputSourceGroup[source]) {
+    for (unionCH user : inputSourceGroup(source)) {
         const int userIndex = loggedChannelIndex(user, "comCon::inputSounrceLinkHandle:");
         if (userIndex < 0)
             continue;
         const int group = record(userIndex).linkGroup;
         if (group == 0)
             continue;
-        if (group > int(std::size(LindkGroup))) {
+        if (group > LINK_GROUPS) {
             qDebug() << "comCon::inputSounrceLinkHandle: no link group" << group - 1;
             continue;
         }
-        for (unionCH member : LindkGroup[group - 1]) {
+        for (unionCH member : linkGroup(group - 1)) {
             // Expansion inputs have no input source of their own.
             const int memberSource = localInputSource(member);
             if (memberSource < 0) {

@@ -155,14 +155,15 @@ QByteArray colours()
 // One record per user name, by channel.
 QByteArray names()
 {
-    QList<int> indices = HashNameCH.keys();
+    const QHash<int, QString> named = channelNames();
+    QList<int> indices = named.keys();
     std::sort(indices.begin(), indices.end());
     QByteArray records;
     for (int index : indices) {
         if (index < 0 || index >= NAMED_CHANNELS)
             continue;
         const unionCH ch = ChDataToMsgData(index);
-        records += dumpRecord(CTL_NAME, bytes({ch.type, ch.num}) + HashNameCH.value(index).toUtf8());
+        records += dumpRecord(CTL_NAME, bytes({ch.type, ch.num}) + named.value(index).toUtf8());
     }
     return records;
 }
@@ -170,9 +171,10 @@ QByteArray names()
 // Group number, then 00 for an empty group or the member count and members.
 QByteArray links()
 {
+    const QList<QList<unionCH>> groups = linkGroups();
     QByteArray records;
     for (int group = 0; group < LINK_GROUPS_SENT; ++group) {
-        const QList<unionCH>& members = LindkGroup[group];
+        const QList<unionCH>& members = groups[group];
         QByteArray body = bytes({group, members.size()});
         for (unionCH member : members)
             body += bytes({member.type, member.num});

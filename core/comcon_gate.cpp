@@ -1,12 +1,15 @@
 #include "core/comcon_gate.h"
 
-#include "core/comcon_state.h"
-
 #include <QDebug>
 #include <QMutexLocker>
 
 namespace comCon {
 namespace {
+
+// Pending-message keys towards the control core and towards the main window.
+QMutex MutexMsg;
+QList<QByteArray> MsgList;
+QList<QByteArray> MsgListUI;
 
 bool offer(QList<QByteArray>& pending, const MessageCtl& msg, const char* refusal)
 {
@@ -69,6 +72,29 @@ void clearMsgUI()
 {
     QMutexLocker locker(&MutexMsg);
     MsgListUI.clear();
+}
+
+QList<QByteArray> pendingMessages()
+{
+    QMutexLocker locker(&MutexMsg);
+    return MsgList;
+}
+
+QList<QByteArray> pendingMessagesUI()
+{
+    QMutexLocker locker(&MutexMsg);
+    return MsgListUI;
+}
+
+void resetMessageGates()
+{
+    {
+        QMutexLocker locker(&MutexMsg);
+        MsgList.clear();
+        MsgListUI.clear();
+    }
+    QMutexLocker locker(&MutexClick);
+    currentClick = ClickTarget();
 }
 
 void setClickParam(int type, int control)

@@ -11,6 +11,7 @@
 #include "core/comcon_types.h"
 
 #include <QByteArray>
+#include <QList>
 
 namespace comCon {
 
@@ -30,6 +31,9 @@ bool SignalSendUI(const MessageCtl& msg);
 void removeMsgUI(const MessageCtl& msg);
 // Forgets every pending echo; used once while the shell starts.
 void clearMsgUI();
+// Copies of the pending keys, in the order they were offered.
+QList<QByteArray> pendingMessages();
+QList<QByteArray> pendingMessagesUI();
 
 // The control the operator touched last, which the front-panel encoder then
 // adjusts. Pages set it from the GUI thread and the encoder reads it from the
@@ -47,5 +51,8 @@ void setClickParam(int type, int control);
 // Stores the two channels; pages call it after setClickParam.
 void setClickCH(unionCH first, unionCH second);
 ClickTarget clickTarget();
+
+// Both gates open and no control touched, as at start.
+void resetMessageGates();
 
 } // namespace comCon

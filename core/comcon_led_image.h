@@ -37,6 +37,14 @@ public:
         return (m_bytes[led / 8] >> (led % 8)) & 1u;
     }
 
+    // Every LED dark.
+    void clear()
+    {
+        QMutexLocker locker(&m_mutex);
+        for (unsigned char& byte : m_bytes)
+            byte = 0;
+    }
+
     // The 56 bytes as the LED device takes them in one write.
     QByteArray snapshot() const
     {

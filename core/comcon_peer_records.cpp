@@ -47,7 +47,6 @@ constexpr int PLAYER_LEVELS = 0x05;
 
 constexpr int AUTO_MIX_SLOTS_SENT = 8;
 constexpr int FILE_NAME_BYTES = 255;    // the length byte's limit
-constexpr int LINK_GROUPS = int(std::size(LindkGroup));
 constexpr int FIRST_UNNAMED_COLOUR = 82; // peers know colours of channels 0..81
 
 // The five effect blocks in the record: first byte and length.
@@ -148,7 +147,7 @@ QByteArray linkRecord(const MessageCtl& msg)
     qDebug() << "========================================CTL_LINK:" << int(ch.type) << int(ch.num) << msg.value;
     if (!isInputLike(ch.type) || !numberBelow(msg.value, LINK_GROUPS, "link group") || indexOf(ch) < 0)
         return QByteArray();
-    const QList<unionCH>& group = LindkGroup[msg.value];
+    const QList<unionCH> group = linkGroup(msg.value);
     QByteArray body = bytes({msg.value});
     if (group.isEmpty())
         return peerRecord(peerCode(CTL_LINK), body + bytes({0}));
@@ -229,8 +228,8 @@ QByteArray singleChange(int code, const MessageCtl& msg, int sub)
     case CTL_NAME: {
         const int index = checkedChannelIndex(ch);
         QByteArray body = channelBytes(ch);
-        if (index >= 0 && HashNameCH.contains(index))
-            body += HashNameCH.value(index).toUtf8();
+        if (index >= 0)
+            body += channelName(index).toUtf8();
         return peerRecord(peerCode(CTL_NAME), body);
     }
     case CTL_AUTO_MIX_SW:
@@ -443,7 +442,7 @@ QByteArray channelSet(unionCH ch, int index, bool fromList)
     };
 
     QByteArray records = channelRecord(peerCode(CTL_COLOR), ch, bytes({ColorCH[index] & 0xFF}), TOWARD_PEER);
-    QByteArray name = channelBytes(ch) + HashNameCH.value(index).toUtf8();
+    QByteArray name = channelBytes(ch) + channelName(index).toUtf8();
     records += DataToPack(peerCode(CTL_NAME), TOWARD_PEER, name);
     records += byteRecord(CTL_FADER, offsetof(StrCH, fader));
     records += byteRecord(CTL_48V, offsetof(StrCH, phantom));

@@ -1,13 +1,34 @@
 #include "core/comcon_peers.h"
 
-#include "core/comcon_state.h"
-
 #include <QMutexLocker>
 #include <QReadLocker>
 #include <QWriteLocker>
 
 namespace comCon {
 namespace {
+
+// Connected peers, their meter requests and reported types.
+QMutex MutexPc;
+QList<SendType> connectObj;
+QList<SendType> levelObj;
+QHash<SendType, QByteArray> ObjType;
+
+// Central-control subscribers and their subscribed types.
+QReadWriteLock MutexRW;
+QList<SendType> subscribeObj;
+QHash<SendType, QByteArray> subscribeType;
+
+// Peers heard since the last heartbeat check.
+QMutex MutexHeartbeat;
+QSet<SendType> receiveObj;
+QSet<SendType> receiveObjCtl;
+
+QMutex MutexFd;
+QHash<QString, int> AllFd;
+
+QMutex MutexSync;
+SendType SyncObj;
+SendType DataSource;
 
 void handOver(QSet<SendType>& heard, QSet<SendType>& out)
 {
@@ -43,6 +64,24 @@ QList<SendType> connectObjList()
 {
     QMutexLocker locker(&MutexPc);
     return connectObj;
+}
+
+void setObjType(const SendType& peer, const QByteArray& type)
+{
+    QMutexLocker locker(&MutexPc);
+    ObjType.insert(peer, type);
+}
+
+QByteArray objType(const SendType& peer)
+{
+    QMutexLocker locker(&MutexPc);
+    return ObjType.value(peer);
+}
+
+bool hasObjType(const SendType& peer)
+{
+    QMutexLocker locker(&MutexPc);
+    return ObjType.contains(peer);
 }
 
 void appendLevelObj(const SendType& peer)
@@ -102,6 +141,12 @@ QByteArray getSubscribeType(const SendType& peer)
     return subscribeType.value(peer);
 }
 
+bool hasSubscribeEntry(const SendType& peer)
+{
+    QReadLocker locker(&MutexRW);
+    return subscribeType.contains(peer);
+}
+
 void appendReceiveObjCtl(const SendType& peer)
 {
     QMutexLocker locker(&MutexHeartbeat);
@@ -116,5 +161,76 @@ void appendReceiveObj(const SendType& peer)
 
 void getReceiveObjCtl(QSet<SendType>& out) { handOver(receiveObjCtl, out); }
 void getReceiveObj(QSet<SendType>& out) { handOver(receiveObj, out); }
+
+void setPortDescriptor(const QString& port, int fd)
+{
+    QMutexLocker locker(&MutexFd);
+    AllFd.insert(port, fd);
+}
+
+int portDescriptor(const QString& port)
+{
+    QMutexLocker locker(&MutexFd);
+    return AllFd.value(port, -1);
+}
+
+QHash<QString, int> portDescriptors()
+{
+    QMutexLocker locker(&MutexFd);
+    return AllFd;
+}
+
+SendType syncObj()
+{
+    QMutexLocker locker(&MutexSync);
+    return SyncObj;
+}
+
+void setSyncObj(const SendType& peer)
+{
+    QMutexLocker locker(&MutexSync);
+    SyncObj = peer;
+}
+
+SendType dataSource()
+{
+    QMutexLocker locker(&MutexSync);
+    return DataSource;
+}
+
+void setDataSource(const SendType& peer)
+{
+    QMutexLocker locker(&MutexSync);
+    DataSource = peer;
+}
+
+void resetPeersAndPorts()
+{
+    {
+        QMutexLocker locker(&MutexPc);
+        connectObj.clear();
+        levelObj.clear();
+        ObjType.clear();
+    }
+    {
+        QWriteLocker locker(&MutexRW);
+        subscribeObj.clear();
+        subscribeType.clear();
+    }
+    {
+        QMutexLocker locker(&MutexHeartbeat);
+        receiveObj.clear();
+        receiveObjCtl.clear();
+    }
+    {
+        QMutexLocker locker(&MutexFd);
+        AllFd.clear();
+    }
+    setSyncObj(SendType());
+    setDataSource(SendType());
+    isBackups = false;
+    ConnectObjType.clear();
+    WriteSerial = 1;
+}
 
 } // namespace comCon

@@ -1,18 +1,26 @@
 #pragma once
 
-// Registries of the remote peers: connected PC and tablet peers with their
-// meter requests and reported types (MutexPc), central-control subscribers
-// and their subscribed types (MutexRW), and the peers heard since the last
-// heartbeat check (MutexHeartbeat). Each operation holds its registry's lock
-// for its whole length and takes no other; readers get copies.
+// Peers and ports. The registries of the remote peers: connected PC and
+// tablet peers with their meter requests and reported types (MutexPc),
+// central-control subscribers and their subscribed types (MutexRW), and the
+// peers heard since the last heartbeat check (MutexHeartbeat). The registries
+// themselves are private to comcon_peers.cpp: each operation below holds its
+// registry's lock for its whole length and takes no other; readers get
+// copies. Beside them: the open port descriptors, the frame serial and the
+// sync-master state.
 
 #include "core/comcon_types.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QSet>
+#include <QString>
+
+#include <atomic>
 
 namespace comCon {
+
 
 // Registers a peer afresh at the end of connectObj; a reconnecting peer loses
 // its meter request and its reported type.
@@ -20,6 +28,10 @@ void appendConnectObj(const SendType& peer);
 // Drops the peer, its meter request and its reported type.
 void removeConnectObj(const SendType& peer);
 QList<SendType> connectObjList();
+// The type a connected peer reported (ObjType); empty when none.
+void setObjType(const SendType& peer, const QByteArray& type);
+QByteArray objType(const SendType& peer);
+bool hasObjType(const SendType& peer);
 
 // Meter subscribers; only connected peers are accepted.
 void appendLevelObj(const SendType& peer);
@@ -34,6 +46,8 @@ void removeSubscribeType(const SendType& peer, unsigned char type);
 void removeSubscribeObj(const SendType& peer);
 QList<SendType> getSubscribeObj();
 QByteArray getSubscribeType(const SendType& peer);
+// Whether the peer has an entry in subscribeType, even an empty one.
+bool hasSubscribeEntry(const SendType& peer);
 
 // Peers heard since the last heartbeat check. The getters hand the set over:
 // out receives it and the registry starts empty again.
@@ -41,5 +55,29 @@ void appendReceiveObjCtl(const SendType& peer);
 void appendReceiveObj(const SendType& peer);
 void getReceiveObjCtl(QSet<SendType>& out);
 void getReceiveObj(QSet<SendType>& out);
+
+// Open descriptor by port name (AllFd): registered by the reader as it opens
+// its ports, closed by the shell at exit. Under its own lock.
+void setPortDescriptor(const QString& port, int fd);
+int portDescriptor(const QString& port);        // -1 when not open
+QHash<QString, int> portDescriptors();
+
+// The peer this console follows as sync master (SyncObj, empty name = none)
+// and the peer whose full-state dump is being applied (DataSource): set by the
+// GUI thread's pairing, read by the message thread; under one small lock.
+SendType syncObj();
+void setSyncObj(const SendType& peer);
+SendType dataSource();
+void setDataSource(const SendType& peer);
+inline std::atomic<bool> isBackups{false};      // this console follows syncObj()
+// Consoles this console asked to pair with, with the model id sent; GUI thread only.
+inline QHash<SendType, QByteArray> ConnectObjType;
+inline const QByteArray LocalModeID = QByteArray::fromHex("1524");
+
+// Frame serial counter, advanced atomically by getWriteSerial().
+inline std::atomic<unsigned char> WriteSerial{1};
+
+// Every registry empty, no port open, the serial at 1, as at start.
+void resetPeersAndPorts();
 
 } // namespace comCon

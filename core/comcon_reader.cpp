@@ -22,7 +22,6 @@ const QByteArray kMark("\xF0\xF1\xF2", 3);
 
 constexpr int MAIN_SIDES = 2;          // left and right: two values per main send, two grid rows
 constexpr int AUTO_MIX_SLOTS = 16;
-constexpr int LINK_GROUPS = int(std::size(LindkGroup));
 constexpr int EFFECT_BLOCK_BYTES = 47;  // last preset, five modes, 41 parameter bytes
 constexpr int EFFECT_MODES = 5;
 constexpr int PLAYER_CONFIG_BYTES = 49;
@@ -372,7 +371,7 @@ bool applyName(const Body& body)
     if (end >= 0)
         utf8.truncate(end);
     if (utf8.isEmpty()) {
-        HashNameCH.remove(index);
+        removeChannelName(index);
         return true;
     }
     QTextCodec::ConverterState state;
@@ -381,7 +380,7 @@ bool applyName(const Body& body)
         return reject("FD", "name is no UTF-8");
     if (!isValidChannelName(name))
         return reject("FD", "name breaks the name rule");
-    HashNameCH.insert(index, name);
+    setChannelName(index, name);
     return true;
 }
 
@@ -444,14 +443,15 @@ bool applyLink(const Body& body)
         if (isInputLike(member.type) && checkedChannelIndex(member) < 0)
             return reject("F9", "member out of range");
     }
-    LindkGroup[group].clear();
+    QList<unionCH> linked;
     for (int i = 0; i < members; ++i) {
         const unionCH member = body.channelAt(2 + 2 * i);
         if (!isInputLike(member.type))
             continue;
-        LindkGroup[group].append(member);
+        linked.append(member);
         record(checkedChannelIndex(member)).linkGroup = static_cast<unsigned char>(group + 1);
     }
+    setLinkGroup(group, linked);
     return true;
 }
 
@@ -600,7 +600,7 @@ QList<QByteArray> DataPackHandle(QByteArray& buffer, int mode)
 
 void AllDataUpdate(QByteArray dump, int mode)
 {
-    HashNameCH.clear();
+    clearChannelNames();
     DataPackHandle(dump, mode);
 }
 

@@ -1,6 +1,8 @@
 #include "core/comcon_state.h"
 
 #include <QCoreApplication>
+#include <QReadLocker>
+#include <QWriteLocker>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -18,6 +20,78 @@ namespace comCon {
 namespace {
 QMutex keyFilterMutex;
 QList<int> keyFilterCodes;
+}
+
+void resetSharedState()
+{
+    resetImageAccess();
+    resetTables();
+    resetPeersAndPorts();
+    resetMessageGates();
+    resetMeters();
+    resetSurface();
+}
+
+void resetImageAccess()
+{
+    UserData = nullptr;
+}
+
+void resetMeters()
+{
+    for (LevelPair& level : AllLevel) {
+        level.left = 0;
+        level.right = 0;
+    }
+    for (Relaxed<qint32>& level : LevelPFL)
+        level = 0;
+    for (Relaxed<qint32>& level : CompLevel)
+        level = 0;
+    Bit_SoundStatus = 0;
+    Bit_ObjStatus = 0;
+    Bit_ExandCount = 0;
+    Bit_BridgeStatus = 0;
+}
+
+void resetSurface()
+{
+    LED_Data.clear();
+    {
+        QWriteLocker locker(&lockRW);
+        FaderVal.clear();
+    }
+    clearKeyFilter();
+    BaseWindows = nullptr;
+    INITEND = true;
+    EN_KEY = true;
+    EN_FADER = true;
+    EN_ENABlED = true;
+    EN_CTL = true;
+    Adjust_Lock = false;
+    CurrentIterface = 0;
+    newPage = 100;
+    oldPage = 100;
+    cursorData = 100;
+    StepF = 0;
+    ST_CH = 0;
+    UDiskMount = -1;
+    FootSW = 0;
+    FootSW2 = 0;
+    IS_SCREEN_LEVEL_SEND = true;
+    isScreenInit = false;
+    smallScreenDelay = 0;
+    smallScreenDataList.clear();
+    smallScreenFontHash.clear();
+    smallScreenFontCount = 0;
+    ExandCount = 0;
+    isExpand = false;
+    isDspInit = false;
+    haveRecordOutput = false;
+    HaveSound = false;
+    isWriteFaderTest = false;
+    TimerOption = 0;
+    timeControl = 0;
+    ok = false;
 }
 
 QList<int> keyFilter()

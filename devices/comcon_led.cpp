@@ -47,7 +47,7 @@ template <typename TypeTest>
 void selectCustomSlots(TypeTest holds)
 {
     for (int slot = 1; slot < SURFACE_POSITIONS; ++slot) {
-        const unsigned char type = CustomLayerCH[slot - 1].type;
+        const unsigned char type = CustomLayerCH[slot - 1].load().type;
         if (type != CHANNEL_NONE && holds(type))
             setLed(ledSelect(slot), true);
     }
@@ -393,7 +393,7 @@ void Led_UserKey()
 {
     const unionCH current = getCurrentCH();
     for (int k = 0; k < 8; ++k) {
-        const CustomKeyRecord& key = CustomKey[k];
+        const CustomKeyRecord key = customKey(k);
         bool lit = false;
         switch (key.KeyType) {
         case 1:   // scene recall: lit while its mode is the one loaded

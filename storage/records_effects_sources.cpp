@@ -190,10 +190,7 @@ QString writeEffectsAndSources(const QString& name, const QString& source, const
 
 void joinInputSourceGroup(int input, int source)
 {
-    const unionCH address = ChDataToMsgData(input);
-    for (QList<unionCH>& group : InputSourceGroup)
-        group.removeAll(address);
-    InputSourceGroup[source].append(address);
+    moveToInputSourceGroup(source, ChDataToMsgData(input));
 }
 
 } // namespace comCon

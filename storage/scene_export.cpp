@@ -26,7 +26,6 @@ const QLatin1String AUTO_MIX_RECORD("V1-AUTO_MIXER");
 // The runs whose colours the export carries, in the order it writes them.
 const char* const COLOR_RUNS[] = {"INPUT", "STEREO", "DIGIT", "FX", "AUX", "MAIN",
                                   "INPUT_SLAVEA", "AUX_SLAVEA", "INPUT_SLAVEB", "AUX_SLAVEB"};
-constexpr int LINK_GROUPS = 32;
 constexpr int LINKED_CHANNELS = 82;     // channels 0..81 have a stored link byte
 constexpr int AUTO_MIX_EXPORTED_SLOTS = 8;
 constexpr int AUTO_MIX_SLOTS = 16;
@@ -81,7 +80,8 @@ QString colorRecords()
 QString nameRecords()
 {
     QString text;
-    for (auto entry = HashNameCH.cbegin(); entry != HashNameCH.cend(); ++entry) {
+    const QHash<int, QString> names = channelNames();
+    for (auto entry = names.cbegin(); entry != names.cend(); ++entry) {
         if (entry.key() < 0 || entry.key() >= CHANNELS_IN_USE)
             continue;
         const unionCH channel = ChDataToMsgData(entry.key());
@@ -95,11 +95,12 @@ QString nameRecords()
 QString linkRecords()
 {
     QString text;
+    const QList<QList<unionCH>> groups = linkGroups();
     for (int g = 0; g < LINK_GROUPS; ++g) {
-        if (LindkGroup[g].isEmpty())
+        if (groups[g].isEmpty())
             continue;
         QStringList fields{ToHex_Char(g)};
-        for (const unionCH& member : qAsConst(LindkGroup[g]))
+        for (const unionCH& member : groups[g])
             fields << ToHex_Char(member.type) + ToHex_Char(member.num);
         QString noPayload;
         text += DataMontage(1, QStringLiteral("CHANNEL_LINK"), fields, noPayload);
@@ -143,7 +144,7 @@ void applyName(const QStringList& parts)
         qDebug() << "comCon::Anal_total_Udisk: channel" << index << "keeps its default name; refused" << parts[3].left(32);
         return;
     }
-    HashNameCH.insert(index, parts[3]);
+    setChannelName(index, parts[3]);
 }
 
 // Makes group k exactly the listed channels. Members also get the group in
@@ -156,12 +157,12 @@ void applyLink(const QStringList& parts)
     const int group = hexField(parts[1]);
     if (group < 0 || group >= LINK_GROUPS)
         return;
-    for (const unionCH& member : qAsConst(LindkGroup[group])) {
+    for (const unionCH& member : linkGroup(group)) {
         const int index = checkedChannelIndex(member);
         if (index >= 0)
             record(index).linkGroup = 0;
     }
-    LindkGroup[group].clear();
+    setLinkGroup(group, {});
     for (int p = 2; p < parts.size(); ++p) {
         const unionCH member(static_cast<unsigned char>(hexAt(parts[p], 0, 2)),
                              static_cast<unsigned char>(hexAt(parts[p], 2, 2)));
@@ -170,9 +171,7 @@ void applyLink(const QStringList& parts)
             qDebug().noquote() << "comCon::Anal_total_Udisk: no linkable channel" << parts[p];
             continue;
         }
-        for (QList<unionCH>& other : LindkGroup)
-            other.removeAll(member);
-        LindkGroup[group].append(member);
+        moveToLinkGroup(group, member);
         record(index).linkGroup = static_cast<unsigned char>(group + 1);
     }
 }
@@ -228,7 +227,7 @@ int localDataHandleUdisk(const QString& path)
             return -1;
         records.removeFirst();
     }
-    HashNameCH.clear();
+    clearChannelNames();
     for (const QString& record : qAsConst(records)) {
         if (!Anal_total_Udisk(record))
             Anal_total_V2(record);

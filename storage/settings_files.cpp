@@ -23,14 +23,7 @@ const QString OTHER_FILE = QStringLiteral("Other.txt");
 
 constexpr int STORED_CHANNELS = 82;     // ChannelIndex 0..81: everything but matrices and DCAs
 constexpr int EQ_MODE_CHANNELS = 34;    // ChannelIndex 0..33: the main console
-constexpr int LINK_GROUPS = 32;
 constexpr unsigned char CUSTOM_LAYER = 10;
-
-void emptyLinkGroups()
-{
-    for (QList<unionCH>& group : LindkGroup)
-        group.clear();
-}
 
 // The keyed settings of "Other.txt" in the order they are written: the value
 // stored and what reading it back does.
@@ -42,14 +35,14 @@ struct OtherSetting {
 
 const OtherSetting OTHER_SETTINGS[] = {
     {"SpectrumSW", [] { return isSpectrumSw ? 127 : 0; }, [](int v) { isSpectrumSw = v != 0; }},
-    {"SpectrumColor", [] { return spectrumColorNum; }, [](int v) { spectrumColorNum = v; }},
-    {"SpectrumHighlight", [] { return isSpectrumHighlight; }, [](int v) { isSpectrumHighlight = v; }},
+    {"SpectrumColor", [] { return int(spectrumColorNum); }, [](int v) { spectrumColorNum = v; }},
+    {"SpectrumHighlight", [] { return int(isSpectrumHighlight); }, [](int v) { isSpectrumHighlight = v; }},
     // The recorder always starts with 8 channels and no user mode counts as
     // recalled; the language always starts as English.
     {"Mp3TdmSW", [] { return int(tail().mp3TdmSw); }, [](int) { tail().mp3TdmSw = 127; }},
-    {"CurrentMode", [] { return LoadMode; }, [](int) { LoadMode = 0; }},
-    {"FootMode1", [] { return FootSW_Mode; }, [](int v) { FootSW_Mode = v; }},
-    {"FootMode2", [] { return FootSW_Mode2; }, [](int v) { FootSW_Mode2 = v; }},
+    {"CurrentMode", [] { return int(LoadMode); }, [](int) { LoadMode = 0; }},
+    {"FootMode1", [] { return int(FootSW_Mode); }, [](int v) { FootSW_Mode = v; }},
+    {"FootMode2", [] { return int(FootSW_Mode2); }, [](int v) { FootSW_Mode2 = v; }},
     {"Language", [] { return int(SysData.language); }, [](int) { SysData.language = 0; }},
     {"ScreenLock", [] { return Adjust_Lock ? 1 : 0; }, [](int v) { Adjust_Lock = v != 0; }},
     // Only the custom fader layer survives a restart.
@@ -75,8 +68,8 @@ bool Save_Link(int n)
 void DataInit_Link(int n)
 {
     const std::optional<QString> file = readText(scenePath(n, LINK_FILE));
-    QWriteLocker tables(&StoredTablesLock);
-    emptyLinkGroups();
+    QWriteLocker tables(&storedTablesLock());
+    clearLinkGroups();
     if (!file) {
         for (int c = 0; c < STORED_CHANNELS; ++c)
             record(c).linkGroup = 0;
@@ -95,7 +88,7 @@ void DataInit_Link(int n)
         // The link groups hold inputs only: local and both expansion units'.
         const unionCH channel = ChDataToMsgData(c);
         if (isInputLike(channel.type))
-            LindkGroup[group].append(channel);
+            appendToLinkGroup(group, channel);
     }
 }
 
@@ -138,10 +131,10 @@ void DataInit_Color(int n)
 bool NameSave(int n)
 {
     return saveText(n, NAME_FILE, [n] {
-        QReadLocker tables(&StoredTablesLock);
-        qDebug() << "comCon::NameSave" << n << HashNameCH.size();
+        const QHash<int, QString> names = channelNames();
+        qDebug() << "comCon::NameSave" << n << names.size();
         QString text;
-        for (auto entry = HashNameCH.cbegin(); entry != HashNameCH.cend(); ++entry) {
+        for (auto entry = names.cbegin(); entry != names.cend(); ++entry) {
             // The file has room for a two-digit index only.
             if (entry.key() < 0 || entry.key() >= CHANNELS_IN_USE)
                 continue;
@@ -155,8 +148,8 @@ bool NameSave(int n)
 void DataInit_ChName(int n)
 {
     const std::optional<QString> text = readText(scenePath(n, NAME_FILE));
-    QWriteLocker tables(&StoredTablesLock);
-    HashNameCH.clear();
+    QWriteLocker tables(&storedTablesLock());
+    clearChannelNames();
     if (!text)
         return;
     for (const QString& line : text->split(QLatin1Char('\n'))) {
@@ -172,7 +165,7 @@ void DataInit_ChName(int n)
             qDebug() << "comCon::DataInit_ChName: channel" << index << "keeps its default name; refused" << name.left(32);
             continue;
         }
-        HashNameCH.insert(index, name);
+        setChannelName(index, name);
     }
 }
 

@@ -24,7 +24,7 @@ bool NameSave(int n);
 bool Save_Other();
 
 // Sets the link bytes of channels 0..81 from the file and rebuilds
-// LindkGroup from them (only inputs join a group). Without a file every
+// the link groups from them (only inputs join a group). Without a file every
 // channel is unlinked and every group emptied.
 void DataInit_Link(int n);
 // isGeq of channels 0..33 from the file's bytes; missing bytes, or a missing
@@ -33,7 +33,7 @@ void DataInit_ModeEq(int n);
 // ColorCH of channels 0..81 from the file; text that is not hex, missing text
 // or a missing file give 0.
 void DataInit_Color(int n);
-// Empties HashNameCH, then fills it from the file; lines naming no channel
+// Empties the channel names, then fills it from the file; lines naming no channel
 // (index above 105) or holding a name the console's name rule refuses
 // (isValidChannelName) are dropped.
 void DataInit_ChName(int n);

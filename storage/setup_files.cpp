@@ -74,7 +74,7 @@ bool CustomKeySave()
 {
     return saveText(0, KEY_FILE, [] {
         QString text;
-        for (const CustomKeyRecord& key : CustomKey) {
+        for (const CustomKeyRecord& key : customKeys()) {
             appendHexByte(text, key.KeyType);
             text += QLatin1Char(' ');
             appendNumberFirst(text, key.KeyTarget);
@@ -94,21 +94,24 @@ void DataInit_CustomKey()
         lines.removeLast();     // after the line end of the last line
     if (lines.size() < KEYS) {
         for (int k = 0; k < KEYS; ++k) {
-            CustomKey[k].KeyType = 1;
-            CustomKey[k].KeyTarget = unionCH(USER_MODE_TARGET, static_cast<unsigned char>(k + 1));
-            CustomKey[k].KeyChannels.clear();
+            CustomKeyRecord key = customKey(k);
+            key.KeyType = 1;
+            key.KeyTarget = unionCH(USER_MODE_TARGET, static_cast<unsigned char>(k + 1));
+            key.KeyChannels.clear();
+            setCustomKey(k, key);
         }
         return;
     }
     for (int k = 0; k < KEYS; ++k) {
         const QString line = withoutWhiteSpace(lines[k]);
-        CustomKeyRecord& key = CustomKey[k];
+        CustomKeyRecord key = customKey(k);
         key.KeyType = hexAt(line, 0, 2);
         key.KeyTarget = numberFirstAt(line, 2);
         key.KeyChannels.clear();
         const QString channels = line.mid(6);
         for (int offset = 0; offset < channels.size(); offset += 4)
             key.KeyChannels.append(numberFirstAt(channels, offset));
+        setCustomKey(k, key);
     }
 }
 

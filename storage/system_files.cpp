@@ -84,8 +84,8 @@ void DataInit_ModelName()
 
 void DataInit_UserModelName()
 {
-    QWriteLocker tables(&StoredTablesLock);
-    UserModelName.clear();
+    QWriteLocker tables(&storedTablesLock());
+    clearSceneNames();
     const QDir data(Platform::path(QStringLiteral("/Data")));
     const QStringList entries = data.entryList({QStringLiteral("USER_*")}, QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
@@ -103,7 +103,7 @@ void DataInit_UserModelName()
             SettingsIo::logOpenFailed(path);
         const QByteArray content = bytes.value_or(QByteArray());
         const int nul = content.indexOf('\0');
-        UserModelName.insert(number, boundedSceneName(QString::fromUtf8(nul < 0 ? content : content.left(nul))));
+        setSceneName(number, boundedSceneName(QString::fromUtf8(nul < 0 ? content : content.left(nul))));
     }
 }
 

@@ -13,7 +13,7 @@ void DataInit_network();
 // The product name from the model file; when it is missing, the file is made
 // (with its directory) from the product name in effect.
 void DataInit_ModelName();
-// Rebuilds UserModelName from the scene directories "/Data/USER_<n>/"
+// Rebuilds the scene names from the scene directories "/Data/USER_<n>/"
 // (n = 1..100) that hold a name file; names are cut to 64 characters, and a
 // name file that cannot be read (a link, no regular file, over 4 kB) gives an
 // empty name.

@@ -8,8 +8,8 @@ namespace ChannelNaming {
 
 QString shownName(unionCH ch)
 {
-    const auto entry = comCon::HashNameCH.constFind(MsgDataToChData(ch));
-    return entry != comCon::HashNameCH.constEnd() ? *entry : comCon::ChannelName(ch);
+    const int index = MsgDataToChData(ch);
+    return comCon::hasChannelName(index) ? comCon::channelName(index) : comCon::ChannelName(ch);
 }
 
 QString keyboardTitle(int language)

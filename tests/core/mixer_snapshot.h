@@ -28,9 +28,10 @@ struct MixerSnapshot {
         using namespace comCon;
         MixerSnapshot s;
         s.image = QByteArray(reinterpret_cast<const char*>(UserData), IMAGE_SIZE);
-        s.colours = QList<int>(std::begin(ColorCH), std::end(ColorCH));
-        s.names = HashNameCH;
-        s.links = QList<QList<unionCH>>(std::begin(LindkGroup), std::end(LindkGroup));
+        for (int colour : ColorCH)
+            s.colours.append(colour);
+        s.names = channelNames();
+        s.links = linkGroups();
         s.modes = QByteArray(reinterpret_cast<const char*>(CurrentMode), sizeof CurrentMode);
         s.loadMode = LoadMode;
         s.footSwitch = FootSW_Mode;
@@ -52,17 +53,3 @@ struct MixerSnapshot {
         return diff.first == image.end() ? -1 : int(diff.first - image.begin());
     }
 };
-
-// Empties the shared tables the reader writes.
-inline void clearMixerTables()
-{
-    using namespace comCon;
-    std::fill(std::begin(ColorCH), std::end(ColorCH), 0);
-    HashNameCH.clear();
-    for (QList<unionCH>& group : LindkGroup)
-        group.clear();
-    std::fill(std::begin(CurrentMode), std::end(CurrentMode), 0);
-    LoadMode = 1;
-    FootSW_Mode = 1;
-    FootSW_Mode2 = 1;
-}

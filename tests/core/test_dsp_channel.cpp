@@ -251,7 +251,7 @@ void DspChannelTest::linkGroupMembersFollowTheirLeader()
 {
     using namespace comCon;
     record(0).linkGroup = 5;
-    LindkGroup[4] = {unionCH(1, 0), unionCH(1, 1), unionCH(160, 2), unionCH(1, 40)};
+    setLinkGroup(4, {unionCH(1, 0), unionCH(1, 1), unionCH(160, 2), unionCH(1, 40)});
     MessageCtl link = messageFor(unionCH(1, 0));
     link.CTL = CTL_LINK;
     QCOMPARE(findDspData(CTL_DATA_UPDATE, link, CTL_LINK).toHex(' '),
@@ -259,7 +259,7 @@ void DspChannelTest::linkGroupMembersFollowTheirLeader()
 
     record(0).linkGroup = 33;
     QVERIFY(findDspData(CTL_DATA_UPDATE, link, CTL_LINK).isEmpty());
-    LindkGroup[4].clear();
+    setLinkGroup(4, {});
 }
 
 void DspChannelTest::channelsWithoutRecordOrSource()

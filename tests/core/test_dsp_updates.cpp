@@ -51,13 +51,12 @@ void DspUpdatesTest::init()
     env.clearImage();
     for (int i = 0; i < 16; ++i) {
         record(i).inputSource = unionCH(1, i);
-        InputSourceGroup[i] = {unionCH(1, i)};
+        setInputSourceGroup(i, {unionCH(1, i)});
         record(i).fxSend[1] = 0x50 + i;
         record(34 + i).fxSend[1] = 0x60 + i;
         record(58 + i).fxSend[1] = 0x70 + i;
     }
-    for (QList<unionCH>& group : LindkGroup)
-        group.clear();
+    clearLinkGroups();
     record(6).fxSend[0] = 0x21;
     tail().talkbackSource = unionCH(1, 6);     // input 7
     tail().talkbackDest = unionCH(5, 0);
@@ -163,15 +162,15 @@ void DspUpdatesTest::gainFollowsSharedSourcesThroughLinks()
     using namespace comCon;
     record(0).linkGroup = 5;
     record(1).linkGroup = 5;
-    LindkGroup[4] = {unionCH(1, 0), unionCH(1, 1)};
+    setLinkGroup(4, {unionCH(1, 0), unionCH(1, 1)});
     record(1).inputSource = unionCH(1, 8);
     record(2).inputSource = unionCH(1, 8);
-    InputSourceGroup[1].clear();
-    InputSourceGroup[2].clear();
-    InputSourceGroup[8] = {unionCH(1, 8), unionCH(1, 1), unionCH(1, 2)};
+    setInputSourceGroup(1, {});
+    setInputSourceGroup(2, {});
+    setInputSourceGroup(8, {unionCH(1, 8), unionCH(1, 1), unionCH(1, 2)});
     record(2).linkGroup = 2;
     record(3).linkGroup = 2;
-    LindkGroup[1] = {unionCH(1, 2), unionCH(1, 3)};
+    setLinkGroup(1, {unionCH(1, 2), unionCH(1, 3)});
 
     record(0).gain = 0x55;
     record(0).phantom = 127;
@@ -196,7 +195,7 @@ void DspUpdatesTest::phantomPowerAndOtherKinds()
     using namespace comCon;
     record(0).linkGroup = 5;
     record(5).linkGroup = 5;
-    LindkGroup[4] = {unionCH(1, 0), unionCH(1, 5), unionCH(160, 1)};
+    setLinkGroup(4, {unionCH(1, 0), unionCH(1, 5), unionCH(160, 1)});
     record(0).phantom = 127;
     record(0).gain = 0x44;
 

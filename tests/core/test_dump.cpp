@@ -50,7 +50,7 @@ public:
     {
         using namespace comCon;
         std::memset(UserData, 0, IMAGE_SIZE);
-        clearMixerTables();
+        resetTables();
         fillGlobals();
         fillTables();
         for (int index = 0; index < CHANNELS_IN_USE; ++index)
@@ -100,7 +100,7 @@ private:
                                           QString::fromUtf8("主唱一二")};
         for (int index = 0; index < 105; ++index) {
             if (m_random.bounded(4) == 0)
-                HashNameCH.insert(index, names.at(m_random.bounded(names.size())));
+                setChannelName(index, names.at(m_random.bounded(names.size())));
         }
         for (int index = 0; index <= 81; ++index)
             ColorCH[index] = any(0, 11);
@@ -111,7 +111,7 @@ private:
             if (m_random.bounded(3) != 0)
                 continue;
             for (int n : {2 * pair, 2 * pair + 1}) {
-                LindkGroup[pair].append(unionCH(CHANNEL_INPUT, n));
+                appendToLinkGroup(pair, unionCH(CHANNEL_INPUT, n));
                 record(n).linkGroup = static_cast<unsigned char>(pair + 1);
             }
         }
@@ -254,11 +254,9 @@ void DumpTest::initTestCase()
 void DumpTest::init()
 {
     using namespace comCon;
-    env.clearImage();
+    env.resetSharedState();
     CBridge::defaultData();
-    clearMixerTables();
     Mp3Data = STR_MP3();
-    UDiskMount = -1;
 }
 
 void DumpTest::sizeAndFirstRecordsAfterFactoryDefaults()
@@ -277,11 +275,11 @@ void DumpTest::namesLinksAndProtocolLimits()
 {
     using namespace comCon;
     const int bareSize = toCommunicationDataByteArray().size();
-    HashNameCH.insert(0, QStringLiteral("Kick"));
-    HashNameCH.insert(104, QString::fromUtf8("鼓"));       // DCA 15: 3 bytes of UTF-8
-    HashNameCH.insert(105, QStringLiteral("DCA16"));        // not sent
-    LindkGroup[3] = {unionCH(1, 6), unionCH(1, 7)};
-    LindkGroup[20] = {unionCH(160, 8), unionCH(160, 9)};     // an expansion unit's group: not sent
+    setChannelName(0, QStringLiteral("Kick"));
+    setChannelName(104, QString::fromUtf8("鼓"));       // DCA 15: 3 bytes of UTF-8
+    setChannelName(105, QStringLiteral("DCA16"));        // not sent
+    setLinkGroup(3, {unionCH(1, 6), unionCH(1, 7)});
+    setLinkGroup(20, {unionCH(160, 8), unionCH(160, 9)});     // an expansion unit's group: not sent
 
     const QByteArray dump = toCommunicationDataByteArray();
     QCOMPARE(dump.size(), bareSize + (7 + 4) + (7 + 3) + 2 * 2);
@@ -365,13 +363,12 @@ void DumpTest::roundTripReproducesTheImage()
         const QByteArray dump = toCommunicationDataByteArray();
         const MixerSnapshot original = MixerSnapshot::take();
         // Values never form a record mark, so every record is read whole.
-        QCOMPARE(dump.count(kMark), 983 + HashNameCH.size());
+        QCOMPARE(dump.count(kMark), 983 + channelNames().size());
 
         RandomMixer(seed + 1000).fill();
         for (int n = 0; n < 16; ++n)
             record(n).linkGroup = 0;
-        for (QList<unionCH>& group : LindkGroup)
-            group.clear();
+        clearLinkGroups();
         QByteArray load = dump;
         QVERIFY(PackToData(load, PEER_VERSION).contains(PEER_PROTOCOL_VERSION));
         AllDataUpdate(load, 2);

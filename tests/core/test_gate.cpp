@@ -53,9 +53,7 @@ private slots:
 
 void GateTest::init()
 {
-    QMutexLocker locker(&comCon::MutexMsg);
-    comCon::MsgList.clear();
-    comCon::MsgListUI.clear();
+    comCon::resetMessageGates();
 }
 
 void GateTest::newMessageIsAllZero()
@@ -85,7 +83,7 @@ void GateTest::refusesWhilePendingAndAcceptsAfterRemoval()
     QTest::ignoreMessage(QtInfoMsg, "SignalSend return false");
     QVERIFY(!comCon::SignalSend(mute));
     comCon::removeMsg(mute);
-    QVERIFY(comCon::MsgList.isEmpty());
+    QVERIFY(comCon::pendingMessages().isEmpty());
     QVERIFY(comCon::SignalSend(mute));
 }
 
@@ -133,12 +131,12 @@ void GateTest::removalFromEmptyListOnlyLogs()
     comCon::removeMsg(msg);
     QTest::ignoreMessage(QtInfoMsg, "comCon::removeMsgUI MsgListUI.size() <= 0");
     comCon::removeMsgUI(msg);
-    QVERIFY(comCon::MsgList.isEmpty());
+    QVERIFY(comCon::pendingMessages().isEmpty());
 
     // Removing a key that is not pending leaves the others alone.
     QVERIFY(comCon::SignalSend(msg));
     comCon::removeMsg(message(CTL_PFL, unionCH(5, 1), 127));
-    QCOMPARE(comCon::MsgList.size(), 1);
+    QCOMPARE(comCon::pendingMessages().size(), 1);
 }
 
 void GateTest::echoGateIsSeparate()
@@ -151,8 +149,8 @@ void GateTest::echoGateIsSeparate()
     comCon::removeMsgUI(msg);
     QVERIFY(comCon::SignalSendUI(msg));
     comCon::clearMsgUI();
-    QVERIFY(comCon::MsgListUI.isEmpty());
-    QCOMPARE(comCon::MsgList.size(), 1);
+    QVERIFY(comCon::pendingMessagesUI().isEmpty());
+    QCOMPARE(comCon::pendingMessages().size(), 1);
 }
 
 void GateTest::concurrentOfferAndRemove()
@@ -191,8 +189,8 @@ void GateTest::concurrentOfferAndRemove()
 
     QCOMPARE(overlaps.load(), 0);
     QVERIFY(sharedAccepted.load() > 0);
-    QVERIFY(comCon::MsgList.isEmpty());
-    QVERIFY(comCon::MsgListUI.isEmpty());
+    QVERIFY(comCon::pendingMessages().isEmpty());
+    QVERIFY(comCon::pendingMessagesUI().isEmpty());
 }
 
 void GateTest::clickTargetKeepsNumbersWhenTypeChanges()

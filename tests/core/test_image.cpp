@@ -129,7 +129,7 @@ void ImageTest::runtimeDefaultsOfANormalStart()
     record(33).pfl = 0;
     global().genToMain = 127;
     tail().talkbackOn = 1;
-    InputSourceGroup[3] = {unionCH(1, 3), unionCH(1, 4)};
+    setInputSourceGroup(3, {unionCH(1, 3), unionCH(1, 4)});
 
     CBridge::defaultData();
 
@@ -139,7 +139,7 @@ void ImageTest::runtimeDefaultsOfANormalStart()
     QCOMPARE(global().genFreq, 1000);
     QCOMPARE(int(global().genToMain), 0);
     QCOMPARE(tail().talkbackOn, 0);
-    QCOMPARE(InputSourceGroup[3], QList<unionCH>{unionCH(1, 3)});
+    QCOMPARE(inputSourceGroup(3), QList<unionCH>{unionCH(1, 3)});
     QCOMPARE(tail().playRoute[0], unionCH(10, 0));
     QCOMPARE(tail().recordRoute[1], unionCH(10, 1));
     QCOMPARE(tail().playRoute[2], unionCH());

@@ -45,12 +45,11 @@ void PeerRecordsTest::initTestCase()
 void PeerRecordsTest::init()
 {
     using namespace comCon;
-    env.clearImage();
-    clearMixerTables();
+    env.resetSharedState();
     ColorCH[2] = 5;                                  // input 3
     ColorCH[83] = 9;                                 // matrix 2: peers get no matrix colours
-    HashNameCH.insert(4, QStringLiteral("Kick"));    // input 5
-    LindkGroup[5] = {unionCH(1, 0), unionCH(1, 1)};
+    setChannelName(4, QStringLiteral("Kick"));    // input 5
+    setLinkGroup(5, {unionCH(1, 0), unionCH(1, 1)});
 
     StrGlobal& g = global();
     g.autoMixOn = 0x17F;
@@ -317,7 +316,7 @@ void PeerRecordsTest::channelSetOfADca()
 {
     using namespace comCon;
     ColorCH[90] = 3;
-    HashNameCH.insert(90, QStringLiteral("Drums"));
+    setChannelName(90, QStringLiteral("Drums"));
     record(90).fader = 0xA0;
     record(90).mute = 127;
     const QByteArray expected = rec("01 ff 182001") + rec("01 fe 0b0000 03") + rec("01 fd 0b00") + "Drums"

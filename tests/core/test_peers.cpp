@@ -40,14 +40,7 @@ private slots:
 
 void PeersTest::init()
 {
-    for (const SendType& peer : comCon::connectObjList())
-        comCon::removeConnectObj(peer);
-    for (const SendType& peer : comCon::getSubscribeObj())
-        comCon::removeSubscribeObj(peer);
-    comCon::subscribeType.clear();
-    QSet<SendType> drained;
-    comCon::getReceiveObj(drained);
-    comCon::getReceiveObjCtl(drained);
+    comCon::resetPeersAndPorts();
 }
 
 void PeersTest::reconnectingPeerMovesToTheEndAndLosesItsRequests()
@@ -56,12 +49,12 @@ void PeersTest::reconnectingPeerMovesToTheEndAndLosesItsRequests()
     comCon::appendConnectObj(kTablet);
     comCon::appendConnectObj(kCentral);
     comCon::appendLevelObj(kTablet);
-    comCon::ObjType.insert(kTablet, QByteArray::fromHex("1524"));
+    comCon::setObjType(kTablet, QByteArray::fromHex("1524"));
 
     comCon::appendConnectObj(kTablet);
     QCOMPARE(comCon::connectObjList(), (QList<SendType>{kPc, kCentral, kTablet}));
     QVERIFY(comCon::LevelObjList().isEmpty());
-    QVERIFY(!comCon::ObjType.contains(kTablet));
+    QVERIFY(!comCon::hasObjType(kTablet));
 }
 
 void PeersTest::removingAPeerDropsEverythingOfIt()
@@ -70,12 +63,12 @@ void PeersTest::removingAPeerDropsEverythingOfIt()
     comCon::appendConnectObj(kTablet);
     comCon::appendLevelObj(kPc);
     comCon::appendLevelObj(kTablet);
-    comCon::ObjType.insert(kPc, QByteArray::fromHex("01"));
+    comCon::setObjType(kPc, QByteArray::fromHex("01"));
 
     comCon::removeConnectObj(kPc);
     QCOMPARE(comCon::connectObjList(), QList<SendType>{kTablet});
     QCOMPARE(comCon::LevelObjList(), QList<SendType>{kTablet});
-    QVERIFY(comCon::ObjType.isEmpty());
+    QVERIFY(!comCon::hasObjType(kPc));
 
     comCon::removeLevelObj(kTablet);
     QVERIFY(comCon::LevelObjList().isEmpty());
@@ -122,8 +115,8 @@ void PeersTest::removingAnUnknownSubscriptionLeavesAnEmptyEntry()
 {
     comCon::appendSubscribeType(kPc, 1);
     comCon::removeSubscribeType(kCentral, 9);
-    QVERIFY(comCon::subscribeType.contains(kCentral));
-    QVERIFY(comCon::subscribeType.value(kCentral).isEmpty());
+    QVERIFY(comCon::hasSubscribeEntry(kCentral));
+    QVERIFY(comCon::getSubscribeType(kCentral).isEmpty());
     QCOMPARE(comCon::getSubscribeObj(), QList<SendType>{kPc});
 }
 
@@ -133,7 +126,7 @@ void PeersTest::missedHeartbeatsForgetTheSubscriber()
     comCon::appendSubscribeType(kPc, 3);
     comCon::removeSubscribeObj(kCentral);
     QCOMPARE(comCon::getSubscribeObj(), QList<SendType>{kPc});
-    QVERIFY(!comCon::subscribeType.contains(kCentral));
+    QVERIFY(!comCon::hasSubscribeEntry(kCentral));
 }
 
 void PeersTest::heardPeersAreHandedOverOnce()

@@ -62,8 +62,7 @@ void ReaderTest::initTestCase()
 void ReaderTest::init()
 {
     using namespace comCon;
-    env.clearImage();
-    clearMixerTables();
+    env.resetSharedState();
     std::memset(&record(0).eq, 0xAA, sizeof(StrPEQ));
     global().danteGrid[78 + 2][30] = 0x100;
     global().autoMixOn = -1;
@@ -209,8 +208,8 @@ void ReaderTest::effectDataAndModes()
 void ReaderTest::coloursNamesAndModes()
 {
     using namespace comCon;
-    HashNameCH.insert(4, QStringLiteral("Old"));
-    HashNameCH.insert(5, QStringLiteral("Old"));
+    setChannelName(4, QStringLiteral("Old"));
+    setChannelName(5, QStringLiteral("Old"));
     QByteArray stream = rec("01 fe 030001 0708")
                       + rec("01 fd 0103") + QByteArray("Kick")                   // input 4
                       + rec("01 fd 0104")                                        // input 5: no name
@@ -220,10 +219,10 @@ void ReaderTest::coloursNamesAndModes()
     DataPackHandle(stream, 0);
     QCOMPARE(ColorCH[17], 7);
     QCOMPARE(ColorCH[18], 8);
-    QCOMPARE(HashNameCH.value(3), QStringLiteral("Kick"));
-    QVERIFY(!HashNameCH.contains(4));
-    QCOMPARE(HashNameCH.value(5), QStringLiteral("Sn"));
-    QCOMPARE(HashNameCH.value(105), QString::fromUtf8("鼓组贝斯"));
+    QCOMPARE(channelName(3), QStringLiteral("Kick"));
+    QVERIFY(!hasChannelName(4));
+    QCOMPARE(channelName(5), QStringLiteral("Sn"));
+    QCOMPARE(channelName(105), QString::fromUtf8("鼓组贝斯"));
     QCOMPARE(LoadMode, 2);
     QCOMPARE(FootSW_Mode, 3);
     QCOMPARE(FootSW_Mode2, 4);
@@ -232,17 +231,17 @@ void ReaderTest::coloursNamesAndModes()
 void ReaderTest::linkGroupsKeepOnlyInputs()
 {
     using namespace comCon;
-    LindkGroup[5] = {unionCH(1, 8), unionCH(1, 9)};
+    setLinkGroup(5, {unionCH(1, 8), unionCH(1, 9)});
     // Group 5: inputs 1 and 2, the stereo input left out; group 31 of
     // expansion B: stereo inputs only, so it ends up empty.
     QByteArray stream = rec("01 f9 05 03 0100 0300 0101") + rec("01 f9 1f 02 0300 0301");
-    LindkGroup[31] = {unionCH(162, 0)};
+    setLinkGroup(31, {unionCH(162, 0)});
     DataPackHandle(stream, 0);
-    QCOMPARE(LindkGroup[5], (QList<unionCH>{unionCH(1, 0), unionCH(1, 1)}));
+    QCOMPARE(linkGroup(5), (QList<unionCH>{unionCH(1, 0), unionCH(1, 1)}));
     QCOMPARE(record(0).linkGroup, 6);
     QCOMPARE(record(1).linkGroup, 6);
     QCOMPARE(record(17).linkGroup, 0);
-    QVERIFY(LindkGroup[31].isEmpty());
+    QVERIFY(linkGroup(31).isEmpty());
 }
 
 void ReaderTest::inputSourceIsALocalInput()
@@ -276,10 +275,10 @@ void ReaderTest::summariesOfAppliedRecords()
 void ReaderTest::aFullLoadDropsEveryName()
 {
     using namespace comCon;
-    HashNameCH.insert(3, QStringLiteral("Kick"));
-    HashNameCH.insert(20, QStringLiteral("Verb"));
+    setChannelName(3, QStringLiteral("Kick"));
+    setChannelName(20, QStringLiteral("Verb"));
     AllDataUpdate(rec("01 ff 182001") + rec("01 fd 0101") + QByteArray("Bass") + rec("01 01 010000 22"), 2);
-    QCOMPARE(HashNameCH, (QHash<int, QString>{{1, QStringLiteral("Bass")}}));
+    QCOMPARE(channelNames(), (QHash<int, QString>{{1, QStringLiteral("Bass")}}));
     QCOMPARE(record(0).fader, 0x22);
 }
 
@@ -348,8 +347,8 @@ void ReaderTest::hostileRecordsChangeNothing()
 {
     using namespace comCon;
     QFETCH(QByteArray, record);
-    HashNameCH.insert(0, QStringLiteral("Kick"));
-    LindkGroup[0] = {unionCH(1, 0), unionCH(1, 1)};
+    setChannelName(0, QStringLiteral("Kick"));
+    setLinkGroup(0, {unionCH(1, 0), unionCH(1, 1)});
     const MixerSnapshot before = MixerSnapshot::take();
 
     QByteArray stream = record + kFollowingRecord;

@@ -1,7 +1,9 @@
 #pragma once
 
-// Puts the console's surface state back to a dark, zeroed start: zero image,
-// every LED off, empty custom layer, no user keys, no connected peers.
+// Helpers for tests of the surface frame builders: channels whose levels name
+// them, custom-layer slots and record bytes from flat data, the layer shown
+// and the LEDs lit. TestEnvironment::resetSharedState() gives the dark,
+// zeroed start.
 
 #include "core/comcon.h"
 
@@ -9,35 +11,6 @@
 #include <QSet>
 
 namespace SurfaceFixture {
-
-inline void reset()
-{
-    using namespace comCon;
-    for (int led = 0; led < LedImage::Count; ++led)
-        LED_Data.set(led, false);
-    for (unionCH& slot : CustomLayerCH)
-        slot = unionCH();
-    for (CustomKeyRecord& key : CustomKey)
-        key = CustomKeyRecord();
-    for (const SendType& peer : connectObjList())
-        removeConnectObj(peer);
-    for (LevelPair& level : AllLevel)
-        level = LevelPair();
-    for (int& colour : ColorCH)
-        colour = 0;
-    HashNameCH.clear();
-    ST_CH = 0;
-    EQ_Band = 0;
-    GEQ_Flag = 0;
-    LoadMode = 1;
-    FootSW_Mode = 1;
-    FootSW_Mode2 = 1;
-    Adjust_Lock = false;
-    haveRecordOutput = false;
-    SysData.language = 0;
-    FaderVal.clear();
-    std::fill(std::begin(CurrentMode), std::end(CurrentMode), 0);
-}
 
 // Every channel's fader level is its ChannelIndex + 1, so each level a frame
 // carries names its channel.

@@ -21,7 +21,7 @@ QByteArray hex(const char* text)
 class BoardFramesTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { env.clearImage(); SurfaceFixture::reset(); }
+    void init() { env.resetSharedState(); }
 
     void gainOfTheCurrentChannel();
     void gainOfAnInputTakesItsSource();

@@ -42,8 +42,7 @@ private:
 
 void FaderFramesTest::init()
 {
-    env.clearImage();
-    SurfaceFixture::reset();
+    env.resetSharedState();
     SurfaceFixture::levelsNameTheirChannels();
 }
 

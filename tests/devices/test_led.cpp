@@ -34,7 +34,7 @@ const QSet<int> SectionLeds = {51, 80, 49, 52, 3, 20, 2, 4, 81, 35, 17, 36, 50, 
 class LedTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { env.clearImage(); SurfaceFixture::reset(); }
+    void init() { env.resetSharedState(); }
 
     void ledNumbersAreBitsOfTheImage();
     void snapshotIsTheFiftySixBytes();
@@ -449,20 +449,13 @@ void LedTest::userKeysAndSceneMode()
 {
     setCurrentCH(unionCH(CHANNEL_DCA, 3));
     LoadMode = 2;
-    CustomKey[0].KeyType = 1;
-    CustomKey[0].KeyTarget = unionCH(17, 2);           // scene 2: loaded
-    CustomKey[1].KeyType = 1;
-    CustomKey[1].KeyTarget = unionCH(17, 5);           // scene 5: not loaded
-    CustomKey[2].KeyType = 2;
-    CustomKey[2].KeyChannels = {unionCH(1, 0)};        // mute group, not muting
-    CustomKey[3].KeyType = 2;
-    CustomKey[3].KeyChannels = {unionCH(1, 1)};
-    CustomKey[3].KeyMuteState = 127;                   // mute group muting
-    CustomKey[4].KeyType = 2;                          // empty mute group
-    CustomKey[5].KeyType = 3;
-    CustomKey[5].KeyTarget = unionCH(CHANNEL_DCA, 3);  // the current DCA
-    CustomKey[6].KeyType = 3;
-    CustomKey[6].KeyTarget = unionCH(CHANNEL_DCA, 4);
+    setCustomKey(0, {1, {}, unionCH(17, 2), 0});                 // scene 2: loaded
+    setCustomKey(1, {1, {}, unionCH(17, 5), 0});                 // scene 5: not loaded
+    setCustomKey(2, {2, {unionCH(1, 0)}, unionCH(), 0});         // mute group, not muting
+    setCustomKey(3, {2, {unionCH(1, 1)}, unionCH(), 127});       // mute group muting
+    setCustomKey(4, {2, {}, unionCH(), 0});                      // empty mute group
+    setCustomKey(5, {3, {}, unionCH(CHANNEL_DCA, 3), 0});        // the current DCA
+    setCustomKey(6, {3, {}, unionCH(CHANNEL_DCA, 4), 0});
     ControlLed(162, 1);                                // key 8: no kind, goes dark
     ControlLed(339, 1);
 

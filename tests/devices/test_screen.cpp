@@ -57,8 +57,7 @@ private:
 
 void ScreenTest::init()
 {
-    env.clearImage();
-    SurfaceFixture::reset();
+    env.resetSharedState();
     SurfaceFixture::levelsNameTheirChannels();
 }
 

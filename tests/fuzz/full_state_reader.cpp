@@ -62,8 +62,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::memset(g_image, 0, sizeof g_image);
     UserData = g_image;
-    for (QList<unionCH>& group : LindkGroup)
-        group.clear();
+    clearLinkGroups();
 
     QByteArray stream(reinterpret_cast<const char*>(data), int(size));
     const QByteArray version = PackToData(stream, 0xFF);
@@ -72,11 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     for (const Span& span : kUntouched)
         require(allZero(span));
-    for (auto it = HashNameCH.cbegin(); it != HashNameCH.cend(); ++it) {
+    const QHash<int, QString> names = channelNames();
+    for (auto it = names.cbegin(); it != names.cend(); ++it) {
         require(it.key() >= 0 && it.key() < CHANNELS_IN_USE);
         require(!it.value().isEmpty() && isValidChannelName(it.value()));
     }
-    for (const QList<unionCH>& group : LindkGroup) {
+    for (const QList<unionCH>& group : linkGroups()) {
         for (unionCH member : group)
             require(isInputLike(member.type) && checkedChannelIndex(member) >= 0);
     }

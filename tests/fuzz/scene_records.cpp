@@ -46,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::memset(image.data(), CANARY, image.size());
     for (int s = 0; s < 16; ++s)
-        comCon::InputSourceGroup[s] = {unionCH(CHANNEL_INPUT, s)};
+        comCon::setInputSourceGroup(s, {unionCH(CHANNEL_INPUT, s)});
 
     comCon::applySceneRecords(QString::fromUtf8(reinterpret_cast<const char*>(data), int(size)));
 
@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             check(image[offset] == CANARY);
     }
     int members = 0;
-    for (const QList<unionCH>& group : comCon::InputSourceGroup) {
+    for (const QList<unionCH>& group : comCon::inputSourceGroups()) {
         for (const unionCH& member : group)
             check(member.type == CHANNEL_INPUT && member.num < 16 && ++members <= 16);
     }

@@ -106,11 +106,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     std::memset(image.data(), CANARY, image.size());
     std::fill(std::begin(comCon::ColorCH), std::end(comCon::ColorCH), CANARY_COLOR);
-    comCon::HashNameCH.clear();
-    for (QList<unionCH>& group : comCon::LindkGroup)
-        group.clear();
+    comCon::clearChannelNames();
+    comCon::clearLinkGroups();
     for (int s = 0; s < 16; ++s)
-        comCon::InputSourceGroup[s] = {unionCH(CHANNEL_INPUT, static_cast<unsigned char>(s))};
+        comCon::setInputSourceGroup(s, {unionCH(CHANNEL_INPUT, static_cast<unsigned char>(s))});
 
     const Target* target = nullptr;
     for (const Target& candidate : TARGETS) {
@@ -131,12 +130,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     for (int c = 82; c < CHANNEL_RECORDS; ++c)
         check(comCon::ColorCH[c] == CANARY_COLOR);
-    for (auto name = comCon::HashNameCH.cbegin(); name != comCon::HashNameCH.cend(); ++name)
+    const QHash<int, QString> names = comCon::channelNames();
+    for (auto name = names.cbegin(); name != names.cend(); ++name)
         check(name.key() >= 0 && name.key() < comCon::CHANNELS_IN_USE && comCon::isValidChannelName(name.value()));
-    for (const QString& sceneName : qAsConst(comCon::UserModelName))
+    for (const QString& sceneName : comCon::sceneNames())
         check(sceneName.size() <= 64);
     QSet<int> linked;
-    for (const QList<unionCH>& group : comCon::LindkGroup) {
+    for (const QList<unionCH>& group : comCon::linkGroups()) {
         for (const unionCH& member : group) {
             const int index = comCon::checkedChannelIndex(member);
             check(index >= 0 && index < 82 && !linked.contains(index));
@@ -147,7 +147,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (target && target->load == comCon::DataInit_Auto)
         check(g.autoMixCountX >= 0 && g.autoMixCountX <= 16 && g.autoMixCountY >= 0 && g.autoMixCountY <= 16);
     int sourceMembers = 0;
-    for (const QList<unionCH>& group : comCon::InputSourceGroup)
+    for (const QList<unionCH>& group : comCon::inputSourceGroups())
         sourceMembers += group.size();
     check(sourceMembers == 16);
     return 0;

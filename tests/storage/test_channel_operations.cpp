@@ -1,7 +1,6 @@
 // Channel copy, link alignment, channel reset and EQ reset on the image.
 
 #include "image_notation.h"
-#include "shared_tables.h"
 #include "storage/channel_operations.h"
 #include "testenvironment.h"
 
@@ -36,7 +35,6 @@ QString frequencies(const StrPEQ& eq, int bands)
 class ChannelOperationsTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { resetSharedTables(); }
 
     void copyingAnInputKeepsTheTargetsOwnPlaceAndMovesThePreamp();
     void copyingAnAuxBusCopiesEverySendIntoIt();
@@ -133,8 +131,8 @@ void ChannelOperationsTest::resettingInputs()
     TestEnvironment env;
     fillImage();
     const unionCH unitInputSource = comCon::record(61).inputSource;
-    comCon::InputSourceGroup[5] << unionCH(CHANNEL_INPUT, 0);
-    comCon::InputSourceGroup[0].clear();
+    comCon::inputSourceGroup(5) << unionCH(CHANNEL_INPUT, 0);
+    comCon::setInputSourceGroup(0, {});
     comCon::CH_Clear(unionCH(CHANNEL_INPUT, 0));
     comCon::CH_Clear(unionCH(CHANNEL_INPUT, 1));
     comCon::CH_Clear(unionCH(CHANNEL_SLAVE_B_INPUT, 3));
@@ -149,8 +147,8 @@ void ChannelOperationsTest::resettingInputs()
              QString());
     QCOMPARE(frequencies(comCon::record(0).eq, 5), QStringLiteral("50 155 512 2000 7508"));
     QCOMPARE(int(comCon::OldHLType[0].high), 1);
-    QCOMPARE(comCon::InputSourceGroup[0], QList<unionCH>{unionCH(CHANNEL_INPUT, 0)});
-    QVERIFY(!comCon::InputSourceGroup[5].contains(unionCH(CHANNEL_INPUT, 0)));
+    QCOMPARE(comCon::inputSourceGroup(0), QList<unionCH>{unionCH(CHANNEL_INPUT, 0)});
+    QVERIFY(!comCon::inputSourceGroup(5).contains(unionCH(CHANNEL_INPUT, 0)));
     // An expansion input sends nothing by default; its input source is not its own to set.
     QCOMPARE(ImageNotation::mismatches("61.31=00 61.47=00 61.71=00 61.81=64 61.26=a2 61.27=03 61.0=00"), QString());
     QCOMPARE(comCon::record(61).inputSource, unitInputSource);
@@ -246,13 +244,14 @@ void ChannelOperationsTest::requestsOutsideTheChannelsChangeNothing()
     QFETCH(int, type);
     QFETCH(int, number);
     TestEnvironment env;
+    comCon::resetInputSourceGroups();
     fillImage();
     const QByteArray before = imageBytes();
     comCon::CH_Clear(unionCH(type, number));
     comCon::EQ_Reset(type, number);
     comCon::EQ_Reset(type, number + 256);
     QVERIFY(imageBytes() == before);
-    QCOMPARE(comCon::InputSourceGroup[0], QList<unionCH>{unionCH(CHANNEL_INPUT, 0)});
+    QCOMPARE(comCon::inputSourceGroup(0), QList<unionCH>{unionCH(CHANNEL_INPUT, 0)});
 }
 
 QTEST_MAIN(ChannelOperationsTest)

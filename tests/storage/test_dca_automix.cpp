@@ -3,7 +3,6 @@
 
 #include "core/comcon_convert.h"
 #include "image_notation.h"
-#include "shared_tables.h"
 #include "storage/dca_automix.h"
 #include "testenvironment.h"
 
@@ -18,7 +17,6 @@ QString zeros(int digits) { return QString(digits, QLatin1Char('0')); }
 class DcaAutoMixTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { resetSharedTables(); }
 
     void emptyDcaFileHoldsTwelveRecordsOfZeros();
     void dcaMembershipLandsAtItsPlace();
@@ -91,7 +89,7 @@ void DcaAutoMixTest::dcaFileMayCarryExportRecords()
     TestEnvironment env;
     env.writeFile("/Data/START/DCA.txt", "<V1-CHANNEL_NAME:01:02:Snare>\n<V1-MUTE:DCA:2:2:007f>\n");
     comCon::DataInit_DCA(0);
-    QCOMPARE(comCon::HashNameCH.value(2), QStringLiteral("Snare"));
+    QCOMPARE(comCon::channelName(2), QStringLiteral("Snare"));
     QCOMPARE(ImageNotation::mismatches("91.1=7f"), QString());
 }
 

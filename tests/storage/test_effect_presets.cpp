@@ -1,7 +1,6 @@
 // The effect library files and the effect export.
 
 #include "image_notation.h"
-#include "shared_tables.h"
 #include "storage/effect_presets.h"
 #include "testenvironment.h"
 
@@ -37,7 +36,6 @@ const QByteArray RETURN_TWO_PRESET = "0102030405" "7f00000000" + QByteArray("00"
 class EffectPresetsTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { resetSharedTables(); }
 
     void presetTextAndItsPath();
     void userEntriesHaveAFileOfTheirReturn();

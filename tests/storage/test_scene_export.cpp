@@ -4,7 +4,6 @@
 
 #include "app/cbridge.h"
 #include "image_notation.h"
-#include "shared_tables.h"
 #include "storage/comcon_storage.h"
 #include "storage/scene_export.h"
 #include "storage/scene_files.h"
@@ -38,7 +37,7 @@ QStringList sortedLines(const QString& text)
 // A factory-default console: what an import lands on.
 void factoryDefaults()
 {
-    resetSharedTables();
+    comCon::resetTables();
     CBridge::defaultData();
 }
 
@@ -47,7 +46,6 @@ void factoryDefaults()
 class SceneExportTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { resetSharedTables(); }
 
     void exportHoldsItsRecordsInOrder();
     void exportOnlyRecordsCarryColoursNamesLinksAndAutoMix();
@@ -87,10 +85,10 @@ void SceneExportTest::exportOnlyRecordsCarryColoursNamesLinksAndAutoMix()
     comCon::ColorCH[16] = 4;
     comCon::ColorCH[17] = 2;
     comCon::ColorCH[18] = 3;
-    comCon::HashNameCH.insert(34, QStringLiteral("Vox"));
-    comCon::HashNameCH.insert(106, QStringLiteral("no channel"));
-    comCon::LindkGroup[0] = {unionCH(CHANNEL_INPUT, 0), unionCH(CHANNEL_INPUT, 1)};
-    comCon::LindkGroup[31] = {unionCH(CHANNEL_SLAVE_B_INPUT, 15)};
+    comCon::setChannelName(34, QStringLiteral("Vox"));
+    comCon::setChannelName(106, QStringLiteral("no channel"));
+    comCon::setLinkGroup(0, {unionCH(CHANNEL_INPUT, 0), unionCH(CHANNEL_INPUT, 1)});
+    comCon::setLinkGroup(31, {unionCH(CHANNEL_SLAVE_B_INPUT, 15)});
     StrGlobal& g = comCon::global();
     g.autoMixOn = 1;
     g.autoMixGainX = 0xc8;
@@ -122,8 +120,8 @@ void SceneExportTest::exportImportRoundTripRestoresTheState()
     comCon::record(5).inputSource = unionCH(CHANNEL_INPUT, 7);
     comCon::ColorCH[0] = 5;
     comCon::ColorCH[81] = 9;
-    comCon::HashNameCH = {{0, QStringLiteral("Kick")}, {33, QStringLiteral("PA")}, {74, QStringLiteral("鼓")}};
-    comCon::LindkGroup[0] = {unionCH(CHANNEL_INPUT, 0), unionCH(CHANNEL_INPUT, 1)};
+    comCon::setChannelNames({{0, QStringLiteral("Kick")}, {33, QStringLiteral("PA")}, {74, QStringLiteral("鼓")}});
+    comCon::setLinkGroup(0, {unionCH(CHANNEL_INPUT, 0), unionCH(CHANNEL_INPUT, 1)});
     comCon::global().autoMixOn = 127;
     comCon::global().autoMixX[0] = unionCH(CHANNEL_INPUT, 3);
     comCon::global().autoMixGainX = 150;
@@ -135,14 +133,14 @@ void SceneExportTest::exportImportRoundTripRestoresTheState()
 
     env.clearImage();
     factoryDefaults();
-    comCon::HashNameCH.insert(50, QStringLiteral("left over"));
+    comCon::setChannelName(50, QStringLiteral("left over"));
     QCOMPARE(comCon::localDataHandleUdisk(file), 0);
 
     QCOMPARE(sortedLines(comCon::SaveUserModeDataUdisk()), sortedLines(exported));
     QCOMPARE(ImageNotation::mismatches("0.0=be 0.1=7f 3.3=20 17.81=40 33.0=c8 40.0=a0 57.2=7f 75.7=7f 90.0=be 91.1=7f "
                                        "2.86=7f 50.97=7f 0.29=01 1.29=01 5.431=07"), QString());
-    QVERIFY(comCon::InputSourceGroup[7].contains(unionCH(CHANNEL_INPUT, 5)));
-    QCOMPARE(comCon::HashNameCH.size(), 3);
+    QVERIFY(comCon::inputSourceGroup(7).contains(unionCH(CHANNEL_INPUT, 5)));
+    QCOMPARE(comCon::channelNames().size(), 3);
     QCOMPARE(comCon::ColorCH[81], 9);
     QCOMPARE(comCon::global().autoMixOn, 127);
 }
@@ -150,12 +148,12 @@ void SceneExportTest::exportImportRoundTripRestoresTheState()
 void SceneExportTest::anotherModelsFileIsRefusedUntouched()
 {
     TestEnvironment env;
-    comCon::HashNameCH.insert(3, QStringLiteral("mine"));
+    comCon::setChannelName(3, QStringLiteral("mine"));
     comCon::ColorCH[0] = 2;
     comCon::GEQ_Flag = 1;
     env.writeFile("/udisk/other.dr", "<V1-OTHERDESK>\n<V1-CHANNEL_COLOR:INPUT:1:2:07>\n<V1-MUTE:INPUT:1:2:7f>\n");
     QCOMPARE(comCon::localDataHandleUdisk(env.path("/udisk/other.dr")), -1);
-    QCOMPARE(comCon::HashNameCH.value(3), QStringLiteral("mine"));
+    QCOMPARE(comCon::channelName(3), QStringLiteral("mine"));
     QCOMPARE(comCon::ColorCH[0], 2);
     QCOMPARE(ImageNotation::mismatches("0.1=00"), QString());
     QCOMPARE(int(comCon::GEQ_Flag), 0);
@@ -168,37 +166,37 @@ void SceneExportTest::anotherModelsFileIsRefusedUntouched()
 void SceneExportTest::fileWithoutHeaderOrWithoutRecords()
 {
     TestEnvironment env;
-    comCon::HashNameCH.insert(3, QStringLiteral("mine"));
+    comCon::setChannelName(3, QStringLiteral("mine"));
     env.writeFile("/udisk/one.dr", "<V1-MUTE:INPUT:1:2:7f>");
     QCOMPARE(comCon::localDataHandleUdisk(env.path("/udisk/one.dr")), 0);
     QCOMPARE(ImageNotation::mismatches("0.1=7f"), QString());
-    QVERIFY(comCon::HashNameCH.isEmpty());
+    QVERIFY(comCon::channelNames().isEmpty());
 
-    comCon::HashNameCH.insert(3, QStringLiteral("mine"));
+    comCon::setChannelName(3, QStringLiteral("mine"));
     env.writeFile("/udisk/empty.dr", "");
     QCOMPARE(comCon::localDataHandleUdisk(env.path("/udisk/empty.dr")), 0);
-    QVERIFY(comCon::HashNameCH.isEmpty());
+    QVERIFY(comCon::channelNames().isEmpty());
 
-    comCon::HashNameCH.insert(3, QStringLiteral("mine"));
+    comCon::setChannelName(3, QStringLiteral("mine"));
     QCOMPARE(comCon::localDataHandleUdisk(env.path("/udisk/none.dr")), 0);
-    QVERIFY(comCon::HashNameCH.isEmpty());
+    QVERIFY(comCon::channelNames().isEmpty());
 }
 
 void SceneExportTest::linkRecordMakesTheGroupExactlyItsMembers()
 {
     TestEnvironment env;
-    comCon::LindkGroup[0] = {unionCH(CHANNEL_INPUT, 5)};
-    comCon::LindkGroup[4] = {unionCH(CHANNEL_INPUT, 1)};
+    comCon::setLinkGroup(0, {unionCH(CHANNEL_INPUT, 5)});
+    comCon::setLinkGroup(4, {unionCH(CHANNEL_INPUT, 1)});
     ImageNotation::set("5.29=01 1.29=05");
     QVERIFY(comCon::Anal_total_Udisk("<V1-CHANNEL_LINK:00:0100:0101>"));
-    QCOMPARE(comCon::LindkGroup[0], (QList<unionCH>{unionCH(CHANNEL_INPUT, 0), unionCH(CHANNEL_INPUT, 1)}));
-    QVERIFY(comCon::LindkGroup[4].isEmpty());
+    QCOMPARE(comCon::linkGroup(0), (QList<unionCH>{unionCH(CHANNEL_INPUT, 0), unionCH(CHANNEL_INPUT, 1)}));
+    QVERIFY(comCon::linkGroup(4).isEmpty());
     QCOMPARE(ImageNotation::mismatches("5.29=00 0.29=01 1.29=01"), QString());
 
     // A group number outside 0..31 or a member that names no channel.
     QVERIFY(comCon::Anal_total_Udisk("<V1-CHANNEL_LINK:20:0102>"));
     QVERIFY(comCon::Anal_total_Udisk("<V1-CHANNEL_LINK:02:0120:0601:0102>"));
-    QCOMPARE(comCon::LindkGroup[2], QList<unionCH>{unionCH(CHANNEL_INPUT, 2)});
+    QCOMPARE(comCon::linkGroup(2), QList<unionCH>{unionCH(CHANNEL_INPUT, 2)});
     QCOMPARE(ImageNotation::mismatches("2.29=03 83.29=00"), QString());
 }
 
@@ -220,7 +218,7 @@ void SceneExportTest::hostileExportOnlyRecordsChangeNothingOutsideTheirTables()
         QVERIFY2(comCon::Anal_total_Udisk(record), record);
     QCOMPARE(comCon::ColorCH[82], 6);
     QCOMPARE(comCon::ColorCH[0], 0);
-    QVERIFY(comCon::HashNameCH.isEmpty());
+    QVERIFY(comCon::channelNames().isEmpty());
     QCOMPARE(comCon::global().autoMixOn, 5);
     QCOMPARE(int(comCon::global().autoMixGainX), 0);
 
@@ -232,7 +230,7 @@ void SceneExportTest::hostileExportOnlyRecordsChangeNothingOutsideTheirTables()
 
     // A name loses its blanks and is cut at its first ":".
     QVERIFY(comCon::Anal_total_Udisk("<V1-CHANNEL_NAME:01:00:My: Vox 1>"));
-    QCOMPARE(comCon::HashNameCH.value(0), QStringLiteral("My"));
+    QCOMPARE(comCon::channelName(0), QStringLiteral("My"));
 
     // Records of the channel parser are not the export's.
     QVERIFY(!comCon::Anal_total_Udisk("<V1-MUTE:INPUT:1:2:7f>"));

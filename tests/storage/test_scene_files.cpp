@@ -237,7 +237,7 @@ void SceneFilesTest::savingAndLoadingRestoresEveryStoredField()
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(comCon::CurrentMode), 10), QByteArray(reinterpret_cast<const char*>(modes), 10));
         QCOMPARE(QByteArray(reinterpret_cast<const char*>(comCon::CurrentMode) + 10, 10), modesAfterTen);
         for (int j = 0; j < 16; ++j)
-            QVERIFY(comCon::InputSourceGroup[comCon::record(j).inputSource.num].contains(unionCH(CHANNEL_INPUT, j)));
+            QVERIFY(comCon::inputSourceGroup(comCon::record(j).inputSource.num).contains(unionCH(CHANNEL_INPUT, j)));
         for (int c = 0; c <= 81; ++c) {
             const StrPEQ& eq = comCon::record(c).eq;
             QCOMPARE(int(comCon::OldHLType[c].high), eq.hpfType ? int(eq.hpfType) : 1);

@@ -29,7 +29,7 @@ QString each(int first, int last, int byte, const char* value)
 void resetSourceGroups()
 {
     for (int s = 0; s < 16; ++s)
-        comCon::InputSourceGroup[s] = {unionCH(CHANNEL_INPUT, s)};
+        comCon::setInputSourceGroup(s, {unionCH(CHANNEL_INPUT, s)});
 }
 
 // A 5-band EQ item: on, high-pass 20 Hz bypassed, low-pass 20 kHz type 3,
@@ -294,7 +294,7 @@ void SceneRecordsTest::hostileRecordsChangeNothing()
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(comCon::CurrentMode), sizeof comCon::CurrentMode), modes);
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(comCon::OldHLType), sizeof comCon::OldHLType), cutTypes);
     for (int s = 0; s < 16; ++s)
-        QCOMPARE(comCon::InputSourceGroup[s], QList<unionCH>{unionCH(CHANNEL_INPUT, s)});
+        QCOMPARE(comCon::inputSourceGroup(s), QList<unionCH>{unionCH(CHANNEL_INPUT, s)});
 }
 
 void SceneRecordsTest::cutFilterTypesAreRemembered()
@@ -315,16 +315,16 @@ void SceneRecordsTest::inputsJoinTheGroupOfTheirSource()
     // Input 1 takes local input 6, input 2 input 1; input 3 claims input 17
     // and so feeds itself.
     comCon::Anal_total_V2("<V1-SOURCE:INPUT:3:4:010501000111>");
-    QCOMPARE(comCon::InputSourceGroup[5], (QList<unionCH>{unionCH(1, 5), unionCH(1, 0)}));
-    QCOMPARE(comCon::InputSourceGroup[0], QList<unionCH>{unionCH(1, 1)});
-    QCOMPARE(comCon::InputSourceGroup[1], QList<unionCH>());
-    QCOMPARE(comCon::InputSourceGroup[2], QList<unionCH>{unionCH(1, 2)});
+    QCOMPARE(comCon::inputSourceGroup(5), (QList<unionCH>{unionCH(1, 5), unionCH(1, 0)}));
+    QCOMPARE(comCon::inputSourceGroup(0), QList<unionCH>{unionCH(1, 1)});
+    QCOMPARE(comCon::inputSourceGroup(1), QList<unionCH>());
+    QCOMPARE(comCon::inputSourceGroup(2), QList<unionCH>{unionCH(1, 2)});
 
     // Loading again moves inputs instead of adding them twice.
     comCon::Anal_total_V2("<V1-SOURCE:INPUT:2:4:01000101>");
-    QCOMPARE(comCon::InputSourceGroup[5], QList<unionCH>{unionCH(1, 5)});
-    QCOMPARE(comCon::InputSourceGroup[0], QList<unionCH>{unionCH(1, 0)});
-    QCOMPARE(comCon::InputSourceGroup[1], QList<unionCH>{unionCH(1, 1)});
+    QCOMPARE(comCon::inputSourceGroup(5), QList<unionCH>{unionCH(1, 5)});
+    QCOMPARE(comCon::inputSourceGroup(0), QList<unionCH>{unionCH(1, 0)});
+    QCOMPARE(comCon::inputSourceGroup(1), QList<unionCH>{unionCH(1, 1)});
 }
 
 void SceneRecordsTest::writtenRecords_data()

@@ -2,7 +2,6 @@
 // texts, reading them back, and what a missing or damaged file leaves.
 
 #include "image_notation.h"
-#include "shared_tables.h"
 #include "storage/settings_files.h"
 #include "testenvironment.h"
 
@@ -23,7 +22,6 @@ QList<unionCH> inputs(std::initializer_list<int> numbers)
 class SettingsFilesTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { resetSharedTables(); }
 
     void linkFileHoldsTheLinkByteOfEveryStoredChannel();
     void readingLinksRebuildsTheGroupsFromInputsOnly();
@@ -53,7 +51,7 @@ void SettingsFilesTest::linkFileHoldsTheLinkByteOfEveryStoredChannel()
 void SettingsFilesTest::readingLinksRebuildsTheGroupsFromInputsOnly()
 {
     TestEnvironment env;
-    comCon::LindkGroup[7] = inputs({9});
+    comCon::setLinkGroup(7, inputs({9}));
     // Channels 5 and 6 in group 2, expansion A input 1 in group 1, the digital
     // input and AUX 1 with a link byte of their own.
     QByteArray file = QByteArray("00").repeated(82);
@@ -64,10 +62,10 @@ void SettingsFilesTest::readingLinksRebuildsTheGroupsFromInputsOnly()
     env.writeFile("/Data/START/LinkUser.txt", file);
     comCon::DataInit_Link(0);
 
-    QCOMPARE(comCon::LindkGroup[2], inputs({5, 6}));
-    QCOMPARE(comCon::LindkGroup[1], QList<unionCH>{unionCH(CHANNEL_SLAVE_A_INPUT, 0)});
-    QCOMPARE(comCon::LindkGroup[0], QList<unionCH>());
-    QVERIFY(comCon::LindkGroup[7].isEmpty());
+    QCOMPARE(comCon::linkGroup(2), inputs({5, 6}));
+    QCOMPARE(comCon::linkGroup(1), QList<unionCH>{unionCH(CHANNEL_SLAVE_A_INPUT, 0)});
+    QCOMPARE(comCon::linkGroup(0), QList<unionCH>());
+    QVERIFY(comCon::linkGroup(7).isEmpty());
     QCOMPARE(ImageNotation::mismatches("5.29=03 6.29=03 16.29=03 21.29=01 34.29=02"), QString());
 }
 
@@ -90,10 +88,10 @@ void SettingsFilesTest::damagedLinkFiles()
     env.writeFile("/Data/START/LinkUser.txt", file);
     comCon::DataInit_Link(0);
     QCOMPARE(ImageNotation::mismatches(expected), QString());
-    for (const QList<unionCH>& group : comCon::LindkGroup) {
-        for (const unionCH& member : group)
-            QCOMPARE(int(comCon::record(comCon::checkedChannelIndex(member)).linkGroup) - 1,
-                     int(&group - comCon::LindkGroup));
+    const QList<QList<unionCH>> groups = comCon::linkGroups();
+    for (int g = 0; g < groups.size(); ++g) {
+        for (const unionCH& member : groups[g])
+            QCOMPARE(int(comCon::record(comCon::checkedChannelIndex(member)).linkGroup) - 1, g);
     }
 }
 
@@ -102,11 +100,11 @@ void SettingsFilesTest::missingLinkFileUnlinksEverything()
     TestEnvironment env;
     env.makeDir("/Data/START");
     ImageNotation::set("0.29=01 1.29=01 81.29=02 82.29=04");
-    comCon::LindkGroup[0] = inputs({0, 1});
+    comCon::setLinkGroup(0, inputs({0, 1}));
     QTest::ignoreMessage(QtDebugMsg, qPrintable("Open " + env.path("/Data/START/LinkUser.txt") + " failed."));
     comCon::DataInit_Link(0);
     QCOMPARE(ImageNotation::mismatches("0.29=00 1.29=00 81.29=00 82.29=04"), QString());
-    QVERIFY(comCon::LindkGroup[0].isEmpty());
+    QVERIFY(comCon::linkGroup(0).isEmpty());
 }
 
 void SettingsFilesTest::eqModeFileHoldsRawBytes()
@@ -167,12 +165,12 @@ void SettingsFilesTest::namesComeBackUnchanged()
     env.makeDir("/Data/USER_9");
     QVERIFY(comCon::NameSave(9));
     QCOMPARE(env.readFile("/Data/USER_9/ChannelsName.txt"), QByteArray());
-    comCon::HashNameCH.insert(77, "stale");
+    comCon::setChannelName(77, "stale");
     comCon::DataInit_ChName(9);
-    QVERIFY(comCon::HashNameCH.isEmpty());
+    QVERIFY(comCon::channelNames().isEmpty());
 
     const QHash<int, QString> names{{0, QStringLiteral("Kick Dr.")}, {34, QStringLiteral("鼓 左")}, {105, QString()}};
-    comCon::HashNameCH = names;
+    comCon::setChannelNames(names);
     QVERIFY(comCon::NameSave(9));
     const QByteArray file = env.readFile("/Data/USER_9/ChannelsName.txt");
     QCOMPARE(file.count('\n'), 3);
@@ -180,9 +178,9 @@ void SettingsFilesTest::namesComeBackUnchanged()
     QVERIFY(file.contains(QStringLiteral("22鼓 左\n").toUtf8()));
     QVERIFY(file.contains("69\n"));
 
-    comCon::HashNameCH.clear();
+    comCon::clearChannelNames();
     comCon::DataInit_ChName(9);
-    QCOMPARE(comCon::HashNameCH, names);
+    QCOMPARE(comCon::channelNames(), names);
 }
 
 void SettingsFilesTest::nameLinesThatNameNoChannelAreDropped()
@@ -191,11 +189,11 @@ void SettingsFilesTest::nameLinesThatNameNoChannelAreDropped()
     env.writeFile("/Data/START/ChannelsName.txt", "ffToo far\n\n7\n0aVox\n0aLead Vox\nzzBad key\n");
     comCon::DataInit_ChName(0);
     const QHash<int, QString> expected{{7, QString()}, {10, QStringLiteral("Lead Vox")}, {0, QStringLiteral("Bad key")}};
-    QCOMPARE(comCon::HashNameCH, expected);
+    QCOMPARE(comCon::channelNames(), expected);
 
     QFile::remove(env.path("/Data/START/ChannelsName.txt"));
     comCon::DataInit_ChName(0);
-    QVERIFY(comCon::HashNameCH.isEmpty());
+    QVERIFY(comCon::channelNames().isEmpty());
 }
 
 void SettingsFilesTest::otherFileHoldsTheTenSettingsInOrder()

@@ -1,7 +1,6 @@
 // The user keys, custom layer, sound-card and audio-network routing files.
 
 #include "image_notation.h"
-#include "shared_tables.h"
 #include "storage/setup_files.h"
 #include "testenvironment.h"
 
@@ -12,9 +11,9 @@ namespace {
 void expectUserModeKeys()
 {
     for (int k = 0; k < 8; ++k) {
-        QCOMPARE(comCon::CustomKey[k].KeyType, 1);
-        QCOMPARE(comCon::CustomKey[k].KeyTarget, unionCH(17, static_cast<unsigned char>(k + 1)));
-        QVERIFY(comCon::CustomKey[k].KeyChannels.isEmpty());
+        QCOMPARE(comCon::customKey(k).KeyType, 1);
+        QCOMPARE(comCon::customKey(k).KeyTarget, unionCH(17, static_cast<unsigned char>(k + 1)));
+        QVERIFY(comCon::customKey(k).KeyChannels.isEmpty());
     }
 }
 
@@ -23,7 +22,6 @@ void expectUserModeKeys()
 class SetupFilesTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { resetSharedTables(); }
 
     void keyFileLines();
     void keyFileRoundTrip();
@@ -40,9 +38,9 @@ void SetupFilesTest::keyFileLines()
 {
     TestEnvironment env;
     env.makeDir("/Data/START");
-    comCon::CustomKey[0] = {1, {}, unionCH(17, 5), 0};
-    comCon::CustomKey[1] = {2, {unionCH(CHANNEL_INPUT, 0), unionCH(CHANNEL_INPUT, 1)}, unionCH(), 127};
-    comCon::CustomKey[2] = {3, {}, unionCH(CHANNEL_DCA, 10), 0};
+    comCon::setCustomKey(0, {1, {}, unionCH(17, 5), 0});
+    comCon::setCustomKey(1, {2, {unionCH(CHANNEL_INPUT, 0), unionCH(CHANNEL_INPUT, 1)}, unionCH(), 127});
+    comCon::setCustomKey(2, {3, {}, unionCH(CHANNEL_DCA, 10), 0});
     QVERIFY(comCon::CustomKeySave());
     QCOMPARE(env.readFile("/Data/START/CustomKey.txt"),
              "01 0511 \r\n02 0000 00010101\r\n03 0a0b \r\n" + QByteArray("00 0000 \r\n").repeated(5));
@@ -52,21 +50,23 @@ void SetupFilesTest::keyFileRoundTrip()
 {
     TestEnvironment env;
     env.makeDir("/Data/START");
-    comCon::CustomKey[1] = {2, {unionCH(CHANNEL_INPUT, 0), unionCH(CHANNEL_SLAVE_B_INPUT, 15)}, unionCH(), 127};
-    comCon::CustomKey[2] = {3, {}, unionCH(CHANNEL_DCA, 10), 0};
-    comCon::CustomKey[7] = {1, {}, unionCH(17, 100), 0};
+    comCon::setCustomKey(1, {2, {unionCH(CHANNEL_INPUT, 0), unionCH(CHANNEL_SLAVE_B_INPUT, 15)}, unionCH(), 127});
+    comCon::setCustomKey(2, {3, {}, unionCH(CHANNEL_DCA, 10), 0});
+    comCon::setCustomKey(7, {1, {}, unionCH(17, 100), 0});
     QVERIFY(comCon::CustomKeySave());
-    resetSharedTables();
-    comCon::CustomKey[1].KeyMuteState = 127;
+    env.resetSharedState();
+    CustomKeyRecord muteToggled;
+    muteToggled.KeyMuteState = 127;
+    comCon::setCustomKey(1, muteToggled);
     comCon::DataInit_CustomKey();
-    QCOMPARE(comCon::CustomKey[1].KeyType, 2);
-    QCOMPARE(comCon::CustomKey[1].KeyChannels,
+    QCOMPARE(comCon::customKey(1).KeyType, 2);
+    QCOMPARE(comCon::customKey(1).KeyChannels,
              (QList<unionCH>{unionCH(CHANNEL_INPUT, 0), unionCH(CHANNEL_SLAVE_B_INPUT, 15)}));
-    QCOMPARE(comCon::CustomKey[1].KeyMuteState, 127);    // not stored, not touched
-    QCOMPARE(comCon::CustomKey[2].KeyTarget, unionCH(CHANNEL_DCA, 10));
-    QCOMPARE(comCon::CustomKey[2].KeyType, 3);
-    QCOMPARE(comCon::CustomKey[7].KeyTarget, unionCH(17, 100));
-    QCOMPARE(comCon::CustomKey[0].KeyType, 0);
+    QCOMPARE(comCon::customKey(1).KeyMuteState, 127);    // not stored, not touched
+    QCOMPARE(comCon::customKey(2).KeyTarget, unionCH(CHANNEL_DCA, 10));
+    QCOMPARE(comCon::customKey(2).KeyType, 3);
+    QCOMPARE(comCon::customKey(7).KeyTarget, unionCH(17, 100));
+    QCOMPARE(comCon::customKey(0).KeyType, 0);
 }
 
 void SetupFilesTest::shortOrMissingKeyFileGivesUserModeKeys()
@@ -77,7 +77,7 @@ void SetupFilesTest::shortOrMissingKeyFileGivesUserModeKeys()
     expectUserModeKeys();
 
     QFile::remove(env.path("/Data/START/CustomKey.txt"));
-    comCon::CustomKey[4] = {2, {unionCH(CHANNEL_INPUT, 3)}, unionCH(), 0};
+    comCon::setCustomKey(4, {2, {unionCH(CHANNEL_INPUT, 3)}, unionCH(), 0});
     QTest::ignoreMessage(QtDebugMsg, qPrintable("Open " + env.path("/Data/START/CustomKey.txt") + " failed."));
     comCon::DataInit_CustomKey();
     expectUserModeKeys();
@@ -88,9 +88,9 @@ void SetupFilesTest::keyLineWithAnOddNumberOfDigits()
     TestEnvironment env;
     env.writeFile("/Data/START/CustomKey.txt", "02 0000 0001010\n" + QByteArray("zz\n").repeated(7) + "ignored\n");
     comCon::DataInit_CustomKey();
-    QCOMPARE(comCon::CustomKey[0].KeyChannels, (QList<unionCH>{unionCH(CHANNEL_INPUT, 0), unionCH(16, 0)}));
-    QCOMPARE(comCon::CustomKey[1].KeyType, 0);
-    QCOMPARE(comCon::CustomKey[1].KeyTarget, unionCH());
+    QCOMPARE(comCon::customKey(0).KeyChannels, (QList<unionCH>{unionCH(CHANNEL_INPUT, 0), unionCH(16, 0)}));
+    QCOMPARE(comCon::customKey(1).KeyType, 0);
+    QCOMPARE(comCon::customKey(1).KeyTarget, unionCH());
 }
 
 void SetupFilesTest::layerFileRoundTripMovesTheSlotMarks()

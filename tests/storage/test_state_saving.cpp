@@ -2,7 +2,6 @@
 // start, the start-up loader of the settings files and the user-mode save.
 
 #include "image_notation.h"
-#include "shared_tables.h"
 #include "storage/settings_files.h"
 #include "storage/setup_files.h"
 #include "storage/state_saving.h"
@@ -42,7 +41,6 @@ void blockFile(const TestEnvironment& env, const QString& consolePath)
 class StateSavingTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { resetSharedTables(); }
 
     void saveFlagIsTwoHexDigits();
     void finishedFlagsTrustTheCurrentState_data();
@@ -182,16 +180,16 @@ void StateSavingTest::startUpLoaderWithNoFilesGivesEveryDefault()
 {
     TestEnvironment env;
     env.makeDir("/Data/START");
-    comCon::CustomKey[0].KeyType = 3;
-    comCon::LindkGroup[3] = {unionCH(CHANNEL_INPUT, 1)};
+    comCon::setCustomKey(0, {3, {}, unionCH(), 0});
+    comCon::setLinkGroup(3, {unionCH(CHANNEL_INPUT, 1)});
     comCon::global().danteGrid[4][4] = 127;
     comCon::FootSW_Mode = 2;
     comCon::readFileDataInit();
-    QCOMPARE(comCon::CustomKey[0].KeyTarget, unionCH(17, 1));
+    QCOMPARE(comCon::customKey(0).KeyTarget, unionCH(17, 1));
     QCOMPARE(comCon::CustomLayerCH[9], unionCH(CHANNEL_FX, 0));
     QCOMPARE(int(comCon::global().autoMixGainY), 190);
     QCOMPARE(comCon::global().danteGrid[4][4], 0);
-    QVERIFY(comCon::LindkGroup[3].isEmpty());
+    QVERIFY(comCon::linkGroup(3).isEmpty());
     QCOMPARE(comCon::FootSW_Mode, 2);
     QCOMPARE(env.readFile("/Model/ModelName.txt"), comCon::SysData.productName.toUtf8());
 }
@@ -202,29 +200,28 @@ void StateSavingTest::startUpLoaderReadsBackWhatThePeriodicSaveWrote()
     env.makeDir("/Data/START");
     ImageNotation::set("0.29=01 1.29=01 90.0=be 2.86=7f @102833=aa");
     comCon::ColorCH[5] = 3;
-    comCon::HashNameCH.insert(5, QStringLiteral("Bass"));
+    comCon::setChannelName(5, QStringLiteral("Bass"));
     comCon::isGeq[21] = 1;
     comCon::FootSW_Mode = 4;
     comCon::CustomLayerCH[0] = unionCH(CHANNEL_AUX, 11);
-    comCon::CustomKey[2] = {2, {unionCH(CHANNEL_INPUT, 4)}, unionCH(), 0};
+    comCon::setCustomKey(2, {2, {unionCH(CHANNEL_INPUT, 4)}, unionCH(), 0});
     comCon::global().autoMixGainX = 160;
     comCon::global().danteGrid[7][3] = 127;
     QCOMPARE(comCon::saveCurrentState(0xFFF), 0);
     QVERIFY(comCon::Save_ModeEq(0));
     QVERIFY(comCon::CustomKeySave());
 
-    env.clearImage();
-    resetSharedTables();
+    env.resetSharedState();
     comCon::FootSW_Mode = 1;
     comCon::readFileDataInit();
     QCOMPARE(ImageNotation::mismatches("0.29=01 1.29=01 90.0=be 2.86=7f @102833=aa 32.30=01"), QString());
-    QCOMPARE(comCon::LindkGroup[0], (QList<unionCH>{unionCH(CHANNEL_INPUT, 0), unionCH(CHANNEL_INPUT, 1)}));
+    QCOMPARE(comCon::linkGroup(0), (QList<unionCH>{unionCH(CHANNEL_INPUT, 0), unionCH(CHANNEL_INPUT, 1)}));
     QCOMPARE(comCon::ColorCH[5], 3);
-    QCOMPARE(comCon::HashNameCH.value(5), QStringLiteral("Bass"));
+    QCOMPARE(comCon::channelName(5), QStringLiteral("Bass"));
     QCOMPARE(comCon::isGeq[21], 1);
     QCOMPARE(comCon::FootSW_Mode, 4);
     QCOMPARE(comCon::CustomLayerCH[0], unionCH(CHANNEL_AUX, 11));
-    QCOMPARE(comCon::CustomKey[2].KeyChannels, QList<unionCH>{unionCH(CHANNEL_INPUT, 4)});
+    QCOMPARE(comCon::customKey(2).KeyChannels, QList<unionCH>{unionCH(CHANNEL_INPUT, 4)});
     QCOMPARE(int(comCon::global().autoMixGainX), 160);
     QCOMPARE(comCon::global().danteGrid[7][3], 127);
 }

@@ -1,7 +1,6 @@
 // The network settings, the model text and the names of the user modes.
 
 #include "core/comcon_state.h"
-#include "shared_tables.h"
 #include "storage/system_files.h"
 #include "testenvironment.h"
 
@@ -10,12 +9,6 @@
 class SystemFilesTest : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        resetSharedTables();
-        comCon::SysData = STR_SYS();
-    }
-
     void networkLines_data();
     void networkLines();
     void missingNetworkFileChangesNothing();
@@ -83,11 +76,11 @@ void SystemFilesTest::userModeNamesComeFromSceneDirectories()
     env.writeFile("/Data/USER_x/UserModelName.txt", "not a number");
     env.writeFile("/Data/USER_101/UserModelName.txt", "beyond the modes");
     env.writeFile("/Data/USER_5", "a file, not a directory");
-    comCon::UserModelName.insert(50, QStringLiteral("stale"));
+    comCon::setSceneName(50, QStringLiteral("stale"));
 
     comCon::DataInit_UserModelName();
     const QHash<int, QString> expected{{1, QStringLiteral("Sunday 礼拜")}, {7, QStringLiteral("Band")}, {8, QString()}};
-    QCOMPARE(comCon::UserModelName, expected);
+    QCOMPARE(comCon::sceneNames(), expected);
 }
 
 QTEST_MAIN(SystemFilesTest)

@@ -63,8 +63,7 @@ TestEnvironment::TestEnvironment()
     });
     m_image = SharedImage::attach(m_shmKey);
     Q_ASSERT(m_image);
-    comCon::UserData = m_image;
-    clearImage();
+    resetSharedState();
 }
 
 TestEnvironment::~TestEnvironment()
@@ -166,6 +165,13 @@ void TestEnvironment::setRecordField32(unionCH ch, int offset, qint32 value)
 void TestEnvironment::clearImage()
 {
     std::memset(m_image, 0, comCon::IMAGE_SIZE);
+}
+
+void TestEnvironment::resetSharedState()
+{
+    comCon::resetSharedState();
+    comCon::UserData = m_image;
+    clearImage();
 }
 
 QList<RecordedCommand> TestEnvironment::commands() const

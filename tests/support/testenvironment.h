@@ -19,8 +19,9 @@ struct RecordedCommand {
 
 class TestEnvironment {
 public:
-    // Creates the private root and key, attaches a zero-filled image at
-    // comCon::UserData and points Platform at all of it.
+    // Creates the private root and key, returns every area of the shared
+    // state to its start (comCon::resetSharedState), attaches a zero-filled
+    // image at comCon::UserData and points Platform at all of it.
     TestEnvironment();
     ~TestEnvironment();
 
@@ -41,6 +42,10 @@ public:
 
     // Zero-fills the parameter image.
     void clearImage();
+    // The shared state as at start again, with this world's zero-filled image
+    // attached: what a test program sharing one environment runs before each
+    // test.
+    void resetSharedState();
 
     // Fields of a channel's record, by record offset, in the image's own
     // byte order: a byte, a 16-bit and a 32-bit field. The channel must have
