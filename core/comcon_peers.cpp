@@ -174,10 +174,22 @@ int portDescriptor(const QString& port)
     return AllFd.value(port, -1);
 }
 
+QString portName(int fd)
+{
+    QMutexLocker locker(&MutexFd);
+    return AllFd.key(fd);
+}
+
 QHash<QString, int> portDescriptors()
 {
     QMutexLocker locker(&MutexFd);
     return AllFd;
+}
+
+void clearPortDescriptors()
+{
+    QMutexLocker locker(&MutexFd);
+    AllFd.clear();
 }
 
 SendType syncObj()
@@ -222,10 +234,7 @@ void resetPeersAndPorts()
         receiveObj.clear();
         receiveObjCtl.clear();
     }
-    {
-        QMutexLocker locker(&MutexFd);
-        AllFd.clear();
-    }
+    clearPortDescriptors();
     setSyncObj(SendType());
     setDataSource(SendType());
     isBackups = false;

@@ -60,7 +60,9 @@ void getReceiveObj(QSet<SendType>& out);
 // its ports, closed by the shell at exit. Under its own lock.
 void setPortDescriptor(const QString& port, int fd);
 int portDescriptor(const QString& port);        // -1 when not open
+QString portName(int fd);                       // empty when no port has it
 QHash<QString, int> portDescriptors();
+void clearPortDescriptors();
 
 // The peer this console follows as sync master (SyncObj, empty name = none)
 // and the peer whose full-state dump is being applied (DataSource): set by the

@@ -79,7 +79,8 @@ void CDownReadPort::stop()
 
 void CDownReadPort::run()
 {
-    if (comCon::AllFd.isEmpty()) {
+    const QHash<QString, int> ports = comCon::portDescriptors();
+    if (ports.isEmpty()) {
         qCWarning(lcDevices) << "file fd is empty!";
         return;
     }
@@ -93,7 +94,7 @@ void CDownReadPort::run()
         reportErrno("epoll_ctl: error");
         return;
     }
-    for (auto it = comCon::AllFd.cbegin(); it != comCon::AllFd.cend(); ++it) {
+    for (auto it = ports.cbegin(); it != ports.cend(); ++it) {
         // The LED device is write-only.
         if (it.key() == QLatin1String("LED_DEV_FD"))
             continue;
@@ -121,7 +122,7 @@ void CDownReadPort::run()
 
 void CDownReadPort::HandleFd(int epollFd, int fd)
 {
-    const QString portName = comCon::AllFd.key(fd);
+    const QString portName = comCon::portName(fd);
     if (portName == QLatin1String("NET_UDP_FD"))
         handleUdp(fd);
     else if (portName == QLatin1String("NET_HOTPLUG_FD"))
@@ -231,11 +232,11 @@ void CDownReadPort::onSpiDataHandle(int port, QByteArray payload)
 
 void CDownReadPort::onDeleteEpollFb(SendType type)
 {
-    const auto it = comCon::AllFd.constFind(type.name);
-    if (it == comCon::AllFd.cend())
+    const int fd = comCon::portDescriptor(type.name);
+    if (fd < 0)
         return;
     const int epollFd = m_epollFd;
-    if (epollFd < 0 || ::epoll_ctl(epollFd, EPOLL_CTL_DEL, it.value(), nullptr) != 0)
+    if (epollFd < 0 || ::epoll_ctl(epollFd, EPOLL_CTL_DEL, fd, nullptr) != 0)
         qCWarning(lcDevices) << "EPOLL_CTL_DEL:" << type.name;
     qCDebug(lcDevices) << "onDeleteEpollFb" << type.name;
 }

@@ -37,14 +37,14 @@ int openDevice(const char* consolePath, int flags)
 
 void enter(const char* portName, int fd)
 {
-    comCon::AllFd.insert(QLatin1String(portName), fd);
+    comCon::setPortDescriptor(QLatin1String(portName), fd);
 }
 
 } // namespace
 
 void CDownReadPort::init()
 {
-    comCon::AllFd.clear();
+    comCon::clearPortDescriptors();
     devicePortInit();
     SerialPortInit();
     networkInit();
@@ -189,7 +189,7 @@ void CDownReadPort::openUdpSocket()
 
 void CDownReadPort::closePorts()
 {
-    for (int fd : qAsConst(comCon::AllFd))
+    for (int fd : comCon::portDescriptors())
         ::close(fd);
-    comCon::AllFd.clear();
+    comCon::clearPortDescriptors();
 }

@@ -31,7 +31,7 @@ QByteArray hex(const char* text)
 // What the console writes on a port (without the writer, which comes later).
 void consoleWrites(const char* port, const QByteArray& bytes)
 {
-    const int fd = comCon::AllFd.value(QLatin1String(port), -1);
+    const int fd = comCon::portDescriptor(QLatin1String(port));
     QVERIFY(fd > 0);
     QCOMPARE(::write(fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
 }

@@ -161,13 +161,13 @@ void ReadPortTest::everyPortOpensInTheTable()
     QStringList expected{"SOUND_KEY_FD", "ENCODER_DEV_FD", "LED_DEV_FD", "GAIN_FX_FD", "FADER_FD",
                          "PC_FD", "UNIX_KEY_FD", "NET_UDP_FD"};
     // Some sandboxes refuse netlink; the console then runs without hot-plug.
-    if (comCon::AllFd.contains(QStringLiteral("NET_HOTPLUG_FD")))
+    if (comCon::portDescriptors().contains(QStringLiteral("NET_HOTPLUG_FD")))
         expected.append(QStringLiteral("NET_HOTPLUG_FD"));
-    QStringList opened = comCon::AllFd.keys();
+    QStringList opened = comCon::portDescriptors().keys();
     opened.sort();
     expected.sort();
     QCOMPARE(opened, expected);
-    for (int fd : qAsConst(comCon::AllFd))
+    for (int fd : comCon::portDescriptors())
         QVERIFY(fd > 0);
 }
 
@@ -208,7 +208,7 @@ void ReadPortTest::missingDevicesAreLeftOut()
     LogCapture log;
     startConsole(DeviceHarness::SerialLines | DeviceHarness::SoundKeyDevice);
     for (const char* name : {"ENCODER_DEV_FD", "LED_DEV_FD", "UNIX_KEY_FD"})
-        QVERIFY2(!comCon::AllFd.contains(QLatin1String(name)), name);
+        QVERIFY2(!comCon::portDescriptors().contains(QLatin1String(name)), name);
     QCOMPARE(LogCapture::count("Not find Drv_Encoder device"), 1);
     QCOMPARE(LogCapture::count("Not find Drv_Led device"), 1);
     QCOMPARE(LogCapture::count("Not find Drv_Key device"), 1);
@@ -223,7 +223,7 @@ void ReadPortTest::keyServerMissingFallsBackToTheKeyDevice()
 {
     startConsole(DeviceHarness::SerialLines | DeviceHarness::SoundKeyDevice | DeviceHarness::EncoderDevice
                  | DeviceHarness::KeyFallbackDevice | DeviceHarness::LedDevice);
-    QVERIFY(comCon::AllFd.contains("UNIX_KEY_FD"));
+    QVERIFY(comCon::portDescriptors().contains("UNIX_KEY_FD"));
     harness->fifo("UNIX_KEY_FD")->sendCode(116);
     const QList<ReadDataStr> chunks = takeChunks(1);
     QCOMPARE(names(chunks), QStringList{"UNIX_KEY_FD"});
@@ -234,7 +234,7 @@ void ReadPortTest::emptyTableEndsTheThread()
 {
     LogCapture log;
     reader = std::make_unique<CDownReadPort>();
-    comCon::AllFd.clear();
+    comCon::clearPortDescriptors();
     reader->start();
     QVERIFY(reader->wait(5000));
     QCOMPARE(LogCapture::count("file fd is empty!"), 1);
@@ -245,13 +245,13 @@ void ReadPortTest::ledDeviceIsNeverPolled()
 {
     LogCapture log;
     startConsole();
-    QVERIFY(waitUntil([] { return LogCapture::count("add fd") >= comCon::AllFd.size() - 1; }));
+    QVERIFY(waitUntil([] { return LogCapture::count("add fd") >= comCon::portDescriptors().size() - 1; }));
     for (const QString& line : LogCapture::lines())
         QVERIFY2(!(line.contains("add fd") && line.contains("LED_DEV_FD")), qPrintable(line));
 
     // The LED device takes the console's writes.
     const QByteArray image(56, '\x5a');
-    QCOMPARE(::write(comCon::AllFd.value("LED_DEV_FD"), image.constData(), size_t(image.size())), ssize_t(56));
+    QCOMPARE(::write(comCon::portDescriptor(QStringLiteral("LED_DEV_FD")), image.constData(), size_t(image.size())), ssize_t(56));
     QVERIFY(waitUntil([&] { return harness->fifo("LED_DEV_FD")->received() == image; }));
 }
 
@@ -268,7 +268,7 @@ void ReadPortTest::serialLinesAreSetUp()
 void ReadPortTest::unlistedRateLeavesTheSpeed()
 {
     startConsole();
-    const int fd = comCon::AllFd.value("FADER_FD");
+    const int fd = comCon::portDescriptor(QStringLiteral("FADER_FD"));
     CSerialPort::set_speed(fd, 100000);
     QCOMPARE(harness->line("FADER_FD")->baudRate(), 115200);
     CSerialPort::set_speed(fd, 9600);
@@ -410,7 +410,7 @@ void ReadPortTest::pollSetLosesAndRegainsAPort()
 {
     LogCapture log;
     startConsole(DeviceHarness::SerialLines);
-    QVERIFY(waitUntil([] { return LogCapture::count("add fd") >= comCon::AllFd.size(); }));
+    QVERIFY(waitUntil([] { return LogCapture::count("add fd") >= comCon::portDescriptors().size(); }));
     reader->onDeleteEpollFb(SendType("FADER_FD"));
     QCOMPARE(LogCapture::count("onDeleteEpollFb"), 1);
     reader->onDeleteEpollFb(SendType("NO_SUCH_FD"));   // nothing happens
@@ -423,7 +423,7 @@ void ReadPortTest::pollSetLosesAndRegainsAPort()
     QCOMPARE(reader->readQueue().count(), 0);
 
     // Back in the set, the bytes that waited are read.
-    reader->onEpollAddFd(comCon::AllFd.value("FADER_FD"));
+    reader->onEpollAddFd(comCon::portDescriptor(QStringLiteral("FADER_FD")));
     const QList<ReadDataStr> chunks = takeChunks(1);
     QCOMPARE(names(chunks), QStringList{"FADER_FD"});
     QCOMPARE(chunks[0].data, hex("a1d4b5"));
@@ -446,7 +446,7 @@ void ReadPortTest::hotplugFromAProcessIsDropped()
 {
     LogCapture log;
     startConsole(DeviceHarness::SerialLines);
-    if (!comCon::AllFd.contains("NET_HOTPLUG_FD"))
+    if (!comCon::portDescriptors().contains("NET_HOTPLUG_FD"))
         QSKIP("the sandbox refuses the hot-plug socket");
     QString reason;
     if (!DeviceHarness::sendNetlinkUnicast(quint32(::getpid()), "add@/devices/platform/usb/block/sda", &reason))
@@ -496,7 +496,7 @@ void ReadPortTest::pacedLineReadsAtItsBaudRate()
     const QByteArray block(2304, '\x11');
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(::write(comCon::AllFd.value("FADER_FD"), block.constData(), size_t(block.size())), ssize_t(2304));
+    QCOMPARE(::write(comCon::portDescriptor(QStringLiteral("FADER_FD")), block.constData(), size_t(block.size())), ssize_t(2304));
     QVERIFY(waitUntil([&] { return line->received().size() == block.size(); }));
     QVERIFY2(clock.elapsed() >= 150, qPrintable(QString::number(clock.elapsed())));
 }
