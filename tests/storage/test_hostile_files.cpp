@@ -5,7 +5,6 @@
 // alone and the rest of the state loads.
 
 #include "image_notation.h"
-#include "shared_tables.h"
 #include "storage/comcon_storage.h"
 #include "storage/dca_automix.h"
 #include "storage/scene_export.h"
@@ -37,9 +36,9 @@ const Marker MARKERS[] = {
     {"EXB_NULL.txt", [] { ImageNotation::set("58.0=5d"); }, [] { return ImageNotation::mismatches("58.0=5d").isEmpty(); }},
     {"DCA.txt", [] { ImageNotation::set("90.0=4c"); }, [] { return ImageNotation::mismatches("90.0=4c").isEmpty(); }},
     {"ChannelsColor.txt", [] { comCon::ColorCH[5] = 3; }, [] { return comCon::ColorCH[5] == 3; }},
-    {"ChannelsName.txt", [] { comCon::HashNameCH.insert(5, QStringLiteral("Bass")); },
-     [] { return comCon::HashNameCH.value(5) == QStringLiteral("Bass"); }},
-    {"LinkUser.txt", [] { ImageNotation::set("0.29=01 1.29=01"); }, [] { return comCon::LindkGroup[0].size() == 2; }},
+    {"ChannelsName.txt", [] { comCon::setChannelName(5, QStringLiteral("Bass")); },
+     [] { return comCon::channelName(5) == QStringLiteral("Bass"); }},
+    {"LinkUser.txt", [] { ImageNotation::set("0.29=01 1.29=01"); }, [] { return comCon::linkGroup(0).size() == 2; }},
     {"Other.txt", [] { comCon::FootSW_Mode = 4; }, [] { return comCon::FootSW_Mode == 4; }},
     {"AutoMix.txt", [] { comCon::global().autoMixGainX = 160; }, [] { return comCon::global().autoMixGainX == 160; }},
     {"CustomLayer.txt", [] { comCon::CustomLayerCH[0] = unionCH(CHANNEL_AUX, 11); },
@@ -47,8 +46,8 @@ const Marker MARKERS[] = {
     {"SoundCard.txt", [] { ImageNotation::set("@102833=aa"); }, [] { return ImageNotation::mismatches("@102833=aa").isEmpty(); }},
     {"Dante.txt", [] { comCon::global().danteGrid[7][3] = 127; }, [] { return comCon::global().danteGrid[7][3] == 127; }},
     {"EqMode.txt", [] { comCon::isGeq[21] = 1; }, [] { return comCon::isGeq[21] == 1; }},
-    {"CustomKey.txt", [] { comCon::CustomKey[2] = {2, {unionCH(CHANNEL_INPUT, 4)}, unionCH(), 0}; },
-     [] { return comCon::CustomKey[2].KeyChannels == QList<unionCH>{unionCH(CHANNEL_INPUT, 4)}; }},
+    {"CustomKey.txt", [] { comCon::setCustomKey(2, {2, {unionCH(CHANNEL_INPUT, 4)}, unionCH(), 0}); },
+     [] { return comCon::customKey(2).KeyChannels == QList<unionCH>{unionCH(CHANNEL_INPUT, 4)}; }},
 };
 
 // Saves every file of the current state with its marker.
@@ -65,8 +64,7 @@ void saveMarkedState(TestEnvironment& env)
 // A normal start's loading, on a cleared state; the files whose marker came back.
 QStringList loadedFiles(TestEnvironment& env)
 {
-    env.clearImage();
-    resetSharedTables();
+    env.resetSharedState();
     comCon::FootSW_Mode = 1;
     comCon::readFileDataInit();
     comCon::readDataInit();
@@ -99,7 +97,6 @@ Q_DECLARE_METATYPE(Planted)
 class HostileFilesTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { resetSharedTables(); }
 
     void hostileFileIsRefusedAndTheRestLoads_data();
     void hostileFileIsRefusedAndTheRestLoads();
@@ -197,7 +194,7 @@ void HostileFilesTest::namesBreakingTheNameRuleAreDropped()
                   "0a" + QStringLiteral("鼓组").toUtf8() + "\n");
     comCon::DataInit_ChName(0);
     const QHash<int, QString> kept{{5, "Bass"}, {9, "Snare"}, {10, QStringLiteral("鼓组")}};
-    QCOMPARE(comCon::HashNameCH, kept);
+    QCOMPARE(comCon::channelNames(), kept);
 
     // The same names in an import.
     env.writeFile("/udisk/names.dr",
@@ -208,7 +205,7 @@ void HostileFilesTest::namesBreakingTheNameRuleAreDropped()
                   "<V1-CHANNEL_NAME:01:09:Snare>\n");
     QCOMPARE(comCon::localDataHandleUdisk(env.path("/udisk/names.dr")), 0);
     const QHash<int, QString> imported{{5, "Bass"}, {9, "Snare"}};
-    QCOMPARE(comCon::HashNameCH, imported);
+    QCOMPARE(comCon::channelNames(), imported);
 }
 
 void HostileFilesTest::importOfAHostileFileChangesNothing()
@@ -279,9 +276,9 @@ void HostileFilesTest::sceneNamesAreBounded()
     env.writeFile("/Data/USER_2/UserModelName.txt", QByteArray(100, 'y'));
     env.writeFile("/Data/USER_3/UserModelName.txt", "Sunday");
     comCon::DataInit_UserModelName();
-    QCOMPARE(comCon::UserModelName.value(1), QString());
-    QCOMPARE(comCon::UserModelName.value(2), QString(64, 'y'));
-    QCOMPARE(comCon::UserModelName.value(3), QStringLiteral("Sunday"));
+    QCOMPARE(comCon::sceneName(1), QString());
+    QCOMPARE(comCon::sceneName(2), QString(64, 'y'));
+    QCOMPARE(comCon::sceneName(3), QStringLiteral("Sunday"));
 }
 
 QTEST_MAIN(HostileFilesTest)

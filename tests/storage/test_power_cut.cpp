@@ -12,7 +12,6 @@
 
 #include "core/comcon_state.h"
 #include "core/platform.h"
-#include "shared_tables.h"
 #include "storage/comcon_storage.h"
 #include "storage/scene_files.h"
 #include "storage/state_saving.h"
@@ -25,6 +24,8 @@
 #include <QRandomGenerator>
 #include <QThread>
 #include <QtTest>
+
+#include <cstring>
 
 #include <csignal>
 #include <cstdio>
@@ -86,21 +87,23 @@ const StampedFile STAMPED_FILES[] = {
          comCon::CustomLayerCH[1] = unionCH(CHANNEL_MATRIX, highByte(g));
      },
      [] {
-         if (comCon::CustomLayerCH[0].type != CHANNEL_MATRIX || comCon::CustomLayerCH[1].type != CHANNEL_MATRIX)
+         const unionCH low = comCon::CustomLayerCH[0];
+         const unionCH high = comCon::CustomLayerCH[1];
+         if (low.type != CHANNEL_MATRIX || high.type != CHANNEL_MATRIX)
              return NOT_A_GENERATION;
-         return fromBytes(comCon::CustomLayerCH[0].num, comCon::CustomLayerCH[1].num);
+         return fromBytes(low.num, high.num);
      }},
     {"SoundCard.txt",
      [](int g) { comCon::tail().playerMaster = lowByte(g); comCon::tail().playLevel[0] = highByte(g); },
      [] { return fromBytes(comCon::tail().playerMaster, comCon::tail().playLevel[0]); }},
-    {"Other.txt", [](int g) { comCon::FootSW_Mode = g; }, [] { return comCon::FootSW_Mode; }},
+    {"Other.txt", [](int g) { comCon::FootSW_Mode = g; }, [] { return int(comCon::FootSW_Mode); }},
     {"ChannelsColor.txt",
      [](int g) { comCon::ColorCH[0] = lowByte(g); comCon::ColorCH[1] = highByte(g); },
      [] { return fromBytes(comCon::ColorCH[0], comCon::ColorCH[1]); }},
     {"ChannelsName.txt",
-     [](int g) { comCon::HashNameCH.insert(5, QStringLiteral("G%1").arg(g)); },
+     [](int g) { comCon::setChannelName(5, QStringLiteral("G%1").arg(g)); },
      [] {
-         const QString name = comCon::HashNameCH.value(5);
+         const QString name = comCon::channelName(5);
          bool isNumber = false;
          const int generation = name.mid(1).toInt(&isNumber);
          return name.startsWith(QLatin1Char('G')) && isNumber ? generation : NOT_A_GENERATION;
@@ -139,7 +142,7 @@ std::vector<int> loadedGenerations()
 {
     comCon::readFileFlag();
     std::memset(comCon::UserData, 0, comCon::IMAGE_SIZE);
-    resetSharedTables();
+    comCon::resetTables();
     comCon::FootSW_Mode = NOT_A_GENERATION;
     comCon::readFileDataInit();
     comCon::readDataInit();
@@ -363,7 +366,6 @@ QMap<QString, QByteArray> filesIn(const QString& directory)
 class PowerCutTest : public QObject {
     Q_OBJECT
 private slots:
-    void init() { resetSharedTables(); }
 
     void savesCutShortLoseNothingThatWasSaved();
     void firstStartCutShortIsFinishedByTheNext();

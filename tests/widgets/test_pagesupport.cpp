@@ -136,7 +136,7 @@ private:
         SetText();
         copy->setCopy(CurrentCH);
         const int index = comCon::checkedChannelIndex(CurrentCH);
-        colours->Transform(index < 0 ? -1 : comCon::ColorCH[index]);
+        colours->Transform(index < 0 ? -1 : int(comCon::ColorCH[index]));
     }
     void showColour(const MessageCtl&) { colours->Transform(comCon::ColorCH[MsgDataToChData(CurrentCH)]); }
     void showName(const MessageCtl&) { toolButton_Key->setText(ChannelNaming::shownName(CurrentCH)); }
@@ -248,7 +248,7 @@ void PageSupportTest::cleanup()
     echo.reset();
     delete page;
     page::takePrompt();
-    comCon::HashNameCH.clear();
+    comCon::clearChannelNames();
     std::fill(std::begin(comCon::ColorCH), std::end(comCon::ColorCH), 0);
 }
 
@@ -430,7 +430,7 @@ void PageSupportTest::renameOnTheKeyboard()
     QFETCH(bool, confirm);
     QFETCH(QString, typed);
     comCon::SysData.language = language;
-    comCon::HashNameCH.insert(1, QStringLiteral("SNARE"));
+    comCon::setChannelName(1, QStringLiteral("SNARE"));
     select(unionCH(CHANNEL_INPUT, 1));
 
     QSignalSpy renamed(page, &SetupPage::sigNameChChange);
