@@ -7,6 +7,7 @@
 // like the plain value it replaces.
 
 #include <atomic>
+#include <type_traits>
 
 template <typename T>
 class Relaxed {
@@ -31,8 +32,14 @@ public:
     void store(T value) noexcept { m_value.store(value, std::memory_order_relaxed); }
     T exchange(T value) noexcept { return m_value.exchange(value, std::memory_order_relaxed); }
 
-    friend bool operator==(const Relaxed& a, const T& b) { return a.load() == b; }
-    friend bool operator!=(const Relaxed& a, const T& b) { return !(a.load() == b); }
+    // Counters: one relaxed read-modify-write, so no step is lost.
+    T operator++() noexcept { return T(m_value.fetch_add(1, std::memory_order_relaxed) + 1); }
+
+    // Records (not numbers, which compare through their value) compare whole.
+    template <typename U, std::enable_if_t<std::is_same<U, T>::value && !std::is_arithmetic<U>::value, int> = 0>
+    friend bool operator==(const Relaxed& a, const U& b) { return a.load() == b; }
+    template <typename U, std::enable_if_t<std::is_same<U, T>::value && !std::is_arithmetic<U>::value, int> = 0>
+    friend bool operator!=(const Relaxed& a, const U& b) { return !(a.load() == b); }
 
 private:
     std::atomic<T> m_value;

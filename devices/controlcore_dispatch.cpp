@@ -47,7 +47,7 @@ int channelSaveArea(unsigned char type)
 // The members of link group g (0..31), copied.
 QList<unionCH> linkGroupMembers(int group)
 {
-    return comCon::LindkGroup[group];
+    return comCon::linkGroup(group);
 }
 
 } // namespace
@@ -267,9 +267,7 @@ void ControlCore::DataHandle(SendType, const MessageCtl& msg)
                                << source.type << source.num;
             break;
         }
-        InputSourceGroup[previous].removeOne(msg.CH);
-        if (!InputSourceGroup[source.num].contains(msg.CH))
-            InputSourceGroup[source.num].append(msg.CH);
+        moveToInputSourceGroup(source.num, msg.CH);
         break;
     }
     default:

@@ -186,7 +186,7 @@ void ControlCore::otherDspSend(SendType origin, const MessageCtl& msg)
         const int group = record(i).linkGroup;
         if (group < 1 || group > LinkGroups)
             break;
-        const QList<unionCH> members = LindkGroup[group - 1];
+        const QList<unionCH> members = linkGroup(group - 1);
         if (members.size() < 2)
             break;
         const int partner = members.first() == msg.CH ? members.at(1).num : members.first().num;

@@ -119,7 +119,7 @@ void ControlCore::LedHandle(const MessageCtl& msg)
         const int group = record(i).linkGroup;
         if (group < 1 || group > LinkGroups)
             break;
-        const QList<unionCH> members = LindkGroup[group - 1];
+        const QList<unionCH> members = linkGroup(group - 1);
         for (const unionCH& member : members) {
             if (member == msg.CH)
                 continue;
