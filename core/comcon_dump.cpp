@@ -149,7 +149,7 @@ QByteArray autoMix()
 
 QByteArray colours()
 {
-    return blocks(CTL_COLOR, STRIP_RANGES, [](int index) { return QByteArray(1, char(ColorCH[index] & 0xFF)); });
+    return blocks(CTL_COLOR, STRIP_RANGES, [](int index) { return QByteArray(1, char(channelColour(index) & 0xFF)); });
 }
 
 // One record per user name, by channel.

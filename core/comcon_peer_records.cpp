@@ -214,7 +214,7 @@ QByteArray singleChange(int code, const MessageCtl& msg, int sub)
         const int index = checkedChannelIndex(ch);
         QByteArray body = channelBytes(ch);
         if (index >= 0 && index < FIRST_UNNAMED_COLOUR)
-            body.append(char(ColorCH[index] & 0xFF));
+            body.append(char(channelColour(index) & 0xFF));
         return peerRecord(peerCode(CTL_COLOR), body);
     }
     case CTL_COPY: {
@@ -441,7 +441,7 @@ QByteArray channelSet(unionCH ch, int index, bool fromList)
         return channelRecord(peerCode(ctl), ch, recordByte(index, offset), TOWARD_PEER);
     };
 
-    QByteArray records = channelRecord(peerCode(CTL_COLOR), ch, bytes({ColorCH[index] & 0xFF}), TOWARD_PEER);
+    QByteArray records = channelRecord(peerCode(CTL_COLOR), ch, bytes({channelColour(index) & 0xFF}), TOWARD_PEER);
     QByteArray name = channelBytes(ch) + channelName(index).toUtf8();
     records += DataToPack(peerCode(CTL_NAME), TOWARD_PEER, name);
     records += byteRecord(CTL_FADER, offsetof(StrCH, fader));

@@ -180,6 +180,18 @@ QString portName(int fd)
     return AllFd.key(fd);
 }
 
+bool anyPortOpen()
+{
+    QMutexLocker locker(&MutexFd);
+    return !AllFd.isEmpty();
+}
+
+void removePortDescriptor(const QString& port)
+{
+    QMutexLocker locker(&MutexFd);
+    AllFd.remove(port);
+}
+
 QHash<QString, int> portDescriptors()
 {
     QMutexLocker locker(&MutexFd);

@@ -61,7 +61,9 @@ void getReceiveObj(QSet<SendType>& out);
 void setPortDescriptor(const QString& port, int fd);
 int portDescriptor(const QString& port);        // -1 when not open
 QString portName(int fd);                       // empty when no port has it
+bool anyPortOpen();
 QHash<QString, int> portDescriptors();
+void removePortDescriptor(const QString& port);  // the port was closed
 void clearPortDescriptors();
 
 // The peer this console follows as sync master (SyncObj, empty name = none)

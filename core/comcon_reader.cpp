@@ -106,7 +106,7 @@ bool applyColours(const Body& body)
     if (!readRangeWithValues(body, range, 3, 1, "FE"))
         return false;
     for (int i = 0; i < range.count(); ++i)
-        ColorCH[indexIn(range, i)] = body[3 + i];
+        setChannelColour(indexIn(range, i), body[3 + i]);
     return true;
 }
 

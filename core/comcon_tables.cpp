@@ -5,25 +5,29 @@
 
 #include <algorithm>
 #include <iterator>
+#include <shared_mutex>
 
 namespace comCon {
 namespace {
 
-// Each table has its own lock; no function here takes two.
-QMutex namesMutex;
+// The stored tables' lock and this thread's holds of it. A standard
+// shared mutex, whose waits the thread checker sees.
+std::shared_mutex storedTables;
+thread_local int readHolds = 0;
+thread_local int writeHolds = 0;
+
+// Under storedTables.
+int ColorCH[CHANNEL_RECORDS] = {};
 QHash<int, QString> HashNameCH;
-
-QMutex linkGroupsMutex;
 QList<unionCH> LindkGroup[LINK_GROUPS];
-
-QMutex sourceGroupsMutex;
 QList<unionCH> InputSourceGroup[INPUT_SOURCES];
+QHash<int, QString> UserModelName;
 
+// The user keys are not stored with the tables above: their own lock.
 QMutex customKeysMutex;
 CustomKeyRecord CustomKey[CUSTOM_KEYS];
 
-QMutex sceneNamesMutex;
-QHash<int, QString> UserModelName;
+bool isChannelRecord(int index) { return index >= 0 && index < CHANNEL_RECORDS; }
 
 bool isGroup(int group, int count) { return group >= 0 && group < count; }
 
@@ -45,116 +49,161 @@ void moveInto(QList<unionCH> (&groups)[N], int group, unionCH member)
 
 } // namespace
 
+StoredTablesReadLock::StoredTablesReadLock()
+    : m_locks(readHolds == 0 && writeHolds == 0)
+{
+    if (m_locks)
+        storedTables.lock_shared();
+    ++readHolds;
+}
+
+StoredTablesReadLock::~StoredTablesReadLock()
+{
+    --readHolds;
+    if (m_locks)
+        storedTables.unlock_shared();
+}
+
+StoredTablesWriteLock::StoredTablesWriteLock()
+    : m_locks(writeHolds == 0)
+{
+    // Upgrading a read hold would wait for itself.
+    Q_ASSERT_X(writeHolds > 0 || readHolds == 0, "StoredTablesWriteLock", "asked to write while reading");
+    if (m_locks)
+        storedTables.lock();
+    ++writeHolds;
+}
+
+StoredTablesWriteLock::~StoredTablesWriteLock()
+{
+    --writeHolds;
+    if (m_locks)
+        storedTables.unlock();
+}
+
+int channelColour(int index)
+{
+    StoredTablesReadLock locker;
+    return isChannelRecord(index) ? ColorCH[index] : 0;
+}
+
+void setChannelColour(int index, int colour)
+{
+    StoredTablesWriteLock locker;
+    if (isChannelRecord(index))
+        ColorCH[index] = colour;
+}
+
 QString channelName(int index)
 {
-    QMutexLocker locker(&namesMutex);
+    StoredTablesReadLock locker;
     return HashNameCH.value(index);
 }
 
 bool hasChannelName(int index)
 {
-    QMutexLocker locker(&namesMutex);
+    StoredTablesReadLock locker;
     return HashNameCH.contains(index);
 }
 
 void setChannelName(int index, const QString& name)
 {
-    QMutexLocker locker(&namesMutex);
+    StoredTablesWriteLock locker;
     HashNameCH.insert(index, name);
 }
 
 void removeChannelName(int index)
 {
-    QMutexLocker locker(&namesMutex);
+    StoredTablesWriteLock locker;
     HashNameCH.remove(index);
 }
 
 void clearChannelNames()
 {
-    QMutexLocker locker(&namesMutex);
+    StoredTablesWriteLock locker;
     HashNameCH.clear();
 }
 
 QHash<int, QString> channelNames()
 {
-    QMutexLocker locker(&namesMutex);
+    StoredTablesReadLock locker;
     return HashNameCH;
 }
 
 void setChannelNames(const QHash<int, QString>& names)
 {
-    QMutexLocker locker(&namesMutex);
+    StoredTablesWriteLock locker;
     HashNameCH = names;
 }
 
 QList<unionCH> linkGroup(int group)
 {
-    QMutexLocker locker(&linkGroupsMutex);
+    StoredTablesReadLock locker;
     return isGroup(group, LINK_GROUPS) ? LindkGroup[group] : QList<unionCH>();
 }
 
 void setLinkGroup(int group, const QList<unionCH>& members)
 {
-    QMutexLocker locker(&linkGroupsMutex);
+    StoredTablesWriteLock locker;
     if (isGroup(group, LINK_GROUPS))
         LindkGroup[group] = members;
 }
 
 void appendToLinkGroup(int group, unionCH member)
 {
-    QMutexLocker locker(&linkGroupsMutex);
+    StoredTablesWriteLock locker;
     if (isGroup(group, LINK_GROUPS))
         LindkGroup[group].append(member);
 }
 
 void moveToLinkGroup(int group, unionCH member)
 {
-    QMutexLocker locker(&linkGroupsMutex);
+    StoredTablesWriteLock locker;
     moveInto(LindkGroup, group, member);
 }
 
 void clearLinkGroups()
 {
-    QMutexLocker locker(&linkGroupsMutex);
+    StoredTablesWriteLock locker;
     for (QList<unionCH>& group : LindkGroup)
         group.clear();
 }
 
 QList<QList<unionCH>> linkGroups()
 {
-    QMutexLocker locker(&linkGroupsMutex);
+    StoredTablesReadLock locker;
     return copyOf(LindkGroup);
 }
 
 QList<unionCH> inputSourceGroup(int source)
 {
-    QMutexLocker locker(&sourceGroupsMutex);
+    StoredTablesReadLock locker;
     return isGroup(source, INPUT_SOURCES) ? InputSourceGroup[source] : QList<unionCH>();
 }
 
 void setInputSourceGroup(int source, const QList<unionCH>& members)
 {
-    QMutexLocker locker(&sourceGroupsMutex);
+    StoredTablesWriteLock locker;
     if (isGroup(source, INPUT_SOURCES))
         InputSourceGroup[source] = members;
 }
 
 void moveToInputSourceGroup(int source, unionCH member)
 {
-    QMutexLocker locker(&sourceGroupsMutex);
+    StoredTablesWriteLock locker;
     moveInto(InputSourceGroup, source, member);
 }
 
 void resetInputSourceGroups()
 {
-    QMutexLocker locker(&sourceGroupsMutex);
+    StoredTablesWriteLock locker;
     for (int source = 0; source < INPUT_SOURCES; ++source)
         InputSourceGroup[source] = {unionCH(CHANNEL_INPUT, static_cast<unsigned char>(source))};
 }
 
 QList<QList<unionCH>> inputSourceGroups()
 {
-    QMutexLocker locker(&sourceGroupsMutex);
+    StoredTablesReadLock locker;
     return copyOf(InputSourceGroup);
 }
 
@@ -179,31 +228,31 @@ QList<CustomKeyRecord> customKeys()
 
 QString sceneName(int mode)
 {
-    QMutexLocker locker(&sceneNamesMutex);
+    StoredTablesReadLock locker;
     return UserModelName.value(mode);
 }
 
 bool hasSceneName(int mode)
 {
-    QMutexLocker locker(&sceneNamesMutex);
+    StoredTablesReadLock locker;
     return UserModelName.contains(mode);
 }
 
 void setSceneName(int mode, const QString& name)
 {
-    QMutexLocker locker(&sceneNamesMutex);
+    StoredTablesWriteLock locker;
     UserModelName.insert(mode, name);
 }
 
 void clearSceneNames()
 {
-    QMutexLocker locker(&sceneNamesMutex);
+    StoredTablesWriteLock locker;
     UserModelName.clear();
 }
 
 QHash<int, QString> sceneNames()
 {
-    QMutexLocker locker(&sceneNamesMutex);
+    StoredTablesReadLock locker;
     return UserModelName;
 }
 
@@ -235,12 +284,14 @@ void resetTables()
     Mp3Data.fileName.clear();
     Mp3Data.text2.clear();
 
-    for (Relaxed<int>& colour : ColorCH)
-        colour = 0;
+    {
+        StoredTablesWriteLock locker;
+        std::fill(std::begin(ColorCH), std::end(ColorCH), 0);
+    }
     clearChannelNames();
     clearLinkGroups();
     {
-        QMutexLocker locker(&sourceGroupsMutex);
+        StoredTablesWriteLock locker;
         for (QList<unionCH>& group : InputSourceGroup)
             group.clear();
     }

@@ -8,9 +8,9 @@
 // Who writes what: storage fills everything at start and on a load (GUI
 // thread); pages change it from the GUI thread; the message thread applies
 // peers' uploads; the control-core thread and the message thread read it to
-// build frames. Containers are reached only through the functions below, each
-// of which holds the table's own lock for its whole length and hands out
-// copies. Single values read across threads are Relaxed atomics.
+// build frames, and the control core saves it. Containers and the colours are
+// reached only through the functions below, which hand out copies. Single
+// values read across threads are Relaxed atomics.
 
 #include "core/comcon_image.h"
 #include "core/comcon_types.h"
@@ -76,8 +76,40 @@ namespace comCon {
 inline STR_SYS SysData;
 inline STR_MP3 Mp3Data;
 
-// Colour number by ChannelIndex.
-inline Relaxed<int> ColorCH[CHANNEL_RECORDS];
+// The tables the stored files carry (channel names and colours, link and
+// input-source groups, scene names) share one lock. Each function below takes
+// it for its own length. Whoever must see or leave several of them whole holds
+// it around all its calls: a loader or the scene import for writing while it
+// replaces them, a save for reading while it writes them out, a reader for
+// reading when one answer must agree with another (a channel's link partners).
+// So a save stores the state before an import or after it, never half of each.
+// A thread's nested holds cost nothing (the functions below run inside a
+// holder's lock); a thread that holds it for reading never asks to write.
+class StoredTablesReadLock {
+public:
+    StoredTablesReadLock();
+    ~StoredTablesReadLock();
+    StoredTablesReadLock(const StoredTablesReadLock&) = delete;
+    StoredTablesReadLock& operator=(const StoredTablesReadLock&) = delete;
+
+private:
+    bool m_locks;
+};
+
+class StoredTablesWriteLock {
+public:
+    StoredTablesWriteLock();
+    ~StoredTablesWriteLock();
+    StoredTablesWriteLock(const StoredTablesWriteLock&) = delete;
+    StoredTablesWriteLock& operator=(const StoredTablesWriteLock&) = delete;
+
+private:
+    bool m_locks;
+};
+
+// Colour number by ChannelIndex; 0 outside 0..CHANNEL_RECORDS-1.
+int channelColour(int index);
+void setChannelColour(int index, int colour);
 
 // User channel names by ChannelIndex (a channel without one shows its default
 // name).

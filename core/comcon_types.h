@@ -240,7 +240,7 @@ int checkedChannelIndex(unionCH ch);
 // The default short name of a channel in the current UI language ("CH1",
 // "EXA-AUX3", "MAIN"); empty for a stereo input above 2 or an effect return
 // above 4, "X" for no channel and "Error CH" for a type without one. A user
-// name in HashNameCH, where one exists, is shown instead; that is the
+// name (comCon::channelName), where one exists, is shown instead; that is the
 // caller's choice.
 QString ChannelName(unionCH ch);
 

@@ -1,7 +1,7 @@
 #pragma once
 
 // The reader: opens every device file, serial line and socket of the console
-// into the port table comCon::AllFd, then in a thread of its own waits on all
+// into the port table (comCon::setPortDescriptor), then in a thread of its own waits on all
 // of them (but the LED device) with epoll and queues each chunk read, tagged
 // with its port and time, on the read queue for the message thread.
 //
@@ -31,7 +31,7 @@ public:
     explicit CDownReadPort(QObject* parent = nullptr);
     ~CDownReadPort() override;  // stop()
 
-    // Empties comCon::AllFd and opens every port in the console's order:
+    // Empties the port table and opens every port in the console's order:
     // devicePortInit(), SerialPortInit(), networkInit(). A port that fails to
     // open is logged and left out.
     void init();

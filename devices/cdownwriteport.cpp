@@ -85,7 +85,7 @@ bool CDownWritePort::isPeerTarget(const QString& portName)
 // The port table is reached only here, so its locking lives in one place.
 int CDownWritePort::portDescriptor(const QString& portName)
 {
-    return comCon::AllFd.value(portName, -1);
+    return comCon::portDescriptor(portName);
 }
 
 bool CDownWritePort::portIsOpen(const QString& portName)
@@ -137,7 +137,7 @@ int CDownWritePort::inFlightIndex(const SendType& type) const
 
 void CDownWritePort::Write(SendType type, QByteArray data)
 {
-    if (comCon::AllFd.isEmpty() || data.isEmpty())
+    if (!comCon::anyPortOpen() || data.isEmpty())
         return;
     ShareWrite(type, data);
 }
@@ -156,7 +156,7 @@ void CDownWritePort::Write(SendType type, SendPack data)
 
 void CDownWritePort::Write(SendType type, QByteArray data, QByteArray checkout)
 {
-    if (data.isEmpty() || checkout.isEmpty() || comCon::AllFd.isEmpty())
+    if (data.isEmpty() || checkout.isEmpty() || !comCon::anyPortOpen())
         return;
     if (!portIsOpen(writeFdTypeShift(type.name))) {
         dropMissingPort(type, data);
@@ -178,7 +178,7 @@ void CDownWritePort::dropMissingPort(const SendType& type, const QByteArray& dat
 
 void CDownWritePort::CheckWrite(SendType type, SendPack data)
 {
-    if (data.data.isEmpty() || comCon::AllFd.isEmpty())
+    if (data.data.isEmpty() || !comCon::anyPortOpen())
         return;
     const QString physical = writeFdTypeShift(type.name);
     if (!portIsOpen(physical)) {
@@ -230,7 +230,7 @@ void CDownWritePort::BatchWrite(SendType type, SendPack data, int pieceSize)
 {
     qCDebug(lcDevices) << "CDownWritePort::BatchWrite" << type.name
                        << (portIsOpen(type.name) ? "true" : "false") << data.data.toHex() << pieceSize;
-    if (data.data.isEmpty() || pieceSize <= 0 || comCon::AllFd.isEmpty())
+    if (data.data.isEmpty() || pieceSize <= 0 || !comCon::anyPortOpen())
         return;
     if (!portIsOpen(writeFdTypeShift(type.name))) {
         dropMissingPort(type, data.data);
@@ -594,7 +594,7 @@ void CDownWritePort::onDspUpdate()
     update.runUpdate(fd);
     // The descriptor is closed: its number may come back for any file opened
     // later, which the DSP's, preamp's and displays' writes must never reach.
-    comCon::AllFd.remove(kGainFx);
+    comCon::removePortDescriptor(kGainFx);
 }
 
 // ---------------------------------------------------------------- tap LED

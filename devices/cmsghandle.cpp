@@ -174,11 +174,11 @@ void CMsgHandle::handleKeyCode(int code)
     }
 
     if (code == ProcessIdRequest) {
-        const auto fd = comCon::AllFd.constFind(QStringLiteral("UNIX_KEY_FD"));
-        if (fd != comCon::AllFd.constEnd()) {
+        const int fd = comCon::portDescriptor(QStringLiteral("UNIX_KEY_FD"));
+        if (fd >= 0) {
             unsigned char bytes[4];
             qToLittleEndian<quint32>(quint32(::getpid()), bytes);
-            if (::write(*fd, bytes, sizeof bytes) != ssize_t(sizeof bytes))
+            if (::write(fd, bytes, sizeof bytes) != ssize_t(sizeof bytes))
                 qCWarning(lcDevices) << "CMsgHandle: writing the process id to the key server failed";
         }
         return;

@@ -21,7 +21,6 @@ constexpr int BodyLength = BodyFirstFader + comCon::SURFACE_POSITIONS;
 constexpr int RecordLevel = 0;
 constexpr int RecordFxSend = 31;       // + effect return 0..1
 constexpr int RecordAuxSend = 47;      // + AUX bus 0..11
-constexpr int LinkGroups = 32;
 
 // Where one fader byte goes.
 struct FaderTarget {
@@ -123,10 +122,8 @@ void CMsgHandle::FaderHandle(const QByteArray& report)
     // taken so the two locks are never held together.
     QList<unionCH> linkPartners;
     const int group = selected < CHANNEL_RECORDS ? comCon::record(selected).linkGroup - 1 : -1;
-    if (group >= 0 && group < LinkGroups) {
-        QReadLocker tables(&comCon::StoredTablesLock);
-        linkPartners = comCon::LindkGroup[group];
-    }
+    if (group >= 0)
+        linkPartners = comCon::linkGroup(group);
 
     // getCurrentCH takes the read lock of the same lock itself.
     const unionCH current = comCon::getCurrentCH();

@@ -323,7 +323,7 @@ unsigned char getByteCH(int type, int number)
     const StrCH& channel = record(index);
     const int phantomRecord = type == CHANNEL_INPUT ? inputSourceIndex(index) : index;
     const bool inDca = std::any_of(std::begin(channel.dca), std::end(channel.dca), [](unsigned char b) { return b != 0; });
-    const int colour = ColorCH[index];
+    const int colour = channelColour(index);
 
     unsigned char attributes = 0;
     if (channel.eq.sw != 0)

@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int LinkGroups = 32;
-constexpr int SourceGroups = 16;
 constexpr int MainBusIndex = 33;
 // Graphic-EQ Q bytes a reset leaves: 15 bands of an AUX bus, 31 of the main bus.
 constexpr unsigned char AuxGeqQ = 21;
@@ -42,12 +40,6 @@ int channelSaveArea(unsigned char type)
     if (type == CHANNEL_SLAVE_B_INPUT || type == CHANNEL_SLAVE_B_AUX)
         return comCon::SAVE_SLAVE_B;
     return 0;
-}
-
-// The members of link group g (0..31), copied.
-QList<unionCH> linkGroupMembers(int group)
-{
-    return comCon::linkGroup(group);
 }
 
 } // namespace
@@ -229,8 +221,8 @@ void ControlCore::DataHandle(SendType, const MessageCtl& msg)
         qCInfo(lcDevices) << "ControlCore::DataHandle CTL_LINK" << msg.value << group;
         if (msg.value == LinkValueUnlinked)
             break;
-        if (group >= 1 && group <= LinkGroups) {
-            for (const unionCH& member : linkGroupMembers(group - 1)) {
+        if (group >= 1 && group <= LINK_GROUPS) {
+            for (const unionCH& member : linkGroup(group - 1)) {
                 const int memberIndex = checkedChannelIndex(member);
                 if (memberIndex >= 0 && memberIndex != i)
                     CopyLinkData(memberIndex, i);
@@ -262,7 +254,7 @@ void ControlCore::DataHandle(SendType, const MessageCtl& msg)
             break;
         const int previous = msg.value;
         const unionCH source = record(i).inputSource;
-        if (previous < 0 || previous >= SourceGroups || source.type != CHANNEL_INPUT || source.num >= SourceGroups) {
+        if (previous < 0 || previous >= INPUT_SOURCES || source.type != CHANNEL_INPUT || source.num >= INPUT_SOURCES) {
             qCDebug(lcDevices) << "ControlCore::DataHandle CTL_INPUT_SOURCE: no input source" << previous
                                << source.type << source.num;
             break;

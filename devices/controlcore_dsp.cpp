@@ -9,11 +9,7 @@
 
 namespace {
 
-constexpr int FirstFxReturnIndex = 19;
-constexpr int LastFxReturnIndex = 20;
-constexpr int LinkGroups = 32;
 constexpr int LinkValueUnlinked = 100;
-constexpr int InputCount = 16;
 
 // Gain frame types of the preamp board.
 constexpr int GainOne = 1;
@@ -41,7 +37,9 @@ SendPack waitingPack()
 
 bool isFxReturn(int index)
 {
-    return index >= FirstFxReturnIndex && index <= LastFxReturnIndex;
+    using comCon::RANGE_FX_RETURNS;
+    return index >= MsgDataToChData(RANGE_FX_RETURNS.type, RANGE_FX_RETURNS.first) &&
+           index <= MsgDataToChData(RANGE_FX_RETURNS.type, RANGE_FX_RETURNS.last);
 }
 
 // Parameter 0 of an effect block is its switch.
@@ -177,14 +175,14 @@ void ControlCore::otherDspSend(SendType origin, const MessageCtl& msg)
     switch (msg.CTL) {
     case CTL_COPY:
     case CTL_ALL_GAINS:
-        if (v >= 0 && v < InputCount)
+        if (v >= 0 && v < RANGE_INPUTS.count())
             gain(GainAllInputs, -1);
         break;
     case CTL_LINK: {
         if (v == LinkValueUnlinked || i < 0)
             break;
         const int group = record(i).linkGroup;
-        if (group < 1 || group > LinkGroups)
+        if (group < 1 || group > LINK_GROUPS)
             break;
         const QList<unionCH> members = linkGroup(group - 1);
         if (members.size() < 2)

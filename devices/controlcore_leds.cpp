@@ -14,7 +14,6 @@
 
 namespace {
 
-constexpr int LinkGroups = 32;
 constexpr int ReverbDelayParameter = 10;
 constexpr int TapOff = -1;
 
@@ -117,7 +116,7 @@ void ControlCore::LedHandle(const MessageCtl& msg)
         if (!isLinkableIndex(i))
             break;
         const int group = record(i).linkGroup;
-        if (group < 1 || group > LinkGroups)
+        if (group < 1 || group > LINK_GROUPS)
             break;
         const QList<unionCH> members = linkGroup(group - 1);
         for (const unionCH& member : members) {

@@ -8,28 +8,18 @@
 #include "devices/comcon_led.h"
 #include "devices/devices_log.h"
 
-#include <QReadLocker>
-
 #include <cstring>
 
 namespace {
 
-constexpr int LocalInputs = 16;
-constexpr int LinkGroups = 32;
 // Link groups join channels up to the expansion units' AUX buses.
 constexpr int LastLinkableIndex = 81;
-
-QList<unionCH> linkGroupMembers(int group)
-{
-    QReadLocker locker(&comCon::StoredTablesLock);
-    return comCon::LindkGroup[group];
-}
 
 // The local input feeding a channel (record bytes 430-431), -1 for none.
 int sourceOf(int index)
 {
     const int source = comCon::checkedChannelIndex(comCon::record(index).inputSource);
-    return source >= 0 && source < LocalInputs ? source : -1;
+    return source >= 0 && source < comCon::INPUT_SOURCES ? source : -1;
 }
 
 void copyBytes(int from, int to, int offset, int count)
@@ -110,11 +100,11 @@ void ControlCore::LinkHandle(SendType origin, const MessageCtl& msg)
     if (i < 0 || i > LastLinkableIndex)
         return;
     const int group = record(i).linkGroup;
-    if (group < 1 || group > LinkGroups)
+    if (group < 1 || group > comCon::LINK_GROUPS)
         return;
     const bool preampKind = msg.CTL == CTL_GAIN || msg.CTL == CTL_48V || msg.CTL == CTL_INPUT_SOURCE;
 
-    for (const unionCH& member : linkGroupMembers(group - 1)) {
+    for (const unionCH& member : comCon::linkGroup(group - 1)) {
         if (member == msg.CH || member.type == CHANNEL_NONE)
             continue;
         const int j = checkedChannelIndex(member);
@@ -168,7 +158,7 @@ void ControlCore::LinkHandle(SendType origin, const MessageCtl& msg)
 void ControlCore::inputSounrceLinkHandle(int kind, QList<int>& visited, int input)
 {
     // Only the 16 local inputs have source groups.
-    if (input < 0 || input >= LocalInputs)
+    if (input < 0 || input >= comCon::INPUT_SOURCES)
         return;
     qCDebug(lcDevices) << "ControlCore::inputSounrceLinkHandle CTL" << kind << "list" << visited << "CH" << input;
     switch (kind) {

@@ -31,18 +31,6 @@ constexpr int AllStripTypes[] = {CHANNEL_INPUT, CHANNEL_DIGIT,         CHANNEL_S
                                  CHANNEL_AUX,   CHANNEL_MAIN,          CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_A_AUX,
                                  CHANNEL_SLAVE_B_INPUT, CHANNEL_SLAVE_B_AUX};
 
-QString userName(int index)
-{
-    QReadLocker locker(&comCon::StoredTablesLock);
-    return comCon::HashNameCH.value(index);
-}
-
-bool hasUserName(int index)
-{
-    QReadLocker locker(&comCon::StoredTablesLock);
-    return comCon::HashNameCH.contains(index);
-}
-
 SendPack waitingPack(const QByteArray& frame, const QByteArray& key)
 {
     SendPack pack;
@@ -104,11 +92,11 @@ void ControlCore::holdBehindGlyphs(const QString& text, const SendPack& packet)
 void ControlCore::writeScreenName(unionCH ch, bool withGlyphs)
 {
     const int i = comCon::checkedChannelIndex(ch);
-    if (i < 0 || !hasUserName(i)) {
+    if (i < 0 || !comCon::hasChannelName(i)) {
         writeScreenNameClear(ch.type, ch.num);
         return;
     }
-    const QString name = userName(i);
+    const QString name = comCon::channelName(i);
     const int s = comCon::getWriteSerial();
     const SendPack packet = waitingPack(comCon::smallScreenNameCH_V2(s, ch.type, ch.num, name, false),
                                         comCon::smallScreenNameCH_V2(s, 0, 0, QString(), true));
@@ -259,7 +247,7 @@ void ControlCore::reloadCustomLayer()
     qCDebug(lcDevices) << "case CTL_CUSTOM_CH_CHANGE:";
     QList<std::pair<int, unionCH>> occupied;
     for (int slot = 0; slot < CustomLayerSlots; ++slot) {
-        if (CustomLayerCH[slot].type != CHANNEL_NONE)
+        if (unionCH(CustomLayerCH[slot]).type != CHANNEL_NONE)
             occupied.append({slot, CustomLayerCH[slot]});
     }
 
@@ -286,11 +274,11 @@ void ControlCore::reloadCustomLayer()
     QString names;
     for (const auto& [slot, ch] : occupied) {
         const int i = checkedChannelIndex(ch);
-        if (i < 0 || !hasUserName(i)) {
+        if (i < 0 || !hasChannelName(i)) {
             writeScreenNameClear(ch.type, ch.num);
             continue;
         }
-        const QString name = userName(i);
+        const QString name = channelName(i);
         names += name;
         s = getWriteSerial();
         writeScreen(smallScreenNameCH_V2(s, ch.type, ch.num, name, false), smallScreenNameCH_V2(s, 0, 0, QString(), true));

@@ -144,7 +144,7 @@ void DataInit_DCA(int mode)
             std::memset(record(c).dca, 0, sizeof record(c).dca);
         return;
     }
-    QWriteLocker tables(&StoredTablesLock);
+    StoredTablesWriteLock tables;
     for (const QString& piece : withoutWhiteSpace(*text).split(QLatin1Char('>'), Qt::SkipEmptyParts)) {
         if (!Anal_total_Udisk(piece))
             Anal_total_V2(piece);

@@ -70,7 +70,7 @@ QString colorRecords()
         const ChannelRun* run = channelRun(QLatin1String(keyword));
         QString payload;
         for (int c = run->first; c < run->first + run->length; ++c)
-            appendHexByte(payload, ColorCH[c]);
+            appendHexByte(payload, channelColour(c));
         QStringList fields{QLatin1String(keyword), QString::number(run->length), QStringLiteral("2")};
         text += DataMontage(1, QStringLiteral("CHANNEL_COLOR"), fields, payload);
     }
@@ -127,7 +127,7 @@ void applyColors(const QStringList& parts)
     if (!itemCount(parts, run->length, count))
         return;
     for (int j = 0; j < count; ++j)
-        ColorCH[run->first + j] = hexAt(parts[4], 2 * j, 2);
+        setChannelColour(run->first + j, hexAt(parts[4], 2 * j, 2));
 }
 
 void applyName(const QStringList& parts)
@@ -200,7 +200,7 @@ void applyAutoMix(const QStringList& parts)
 
 QString UserOtherDataToString()
 {
-    QReadLocker tables(&StoredTablesLock);
+    StoredTablesReadLock tables;
     QStringList noFields;
     QString noPayload;
     return DataMontage(1, MODEL_WORD, noFields, noPayload) + colorRecords() + nameRecords() + linkRecords()
@@ -219,7 +219,7 @@ int localDataHandleUdisk(const QString& path)
     QStringList records = OpenLoadModeFile(path).split(QLatin1Char('>'), Qt::SkipEmptyParts);
     // The whole import under the lock: a save running meanwhile stores the
     // state before it or after it.
-    QWriteLocker tables(&StoredTablesLock);
+    StoredTablesWriteLock tables;
     if (records.size() >= 2) {
         const QStringList header = recordParts(records.first());
         qDebug() << "comCon::localDataHandleUdisk" << header.value(0);

@@ -170,7 +170,7 @@ void DataInit_User(const QString& path)
 {
     GEQ_Flag = 0;
     const QString text = OpenLoadModeFile(path);
-    QWriteLocker tables(&StoredTablesLock);
+    StoredTablesWriteLock tables;
     applySceneRecords(text);
 }
 

@@ -68,7 +68,7 @@ bool Save_Link(int n)
 void DataInit_Link(int n)
 {
     const std::optional<QString> file = readText(scenePath(n, LINK_FILE));
-    QWriteLocker tables(&storedTablesLock());
+    StoredTablesWriteLock tables;
     clearLinkGroups();
     if (!file) {
         for (int c = 0; c < STORED_CHANNELS; ++c)
@@ -112,10 +112,10 @@ void DataInit_ModeEq(int n)
 bool ColorSave(int n)
 {
     return saveText(n, COLOR_FILE, [] {
-        QReadLocker tables(&StoredTablesLock);
+        StoredTablesReadLock tables;
         QString text;
         for (int c = 0; c < STORED_CHANNELS; ++c)
-            appendHexByte(text, ColorCH[c]);
+            appendHexByte(text, channelColour(c));
         return text + QLatin1Char('\n');
     });
 }
@@ -123,9 +123,9 @@ bool ColorSave(int n)
 void DataInit_Color(int n)
 {
     const QString text = readText(scenePath(n, COLOR_FILE)).value_or(QString());
-    QWriteLocker tables(&StoredTablesLock);
+    StoredTablesWriteLock tables;
     for (int c = 0; c < STORED_CHANNELS; ++c)
-        ColorCH[c] = hexAt(text, 2 * c, 2);
+        setChannelColour(c, hexAt(text, 2 * c, 2));
 }
 
 bool NameSave(int n)
@@ -148,7 +148,7 @@ bool NameSave(int n)
 void DataInit_ChName(int n)
 {
     const std::optional<QString> text = readText(scenePath(n, NAME_FILE));
-    QWriteLocker tables(&storedTablesLock());
+    StoredTablesWriteLock tables;
     clearChannelNames();
     if (!text)
         return;

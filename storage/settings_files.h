@@ -30,7 +30,7 @@ void DataInit_Link(int n);
 // isGeq of channels 0..33 from the file's bytes; missing bytes, or a missing
 // file, give 0.
 void DataInit_ModeEq(int n);
-// ColorCH of channels 0..81 from the file; text that is not hex, missing text
+// The colours of channels 0..81 from the file; text that is not hex, missing text
 // or a missing file give 0.
 void DataInit_Color(int n);
 // Empties the channel names, then fills it from the file; lines naming no channel

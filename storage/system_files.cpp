@@ -84,7 +84,7 @@ void DataInit_ModelName()
 
 void DataInit_UserModelName()
 {
-    QWriteLocker tables(&storedTablesLock());
+    StoredTablesWriteLock tables;
     clearSceneNames();
     const QDir data(Platform::path(QStringLiteral("/Data")));
     const QStringList entries = data.entryList({QStringLiteral("USER_*")}, QDir::Dirs | QDir::NoDotAndDotDot);

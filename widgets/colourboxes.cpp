@@ -67,9 +67,9 @@ bool ColourBoxes::choose(unionCH ch, int colour)
         qCDebug(lcWidgets) << "ColourBoxes: no colour" << colour << "for channel" << int(ch.type) << int(ch.num);
         return false;
     }
-    if (comCon::ColorCH[index] == colour)
+    if (comCon::channelColour(index) == colour)
         return false;
-    comCon::ColorCH[index] = colour;
+    comCon::setChannelColour(index, colour);
     Transform(colour);
     return true;
 }

@@ -33,7 +33,7 @@ public:
     // as files and peers may carry, leaves every box unchecked. No signal.
     void Transform(int colour);
 
-    // The operator chose `colour` for `ch`: stores it in comCon::ColorCH and
+    // The operator chose `colour` for `ch`: stores it as the channel colour and
     // shows it, and gives true so the page announces it. The colour the
     // channel already has, a number outside 0..8 or a channel without a
     // record change nothing and give false.

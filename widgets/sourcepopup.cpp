@@ -15,7 +15,6 @@ SourcePopup* SourcePopup::view = nullptr;
 
 namespace {
 
-constexpr int kSources = 16;
 constexpr int kWordInput = 60;
 
 } // namespace
@@ -37,7 +36,7 @@ SourcePopup::SourcePopup(QWidget* parent) : QWidget(parent), ui(new Ui::SourcePo
 {
     ui->setupUi(this);
     auto* flow = new FlowLayout(ui->page_Main, 20, 10, 10);
-    for (int source = 1; source <= kSources; ++source) {
+    for (int source = 1; source <= comCon::INPUT_SOURCES; ++source) {
         auto* button = findChild<QToolButton*>(QStringLiteral("toolButton_Source_%1").arg(source));
         Q_ASSERT(button);
         m_sources->addButton(button, source);

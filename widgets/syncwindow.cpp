@@ -78,10 +78,10 @@ void SyncWindow::init()
     comCon::EN_KEY = false;
     m_addresses->setStringList({});
     ui->toolButton_IP->setText(QString());
-    const auto port = comCon::AllFd.constFind(QStringLiteral("NET_UDP_FD"));
-    if (port == comCon::AllFd.constEnd())
+    const int port = comCon::portDescriptor(QStringLiteral("NET_UDP_FD"));
+    if (port < 0)
         return;
-    sendDiscoveryRequest(port.value());
+    sendDiscoveryRequest(port);
     if (const Texts* texts = textsOfLanguage()) {
         ui->label_title->setText(QString::fromUtf8(texts->title));
         ui->toolButton_OK->setText(QString::fromUtf8(texts->ok));

@@ -28,8 +28,8 @@ struct MixerSnapshot {
         using namespace comCon;
         MixerSnapshot s;
         s.image = QByteArray(reinterpret_cast<const char*>(UserData), IMAGE_SIZE);
-        for (int colour : ColorCH)
-            s.colours.append(colour);
+        for (int index = 0; index < CHANNEL_RECORDS; ++index)
+            s.colours.append(channelColour(index));
         s.names = channelNames();
         s.links = linkGroups();
         s.modes = QByteArray(reinterpret_cast<const char*>(CurrentMode), sizeof CurrentMode);

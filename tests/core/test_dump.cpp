@@ -103,7 +103,7 @@ private:
                 setChannelName(index, names.at(m_random.bounded(names.size())));
         }
         for (int index = 0; index <= 81; ++index)
-            ColorCH[index] = any(0, 11);
+            setChannelColour(index, any(0, 11));
         for (int i = 0; i < 10; ++i)
             CurrentMode[i] = byte(0, 9);
         // Inputs 2k and 2k+1 link as a pair in group k.
@@ -324,7 +324,7 @@ void DumpTest::recordsWrittenOutByHand()
     record(20).eff.mod[8] = 0x55;
     CurrentMode[3] = 2;
     CurrentMode[9] = 4;
-    ColorCH[33] = 0x10C;                  // main bus: low byte
+    setChannelColour(33, 0x10C);                  // main bus: low byte
     record(82).matrixSource[2] = 127;     // matrix 1 feeds AUX output 3
     global().danteGrid[28][5] = 127;      // main left to grid channel 6
     global().danteGrid[29][5] = 0x17F;    // main right: low byte

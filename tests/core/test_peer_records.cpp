@@ -46,8 +46,8 @@ void PeerRecordsTest::init()
 {
     using namespace comCon;
     env.resetSharedState();
-    ColorCH[2] = 5;                                  // input 3
-    ColorCH[83] = 9;                                 // matrix 2: peers get no matrix colours
+    setChannelColour(2, 5);                                  // input 3
+    setChannelColour(83, 9);                                 // matrix 2: peers get no matrix colours
     setChannelName(4, QStringLiteral("Kick"));    // input 5
     setLinkGroup(5, {unionCH(1, 0), unionCH(1, 1)});
 
@@ -315,7 +315,7 @@ void PeerRecordsTest::familyUpdates()
 void PeerRecordsTest::channelSetOfADca()
 {
     using namespace comCon;
-    ColorCH[90] = 3;
+    setChannelColour(90, 3);
     setChannelName(90, QStringLiteral("Drums"));
     record(90).fader = 0xA0;
     record(90).mute = 127;

@@ -217,8 +217,8 @@ void ReaderTest::coloursNamesAndModes()
                       + rec("01 fd 0b0f") + QString::fromUtf8("鼓组贝斯").toUtf8() // DCA 16: 8 GBK bytes
                       + rec("01 f0 020304");
     DataPackHandle(stream, 0);
-    QCOMPARE(ColorCH[17], 7);
-    QCOMPARE(ColorCH[18], 8);
+    QCOMPARE(channelColour(17), 7);
+    QCOMPARE(channelColour(18), 8);
     QCOMPARE(channelName(3), QStringLiteral("Kick"));
     QVERIFY(!hasChannelName(4));
     QCOMPARE(channelName(5), QStringLiteral("Sn"));

@@ -43,7 +43,10 @@ QStringList describe()
              .arg(Mp3Data.playState).arg(Mp3Data.playMode).arg(Mp3Data.statusCode).arg(Mp3Data.fileCount)
              .arg(Mp3Data.trackNumber).arg(Mp3Data.totalTime).arg(Mp3Data.currentTime)
       << QStringLiteral("player texts %1 %2 %3").arg(Mp3Data.fileName, Mp3Data.text2).arg(Mp3Data.reserved);
-    d << QStringLiteral("colours %1").arg(values(ColorCH));
+    QList<int> colours;
+    for (int index = 0; index < CHANNEL_RECORDS; ++index)
+        colours.append(channelColour(index));
+    d << QStringLiteral("colours %1").arg(values(colours));
     const QHash<int, QString> names = channelNames();
     d << QStringLiteral("names %1").arg(names.size());
     for (const QList<unionCH>& group : linkGroups())
@@ -125,7 +128,7 @@ void scramble(QRandomGenerator& random)
     Mp3Data.trackNumber = Mp3Data.totalTime = Mp3Data.currentTime = Mp3Data.reserved = any(1, 9);
     Mp3Data.fileName = Mp3Data.text2 = QStringLiteral("z");
 
-    ColorCH[any(0, 199)] = any(1, 11);
+    setChannelColour(any(0, 199), any(1, 11));
     setChannelName(any(0, 105), QStringLiteral("Kick"));
     moveToLinkGroup(any(0, 31), ch);
     moveToInputSourceGroup(any(0, 15), ch);

@@ -8,6 +8,7 @@
 #include "devices/controlcore.h"
 #include "surface_fixture.h"
 #include "tests/core/record_notation.h"
+#include "testenvironment.h"
 
 #include <QByteArray>
 #include <QList>
@@ -84,27 +85,12 @@ inline QByteArray requestPayload(const QByteArray& frame)
     return frame.mid(6, qMin(length, frame.size() - 7));
 }
 
-// The shared tables the core reads and writes, back at a known start: the
-// surface dark and zeroed, no links, each input its own source, no graphic
-// EQ, no pending echo, the refresh in its normal mode at tick 0.
-inline void resetCoreState()
+// The shared state back at its start with the world's image, zeroed,
+// attached, and each input its own source as the factory values have it.
+inline void resetCoreState(TestEnvironment& env)
 {
-    using namespace comCon;
-    SurfaceFixture::reset();
-    for (QList<unionCH>& group : LindkGroup)
-        group.clear();
-    for (int s = 0; s < 16; ++s)
-        InputSourceGroup[s] = {unionCH(CHANNEL_INPUT, static_cast<unsigned char>(s))};
-    std::fill(std::begin(isGeq), std::end(isGeq), 0);
-    std::fill(std::begin(OldHLType), std::end(OldHLType), CutTypes());
-    for (const SendType& subscriber : getSubscribeObj())
-        removeSubscribeObj(subscriber);
-    clearMsgUI();
-    TimerOption = 0;
-    timeControl = 0;
-    IS_SCREEN_LEVEL_SEND = true;
-    FootSW = 0;
-    FootSW2 = 0;
+    env.resetSharedState();
+    comCon::resetInputSourceGroups();
 }
 
 constexpr unionCH Input(int n) { return unionCH(CHANNEL_INPUT, static_cast<unsigned char>(n)); }

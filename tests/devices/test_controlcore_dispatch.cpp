@@ -65,8 +65,7 @@ void ControlCoreDispatchTest::initTestCase()
 
 void ControlCoreDispatchTest::init()
 {
-    env.clearImage();
-    resetCoreState();
+    resetCoreState(env);
     QDir(env.path("/Data/START")).removeRecursively();
     env.makeDir("/Data/START");
     comCon::setCurrentCH(Main());
@@ -295,20 +294,19 @@ void ControlCoreDispatchTest::inputSourceMovesBetweenSourceGroups()
     record(5).inputSource = Input(9);   // input 6 now takes input 10's signal
 
     core.DataHandle(FromPage, message(CTL_INPUT_SOURCE, Input(5), 5));
-    QCOMPARE(InputSourceGroup[5], QList<unionCH>());
-    QCOMPARE(InputSourceGroup[9], (QList<unionCH>{Input(9), Input(5)}));
+    QCOMPARE(inputSourceGroup(5), QList<unionCH>());
+    QCOMPARE(inputSourceGroup(9), (QList<unionCH>{Input(9), Input(5)}));
 
     // Again: the channel is not entered twice.
     core.DataHandle(FromPage, message(CTL_INPUT_SOURCE, Input(5), 9));
-    QCOMPARE(InputSourceGroup[9], (QList<unionCH>{Input(9), Input(5)}));
+    QCOMPARE(inputSourceGroup(9), (QList<unionCH>{Input(9), Input(5)}));
 }
 
 void ControlCoreDispatchTest::inputSourceOutsideTheInputsChangesNoGroup()
 {
     using namespace comCon;
     ControlCore core;
-    QList<unionCH> before[16];
-    std::copy(std::begin(InputSourceGroup), std::end(InputSourceGroup), before);
+    const QList<QList<unionCH>> before = inputSourceGroups();
 
     record(5).inputSource = Input(9);
     core.DataHandle(FromPeer, message(CTL_INPUT_SOURCE, Input(5), 16));   // previous beyond the inputs
@@ -316,8 +314,7 @@ void ControlCoreDispatchTest::inputSourceOutsideTheInputsChangesNoGroup()
     record(5).inputSource = unionCH(CHANNEL_INPUT, 40);                     // new one beyond them
     core.DataHandle(FromPeer, message(CTL_INPUT_SOURCE, Input(5), 5));
     core.DataHandle(FromPeer, message(CTL_INPUT_SOURCE, unionCH(CHANNEL_INPUT, 200), 5));   // no record
-    for (int s = 0; s < 16; ++s)
-        QCOMPARE(InputSourceGroup[s], before[s]);
+    QCOMPARE(inputSourceGroups(), before);
 }
 
 void ControlCoreDispatchTest::filterTypesRemembered()

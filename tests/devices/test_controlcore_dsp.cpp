@@ -90,8 +90,7 @@ void ControlCoreDspTest::initTestCase()
 void ControlCoreDspTest::init()
 {
     using namespace comCon;
-    env.clearImage();
-    resetCoreState();
+    resetCoreState(env);
     for (int n = 0; n < 16; ++n) {
         record(n).inputSource = Input(n);
         record(n).gain = 0x20 + n;
@@ -158,7 +157,7 @@ void ControlCoreDspTest::expectWrites(const MessageCtl& msg, const QList<Expecte
 void ControlCoreDspTest::dspPacketPerMessage()
 {
     using namespace comCon;
-    LindkGroup[0] = {Input(0), Input(1)};
+    setLinkGroup(0, {Input(0), Input(1)});
     record(0).linkGroup = 1;
     record(1).linkGroup = 1;
 

@@ -22,7 +22,7 @@ constexpr int Group = 2;
 
 void link(const QList<unionCH>& members)
 {
-    comCon::LindkGroup[Group] = members;
+    comCon::setLinkGroup(Group, members);
     for (const unionCH& member : members)
         comCon::record(comCon::checkedChannelIndex(member)).linkGroup = Group + 1;
 }
@@ -226,7 +226,7 @@ void ControlCoreLinksTest::nothingBeyondTheLinkableChannels()
     CoreRecorder recorder(&core);
     // A matrix with a link byte, and an input whose link byte names no group.
     comCon::record(82).linkGroup = 1;
-    comCon::LindkGroup[0] = {unionCH(6, 0), Input(0)};
+    comCon::setLinkGroup(0, {unionCH(6, 0), Input(0)});
     core.LinkHandle(FromPage, message(CTL_MUTE, unionCH(6, 0)));
     comCon::record(5).linkGroup = 40;
     core.LinkHandle(FromPage, message(CTL_MUTE, Input(5)));

@@ -59,8 +59,7 @@ void ControlCoreRefreshTest::initTestCase()
 
 void ControlCoreRefreshTest::init()
 {
-    env.clearImage();
-    resetCoreState();
+    resetCoreState(env);
     comCon::setCurrentCH(Main());
 }
 
@@ -312,7 +311,7 @@ void ControlCoreRefreshTest::linkPartnersLeds()
 {
     using namespace comCon;
     global().faderPage = 0;
-    LindkGroup[0] = {Input(0), Input(1)};
+    setLinkGroup(0, {Input(0), Input(1)});
     record(0).linkGroup = 1;
     record(1).linkGroup = 1;
     record(1).mute = 0;
@@ -325,7 +324,7 @@ void ControlCoreRefreshTest::linkPartnersLeds()
     QVERIFY(!LED_Data.isLit(ledMute(1)));
 
     // A link byte outside the groups does nothing.
-    SurfaceFixture::reset();
+    LED_Data.clear();
     record(0).linkGroup = 40;
     core.LedHandle(message(CTL_LINK, Input(0), 1));
     QVERIFY(SurfaceFixture::litLeds().isEmpty());

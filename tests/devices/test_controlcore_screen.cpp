@@ -157,7 +157,7 @@ void ControlCoreScreenTest::everyAcknowledgedFrameHasItsOwnSerial()
 
 void ControlCoreScreenTest::nameWithANewCharacterWaitsForReady()
 {
-    comCon::HashNameCH.insert(2, QStringLiteral("Gü"));   // input 3
+    comCon::setChannelName(2, QStringLiteral("Gü"));   // input 3
     ControlCore core;
     CoreRecorder recorder(&core);
     QSignalSpy hidden(&core, &ControlCore::sigHideLoadind);
@@ -181,7 +181,7 @@ void ControlCoreScreenTest::nameWithANewCharacterWaitsForReady()
 
 void ControlCoreScreenTest::nameWithoutUserNameClearsIt()
 {
-    comCon::HashNameCH.insert(1, QStringLiteral("Vox"));   // input 2: plain ASCII
+    comCon::setChannelName(1, QStringLiteral("Vox"));   // input 2: plain ASCII
     ControlCore core;
     CoreRecorder recorder(&core);
     core.ScreenHandle(FromPage, message(CTL_NAME, Input(1)));
@@ -235,7 +235,7 @@ void ControlCoreScreenTest::pageChangeConfirmedOnceMore()
 void ControlCoreScreenTest::customLayerReloadInOrder()
 {
     SurfaceFixture::setCustomSlots({0, CHANNEL_INPUT, 4, 3, CHANNEL_AUX, 1});
-    comCon::HashNameCH.insert(4, QStringLiteral("Snare"));
+    comCon::setChannelName(4, QStringLiteral("Snare"));
     ControlCore core;
     CoreRecorder recorder(&core);
     core.ScreenHandle(FromPage, message(CTL_CUSTOM_CH_CHANGE, Input(0)));
@@ -275,8 +275,8 @@ void ControlCoreScreenTest::messageDuringTheReadyWaitKeepsItsGlyphOrder()
 {
     // A name waits behind an upload; the ready report waits a while before
     // releasing it, and a second name with a new character comes meanwhile.
-    comCon::HashNameCH.insert(0, QStringLiteral("Ä"));
-    comCon::HashNameCH.insert(1, QStringLiteral("Ö"));
+    comCon::setChannelName(0, QStringLiteral("Ä"));
+    comCon::setChannelName(1, QStringLiteral("Ö"));
     ControlCore core;
     CoreRecorder recorder(&core);
     core.ScreenHandle(FromPage, message(CTL_NAME, Input(0)));

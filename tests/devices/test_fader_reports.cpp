@@ -19,10 +19,9 @@ private slots:
     void init()
     {
         env.clearImage();
-        for (unionCH& slot : comCon::CustomLayerCH)
+        for (Relaxed<unionCH>& slot : comCon::CustomLayerCH)
             slot = unionCH();
-        for (QList<unionCH>& group : comCon::LindkGroup)
-            group.clear();
+        comCon::clearLinkGroups();
         comCon::EN_FADER.store(true);
         comCon::INITEND.store(true);
     }
@@ -82,7 +81,7 @@ private slots:
         comCon::CustomLayerCH[0] = unionCH(1, 0);
         comCon::CustomLayerCH[1] = unionCH(5, 0);
         env.setRecordByte(unionCH(1, 2), 29, 2);
-        comCon::LindkGroup[1] = {unionCH(1, 2), unionCH(1, 3)};
+        comCon::setLinkGroup(1, {unionCH(1, 2), unionCH(1, 3)});
 
         QVector<quint8> levels(17, 0);
         for (int i = 0; i + 1 < moves.size(); i += 2)

@@ -124,12 +124,12 @@ void ScreenTest::attributeBytes()
     record(4).phantom = 127;     // the input's source has phantom power
     record(0).eq.sw = 127;
     record(0).dca[15] = 127;
-    ColorCH[0] = 3;
+    setChannelColour(0, 3);
     QCOMPARE(getByteCH(1, 0), quint8(0x80 | 0x40 | 0x20 | 3));
 
     record(34).phantom = 127;    // an expansion input: its own
     record(34).mf = 2;
-    ColorCH[34] = 9;             // no such colour
+    setChannelColour(34, 9);             // no such colour
     QCOMPARE(getByteCH(160, 0), quint8(0x20 | 0x10));
     QCOMPARE(getByteCH(0, 0), quint8(0));
     QCOMPARE(getByteCH(177, 0), quint8(0));
@@ -139,7 +139,7 @@ void ScreenTest::attributeBytes()
 void ScreenTest::allAttributesOfAType()
 {
     record(17).eq.sw = 127;
-    ColorCH[17] = 3;
+    setChannelColour(17, 3);
     record(18).dca[4] = 127;
     record(18).mf = 1;
     QCOMPARE(smallScreenDataAll(4, 3, false), hex("b1a532 04 0005 f0038350 c6"));

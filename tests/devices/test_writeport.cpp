@@ -617,7 +617,7 @@ void WritePortTest::dspUpdateWithoutImagesClosesTheLine()
     QCOMPARE(statuses, (QList<int>{1, 2, 3, 4, 2, -10}));
 
     // Writes for the closed line are reported, never written elsewhere.
-    QVERIFY(!comCon::AllFd.contains("GAIN_FX_FD"));
+    QCOMPARE(comCon::portDescriptor("GAIN_FX_FD"), -1);
     writer->Write(SendType("SCREEN_FD"), hex("b1 a5 32 01 00"), hex("b1 a5 23"));
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.at(0).at(2).toInt(), 2);

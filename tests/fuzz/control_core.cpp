@@ -53,23 +53,23 @@ const QString Origins[] = {QStringLiteral("SEND_UI"), QStringLiteral("SEND_KEY")
 struct World {
     TestEnvironment env;
     QByteArray factoryImage;
-    QList<unionCH> factorySources[16];
+    QList<QList<unionCH>> factorySources;
 
     World()
     {
         env.makeDir("/Data/START");
         CBridge::defaultData();
         factoryImage = QByteArray(reinterpret_cast<const char*>(comCon::UserData), comCon::IMAGE_SIZE);
-        std::copy(std::begin(comCon::InputSourceGroup), std::end(comCon::InputSourceGroup), factorySources);
+        factorySources = comCon::inputSourceGroups();
     }
 
     void restore()
     {
         std::memcpy(comCon::UserData, factoryImage.constData(), size_t(factoryImage.size()));
-        std::copy(std::begin(factorySources), std::end(factorySources), comCon::InputSourceGroup);
-        for (QList<unionCH>& group : comCon::LindkGroup)
-            group.clear();
-        comCon::LindkGroup[0] = {unionCH(CHANNEL_INPUT, 0), unionCH(CHANNEL_INPUT, 1)};
+        for (int source = 0; source < comCon::INPUT_SOURCES; ++source)
+            comCon::setInputSourceGroup(source, factorySources.at(source));
+        comCon::clearLinkGroups();
+        comCon::setLinkGroup(0, {unionCH(CHANNEL_INPUT, 0), unionCH(CHANNEL_INPUT, 1)});
         comCon::record(0).linkGroup = 1;
         comCon::record(1).linkGroup = 1;
         comCon::clearMsgUI();
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         core.timeout();
     }
 
-    for (const QList<unionCH>& group : comCon::InputSourceGroup) {
+    for (const QList<unionCH>& group : comCon::inputSourceGroups()) {
         for (unionCH member : group)
             require(comCon::checkedChannelIndex(member) >= 0);
     }

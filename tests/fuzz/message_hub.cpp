@@ -72,8 +72,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         require(hub.expansionResidue(QStringLiteral("SLAVE_A")).size() <= ExpansionDecoder::MaxResidue);
     }
     // The gate remembers accepted messages; a fresh run starts without them.
-    comCon::MutexMsg.lock();
-    comCon::MsgList.clear();
-    comCon::MutexMsg.unlock();
+    comCon::resetMessageGates();
     return 0;
 }

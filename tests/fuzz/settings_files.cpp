@@ -105,7 +105,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray rest = lineEnd < 0 ? QByteArray() : input.mid(lineEnd + 1);
 
     std::memset(image.data(), CANARY, image.size());
-    std::fill(std::begin(comCon::ColorCH), std::end(comCon::ColorCH), CANARY_COLOR);
+    for (int c = 0; c < CHANNEL_RECORDS; ++c)
+        comCon::setChannelColour(c, CANARY_COLOR);
     comCon::clearChannelNames();
     comCon::clearLinkGroups();
     for (int s = 0; s < 16; ++s)
@@ -129,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             check(image[offset] == CANARY);
     }
     for (int c = 82; c < CHANNEL_RECORDS; ++c)
-        check(comCon::ColorCH[c] == CANARY_COLOR);
+        check(comCon::channelColour(c) == CANARY_COLOR);
     const QHash<int, QString> names = comCon::channelNames();
     for (auto name = names.cbegin(); name != names.cend(); ++name)
         check(name.key() >= 0 && name.key() < comCon::CHANNELS_IN_USE && comCon::isValidChannelName(name.value()));

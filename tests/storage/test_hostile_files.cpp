@@ -35,7 +35,7 @@ const Marker MARKERS[] = {
     {"EXA_NULL.txt", [] { ImageNotation::set("34.0=6e"); }, [] { return ImageNotation::mismatches("34.0=6e").isEmpty(); }},
     {"EXB_NULL.txt", [] { ImageNotation::set("58.0=5d"); }, [] { return ImageNotation::mismatches("58.0=5d").isEmpty(); }},
     {"DCA.txt", [] { ImageNotation::set("90.0=4c"); }, [] { return ImageNotation::mismatches("90.0=4c").isEmpty(); }},
-    {"ChannelsColor.txt", [] { comCon::ColorCH[5] = 3; }, [] { return comCon::ColorCH[5] == 3; }},
+    {"ChannelsColor.txt", [] { comCon::setChannelColour(5, 3); }, [] { return comCon::channelColour(5) == 3; }},
     {"ChannelsName.txt", [] { comCon::setChannelName(5, QStringLiteral("Bass")); },
      [] { return comCon::channelName(5) == QStringLiteral("Bass"); }},
     {"LinkUser.txt", [] { ImageNotation::set("0.29=01 1.29=01"); }, [] { return comCon::linkGroup(0).size() == 2; }},
@@ -179,7 +179,7 @@ void HostileFilesTest::countsAtTheEndsOfIntAreRefusedAndTheRestLoads()
 
     QCOMPARE(loadedFiles(env), allFilesBut(QString()));
     QCOMPARE(ImageNotation::mismatches("0.1=00 0.47=00"), QString());
-    QCOMPARE(comCon::ColorCH[0], 0);
+    QCOMPARE(comCon::channelColour(0), 0);
 }
 
 void HostileFilesTest::namesBreakingTheNameRuleAreDropped()
@@ -215,11 +215,11 @@ void HostileFilesTest::importOfAHostileFileChangesNothing()
     env.makeDir("/udisk");
     QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QVERIFY(QFile::link("/dev/zero", env.path("/udisk/endless.dr")));
-    comCon::ColorCH[3] = 7;
+    comCon::setChannelColour(3, 7);
     for (const QString& path : {fifo, env.path("/udisk/endless.dr")}) {
         QTest::ignoreMessage(QtDebugMsg, qPrintable("Open " + path + " failed."));
         QCOMPARE(comCon::localDataHandleUdisk(path), 0);
-        QCOMPARE(comCon::ColorCH[3], 7);
+        QCOMPARE(comCon::channelColour(3), 7);
     }
 }
 
@@ -235,7 +235,7 @@ void HostileFilesTest::plantedLinkAtASettingsNameIsReplacedNotFollowed()
     const QString colours = env.path("/Data/START/ChannelsColor.txt");
     QVERIFY(QFile::link(victim, colours));
 
-    comCon::ColorCH[0] = 9;
+    comCon::setChannelColour(0, 9);
     QVERIFY(comCon::ColorSave(0));
     QCOMPARE(env.readFile("/Data/START/ChannelsColor.txt").left(4), QByteArray("0900"));
     QVERIFY(!QFileInfo(colours).isSymLink());

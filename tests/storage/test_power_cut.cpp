@@ -98,8 +98,8 @@ const StampedFile STAMPED_FILES[] = {
      [] { return fromBytes(comCon::tail().playerMaster, comCon::tail().playLevel[0]); }},
     {"Other.txt", [](int g) { comCon::FootSW_Mode = g; }, [] { return int(comCon::FootSW_Mode); }},
     {"ChannelsColor.txt",
-     [](int g) { comCon::ColorCH[0] = lowByte(g); comCon::ColorCH[1] = highByte(g); },
-     [] { return fromBytes(comCon::ColorCH[0], comCon::ColorCH[1]); }},
+     [](int g) { comCon::setChannelColour(0, lowByte(g)); comCon::setChannelColour(1, highByte(g)); },
+     [] { return fromBytes(comCon::channelColour(0), comCon::channelColour(1)); }},
     {"ChannelsName.txt",
      [](int g) { comCon::setChannelName(5, QStringLiteral("G%1").arg(g)); },
      [] {

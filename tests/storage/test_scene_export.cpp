@@ -82,9 +82,9 @@ void SceneExportTest::exportHoldsItsRecordsInOrder()
 void SceneExportTest::exportOnlyRecordsCarryColoursNamesLinksAndAutoMix()
 {
     TestEnvironment env;
-    comCon::ColorCH[16] = 4;
-    comCon::ColorCH[17] = 2;
-    comCon::ColorCH[18] = 3;
+    comCon::setChannelColour(16, 4);
+    comCon::setChannelColour(17, 2);
+    comCon::setChannelColour(18, 3);
     comCon::setChannelName(34, QStringLiteral("Vox"));
     comCon::setChannelName(106, QStringLiteral("no channel"));
     comCon::setLinkGroup(0, {unionCH(CHANNEL_INPUT, 0), unionCH(CHANNEL_INPUT, 1)});
@@ -118,8 +118,8 @@ void SceneExportTest::exportImportRoundTripRestoresTheState()
     ImageNotation::set("0.0=be 0.1=7f 3.3=20 17.81=40 33.0=c8 40.0=a0 57.2=7f 75.7=7f 90.0=be 91.1=7f 2.86=7f "
                        "50.97=7f 0.29=01 1.29=01");
     comCon::record(5).inputSource = unionCH(CHANNEL_INPUT, 7);
-    comCon::ColorCH[0] = 5;
-    comCon::ColorCH[81] = 9;
+    comCon::setChannelColour(0, 5);
+    comCon::setChannelColour(81, 9);
     comCon::setChannelNames({{0, QStringLiteral("Kick")}, {33, QStringLiteral("PA")}, {74, QStringLiteral("鼓")}});
     comCon::setLinkGroup(0, {unionCH(CHANNEL_INPUT, 0), unionCH(CHANNEL_INPUT, 1)});
     comCon::global().autoMixOn = 127;
@@ -141,7 +141,7 @@ void SceneExportTest::exportImportRoundTripRestoresTheState()
                                        "2.86=7f 50.97=7f 0.29=01 1.29=01 5.431=07"), QString());
     QVERIFY(comCon::inputSourceGroup(7).contains(unionCH(CHANNEL_INPUT, 5)));
     QCOMPARE(comCon::channelNames().size(), 3);
-    QCOMPARE(comCon::ColorCH[81], 9);
+    QCOMPARE(comCon::channelColour(81), 9);
     QCOMPARE(comCon::global().autoMixOn, 127);
 }
 
@@ -149,12 +149,12 @@ void SceneExportTest::anotherModelsFileIsRefusedUntouched()
 {
     TestEnvironment env;
     comCon::setChannelName(3, QStringLiteral("mine"));
-    comCon::ColorCH[0] = 2;
+    comCon::setChannelColour(0, 2);
     comCon::GEQ_Flag = 1;
     env.writeFile("/udisk/other.dr", "<V1-OTHERDESK>\n<V1-CHANNEL_COLOR:INPUT:1:2:07>\n<V1-MUTE:INPUT:1:2:7f>\n");
     QCOMPARE(comCon::localDataHandleUdisk(env.path("/udisk/other.dr")), -1);
     QCOMPARE(comCon::channelName(3), QStringLiteral("mine"));
-    QCOMPARE(comCon::ColorCH[0], 2);
+    QCOMPARE(comCon::channelColour(0), 2);
     QCOMPARE(ImageNotation::mismatches("0.1=00"), QString());
     QCOMPARE(int(comCon::GEQ_Flag), 0);
 
@@ -203,8 +203,8 @@ void SceneExportTest::linkRecordMakesTheGroupExactlyItsMembers()
 void SceneExportTest::hostileExportOnlyRecordsChangeNothingOutsideTheirTables()
 {
     TestEnvironment env;
-    comCon::ColorCH[19] = 6;
-    comCon::ColorCH[82] = 6;
+    comCon::setChannelColour(19, 6);
+    comCon::setChannelColour(82, 6);
     comCon::global().autoMixOn = 5;
 
     // Taken but not applied: matrix colours, a short colour payload, a name
@@ -216,17 +216,17 @@ void SceneExportTest::hostileExportOnlyRecordsChangeNothingOutsideTheirTables()
                                "0000000000000000000000000000000000000000000000000000000000000000000000000000000000>",
                                "<V1-AUTO_MIXER:-1:7f:000000000000>"})
         QVERIFY2(comCon::Anal_total_Udisk(record), record);
-    QCOMPARE(comCon::ColorCH[82], 6);
-    QCOMPARE(comCon::ColorCH[0], 0);
+    QCOMPARE(comCon::channelColour(82), 6);
+    QCOMPARE(comCon::channelColour(0), 0);
     QVERIFY(comCon::channelNames().isEmpty());
     QCOMPARE(comCon::global().autoMixOn, 5);
     QCOMPARE(int(comCon::global().autoMixGainX), 0);
 
     // A colour count longer than its run stays inside the run.
     QVERIFY(comCon::Anal_total_Udisk("<V1-CHANNEL_COLOR:STEREO:5:2:0102030405>"));
-    QCOMPARE(comCon::ColorCH[17], 1);
-    QCOMPARE(comCon::ColorCH[18], 2);
-    QCOMPARE(comCon::ColorCH[19], 6);
+    QCOMPARE(comCon::channelColour(17), 1);
+    QCOMPARE(comCon::channelColour(18), 2);
+    QCOMPARE(comCon::channelColour(19), 6);
 
     // A name loses its blanks and is cut at its first ":".
     QVERIFY(comCon::Anal_total_Udisk("<V1-CHANNEL_NAME:01:00:My: Vox 1>"));
@@ -271,13 +271,14 @@ void SceneExportTest::saveAndImportOnTwoThreadsSeeWholeStates()
     // Two exports that differ in every name, colour and link.
     QStringList names[2];
     for (int side = 0; side < 2; ++side) {
-        resetSharedTables();
+        comCon::resetTables();
+        comCon::resetInputSourceGroups();
         for (int c = 0; c < 12; ++c) {
             names[side] << QStringLiteral("%1%2").arg(side ? 'B' : 'A').arg(c);
-            comCon::HashNameCH.insert(c, names[side].last());
-            comCon::ColorCH[c] = side + 1;
+            comCon::setChannelName(c, names[side].last());
+            comCon::setChannelColour(c, side + 1);
         }
-        comCon::LindkGroup[side] = {unionCH(CHANNEL_INPUT, 4), unionCH(CHANNEL_INPUT, 5)};
+        comCon::setLinkGroup(side, {unionCH(CHANNEL_INPUT, 4), unionCH(CHANNEL_INPUT, 5)});
         env.writeFile(QStringLiteral("/udisk/%1.dr").arg(side), comCon::SaveUserModeDataUdisk().toUtf8());
     }
 
@@ -316,7 +317,7 @@ void SceneExportTest::saveAndImportOnTwoThreadsSeeWholeStates()
     QVERIFY(saves > 0);
     QCOMPARE(torn.load(), 0);
     comCon::DataInit_ChName(0);
-    QCOMPARE(comCon::HashNameCH.size(), 12);
+    QCOMPARE(comCon::channelNames().size(), 12);
 }
 
 QTEST_MAIN(SceneExportTest)

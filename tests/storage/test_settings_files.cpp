@@ -134,29 +134,30 @@ void SettingsFilesTest::colourFileRoundTripAndDamage()
 {
     TestEnvironment env;
     env.makeDir("/Data/START");
-    comCon::ColorCH[0] = 3;
-    comCon::ColorCH[81] = 0x1f;
-    comCon::ColorCH[82] = 9;    // matrices carry no stored colour
+    comCon::setChannelColour(0, 3);
+    comCon::setChannelColour(81, 0x1f);
+    comCon::setChannelColour(82, 9);    // matrices carry no stored colour
     QVERIFY(comCon::ColorSave(0));
     QCOMPARE(env.readFile("/Data/START/ChannelsColor.txt"), "03" + QByteArray("00").repeated(80) + "1f\n");
 
-    comCon::ColorCH[0] = comCon::ColorCH[81] = 7;
+    comCon::setChannelColour(0, 7);
+    comCon::setChannelColour(81, 7);
     comCon::DataInit_Color(0);
-    QCOMPARE(comCon::ColorCH[0], 3);
-    QCOMPARE(comCon::ColorCH[81], 0x1f);
+    QCOMPARE(comCon::channelColour(0), 3);
+    QCOMPARE(comCon::channelColour(81), 0x1f);
 
     env.writeFile("/Data/START/ChannelsColor.txt", "05zz 6");
     comCon::DataInit_Color(0);
-    QCOMPARE(comCon::ColorCH[0], 5);
-    QCOMPARE(comCon::ColorCH[1], 0);
-    QCOMPARE(comCon::ColorCH[2], 0);    // " 6" is not hex: no white space is skipped
-    QCOMPARE(comCon::ColorCH[81], 0);
-    QCOMPARE(comCon::ColorCH[82], 9);
+    QCOMPARE(comCon::channelColour(0), 5);
+    QCOMPARE(comCon::channelColour(1), 0);
+    QCOMPARE(comCon::channelColour(2), 0);    // " 6" is not hex: no white space is skipped
+    QCOMPARE(comCon::channelColour(81), 0);
+    QCOMPARE(comCon::channelColour(82), 9);
 
     QFile::remove(env.path("/Data/START/ChannelsColor.txt"));
-    comCon::ColorCH[5] = 4;
+    comCon::setChannelColour(5, 4);
     comCon::DataInit_Color(0);
-    QCOMPARE(comCon::ColorCH[5], 0);
+    QCOMPARE(comCon::channelColour(5), 0);
 }
 
 void SettingsFilesTest::namesComeBackUnchanged()

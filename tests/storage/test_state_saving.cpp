@@ -145,7 +145,7 @@ void StateSavingTest::periodicSaveWritesTheMarkedAreasBetweenTheFlags()
     TestEnvironment env;
     env.writeFile("/Data/START/SaveFlag.txt", "7f");
     env.writeFile("/Data/START/ChannelsColor.txt", "old colours");
-    comCon::ColorCH[0] = 0x0c;
+    comCon::setChannelColour(0, 0x0c);
     ImageNotation::set("3.29=02");
     QCOMPARE(comCon::saveCurrentState(comCon::SAVE_LINK | comCon::SAVE_DANTE | comCon::SAVE_LOCAL), 0);
     QCOMPARE(env.readFile("/Data/START/SaveFlag.txt"), QByteArray("7f"));
@@ -199,7 +199,7 @@ void StateSavingTest::startUpLoaderReadsBackWhatThePeriodicSaveWrote()
     TestEnvironment env;
     env.makeDir("/Data/START");
     ImageNotation::set("0.29=01 1.29=01 90.0=be 2.86=7f @102833=aa");
-    comCon::ColorCH[5] = 3;
+    comCon::setChannelColour(5, 3);
     comCon::setChannelName(5, QStringLiteral("Bass"));
     comCon::isGeq[21] = 1;
     comCon::FootSW_Mode = 4;
@@ -216,7 +216,7 @@ void StateSavingTest::startUpLoaderReadsBackWhatThePeriodicSaveWrote()
     comCon::readFileDataInit();
     QCOMPARE(ImageNotation::mismatches("0.29=01 1.29=01 90.0=be 2.86=7f @102833=aa 32.30=01"), QString());
     QCOMPARE(comCon::linkGroup(0), (QList<unionCH>{unionCH(CHANNEL_INPUT, 0), unionCH(CHANNEL_INPUT, 1)}));
-    QCOMPARE(comCon::ColorCH[5], 3);
+    QCOMPARE(comCon::channelColour(5), 3);
     QCOMPARE(comCon::channelName(5), QStringLiteral("Bass"));
     QCOMPARE(comCon::isGeq[21], 1);
     QCOMPARE(comCon::FootSW_Mode, 4);

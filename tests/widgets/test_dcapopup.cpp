@@ -26,8 +26,7 @@ unsigned char* dcaBytes(unionCH ch)
 
 void forgetPendingMessages()
 {
-    QMutexLocker locker(&comCon::MutexMsg);
-    comCon::MsgList.clear();
+    comCon::resetMessageGates();
 }
 
 void tap(QWidget* widget, QPoint pos)

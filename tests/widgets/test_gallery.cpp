@@ -754,7 +754,7 @@ void GalleryTest::syncWindow()
 {
     QUdpSocket port;
     QVERIFY(port.bind(QHostAddress(QHostAddress::LocalHost), 0));
-    comCon::AllFd.insert(QStringLiteral("NET_UDP_FD"), int(port.socketDescriptor()));
+    comCon::setPortDescriptor(QStringLiteral("NET_UDP_FD"), int(port.socketDescriptor()));
     QVERIFY(shootPopupInLanguages(QStringLiteral("sync_window"), [](Sheet& sheet) -> QWidget* {
         auto* window = new SyncWindow(&sheet);
         window->init();
@@ -763,7 +763,7 @@ void GalleryTest::syncWindow()
         window->show();
         return window;
     }));
-    comCon::AllFd.remove(QStringLiteral("NET_UDP_FD"));
+    comCon::removePortDescriptor(QStringLiteral("NET_UDP_FD"));
     comCon::EN_KEY = true;
 }
 

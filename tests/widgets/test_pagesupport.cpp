@@ -136,9 +136,9 @@ private:
         SetText();
         copy->setCopy(CurrentCH);
         const int index = comCon::checkedChannelIndex(CurrentCH);
-        colours->Transform(index < 0 ? -1 : int(comCon::ColorCH[index]));
+        colours->Transform(index < 0 ? -1 : int(comCon::channelColour(index)));
     }
-    void showColour(const MessageCtl&) { colours->Transform(comCon::ColorCH[MsgDataToChData(CurrentCH)]); }
+    void showColour(const MessageCtl&) { colours->Transform(comCon::channelColour(MsgDataToChData(CurrentCH))); }
     void showName(const MessageCtl&) { toolButton_Key->setText(ChannelNaming::shownName(CurrentCH)); }
 
     void allButtonSlot_Color(int colour)
@@ -249,7 +249,8 @@ void PageSupportTest::cleanup()
     delete page;
     page::takePrompt();
     comCon::clearChannelNames();
-    std::fill(std::begin(comCon::ColorCH), std::end(comCon::ColorCH), 0);
+    for (int c = 0; c < CHANNEL_RECORDS; ++c)
+        comCon::setChannelColour(c, 0);
 }
 
 void PageSupportTest::holdAndRelease(QAbstractButton* button)
@@ -382,7 +383,7 @@ void PageSupportTest::choosingAColourStoresAndAnnouncesItOnce()
 {
     select(unionCH(CHANNEL_INPUT, 2));
     touch::tap(page->boxes.at(3));
-    QCOMPARE(comCon::ColorCH[2], 3);
+    QCOMPARE(comCon::channelColour(2), 3);
     QCOMPARE(checkedBoxes(*page), QList<int>{3});
     QCOMPARE(echo->sent.size(), 1);
     QCOMPARE(int(echo->sent.at(0).CTL), int(CTL_COLOR));
@@ -404,7 +405,7 @@ void PageSupportTest::aColourOutsideTheNineChecksNoBox()
 {
     QFETCH(int, colour);
     page->colours->Transform(5);
-    comCon::ColorCH[0] = colour;
+    comCon::setChannelColour(0, colour);
     page->onHandleUI(PageEdit::message(CTL_COLOR, CHANNEL_INPUT, 0, -1));
     QCOMPARE(checkedBoxes(*page), QList<int>{});
     page->colours->Transform(0);
@@ -599,7 +600,7 @@ void PageSupportTest::hostileEchoesLeaveThePageWhole()
 void PageSupportTest::screenshotsInTheThreeLanguages()
 {
     select(unionCH(CHANNEL_INPUT, 3));
-    comCon::ColorCH[3] = 4;
+    comCon::setChannelColour(3, 4);
     page->colours->Transform(4);
     touch::tap(page->target(2), QPoint(20, 20));
     QVERIFY(gallery::shootInLanguages(page, QStringLiteral("page_setup_support"), [this] { page->SetText(); }));

@@ -94,7 +94,7 @@ void SyncWindowTest::initTestCase()
 void SyncWindowTest::init()
 {
     comCon::SysData.language = 0;
-    comCon::AllFd.insert(kPortName, int(consolePort.socketDescriptor()));
+    comCon::setPortDescriptor(kPortName, int(consolePort.socketDescriptor()));
     receivedRequests(0);
     window->init();
     window->show();
@@ -103,7 +103,7 @@ void SyncWindowTest::init()
 void SyncWindowTest::cleanup()
 {
     window->hide();
-    comCon::AllFd.remove(kPortName);
+    comCon::removePortDescriptor(kPortName);
     comCon::EN_KEY = true;
     comCon::INITEND = true;
 }
@@ -143,7 +143,7 @@ void SyncWindowTest::openingSendsOneRequestAndStartsAfresh()
 void SyncWindowTest::withoutThePortNothingIsSent()
 {
     receivedRequests(500);
-    comCon::AllFd.remove(kPortName);
+    comCon::removePortDescriptor(kPortName);
     comCon::SysData.language = 1;
     comCon::EN_KEY = true;
     window->init();
