@@ -50,7 +50,7 @@ public:
         : m_harness(env.root(),
                     DeviceHarness::SoundKeyDevice | DeviceHarness::EncoderDevice | DeviceHarness::LedDevice)
     {
-        comCon::AllFd.clear();
+        comCon::clearPortDescriptors();
         m_reader.devicePortInit();
         m_reader.start();
         m_hub = std::make_unique<PanelHub>(m_reader.readQueue());

@@ -61,8 +61,7 @@ private slots:
 
     void init()
     {
-        env.clearImage();
-        SurfaceFixture::reset();
+        env.resetSharedState();
         comCon::INITEND.store(true);
         comCon::EN_ENABlED.store(true);
         comCon::Adjust_Lock.store(false);

@@ -49,8 +49,7 @@ private slots:
 
     void init()
     {
-        env.clearImage();
-        SurfaceFixture::reset();
+        env.resetSharedState();
         comCon::clearKeyFilter();
         comCon::INITEND.store(true);
         comCon::EN_KEY.store(true);
