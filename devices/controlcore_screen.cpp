@@ -9,7 +9,6 @@
 #include "devices/comcon_screen.h"
 #include "devices/devices_log.h"
 
-#include <QReadLocker>
 #include <QTimer>
 
 #include <utility>

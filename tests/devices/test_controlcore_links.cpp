@@ -63,8 +63,7 @@ void ControlCoreLinksTest::initTestCase()
 
 void ControlCoreLinksTest::init()
 {
-    env.clearImage();
-    resetCoreState();
+    resetCoreState(env);
     comCon::setCurrentCH(Main());
 }
 

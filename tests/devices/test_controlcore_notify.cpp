@@ -62,8 +62,7 @@ void ControlCoreNotifyTest::initTestCase()
 
 void ControlCoreNotifyTest::init()
 {
-    env.clearImage();
-    resetCoreState();
+    resetCoreState(env);
     comCon::setCurrentCH(Main());
     for (const SendType& peer : {Tablet, Laptop, SerialPc, UnitOnPeerList})
         comCon::appendConnectObj(peer);

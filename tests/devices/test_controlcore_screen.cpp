@@ -94,8 +94,7 @@ void ControlCoreScreenTest::initTestCase()
 
 void ControlCoreScreenTest::init()
 {
-    env.clearImage();
-    resetCoreState();
+    resetCoreState(env);
     comCon::setCurrentCH(Main());
     comCon::smallScreenDataList.clear();
     comCon::smallScreenDelay = 0;

@@ -88,8 +88,7 @@ void ControlCoreSurfaceTest::initTestCase()
 
 void ControlCoreSurfaceTest::init()
 {
-    env.clearImage();
-    resetCoreState();
+    resetCoreState(env);
     comCon::setCurrentCH(Main());
     comCon::clearKeyFilter();
     comCon::CurrentIterface = 0;
