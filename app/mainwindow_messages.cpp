@@ -17,14 +17,12 @@
 #include "widgets/popupview.h"
 
 #include <QLabel>
-#include <QReadLocker>
 
 namespace {
 
 const QString kFaderOrigin = QStringLiteral("SEND_FADER");
 const QString kUiOrigin = QStringLiteral("SEND_UI");
 
-constexpr int kLinkGroups = 32;
 // The talkback level every talkback message carries when nobody turned it;
 // only a real change from the panel or a peer shows the level dialog.
 constexpr int kTalkbackUnchanged = 100;
@@ -182,13 +180,9 @@ void MainWindow::routeOverview(const SendType& send, const MessageCtl& msg)
     if (index < 0)
         return;
     const int group = comCon::record(index).linkGroup - 1;
-    if (group < 0 || group >= kLinkGroups)
+    if (group < 0 || group >= comCon::LINK_GROUPS)
         return;
-    QList<unionCH> members;
-    {
-        QReadLocker locker(&comCon::StoredTablesLock);
-        members = comCon::LindkGroup[group];
-    }
+    const QList<unionCH> members = comCon::linkGroup(group);
     for (const unionCH member : qAsConst(members)) {
         if (member == msg.CH)
             continue;

@@ -67,9 +67,7 @@ MessageCtl message(int ctl, unionCH ch, int value = 0, unionCH ch2 = unionCH())
 
 void forgetPendingMessages()
 {
-    QMutexLocker locker(&comCon::MutexMsg);
-    comCon::MsgList.clear();
-    comCon::MsgListUI.clear();
+    comCon::resetMessageGates();
 }
 
 template <class Page>
@@ -205,8 +203,7 @@ void MainWindowTest::init()
     comCon::isSpectrumSw = true;
     comCon::newPage = 100;
     comCon::oldPage = 100;
-    for (auto& group : comCon::LindkGroup)
-        group.clear();
+    comCon::clearLinkGroups();
     for (auto& level : comCon::AllLevel)
         level = LevelPair{-100, -100};
     comCon::CompLevel[0] = comCon::CompLevel[1] = 0;
@@ -414,7 +411,7 @@ void MainWindowTest::aLinkedInputIsShownOnItsPartnersStrips()
     QFETCH(unionCH, changed);
     QFETCH(QList<unionCH>, strips);
 
-    comCon::LindkGroup[1] = {unionCH(1, 2), unionCH(1, 3), unionCH(1, 9)};
+    comCon::setLinkGroup(1, {unionCH(1, 2), unionCH(1, 3), unionCH(1, 9)});
     env.setRecordByte(unionCH(1, 2), 29, linkByte);
     enterMode(Mode::Overview);
     echo(message(CTL_MUTE, changed, 127));
