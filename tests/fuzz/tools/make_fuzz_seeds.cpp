@@ -26,7 +26,6 @@
 #include <QFile>
 #include <QHash>
 #include <QTemporaryDir>
-#include <QWriteLocker>
 
 #include <cstdio>
 #include <vector>
@@ -74,19 +73,19 @@ void factoryState()
 // colours and link groups; parameters moved off their defaults.
 void operatorState()
 {
-    QWriteLocker locker(&comCon::StoredTablesLock);
-    comCon::HashNameCH.insert(0, QStringLiteral("Kick"));
-    comCon::HashNameCH.insert(1, QStringLiteral("Snare top"));
-    comCon::HashNameCH.insert(16, QStringLiteral("Playback"));
-    comCon::HashNameCH.insert(comCon::checkedChannelIndex(unionCH(CHANNEL_AUX, 0)), QStringLiteral("Wedge 1"));
-    comCon::HashNameCH.insert(comCon::checkedChannelIndex(unionCH(CHANNEL_SLAVE_A_INPUT, 3)), QStringLiteral("Choir 4"));
+    comCon::StoredTablesWriteLock tables;
+    comCon::setChannelName(0, QStringLiteral("Kick"));
+    comCon::setChannelName(1, QStringLiteral("Snare top"));
+    comCon::setChannelName(16, QStringLiteral("Playback"));
+    comCon::setChannelName(comCon::checkedChannelIndex(unionCH(CHANNEL_AUX, 0)), QStringLiteral("Wedge 1"));
+    comCon::setChannelName(comCon::checkedChannelIndex(unionCH(CHANNEL_SLAVE_A_INPUT, 3)), QStringLiteral("Choir 4"));
     for (int c = 0; c < 24; ++c)
-        comCon::ColorCH[c] = 1 + c % 7;
+        comCon::setChannelColour(c, 1 + c % 7);
     const QList<QList<unionCH>> links{{unionCH(CHANNEL_INPUT, 2), unionCH(CHANNEL_INPUT, 3)},
                                       {unionCH(CHANNEL_INPUT, 8), unionCH(CHANNEL_INPUT, 9),
                                        unionCH(CHANNEL_SLAVE_A_INPUT, 0)}};
     for (int g = 0; g < links.size(); ++g) {
-        comCon::LindkGroup[g] = links.at(g);
+        comCon::setLinkGroup(g, links.at(g));
         for (const unionCH& member : links.at(g))
             comCon::recordBytes(comCon::checkedChannelIndex(member))[offsetof(StrCH, linkGroup)] =
                 static_cast<unsigned char>(g + 1);
