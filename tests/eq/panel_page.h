@@ -115,7 +115,7 @@ protected:
     void close()
     {
         m_page.reset();
-        comCon::MsgList.clear();
+        comCon::resetMessageGates();
         m_env.reset();
     }
 
