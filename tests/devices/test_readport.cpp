@@ -340,7 +340,8 @@ void ReadPortTest::discoveryAnswerReportsTheConsole()
     UdpPeer* other = harness->addUdpPeer("127.0.0.2", 0, env.udpPort());
     QVERIFY(other);
     other->send(hex("f11820"));
-    QVERIFY(found.wait(5000));
+    // The reader thread may report before a wait() would start, so wait on the count.
+    QTRY_VERIFY_WITH_TIMEOUT(!found.isEmpty(), 10000);
     QCOMPARE(found.at(0).at(0).toString(), QStringLiteral("127.0.0.2"));
     QCOMPARE(reader->readQueue().count(), 0);
 }
