@@ -8,11 +8,12 @@
 #include "core/comcon_names.h"
 #include "core/comcon_records.h"
 #include "core/comcon_state.h"
+#include "core/core_log.h"
 
-#include <QDebug>
 #include <QTextCodec>
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 
 namespace comCon {
@@ -43,7 +44,7 @@ private:
 // Why a record is skipped, in one debug line.
 bool reject(const char* code, const char* why)
 {
-    qDebug() << "comCon::DataItemInit: record" << code << "skipped:" << why;
+    qCDebug(lcCore) << "comCon::DataItemInit: record" << code << "skipped:" << why;
     return false;
 }
 
@@ -245,7 +246,7 @@ bool applyInputSources(const Body& body)
     for (int i = 0; i < range.count(); ++i) {
         const unionCH source = body.channelAt(3 + 2 * i);
         if (source.type != CHANNEL_INPUT || source.num >= channelCount(CHANNEL_INPUT)) {
-            qDebug() << "comCon::DataItemInit: input source" << int(source.type) << int(source.num) << "ignored";
+            qCDebug(lcCore) << "comCon::DataItemInit: input source" << int(source.type) << int(source.num) << "ignored";
             continue;
         }
         record(indexIn(range, i)).inputSource = source;
@@ -515,21 +516,47 @@ bool apply(int ctl, const Body& body)
     }
 }
 
+// The position of the first mark at or after `from` (at most the size), or -1.
+int findMark(const QByteArray& bytes, int from)
+{
+    const char* begin = bytes.constData();
+    const char* end = begin + bytes.size();
+    for (const char* at = begin + from; end - at >= kMark.size();) {
+        const char* lead = static_cast<const char*>(std::memchr(at, kMark.at(0), size_t(end - at - 2)));
+        if (lead == nullptr)
+            return -1;
+        if (lead[1] == kMark.at(1) && lead[2] == kMark.at(2))
+            return int(lead - begin);
+        at = lead + 1;
+    }
+    return -1;
+}
+
 // Finds the record after the mark at `mark`: from its first byte to the next
 // mark (or the end). Returns the position of that next mark, or -1.
 int recordAfter(const QByteArray& buffer, int mark, QByteArray& record)
 {
     const int start = mark + kMark.size();
-    const int next = buffer.indexOf(kMark, start);
+    const int next = findMark(buffer, start);
     record = buffer.mid(start, next < 0 ? -1 : next - start);
     return next;
 }
 
 } // namespace
 
+RecordWalker::RecordWalker(const QByteArray& bytes) : m_bytes(bytes), m_mark(findMark(m_bytes, 0)) {}
+
+bool RecordWalker::next(QByteArray& record)
+{
+    if (m_mark < 0)
+        return false;
+    m_mark = recordAfter(m_bytes, m_mark, record);
+    return true;
+}
+
 QByteArray PackToData(QByteArray& buffer)
 {
-    const int mark = buffer.indexOf(kMark);
+    const int mark = findMark(buffer, 0);
     if (mark < 0)
         return QByteArray();
     QByteArray record;
@@ -556,11 +583,13 @@ QByteArray DataItemInit(QByteArray record, int mode)
 {
     Q_UNUSED(mode);
     if (record.size() < 2) {
-        qDebug() << "comCon::DataItemInit: record without code skipped:" << record.toHex(' ');
+        qCDebug(lcCore) << "comCon::DataItemInit: record without code skipped:" << record.toHex(' ');
         return QByteArray();
     }
     const int ctl = dataToControl(static_cast<unsigned char>(record.at(1)));
-    qDebug() << "==================================comCon::DataItemInit" << ctl
+    // Formatting the whole record in hex costs more than applying it: only
+    // when someone reads the line.
+    qCDebug(lcCore) << "==================================comCon::DataItemInit" << ctl
              << static_cast<unsigned char>(record.at(0)) << record.toHex(' ');
     const QByteArray bodyBytes = record.mid(2);
     const Body body(bodyBytes);
@@ -584,12 +613,9 @@ QByteArray DataItemInit(QByteArray record, int mode)
 
 QList<QByteArray> DataPackHandle(QByteArray& buffer, int mode)
 {
-    // Walks the marks in place: taking records off the front one by one
-    // would copy the rest of a long stream for every record.
     QList<QByteArray> summaries;
     QByteArray record;
-    for (int mark = buffer.indexOf(kMark); mark >= 0;) {
-        mark = recordAfter(buffer, mark, record);
+    for (RecordWalker walker(buffer); walker.next(record);) {
         const QByteArray result = DataItemInit(record, mode);
         if (!result.isEmpty())
             summaries.append(result);

@@ -24,6 +24,24 @@
 
 namespace comCon {
 
+// Walks the records of a byte string front to back and leaves the string as
+// it is: each step looks for the next mark from where the last record ended,
+// so a stream costs one pass over its bytes however many records it holds.
+class RecordWalker {
+public:
+    explicit RecordWalker(const QByteArray& bytes);
+
+    // The next record without its mark (direction byte, code, body), running
+    // to the next mark or to the end of the string; false, and `record`
+    // untouched, when no mark is left. Bytes before the first mark are not
+    // part of any record.
+    bool next(QByteArray& record);
+
+private:
+    QByteArray m_bytes;     // shares the caller's bytes, never copies them
+    int m_mark;             // where the next record's mark starts, or -1
+};
+
 // The first record of the buffer without its mark (direction byte, code,
 // body), or empty when the buffer holds no mark. The buffer loses everything
 // up to the record's end; a record with no mark after it is the rest of the
@@ -45,8 +63,9 @@ QByteArray PackToData(QByteArray& buffer, int code);
 // each only when the record was applied. mode is not used.
 QByteArray DataItemInit(QByteArray record, int mode);
 
-// Applies every record of the buffer in order, skipping the ones that fail,
-// and returns the summaries of DataItemInit in order. The buffer is consumed.
+// Applies every record of the buffer in order (walked with RecordWalker),
+// skipping the ones that fail, and returns the summaries of DataItemInit in
+// order. The buffer is consumed.
 QList<QByteArray> DataPackHandle(QByteArray& buffer, int mode);
 
 // A full load: every user channel name is dropped first (the channels fall

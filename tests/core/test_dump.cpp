@@ -21,10 +21,11 @@ namespace {
 const QByteArray kMark = hex("f0f1f2");
 
 // The records of a dump, each with its mark.
-QList<QByteArray> recordsOf(QByteArray dump)
+QList<QByteArray> recordsOf(const QByteArray& dump)
 {
     QList<QByteArray> records;
-    for (QByteArray record = comCon::PackToData(dump); !record.isEmpty(); record = comCon::PackToData(dump))
+    QByteArray record;
+    for (comCon::RecordWalker walker(dump); walker.next(record);)
         records.append(kMark + record);
     return records;
 }
@@ -241,6 +242,7 @@ private slots:
     void recordsWrittenOutByHand();
     void peersGetTheDumpAsADataUpdate();
     void roundTripReproducesTheImage();
+    void concatenatedDumpsReadAsOneStream();
 
 private:
     TestEnvironment env;
@@ -248,7 +250,7 @@ private:
 
 void DumpTest::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
 }
 
 void DumpTest::init()
@@ -380,6 +382,33 @@ void DumpTest::roundTripReproducesTheImage()
         QCOMPARE(loaded.links, original.links);
         QVERIFY(loaded == original);
     }
+}
+
+// Dumps of three different images sent back to back read as the three dumps
+// one after the other: no record is lost or merged at the seams.
+void DumpTest::concatenatedDumpsReadAsOneStream()
+{
+    using namespace comCon;
+    QList<QByteArray> dumps;
+    QList<QByteArray> records;
+    for (quint32 seed = 21; seed <= 23; ++seed) {
+        RandomMixer(seed).fill();
+        dumps.append(toCommunicationDataByteArray());
+        records += recordsOf(dumps.last());
+    }
+    QByteArray stream = dumps.join();
+    QCOMPARE(recordsOf(stream), records);
+
+    RandomMixer(99).fill();
+    for (QByteArray dump : dumps)
+        DataPackHandle(dump, 0);
+    const MixerSnapshot oneAfterTheOther = MixerSnapshot::take();
+
+    RandomMixer(99).fill();
+    DataPackHandle(stream, 0);
+    const MixerSnapshot asOneStream = MixerSnapshot::take();
+    QCOMPARE(asOneStream.firstImageDifference(oneAfterTheOther), -1);
+    QVERIFY(asOneStream == oneAfterTheOther);
 }
 
 QTEST_GUILESS_MAIN(DumpTest)

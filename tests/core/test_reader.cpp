@@ -37,6 +37,8 @@ private slots:
     void init();
     void recordsAreSplitAtEveryMark();
     void versionRecordIsTakenOutFirst();
+    void walkingAStreamCutShort_data();
+    void walkingAStreamCutShort();
     void familiesWriteTheirBytes_data();
     void familiesWriteTheirBytes();
     void effectDataAndModes();
@@ -54,7 +56,7 @@ private:
 
 void ReaderTest::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
 }
 
 // A blank image with a few bytes set where the reader must overwrite whole
@@ -103,6 +105,46 @@ void ReaderTest::versionRecordIsTakenOutFirst()
     QByteArray noVersion = rec("01 01 010000 11");
     QVERIFY(PackToData(noVersion, 0xFF).isEmpty());
     QCOMPARE(noVersion, rec("01 01 010000 11"));
+}
+
+// A stream that ends inside a record, as a cut connection leaves it: the
+// walker returns what there is of the last record, and the reader applies the
+// whole records before it and skips the torn one.
+void ReaderTest::walkingAStreamCutShort_data()
+{
+    QTest::addColumn<int>("cut");
+    QTest::addColumn<QList<QByteArray>>("records");
+    QTest::addColumn<int>("inputTwoMute");
+    // Faders of inputs 1 and 2 (10 bytes with the mark), then mutes of inputs
+    // 1-4 (12 bytes).
+    const QByteArray faders = hex("01 01 010001 1122");
+    QTest::newRow("inside the mutes' values") << 10 + 3 + 7 << QList<QByteArray>{faders, hex("01 02 010003 7f7f")} << 0;
+    QTest::newRow("inside the mutes' range") << 10 + 3 + 3 << QList<QByteArray>{faders, hex("01 02 01")} << 0;
+    QTest::newRow("right after the mark") << 10 + 3 << QList<QByteArray>{faders, QByteArray()} << 0;
+    QTest::newRow("inside the mark") << 10 + 2 << QList<QByteArray>{faders + hex("f0f1")} << 0;
+    QTest::newRow("nothing cut") << 10 + 12 << QList<QByteArray>{faders, hex("01 02 010003 7f7f7f7f")} << 0x7f;
+}
+
+void ReaderTest::walkingAStreamCutShort()
+{
+    using namespace comCon;
+    QFETCH(int, cut);
+    QFETCH(QList<QByteArray>, records);
+    QFETCH(int, inputTwoMute);
+    const QByteArray whole = rec("01 01 010001 1122") + rec("01 02 010003 7f7f7f7f");
+    QByteArray stream = whole.left(cut);
+
+    QList<QByteArray> walked;
+    QByteArray record;
+    for (RecordWalker walker(stream); walker.next(record);)
+        walked.append(record);
+    QCOMPARE(walked, records);
+    QCOMPARE(stream, whole.left(cut));
+
+    DataPackHandle(stream, 0);
+    QCOMPARE(comCon::record(0).fader, 0x11);
+    QCOMPARE(comCon::record(1).fader, 0x22);
+    QCOMPARE(int(comCon::record(1).mute), inputTwoMute);
 }
 
 void ReaderTest::familiesWriteTheirBytes_data()
