@@ -127,9 +127,42 @@ void Shift_SW(unsigned char* value) { *value = *value == 0 ? 127 : 0; }
 void Shift_SW(int* value) { *value = *value == 0 ? 127 : 0; }
 void Shift_SW_Main(unsigned char* value) { *value = *value == 0 ? 190 : 0; }
 
+namespace {
+
+// "000102...feff": the two digits of byte b start at 2b.
+constexpr std::array<char, 512> HEX_PAIRS = [] {
+    constexpr char digits[] = "0123456789abcdef";
+    std::array<char, 512> pairs{};
+    for (int b = 0; b < 256; ++b) {
+        pairs[2 * b] = digits[b >> 4];
+        pairs[2 * b + 1] = digits[b & 0xF];
+    }
+    return pairs;
+}();
+
+const char* hexPair(int byte) { return HEX_PAIRS.data() + 2 * (byte & 0xFF); }
+
+} // namespace
+
 QString ToHex_Char(int v)
 {
+    if (v >= 0 && v <= 0xFF)
+        return QString(QLatin1String(hexPair(v), 2));
     return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0'));
+}
+
+void appendHexByte(QString& text, int value)
+{
+    const char* pair = hexPair(value);
+    const QChar digits[2] = {QLatin1Char(pair[0]), QLatin1Char(pair[1])};
+    text.append(digits, 2);
+}
+
+void appendHexWord(QString& text, int value)
+{
+    const int word = qBound(0, value, 0xFFFF);
+    appendHexByte(text, word >> 8);
+    appendHexByte(text, word & 0xFF);
 }
 
 QString Percent_QString(int step)

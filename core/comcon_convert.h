@@ -44,6 +44,14 @@ void Shift_SW_Main(unsigned char* value);
 // unit of every number in the stored text files.
 QString ToHex_Char(int v);
 
+// The builders of the stored texts append their numbers in place, two digits
+// per byte from a table, without a string per byte: a whole-console save
+// writes tens of thousands of them.
+// Appends the low byte of `value` as two lower-case hex digits.
+void appendHexByte(QString& text, int value);
+// Appends `value`, clamped to 0..65535, as four hex digits, high byte first.
+void appendHexWord(QString& text, int value);
+
 // Effect parameter texts for a raw step 0..127; a step outside that range
 // gives the fixed text noted.
 QString Percent_QString(int step);     // "0 %"

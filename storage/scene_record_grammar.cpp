@@ -176,16 +176,4 @@ bool payloadHolds(qint64 size, int count, int width, int destinations)
         && !__builtin_mul_overflow(items, qint64(width), &characters) && characters <= size;
 }
 
-void appendHexByte(QString& payload, int value)
-{
-    payload += ToHex_Char(value & 0xFF);
-}
-
-void appendHexWord(QString& payload, int value)
-{
-    const int word = qBound(0, value, 0xFFFF);
-    appendHexByte(payload, word / 256);
-    appendHexByte(payload, word % 256);
-}
-
 } // namespace comCon

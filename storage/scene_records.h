@@ -7,6 +7,8 @@
 // one item per channel. One builder makes every record, one parser applies
 // every channel record to the parameter image.
 
+#include "core/comcon_convert.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -84,10 +86,5 @@ int decimalField(const QString& text);
 // their product, computed without overflow, is at most `size`. Counts come
 // from files and peers, so any int may arrive here.
 bool payloadHolds(qint64 size, int count, int width, int destinations = 1);
-
-// Appends the low byte of `value` as two lower-case hex digits.
-void appendHexByte(QString& payload, int value);
-// Appends `value`, clamped to 0..65535, as four hex digits, high byte first.
-void appendHexWord(QString& payload, int value);
 
 } // namespace comCon

@@ -73,6 +73,19 @@ void AddressingTest::hexTextOfStoredNumbers()
     QCOMPARE(comCon::ToHex_Char(5), QStringLiteral("05"));
     QCOMPARE(comCon::ToHex_Char(127), QStringLiteral("7f"));
     QCOMPARE(comCon::ToHex_Char(300), QStringLiteral("12c"));
+    QCOMPARE(comCon::ToHex_Char(0), QStringLiteral("00"));
+    QCOMPARE(comCon::ToHex_Char(255), QStringLiteral("ff"));
+    QCOMPARE(comCon::ToHex_Char(256), QStringLiteral("100"));
+
+    // The appenders keep the low byte, and clamp a word to 16 bits.
+    QString text = QStringLiteral("<");
+    comCon::appendHexByte(text, 0xA0);
+    comCon::appendHexByte(text, 0x1FE);
+    comCon::appendHexByte(text, -1);
+    comCon::appendHexWord(text, 0x1234);
+    comCon::appendHexWord(text, 0x12345);
+    comCon::appendHexWord(text, -7);
+    QCOMPARE(text, QStringLiteral("<a0feff" "1234" "ffff" "0000"));
 }
 
 void AddressingTest::defaultNames_data()
