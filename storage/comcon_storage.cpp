@@ -68,6 +68,20 @@ bool writeAll(int fd, const QByteArray& data)
     return true;
 }
 
+// Syncs a folder's entries (the names renamed into it) to the storage device.
+void syncFolder(const QByteArray& folder)
+{
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 || ::fsync(fd) != 0) {
+        const int error = errno;
+        qCWarning(lcStorage) << "cannot sync the folder" << QFile::decodeName(folder) << systemError(error);
+    }
+    if (fd >= 0)
+        ::close(fd);
+}
+
+thread_local SyncedWriteGroup* activeWriteGroup = nullptr;
+
 // Makes a new, empty folder beside `finalPath` under a temporary name; empty
 // when it cannot be made.
 QString makeTemporaryFolder(const QString& finalPath)
@@ -278,7 +292,36 @@ bool FileWrite(const QString& path, const QByteArray& data)
         ::unlink(nativePath(temporary).constData());
         return true;
     }
+    // The new file is in place whatever the folder sync gives, so a failed
+    // sync is logged there but not reported: the caller would take the old
+    // file for untouched.
+    SyncedWriteGroup::renamedInto(nativePath(QFileInfo(path).path()));
     return false;
+}
+
+SyncedWriteGroup::SyncedWriteGroup() : m_outer(activeWriteGroup)
+{
+    if (m_outer == nullptr)
+        activeWriteGroup = this;
+}
+
+SyncedWriteGroup::~SyncedWriteGroup()
+{
+    if (m_outer != nullptr)
+        return;
+    activeWriteGroup = nullptr;
+    for (const QByteArray& folder : qAsConst(m_folders))
+        syncFolder(folder);
+}
+
+void SyncedWriteGroup::renamedInto(const QByteArray& folder)
+{
+    if (activeWriteGroup == nullptr) {
+        syncFolder(folder);
+        return;
+    }
+    if (!activeWriteGroup->m_folders.contains(folder))
+        activeWriteGroup->m_folders.append(folder);
 }
 
 bool ExportFileWrite(const QString& path, const QString& text)
@@ -385,6 +428,7 @@ bool copyStoredFile(const QString& from, const QString& to)
 
 bool copyFiles(const QString& fromDirectory, const QString& toDirectory, const QStringList& nameFilters)
 {
+    const SyncedWriteGroup copies;
     bool allCopied = true;
     const QStringList names = QDir(fromDirectory).entryList(nameFilters, QDir::Files | QDir::CaseSensitive);
     for (const QString& name : names) {

@@ -51,6 +51,28 @@ bool CopyDefault(int n);
 bool FileWrite(const QString& path, const QString& text);
 bool FileWrite(const QString& path, const QByteArray& data);
 
+// The writes of one save, made in one thread while an object of this class
+// lives there. FileWrite() syncs each file once before renaming it over the
+// old one either way. Outside a group it then syncs the folder, so that the
+// new name itself survives a power cut once it returns; inside a group each
+// folder renamed into is synced once, when the outermost group ends. A save
+// of many files into one folder thus costs one sync per file and one for the
+// folder, and the save has reached the storage device when the group ends.
+class SyncedWriteGroup {
+public:
+    SyncedWriteGroup();
+    ~SyncedWriteGroup();
+    SyncedWriteGroup(const SyncedWriteGroup&) = delete;
+    SyncedWriteGroup& operator=(const SyncedWriteGroup&) = delete;
+
+    // Called by FileWrite() after a rename into `folder` (a native path).
+    static void renamedInto(const QByteArray& folder);
+
+private:
+    SyncedWriteGroup* m_outer;
+    QList<QByteArray> m_folders;
+};
+
 // FileWrite for a file on a disk the console does not own (the USB disk): an
 // existing symbolic link or anything but a regular file at `path` is refused
 // and left alone. TRUE MEANS FAILURE, as for FileWrite.

@@ -110,13 +110,18 @@ void readFileDataInit()
 
 int saveCurrentState(int pending)
 {
+    // "00" has reached the disk before the first file is replaced, and every
+    // new file and name before "7f" is written.
     Save_flag(SAVE_RUNNING);
     int failed = 0;
-    for (const AreaSaver& saver : AREA_SAVERS) {
-        if (!(pending & saver.area) || saver.save())
-            continue;
-        qDebug() << "comCon::saveCurrentState:" << saver.what << "not saved, kept for the next save";
-        failed |= saver.area;
+    {
+        const SyncedWriteGroup areas;
+        for (const AreaSaver& saver : AREA_SAVERS) {
+            if (!(pending & saver.area) || saver.save())
+                continue;
+            qDebug() << "comCon::saveCurrentState:" << saver.what << "not saved, kept for the next save";
+            failed |= saver.area;
+        }
     }
     Save_flag(SAVE_FINISHED);
     return failed;
@@ -125,6 +130,7 @@ int saveCurrentState(int pending)
 bool saveUserMode(int n)
 {
     // Each file is written whatever happened to the one before.
+    const SyncedWriteGroup files;
     const bool written[] = {Save_Link(n), ColorSave(n), NameSave(n), Save_SlaveA(n),
                             Save_SlaveB(n), Save_DCA(n), Save_UserData(n)};
     for (bool fileWritten : written) {
