@@ -1,10 +1,32 @@
 #include "widgets/dlevelbarview.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTransform>
 
 #include <cmath>
+#include <limits>
 #include <utility>
+
+// Fills rectangles given in a bar's own frame (origin at the bar rectangle's
+// top-left corner, rows counted down from the bar's top, the foot below its
+// last row) on the painter's device, and notes the highest row it reached.
+// Without a painter it only measures.
+struct DLevelBarView::BarFill {
+    QPainter* painter = nullptr;
+    QTransform toDevice;
+    qreal top = std::numeric_limits<qreal>::infinity();
+
+    void operator()(const QRectF& rect, const QColor& color)
+    {
+        if (rect.height() <= 0 || rect.width() <= 0)
+            return;
+        top = qMin(top, rect.top());
+        if (painter != nullptr)
+            painter->fillRect(toDevice.mapRect(rect), color);
+    }
+};
 
 DLevelBarView::DLevelBarView(QWidget* parent) : QWidget(parent) {}
 
@@ -25,10 +47,40 @@ void DLevelBarView::setValue(double left, double right)
         return;
     m_leftLevel = left;
     m_rightLevel = right;
+    const quint8 oldLeft = m_leftPercent;
+    const quint8 oldRight = m_rightPercent;
     m_leftPercent = valueFromLevel(left);
     m_rightPercent = valueFromLevel(right);
-    DrawValue();
-    update();
+    if (m_background.isNull())
+        return;
+    updateChangedRows(m_leftBar, oldLeft, m_leftPercent);
+    if (m_drawRight)
+        updateChangedRows(m_rightBar, oldRight, m_rightPercent);
+}
+
+// The rows of a bar that a change lights or darkens lie between the old and
+// the new lit top: below both, every row shows the same zone colour either
+// way, since a zone's colour depends on the row only. The rectangle is
+// widened by a pixel for the partly covered rows of a continuous bar.
+void DLevelBarView::updateChangedRows(const QRect& bar, int oldPercent, int newPercent)
+{
+    if (oldPercent == newPercent)
+        return;
+    const qreal oldTop = litTop(oldPercent);
+    const qreal newTop = litTop(newPercent);
+    if (oldTop == newTop)
+        return;
+    const QRectF rows(QPointF(-1, qMin(oldTop, newTop)), QPointF(m_levelSize + 2, qMax(oldTop, newTop)));
+    update(barToWidget(bar).mapRect(rows).toAlignedRect().adjusted(-1, -1, 1, 1));
+}
+
+// The highest row a bar lit to `percent` reaches, in the bar's frame; the
+// foot when nothing is lit.
+qreal DLevelBarView::litTop(int percent) const
+{
+    BarFill measure;
+    drawLitBar(measure, percent);
+    return qMin(measure.top, qreal(barLength()));
 }
 
 quint8 DLevelBarView::valueFromLevel(double level) const
@@ -132,19 +184,26 @@ void DLevelBarView::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
-void DLevelBarView::turn(QPainter& painter) const
+QTransform DLevelBarView::turn() const
 {
+    QTransform turned;
     if (m_orientation == 1) {
         const int pivot = width() / 2;
-        painter.translate(pivot, pivot);
-        painter.rotate(90);
-        painter.translate(-pivot, -pivot);
+        turned.translate(pivot, pivot);
+        turned.rotate(90);
+        turned.translate(-pivot, -pivot);
     } else if (m_orientation == 3) {
         const QPoint centre(width() / 2, height() / 2);
-        painter.translate(centre);
-        painter.rotate(180);
-        painter.translate(-centre);
+        turned.translate(centre.x(), centre.y());
+        turned.rotate(180);
+        turned.translate(-centre.x(), -centre.y());
     }
+    return turned;
+}
+
+QTransform DLevelBarView::barToWidget(const QRect& bar) const
+{
+    return QTransform::fromTranslate(bar.left(), bar.top()) * turn();
 }
 
 // Rows of a bar, counted inclusively; row 0 is the top, the foot is below the
@@ -182,25 +241,28 @@ QColor DLevelBarView::zoneColor(Qt::GlobalColor zone, Look look) const
     return color;
 }
 
-void DLevelBarView::fillPercent(QPainter& painter, int from, int to, const QColor& color) const
+void DLevelBarView::fillPercent(BarFill& fill, int from, int to, const QColor& color) const
 {
     const float unit = percentUnit();
     const int length = barLength();
-    painter.fillRect(QRectF(0, length - unit * to, m_levelSize + 1, unit * (to - from)), color);
+    // Given by its two edges, so that the edge at `from` lies on the same
+    // line whatever `to` is: rows below the lit top then look the same at
+    // every level, and a change need not repaint them.
+    fill(QRectF(QPointF(0, length - unit * to), QPointF(m_levelSize + 1, length - unit * from)), color);
 }
 
 // Segment k (0 at the foot) covers the bar-size rows ending one row above
 // row length - 1 - k x step.
-void DLevelBarView::fillSegments(QPainter& painter, int first, int count, const QColor& color) const
+void DLevelBarView::fillSegments(BarFill& fill, int first, int count, const QColor& color) const
 {
     const int length = barLength();
     for (int k = first; k < first + count; ++k)
-        painter.fillRect(QRect(0, length - 1 - m_barSize - k * segmentStep(), m_levelSize + 1, m_barSize), color);
+        fill(QRectF(0, length - 1 - m_barSize - k * segmentStep(), m_levelSize + 1, m_barSize), color);
 }
 
 // What is left above the last whole segment: the next slot stretched to the
 // bar's top, or the rows up to the last segment when no gap fits.
-void DLevelBarView::fillTopPiece(QPainter& painter, int lastSegment, const QColor& color) const
+void DLevelBarView::fillTopPiece(BarFill& fill, int lastSegment, const QColor& color) const
 {
     const int top = barLength() - 1 - m_barSize - lastSegment * segmentStep();
     int bottomRow = -1;
@@ -209,40 +271,35 @@ void DLevelBarView::fillTopPiece(QPainter& painter, int lastSegment, const QColo
     else if (top > 0)
         bottomRow = top - 1;
     if (bottomRow >= 0)
-        painter.fillRect(QRect(0, 0, m_levelSize + 1, bottomRow + 1), color);
+        fill(QRectF(0, 0, m_levelSize + 1, bottomRow + 1), color);
 }
 
-void DLevelBarView::drawUnlitBar(QPainter& painter, const QRect& bar) const
+void DLevelBarView::drawUnlitBar(BarFill& fill) const
 {
-    painter.save();
-    painter.translate(bar.topLeft());
-    painter.fillRect(QRect(QPoint(-1, -1), QPoint(m_levelSize + 1, barLength())), Qt::black);
+    fill(QRectF(-1, -1, m_levelSize + 3, barLength() + 2), Qt::black);
 
     const QColor green = zoneColor(Qt::green, Look::Unlit);
     const QColor yellow = zoneColor(Qt::yellow, Look::Unlit);
     const QColor red = zoneColor(Qt::red, Look::Unlit);
     if (!segmented()) {
         if (m_greenLimit != 0)
-            fillPercent(painter, 0, m_greenLimit, green);
+            fillPercent(fill, 0, m_greenLimit, green);
         if (m_yellowLimit != 0)
-            fillPercent(painter, m_greenLimit, m_yellowLimit, yellow);
-        fillPercent(painter, m_yellowLimit, kTopLimit, red);
+            fillPercent(fill, m_greenLimit, m_yellowLimit, yellow);
+        fillPercent(fill, m_yellowLimit, kTopLimit, red);
     } else {
         const int greenCount = m_greenLimit != 0 ? segmentsFor(m_greenLimit) : 0;
         const int yellowEnd = qMax(greenCount, segmentsFor(m_yellowLimit));
         const int redCount = qMax(barLength() / segmentStep() - yellowEnd, 1);
-        fillSegments(painter, 0, greenCount, green);
-        fillSegments(painter, greenCount, yellowEnd - greenCount, yellow);
-        fillSegments(painter, yellowEnd, redCount, red);
-        fillTopPiece(painter, yellowEnd + redCount - 1, red);
+        fillSegments(fill, 0, greenCount, green);
+        fillSegments(fill, greenCount, yellowEnd - greenCount, yellow);
+        fillSegments(fill, yellowEnd, redCount, red);
+        fillTopPiece(fill, yellowEnd + redCount - 1, red);
     }
-    painter.restore();
 }
 
-void DLevelBarView::drawLitBar(QPainter& painter, const QRect& bar, int percent) const
+void DLevelBarView::drawLitBar(BarFill& fill, int percent) const
 {
-    painter.save();
-    painter.translate(bar.topLeft());
     const QColor green = zoneColor(Qt::green, Look::Lit);
     const QColor yellow = zoneColor(Qt::yellow, Look::Lit);
     const QColor red = zoneColor(Qt::red, Look::Lit);
@@ -251,45 +308,44 @@ void DLevelBarView::drawLitBar(QPainter& painter, const QRect& bar, int percent)
         int lower = 0;
         bool done = false;
         if (m_greenLimit != 0) {
-            fillPercent(painter, 0, qMin<int>(percent, m_greenLimit), green);
+            fillPercent(fill, 0, qMin<int>(percent, m_greenLimit), green);
             done = percent <= m_greenLimit;
             lower = m_greenLimit;
         }
         if (!done && m_yellowLimit != 0) {
-            fillPercent(painter, lower, qMin<int>(percent, m_yellowLimit), yellow);
+            fillPercent(fill, lower, qMin<int>(percent, m_yellowLimit), yellow);
             done = percent <= m_yellowLimit;
             lower = m_yellowLimit;
         }
         // Beyond the top limit the red part stays unlit.
         if (!done && percent <= kTopLimit)
-            fillPercent(painter, lower, percent, red);
+            fillPercent(fill, lower, percent, red);
     } else {
         int lit = 0;
         bool done = false;
         if (m_greenLimit != 0) {
             done = percent <= m_greenLimit;
             lit = segmentsFor(done ? percent : m_greenLimit);
-            fillSegments(painter, 0, lit, green);
+            fillSegments(fill, 0, lit, green);
         }
         if (!done && m_yellowLimit != 0) {
             done = percent <= m_yellowLimit;
             const int upTo = segmentsFor(done ? percent : m_yellowLimit);
-            fillSegments(painter, lit, upTo - lit, yellow);
+            fillSegments(fill, lit, upTo - lit, yellow);
             lit = upTo;
         }
         if (!done && percent <= kTopLimit) {
             const int wanted = segmentsFor(percent) - lit;
             const int remaining = barLength() / segmentStep() - lit;
             if (wanted < remaining) {
-                fillSegments(painter, lit, wanted, red);
+                fillSegments(fill, lit, wanted, red);
             } else {
                 const int count = qMax(remaining, 1);
-                fillSegments(painter, lit, count, red);
-                fillTopPiece(painter, lit + count - 1, red);
+                fillSegments(fill, lit, count, red);
+                fillTopPiece(fill, lit + count - 1, red);
             }
         }
     }
-    painter.restore();
 }
 
 // Labels stand in the column right of the left bar, centred on their positions.
@@ -315,33 +371,40 @@ void DLevelBarView::DrawBackgroundPix()
     m_background.fill(Qt::transparent);
     QPainter painter(&m_background);
     painter.setRenderHint(QPainter::Antialiasing);
-    turn(painter);
-    drawUnlitBar(painter, m_leftBar);
-    if (m_drawText && !m_labels.isEmpty())
+    BarFill fill{&painter, barToWidget(m_leftBar)};
+    drawUnlitBar(fill);
+    if (m_drawText && !m_labels.isEmpty()) {
+        painter.setTransform(turn());
         drawLabels(painter);
-    if (m_drawRight)
-        drawUnlitBar(painter, m_rightBar);
-    painter.end();
-    m_valueImage = m_background;
+        painter.resetTransform();
+    }
+    if (m_drawRight) {
+        fill.toDevice = barToWidget(m_rightBar);
+        drawUnlitBar(fill);
+    }
 }
 
 void DLevelBarView::DrawValue()
 {
-    if (m_background.isNull())
-        return;
-    m_valueImage = m_background.copy();
-    QPainter painter(&m_valueImage);
-    painter.setRenderHint(QPainter::Antialiasing);
-    turn(painter);
-    drawLitBar(painter, m_leftBar, m_leftPercent);
-    if (m_drawRight)
-        drawLitBar(painter, m_rightBar, m_rightPercent);
+    if (!m_background.isNull())
+        update();
 }
 
-void DLevelBarView::paintEvent(QPaintEvent*)
+// Only the region asked for is drawn: the background under it, and the lit
+// rectangles clipped to it. A segmented bar's rectangles lie on whole pixels,
+// where antialiasing would change nothing but the cost.
+void DLevelBarView::paintEvent(QPaintEvent* event)
 {
-    if (m_valueImage.isNull())
+    if (m_background.isNull())
         return;
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_valueImage);
+    const QRect dirty = event->rect();
+    painter.drawPixmap(dirty, m_background, dirty);
+    painter.setRenderHint(QPainter::Antialiasing, !segmented());
+    BarFill fill{&painter, barToWidget(m_leftBar)};
+    drawLitBar(fill, m_leftPercent);
+    if (m_drawRight) {
+        fill.toDevice = barToWidget(m_rightBar);
+        drawLitBar(fill, m_rightPercent);
+    }
 }

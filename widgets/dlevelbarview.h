@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QPainter;
+class QTransform;
 
 // The level meter: one bar, or a left and a right bar, lit from the foot up to
 // a level in dB in three colour zones (green, yellow, red) over a dimmed
@@ -14,9 +15,11 @@ class QPainter;
 // made of segments when the bar size is 2 or more; it can be turned by 90° or
 // 180° and can carry scale labels between the two bars.
 //
-// The unlit picture is drawn once whenever the size, the table or a setting
-// changes; a new level only repaints a copy of it, so the meter can be fed
-// many times a second.
+// The unlit picture is drawn once, into a cached background, whenever the
+// size, the table or a setting changes. A paint draws that background and
+// lights the bars over it; a new level asks for a repaint of only the rows
+// between the old and the new lit top, so the meters can be fed every few
+// milliseconds.
 //
 // The bar rectangles follow margins, level size and orientation only from the
 // next resize on: set them right after construction.
@@ -29,7 +32,7 @@ public:
     // Breakpoints in dB (ascending), their positions in percent and the scale
     // label of each; the three lists have the same length.
     void setList(const QList<double>& levels, const QList<int>& positions, const QList<QString>& labels);
-    // Repaints only when either level changed.
+    // Repaints only what a changed level changes on the screen.
     void setValue(double left, double right);
     // The percentage (low 8 bits) of the bar's length for a level.
     quint8 valueFromLevel(double level) const;
@@ -48,7 +51,9 @@ public:
     // 3 turned 180° (hanging from the top).
     void setOrientation(unsigned char orientation);
 
+    // Redraws the cached unlit picture.
     void DrawBackgroundPix();
+    // Asks for a repaint of the whole meter.
     void DrawValue();
 
 protected:
@@ -57,8 +62,12 @@ protected:
 
 private:
     enum class Look { Unlit, Lit };
+    struct BarFill;
 
-    void turn(QPainter& painter) const;
+    QTransform turn() const;
+    QTransform barToWidget(const QRect& bar) const;
+    qreal litTop(int percent) const;
+    void updateChangedRows(const QRect& bar, int oldPercent, int newPercent);
     int barLength() const;
     float percentUnit() const;
     int segmentStep() const;
@@ -66,12 +75,12 @@ private:
     int segmentsFor(int percent) const;
     QColor zoneColor(Qt::GlobalColor zone, Look look) const;
 
-    void drawUnlitBar(QPainter& painter, const QRect& bar) const;
-    void drawLitBar(QPainter& painter, const QRect& bar, int percent) const;
+    void drawUnlitBar(BarFill& fill) const;
+    void drawLitBar(BarFill& fill, int percent) const;
     void drawLabels(QPainter& painter) const;
-    void fillPercent(QPainter& painter, int from, int to, const QColor& color) const;
-    void fillSegments(QPainter& painter, int first, int count, const QColor& color) const;
-    void fillTopPiece(QPainter& painter, int lastSegment, const QColor& color) const;
+    void fillPercent(BarFill& fill, int from, int to, const QColor& color) const;
+    void fillSegments(BarFill& fill, int first, int count, const QColor& color) const;
+    void fillTopPiece(BarFill& fill, int lastSegment, const QColor& color) const;
 
     qint8 m_topMargin = 1;
     qint8 m_leftMargin = 1;
@@ -101,5 +110,4 @@ private:
     QRect m_leftBar;
     QRect m_rightBar;
     QPixmap m_background;
-    QPixmap m_valueImage;
 };

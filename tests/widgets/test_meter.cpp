@@ -5,6 +5,9 @@
 
 #include "widgets/dlevelbarview.h"
 
+#include <QScreen>
+
+#include <functional>
 #include <memory>
 
 namespace {
@@ -70,9 +73,24 @@ QList<Zone> expectedZones(int green, int yellow, int red)
     return zones;
 }
 
+// What the window shows now: its backing store, where repaints of parts of the
+// meter land, as opposed to grab(), which paints the whole meter afresh.
+QImage onScreen(QWidget* window)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage repaintedWhole(QWidget* widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+using MeterSetUp = std::function<void(DLevelBarView*)>;
+
 } // namespace
 
 Q_DECLARE_METATYPE(QList<Zone>)
+Q_DECLARE_METATYPE(MeterSetUp)
 
 class MeterTest : public QObject {
     Q_OBJECT
@@ -89,6 +107,8 @@ private slots:
     void turnedBarsGrowFromTheirFoot_data();
     void turnedBarsGrowFromTheirFoot();
     void repaintsOnlyForChangedLevels();
+    void partialRepaintsShowWhatAWholeRepaintShows_data();
+    void partialRepaintsShowWhatAWholeRepaintShows();
     void labelsOnlyWhenAskedFor();
 };
 
@@ -258,6 +278,75 @@ void MeterTest::repaintsOnlyForChangedLevels()
     QCOMPARE(segmentZones(meter.get()), before);
     meter->setValue(0, 0);
     QCOMPARE(segmentZones(meter.get()), expectedZones(14, 4, 2));
+}
+
+// A changed level repaints only the rows it changes: after every change, and
+// after a resize, the window shows exactly what repainting the whole meter
+// shows.
+void MeterTest::partialRepaintsShowWhatAWholeRepaintShows_data()
+{
+    QTest::addColumn<MeterSetUp>("setUp");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("resized");
+    QTest::newRow("channel strip, turned") << MeterSetUp([](DLevelBarView* m) {
+        m->setOrientation(1);
+        m->setBarSize(4);
+        m->setBarSpace(1);
+        m->setBarTransparent(120);
+        m->setDistributionColor(70, 90);
+    }) << QSize(143, 10) << QSize(97, 10);
+    QTest::newRow("listen meter with labels") << MeterSetUp([](DLevelBarView* m) {
+        m->setBarSize(8);
+        m->setBarSpace(2);
+        m->setLevelSize(15);
+        m->setBarTransparent(70);
+        m->setDistributionColor(70, 90);
+        m->setMargin(2, 5, 2, 5);
+        m->setDrawText(true);
+        m->setDrawR(true);
+    }) << QSize(80, 691) << QSize(80, 403);
+    QTest::newRow("continuous, upright") << MeterSetUp([](DLevelBarView* m) {
+        m->setBarSize(0);
+        m->setDrawR(true);
+    }) << QSize(30, 257) << QSize(30, 131);
+    QTest::newRow("gain reduction, hanging") << MeterSetUp([](DLevelBarView* m) {
+        m->setOrientation(3);
+        m->setDistributionColor(0, 0);
+    }) << QSize(16, 300) << QSize(16, 173);
+}
+
+void MeterTest::partialRepaintsShowWhatAWholeRepaintShows()
+{
+    QFETCH(MeterSetUp, setUp);
+    QFETCH(QSize, size);
+    QFETCH(QSize, resized);
+    DLevelBarView meter;
+    setUp(&meter);
+    meter.setList(kLevels, kPositions, kLabels);
+    QPalette blue = meter.palette();
+    blue.setColor(QPalette::Window, QColor(0, 0, 255));
+    meter.setPalette(blue);
+    meter.setAutoFillBackground(true);
+    QVERIFY(touch::showAt(&meter, size));
+
+    const auto showLevels = [&meter](double left, double right) {
+        meter.setValue(left, right);
+        QCoreApplication::sendPostedEvents(&meter, QEvent::UpdateRequest);
+    };
+    // Up, down, past the top, between segments, to nothing and back.
+    const QList<double> levels{-20, 5, 30, -45, 12, -1.5, -100, 0, 0.4, 26};
+    for (double level : levels) {
+        showLevels(level, -level / 2);
+        QCOMPARE(onScreen(&meter), repaintedWhole(&meter));
+    }
+
+    meter.resize(resized);
+    QTRY_COMPARE(onScreen(&meter).size(), resized);
+    QCOMPARE(onScreen(&meter), repaintedWhole(&meter));
+    for (double level : levels) {
+        showLevels(-level / 3, level);
+        QCOMPARE(onScreen(&meter), repaintedWhole(&meter));
+    }
 }
 
 // Labels stand in the column between the two bars.
