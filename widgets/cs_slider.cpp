@@ -37,6 +37,7 @@ void CS_Slider::addTickTextList(const QVector<int>& values, const QVector<QStrin
 {
     m_tickValues = values;
     m_tickCaptions = captions;
+    m_ticksChanged = true;
 }
 
 QString CS_Slider::QString_Vol(int value) const
@@ -168,20 +169,54 @@ void CS_Slider::onTimerLPress()
     m_grabOffset = pressed - startOf(styleGeometry().handle, orientation());
 }
 
+bool CS_Slider::TickLayout::operator==(const TickLayout& o) const
+{
+    return size == o.size && minimum == o.minimum && maximum == o.maximum && groove == o.groove
+        && handle == o.handle && upsideDown == o.upsideDown && pixelRatio == o.pixelRatio && font == o.font;
+}
+
+bool CS_Slider::showsTicks() const
+{
+    return tickPosition() == QSlider::TicksBothSides && orientation() == Qt::Vertical && !m_tickValues.isEmpty();
+}
+
+// Each tick's place costs the style two rectangle queries, which style sheets
+// make dear, and each caption a text layout: done once per layout, not per
+// paint.
+void CS_Slider::refreshTickPicture(const Geometry& g)
+{
+    const TickLayout layout{size(), minimum(), maximum(), g.groove, g.handle.size(), g.option.upsideDown,
+                            font(), devicePixelRatioF()};
+    if (!m_ticksChanged && layout == m_tickLayout)
+        return;
+    m_tickLayout = layout;
+    m_ticksChanged = false;
+    m_tickPicture = QPixmap(size() * layout.pixelRatio);
+    m_tickPicture.setDevicePixelRatio(layout.pixelRatio);
+    m_tickPicture.fill(Qt::transparent);
+
+    QPainter painter(&m_tickPicture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(kWhite);
+    painter.setFont(font());
+    QStyleOptionSlider option = g.option;
+    for (int i = 0; i < m_tickValues.size(); ++i) {
+        const int y = rangeValueToPixelPos(option, m_tickValues.at(i)) + g.handle.height() / 2;
+        painter.drawLine(0, y, width(), y);
+        if (i < m_tickCaptions.size())
+            painter.drawText(QPoint(0, y - 2), m_tickCaptions.at(i));
+    }
+}
+
 void CS_Slider::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     Geometry g = styleGeometry();
 
-    if (tickPosition() == QSlider::TicksBothSides && orientation() == Qt::Vertical && !m_tickValues.isEmpty()) {
-        painter.setPen(kWhite);
-        for (int i = 0; i < m_tickValues.size(); ++i) {
-            const int y = rangeValueToPixelPos(g.option, m_tickValues.at(i)) + g.handle.height() / 2;
-            painter.drawLine(0, y, width(), y);
-            if (i < m_tickCaptions.size())
-                painter.drawText(QPoint(0, y - 2), m_tickCaptions.at(i));
-        }
+    if (showsTicks()) {
+        refreshTickPicture(g);
+        painter.drawPixmap(0, 0, m_tickPicture);
     }
 
     QStyleOptionSlider controls = g.option;

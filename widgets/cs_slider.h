@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QFont>
+#include <QPixmap>
 #include <QSlider>
 #include <QString>
 #include <QVector>
@@ -23,7 +25,9 @@ public:
     ~CS_Slider() override;
 
     // Scale ticks drawn beside a vertical fader with ticks on both sides;
-    // caption i belongs to value i. Takes effect at the next repaint.
+    // caption i belongs to value i. Takes effect at the next repaint. The
+    // ticks are drawn into a cached picture, redrawn only when the captions,
+    // the size, the range or the groove and handle geometry change.
     void addTickTextList(const QVector<int>& values, const QVector<QString>& captions);
 
     // Value text of the slider's law, chosen by its maximum: 250 the fader
@@ -49,6 +53,8 @@ protected:
 private:
     struct Geometry;
     Geometry styleGeometry() const;
+    bool showsTicks() const;
+    void refreshTickPicture(const Geometry& g);
     int along(const QPoint& point) const;
     void moveByFinger(int value);
 
@@ -58,4 +64,20 @@ private:
     int m_grabOffset = 0;
     QVector<int> m_tickValues;
     QVector<QString> m_tickCaptions;
+
+    // What the tick picture was drawn for; any difference redraws it.
+    struct TickLayout {
+        QSize size;
+        int minimum = 0;
+        int maximum = 0;
+        QRect groove;
+        QSize handle;
+        bool upsideDown = false;
+        QFont font;
+        qreal pixelRatio = 1;
+        bool operator==(const TickLayout& o) const;
+    };
+    TickLayout m_tickLayout;
+    bool m_ticksChanged = true;
+    QPixmap m_tickPicture;
 };

@@ -81,6 +81,8 @@ private slots:
     void valueText_data();
     void valueText();
     void ticksOnlyOnVerticalBothSidesWithList();
+    void tickCaptionsFollowRangeSizeAndList_data();
+    void tickCaptionsFollowRangeSizeAndList();
     void detentBarSpansHandleToDetent_data();
     void detentBarSpansHandleToDetent();
     void dialPointerSweepsTheArc_data();
@@ -295,6 +297,47 @@ void FaderTest::ticksOnlyOnVerticalBothSidesWithList()
     QVERIFY(tickShows(QSlider::TicksBothSides, true));
     QVERIFY(!tickShows(QSlider::TicksBothSides, false));
     QVERIFY(!tickShows(QSlider::TicksLeft, true));
+}
+
+// The ticks are drawn once and kept; a fader whose range, size or caption
+// list changed after it was shown looks as one made that way from the start.
+void FaderTest::tickCaptionsFollowRangeSizeAndList_data()
+{
+    QTest::addColumn<int>("maximum");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QVector<QString>>("captions");
+    const QVector<QString> faderCaptions{"-120", "-50", "-30", "-20", "-10", "-5", "0", "5", "10"};
+    QTest::newRow("range") << 240 << QSize(60, 290) << faderCaptions;
+    QTest::newRow("size") << 250 << QSize(80, 350) << faderCaptions;
+    QTest::newRow("captions") << 250 << QSize(60, 290)
+                              << QVector<QString>{"-inf", "-40", "-25", "-15", "-8", "-3", "0dB", "+5", "+10"};
+}
+
+void FaderTest::tickCaptionsFollowRangeSizeAndList()
+{
+    QFETCH(int, maximum);
+    QFETCH(QSize, size);
+    QFETCH(QVector<QString>, captions);
+    const QVector<int> ticks{0, 35, 85, 110, 135, 160, 190, 215, 250};
+    const auto withTicks = [&ticks](Fader* fader, const QVector<QString>& list) {
+        fader->setTickPosition(QSlider::TicksBothSides);
+        fader->addTickTextList(ticks, list);
+        return fader->grab().toImage();
+    };
+
+    auto changed = makeFader(100);
+    QVERIFY(changed);
+    const QImage before = withTicks(changed.get(), {"-120", "-50", "-30", "-20", "-10", "-5", "0", "5", "10"});
+    changed->setRange(0, maximum);
+    changed->resize(size);
+    changed->addTickTextList(ticks, captions);
+
+    auto fresh = makeFader(100, maximum);
+    QVERIFY(fresh);
+    fresh->resize(size);
+    const QImage expected = withTicks(fresh.get(), captions);
+    QVERIFY(expected != before);
+    QCOMPARE(changed->grab().toImage(), expected);
 }
 
 void FaderTest::detentBarSpansHandleToDetent_data()
