@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLoggingCategory>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -47,8 +48,11 @@ bool writeFactoryFiles()
     resetEveryChannel();
     CBridge::defaultData();
     // The current state directory exists and is empty: every loader falls
-    // back to its factory settings.
+    // back to its factory settings. Their debug lines would only report, as
+    // "Open ... failed.", files that no new root has yet.
+    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
     comCon::readFileDataInit();
+    QLoggingCategory::setFilterRules(QString());
 
     // The periodic save of every area ends with the save flag "7f".
     bool written = comCon::Save_ModeEq(0) && comCon::CustomKeySave() && comCon::saveCurrentState(ALL_AREAS) == 0;
