@@ -1,5 +1,6 @@
 #include "widgets/placeholderpage.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 PlaceholderPage::PlaceholderPage(const QString& pageName, QWidget* parent)
@@ -58,14 +59,18 @@ void PlaceholderPage::keep(PageCall call)
     m_calls.append(std::move(call));
 }
 
-void PlaceholderPage::paintEvent(QPaintEvent*)
+void PlaceholderPage::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(20, 20, 20));
+    painter.fillRect(event->rect(), QColor(20, 20, 20));
+    // The name across the top, drawn only when that band is repainted: the
+    // meters below it repaint many times a second over this page.
+    const QRect nameBand(0, 0, width(), 120);
+    if (!event->region().intersects(nameBand))
+        return;
     painter.setPen(QColor(108, 216, 255));
     QFont font = painter.font();
     font.setPointSize(20);
     painter.setFont(font);
-    // Across the top, clear of whatever a stand-in shows below its name.
-    painter.drawText(QRect(0, 0, width(), 120), Qt::AlignCenter, m_pageName);
+    painter.drawText(nameBand, Qt::AlignCenter, m_pageName);
 }

@@ -155,6 +155,8 @@ private slots:
     void faderMovesReachTheSelectedChannelsPage();
     void faderEqBandsReachTheBusPages();
     void aSendIssuedTwiceBeforeItsEchoGoesOutOnce();
+    void hostileEchoesReachNothingOutsideTheRecords_data();
+    void hostileEchoesReachNothingOutsideTheRecords();
 
     void aServicePagePressedTwiceReturnsToTheLayersMainPage_data();
     void aServicePagePressedTwiceReturnsToTheLayersMainPage();
@@ -620,6 +622,32 @@ void MainWindowTest::aSendIssuedTwiceBeforeItsEchoGoesOutOnce()
     window->sendSignal_sendType(kPeer, CTL_MUTE, CHANNEL_INPUT, 4, 127);
     QCOMPARE(sent.count(), 2);
     QCOMPARE(sent.at(1).at(0).value<SendType>(), kPeer);
+}
+
+void MainWindowTest::hostileEchoesReachNothingOutsideTheRecords_data()
+{
+    QTest::addColumn<Mode>("mode");
+    QTest::newRow("overview") << Mode::Overview;
+    QTest::newRow("detail") << Mode::Detail;
+}
+
+// Peers can name any channel: whatever the echo, the window reads only
+// records that exist (the sanitizers watch), and the meters and spectra that
+// follow keep to them too.
+void MainWindowTest::hostileEchoesReachNothingOutsideTheRecords()
+{
+    QFETCH(Mode, mode);
+    env.setRecordByte(unionCH(CHANNEL_INPUT, 0), 29, 1);
+    comCon::setLinkGroup(0, {unionCH(CHANNEL_INPUT, 0), unionCH(CHANNEL_INPUT, 200), unionCH(99, 1)});
+    enterMode(mode);
+    for (const MessageCtl& msg : page::hostileEchoes(unionCH(CHANNEL_INPUT, 0))) {
+        echo(msg);
+        echo(msg, kFaders);
+        window->Sel_UI_Level();
+        window->onSpectrumChanged(FrequencySpectrum(8));
+        page::takePrompt();
+    }
+    QVERIFY(window->visiblePage());
 }
 
 void MainWindowTest::aServicePagePressedTwiceReturnsToTheLayersMainPage_data()
