@@ -74,6 +74,7 @@ private slots:
     void framesOfAMessage_data();
     void framesOfAMessage();
     void everyAcknowledgedFrameHasItsOwnSerial();
+    void eqOfALinkedInputWhileTheGraphicEqIsShown();
     void nameWithANewCharacterWaitsForReady();
     void nameWithoutUserNameClearsIt();
     void twentyFaderMovesGiveTwentyPlainFramesAndOneAcknowledged();
@@ -152,6 +153,26 @@ void ControlCoreScreenTest::everyAcknowledgedFrameHasItsOwnSerial()
         serials.insert(frame.serial);
     }
     QCOMPARE(serials.size(), 10);
+}
+
+void ControlCoreScreenTest::eqOfALinkedInputWhileTheGraphicEqIsShown()
+{
+    comCon::record(1).linkGroup = 4;
+    comCon::GEQ_Flag = 1;
+    comCon::setCurrentCH(Aux(2));
+    ControlCore core;
+    CoreRecorder recorder(&core);
+    core.ScreenHandle(FromPage, message(CTL_EQ, Input(1), 2));
+    // Fader refresh, every input's display (the link), fader refresh.
+    QCOMPARE(subCodes(recorder).toHex(' '), QByteArray::fromHex("f2f0f2").toHex(' '));
+    QVERIFY(!recorder.writes[0].acknowledged && recorder.writes[1].acknowledged);
+
+    // The graphic EQ of an input selected: nothing.
+    recorder.clear();
+    comCon::setCurrentCH(Input(0));
+    core.ScreenHandle(FromPage, message(CTL_EQ, Input(1), 2));
+    QVERIFY(recorder.writes.isEmpty());
+    comCon::GEQ_Flag = 0;
 }
 
 void ControlCoreScreenTest::nameWithANewCharacterWaitsForReady()
