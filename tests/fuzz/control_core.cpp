@@ -100,10 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (int n = 0; n < (m[9] & 3) && at + 2 <= size; ++n, at += 2)
             msg.list.append(unionCH(channelType(data[at]), channelNumber(data[at + 1])));
 
-        if (origin.name == QStringLiteral("SEND_FADER"))
-            core.setSaveFlag(origin, msg);     // what the fader-report path keeps of the sequence
-        else
-            core.messageHandle(origin, msg);
+        core.onMessageHandle(origin, msg);
         core.timeout();
     }
 
