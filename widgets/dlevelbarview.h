@@ -34,6 +34,9 @@ public:
     void setList(const QList<double>& levels, const QList<int>& positions, const QList<QString>& labels);
     // Repaints only what a changed level changes on the screen.
     void setValue(double left, double right);
+    // The levels shown, in dB.
+    double leftLevel() const { return m_leftLevel; }
+    double rightLevel() const { return m_rightLevel; }
     // The percentage (low 8 bits) of the bar's length for a level.
     quint8 valueFromLevel(double level) const;
 
