@@ -39,7 +39,8 @@ struct Fader {
         }
         slider.resize(90, 470);
         slider.show();
-        QTest::qWaitForWindowExposed(&slider);
+        if (!QTest::qWaitForWindowExposed(&slider))
+            qFatal("the fader was never shown");
     }
 
     // The value moves, the fader repaints.
@@ -55,7 +56,7 @@ double withoutCaptionsNanoseconds()
 {
     static const double measured = [] {
         Fader plain(false);
-        return medianNanoseconds(plain, Rounds);
+        return medianNanoseconds([&] { plain(); }, Rounds);
     }();
     return measured;
 }
@@ -73,7 +74,7 @@ void BM_FaderWithCaptions(benchmark::State& state)
     Fader fader(true);
     for (auto _ : state)
         fader();
-    state.counters["ratio_to_no_captions"] = medianNanoseconds(fader, Rounds) / withoutCaptionsNanoseconds();
+    state.counters["ratio_to_no_captions"] = medianNanoseconds([&] { fader(); }, Rounds) / withoutCaptionsNanoseconds();
     state.counters["goal_ratio"] = 1.5;
 }
 

@@ -97,7 +97,8 @@ struct Window {
             widgets.push_back(widget);
         }
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        if (!QTest::qWaitForWindowExposed(&window))
+            qFatal("the meter window was never shown");
         paintPending();
     }
 
@@ -148,7 +149,7 @@ double plainNanoseconds(int strips)
     if (found != measured.end())
         return found->second;
     PlainTick plain(strips);
-    return measured[strips] = medianNanoseconds(plain, Rounds);
+    return measured[strips] = medianNanoseconds([&] { plain(); }, Rounds);
 }
 
 void BM_PlainFillTick(benchmark::State& state)
@@ -168,7 +169,7 @@ void BM_MeterTick(benchmark::State& state)
     for (auto _ : state)
         meters();
     const double reference = plainNanoseconds(strips);
-    const double tick = medianNanoseconds(meters, Rounds);
+    const double tick = medianNanoseconds([&] { meters(); }, Rounds);
     state.counters["ratio_to_plain_fill"] = tick / reference;
     state.counters["share_of_5ms_tick"] = tick / 5e6;
     if (strips == 8)

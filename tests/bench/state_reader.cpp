@@ -35,8 +35,8 @@ struct Dumps {
     {
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
         CBridge::defaultData();
-        comCon::HashNameCH.insert(0, QStringLiteral("Kick"));
-        comCon::HashNameCH.insert(1, QStringLiteral("Snare"));
+        comCon::setChannelName(0, QStringLiteral("Kick"));
+        comCon::setChannelName(1, QStringLiteral("Snare"));
         one = comCon::toCommunicationDataByteArray();
     }
 
