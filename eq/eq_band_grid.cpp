@@ -4,6 +4,7 @@
 #include "eq/peq_panel.h"
 
 #include "core/comcon.h"
+#include "widgets/pagestyles.h"
 
 #include <QButtonGroup>
 #include <QLabel>
@@ -12,8 +13,9 @@
 namespace {
 
 const char* const kBandSelected = "QToolButton {    color: rgb(0, 0, 0);    background-color: rgb(84, 169, 182);}";
-const char* const kCutSelected = "QToolButton{    border:1px solid rgb(0, 0, 255);    border-radius:6px;}";
-const char* const kCutPlain = "QToolButton{    border:1px solid rgb(255, 255, 255);    border-radius:6px;}";
+// The cut frequency buttons wear the encoder-focus looks of the pages.
+const char* const kCutSelected = PageStyle::SetupButtonFocus;
+const char* const kCutPlain = PageStyle::SetupButtonPlain;
 
 // Encoder kinds of a band's gain, Q and frequency, by parameter.
 constexpr int kEncoderGain = 4;

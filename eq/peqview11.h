@@ -12,14 +12,14 @@
 // Edits made on the curve leave the buttons as they are until the change is
 // shown through setGQF, the way a page applies echoes.
 
+#include "eq/eq_band_grid.h"
+
 #include "core/comcon_image.h"
 #include "core/comcon_types.h"
 #include "widgets/touchareafilter.h"
 
 #include <QList>
 #include <QWidget>
-
-class QButtonGroup;
 
 namespace Ui {
 class PeqView11;
@@ -29,11 +29,9 @@ class PeqView11 : public QWidget {
     Q_OBJECT
 public:
     static constexpr int BANDS = 11;
-    // Band-group ids of the two cut buttons; the curve calls the cuts 100
-    // and 200.
-    static constexpr int HighPassButton = 100;
-    static constexpr int LowPassButton = 101;
-    enum Row { NoRow = -1, GainRow = 0, QRow = 1, FrequencyRow = 2 };
+    // Ids of the two cut buttons; the curve calls the cuts 100 and 200.
+    static constexpr int HighPassButton = EqBandGrid::HighPassButton;
+    static constexpr int LowPassButton = EqBandGrid::LowPassButton;
 
     explicit PeqView11(QWidget* parent = nullptr);
     ~PeqView11() override;
@@ -61,9 +59,9 @@ public:
     void setText();
 
     unionCH boundChannel() const { return m_channel; }
-    int currentBand() const { return m_band; }
-    int highlightedButton() const { return m_highlighted; }
-    int parameterRow() const { return m_row; }
+    int currentBand() const { return m_grid->currentBand(); }
+    int highlightedButton() const { return m_grid->highlighted(); }
+    int parameterRow() const { return m_grid->parameter(); }
     const TouchAreaFilter& touchAreas() const { return m_touch; }
 
 signals:
@@ -84,24 +82,12 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
-    void setParam_EQ(int num, int F, unsigned char G, unsigned char Q);
-    void setFreq(int num);
-    void setSelectButtonStyle(int num);
-    void setButtonStyle(int id, const QString& style);
+    // The values of band `num` in the parameter buttons and its caption.
+    void showBand(int num, qint32 frequency, unsigned char gain, unsigned char q);
+    // The caption of band `num` from the bound block; every band's for a
+    // number that is not a band (a cut changed, so all are shown afresh).
+    void showCaptions(int num);
     void setSelectChange(int num);
-
-    // The highlighted button gets its plain look back.
-    void restoreHighlighted();
-    // The values of band `num` from the bound block.
-    void showBand(int num);
-    // The gain, Q and frequency buttons plain, showing only their captions.
-    void clearParameterButtons();
-    // A cut is selected: no band, no row, the encoder on its frequency.
-    void selectCut(int button);
-    // The row defaults to gain when none is chosen yet.
-    void ensureRow();
-    // comCon::EQ_Band follows the current band, announced when it changes.
-    void publishBand();
     void registerTouchAreas();
     void sendSignal(int ctl, int value);
 
@@ -110,10 +96,6 @@ private:
     Ui::PeqView11* ui;
     StrPEQ* m_peq = nullptr;
     unionCH m_channel;
-    int m_band = -1;
-    int m_highlighted = -1;
-    int m_row = NoRow;
-    QButtonGroup* m_bandButtons;
-    QButtonGroup* m_rowButtons;
+    EqBandGrid* m_grid;
     TouchAreaFilter m_touch;
 };

@@ -84,6 +84,9 @@ void PeqView31Test::pageButtonsSwitchFaderPagesSilently()
     comCon::isGeq[kMainIndex] = 127;
     m_page->init(kMain);
     touch::press(fader(3), fader(3)->rect().center());
+    // The fader stays pressed through the page switch; on a slow machine its
+    // long press must not fire meanwhile and reset the gain.
+    touch::longPressTimer(fader(3))->stop();
     page::FakeEcho echo(m_page.get());
     touch::tap(button("toolButton_Freq2"));
     QCOMPARE(m_page->faderPage(), 1);
