@@ -1,0 +1,3 @@
+#include "strips/strips_log.h"
+
+Q_LOGGING_CATEGORY(lcStrips, "vevoro.strips")
