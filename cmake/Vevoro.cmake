@@ -3,6 +3,45 @@
 # Every library of the layout registers itself here so tests can link them all.
 set_property(GLOBAL PROPERTY VEVORO_LIBRARIES "")
 
+# vevoro_target_settings(<target>)
+# The build settings every target of the project carries, as properties of
+# that target: warnings (errors with VEVORO_WERROR), and the sanitizers and
+# fuzzing instrumentation the build was configured with. Executables get the
+# matching link options.
+function(vevoro_target_settings target)
+    set(options -Wall -Wextra)
+    if(VEVORO_WERROR)
+        list(APPEND options -Werror)
+    endif()
+    set(link_options "")
+    if(VEVORO_SANITIZE)
+        list(APPEND options -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+        list(APPEND link_options -fsanitize=address,undefined)
+    endif()
+    if(VEVORO_TSAN)
+        list(APPEND options -fsanitize=thread -fno-omit-frame-pointer)
+        list(APPEND link_options -fsanitize=thread)
+    endif()
+    if(VEVORO_FUZZ)
+        # Coverage for the fuzzers reaches into the libraries, not only the harness.
+        list(APPEND options -fsanitize=fuzzer-no-link)
+        list(APPEND link_options -fsanitize=fuzzer-no-link)
+    endif()
+    target_compile_options(${target} PRIVATE ${options})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+        target_link_options(${target} PRIVATE ${link_options})
+    endif()
+endfunction()
+
+# vevoro_add_executable(<name> <sources>...)
+# A program of the project (the console, its tools, tests, harnesses) with the
+# project's build settings.
+function(vevoro_add_executable name)
+    add_executable(${name} ${ARGN})
+    vevoro_target_settings(${name})
+endfunction()
+
 # vevoro_add_library(<folder> [FORMS <name>.ui...] [DEPENDS <targets>...])
 # Builds library vevoro_<folder> from every source, header and resource file
 # of the folder (subfolders included); dependencies are named explicitly so the
@@ -23,12 +62,21 @@ function(vevoro_add_library folder)
         endif()
         list(APPEND forms ${path})
     endforeach()
+    # A form left in forms/<folder>/ but not listed would never be compiled.
+    file(GLOB present_forms ${CMAKE_SOURCE_DIR}/forms/${folder}/*.ui)
+    foreach(path ${present_forms})
+        if(NOT path IN_LIST forms)
+            get_filename_component(form ${path} NAME)
+            message(FATAL_ERROR "vevoro_${folder}: forms/${folder}/${form} is not listed in FORMS")
+        endif()
+    endforeach()
     set(form_headers "")
     if(forms)
         qt5_wrap_ui(form_headers ${forms})
     endif()
     set(target vevoro_${folder})
     add_library(${target} STATIC ${sources} ${forms} ${form_headers})
+    vevoro_target_settings(${target})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})

@@ -2,8 +2,6 @@
 
 #include "core/comcon_state.h"
 
-#include <QToolButton>
-
 namespace comCon {
 namespace {
 
@@ -84,30 +82,6 @@ static_assert(kTextCount == 63, "the text table has ids 0..62");
 
 } // namespace
 
-const char* const StyleOn =
-    "QToolButton{    background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, "
-    "stop:0 rgba(150, 150, 255, 255), stop:0.10 rgba(60, 60, 255, 255), stop:0.96 rgba(40, 40, 255, 255), "
-    "stop:1 rgba(150, 150, 255, 255));    border:1px solid rgb(0,0,0);    border-radius:3px;}"
-    "QToolButton:pressed{    background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, "
-    "stop:0 rgba(60, 60, 255, 255), stop:0.96 rgba(40, 40, 255, 255), stop:1 rgba(100, 100, 255, 255));    "
-    "border:1px solid rgb(0,0,0);    border-radius:3px;    padding-top: 3px;}";
-
-const char* const StyleMuted =
-    "QToolButton{    background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, "
-    "stop:0 rgba(255, 150, 150, 255), stop:0.10 rgba(255, 60, 60, 255), stop:0.96 rgba(255, 40, 40, 255), "
-    "stop:1 rgba(255, 180, 180, 255));    border:1px solid rgb(0,0,0);    border-radius:3px;}"
-    "QToolButton:pressed{    background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, "
-    "stop:0 rgba(255, 60, 60, 255), stop:0.96 rgba(255, 40, 40, 255), stop:1 rgba(255, 180, 180, 255));    "
-    "border:1px solid rgb(0,0,0);    border-radius:3px;    padding-top: 3px;}";
-
-const char* const StyleOff =
-    "QToolButton{    background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, "
-    "stop:0 rgba(70, 70, 70, 255), stop:0.10 rgba(45, 45, 45, 255), stop:0.96 rgba(30, 30, 30, 255), "
-    "stop:1 rgba(70, 70, 70, 255));    border:1px solid rgb(0,0,0);    border-radius:3px;}"
-    "QToolButton:pressed{    background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, "
-    "stop:0 rgba(45, 45, 45, 255), stop:0.96 rgba(30, 30, 30, 255), stop:1 rgba(70, 70, 70, 255));    "
-    "border:1px solid rgb(0,0,0);    border-radius:3px;    padding-top: 3px;}";
-
 QString set_text(int id)
 {
     if (id < 0 || id >= kTextCount)
@@ -119,26 +93,6 @@ QString set_text(int id)
     case 2: return QString::fromUtf8(words.traditional);
     default: return QString();
     }
-}
-
-void TButtonSW_2(QToolButton* button, int on)
-{
-    if (button)
-        button->setStyleSheet(QLatin1String(on ? StyleOn : StyleOff));
-}
-
-void Update_Mute(QToolButton* button, int muted)
-{
-    if (button)
-        button->setStyleSheet(QLatin1String(muted ? StyleMuted : StyleOff));
-}
-
-void Update_Phaser(QToolButton* button, int inverted)
-{
-    if (!button)
-        return;
-    button->setStyleSheet(QLatin1String(inverted ? StyleOn : StyleOff));
-    button->setText(QString::fromUtf8(inverted ? "  180 °" : "   0 °"));
 }
 
 } // namespace comCon

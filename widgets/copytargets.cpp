@@ -1,7 +1,7 @@
 #include "widgets/copytargets.h"
 
 #include "core/comcon_state.h"
-#include "core/comcon_text.h"
+#include "widgets/button_styles.h"
 #include "widgets/dwidgetmove.h"
 #include "widgets/pagestyles.h"
 #include "widgets/promptbox.h"

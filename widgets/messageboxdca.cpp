@@ -5,6 +5,7 @@
 #include "core/comcon_convert.h"
 #include "core/comcon_state.h"
 #include "core/comcon_text.h"
+#include "widgets/button_styles.h"
 #include "widgets/pageedits.h"
 
 #include <QButtonGroup>

@@ -1,8 +1,7 @@
-// The shared UI words in three languages and the switch-button looks.
+// The shared UI words in three languages.
 
 #include "core/comcon.h"
 
-#include <QToolButton>
 #include <QtTest>
 
 class TextTest : public QObject {
@@ -10,7 +9,6 @@ class TextTest : public QObject {
 private slots:
     void wordsByLanguage_data();
     void wordsByLanguage();
-    void switchStyles();
 };
 
 void TextTest::wordsByLanguage_data()
@@ -38,32 +36,6 @@ void TextTest::wordsByLanguage()
     comCon::SysData.language = language;
     QCOMPARE(comCon::set_text(id), text);
     comCon::SysData.language = 0;
-}
-
-void TextTest::switchStyles()
-{
-    QCOMPARE(int(qstrlen(comCon::StyleOn)), 543);
-    QCOMPARE(int(qstrlen(comCon::StyleMuted)), 543);
-    QCOMPARE(int(qstrlen(comCon::StyleOff)), 530);
-
-    QToolButton button;
-    comCon::TButtonSW_2(&button, 127);
-    const QString on = button.styleSheet();
-    comCon::TButtonSW_2(&button, 1);
-    QCOMPARE(button.styleSheet(), on);
-    comCon::TButtonSW_2(&button, 0);
-    QCOMPARE(button.styleSheet(), QString::fromLatin1(comCon::StyleOff));
-    comCon::Update_Mute(&button, 127);
-    QCOMPARE(button.styleSheet(), QString::fromLatin1(comCon::StyleMuted));
-    comCon::Update_Phaser(&button, 0);
-    QCOMPARE(button.text(), QString::fromUtf8("   0 °"));
-    comCon::Update_Phaser(&button, 127);
-    QCOMPARE(button.text(), QString::fromUtf8("  180 °"));
-    QCOMPARE(button.styleSheet(), on);
-
-    comCon::TButtonSW_2(nullptr, 1);   // null buttons are ignored
-    comCon::Update_Mute(nullptr, 1);
-    comCon::Update_Phaser(nullptr, 1);
 }
 
 QTEST_MAIN(TextTest)

@@ -10,7 +10,7 @@
 
 #include "core/comcon_gate.h"
 #include "core/comcon_state.h"
-#include "core/comcon_text.h"
+#include "widgets/button_styles.h"
 #include "core/metatypes.h"
 #include "eq/comp_view.h"
 #include "eq/compview.h"

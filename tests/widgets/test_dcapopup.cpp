@@ -9,7 +9,7 @@
 
 #include "core/comcon_gate.h"
 #include "core/comcon_state.h"
-#include "core/comcon_text.h"
+#include "widgets/button_styles.h"
 #include "widgets/messageboxdca.h"
 
 #include <QLabel>

@@ -11,6 +11,7 @@
 
 #include "core/comcon_state.h"
 #include "core/comcon_text.h"
+#include "widgets/button_styles.h"
 #include "core/metatypes.h"
 #include "widgets/channelnaming.h"
 #include "widgets/colourboxes.h"
