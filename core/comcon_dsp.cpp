@@ -1,6 +1,7 @@
 // The DSP dispatch: which bytes the DSP receives for a change.
 
 #include "core/comcon_dsp.h"
+#include "core/core_log.h"
 
 #include "core/comcon_dsp_state.h"
 #include "core/comcon_frames.h"
@@ -30,7 +31,7 @@ bool numberBelow(int number, int count, const char* what)
 {
     if (number >= 0 && number < count)
         return true;
-    qDebug() << "comCon::findDspData:" << what << number << "out of range";
+    qCDebug(lcCore) << "comCon::findDspData:" << what << number << "out of range";
     return false;
 }
 
@@ -314,7 +315,7 @@ QByteArray dataUpdate(const MessageCtl& msg, int family)
         if (group == 0)
             return QByteArray();
         if (group > LINK_GROUPS) {
-            qDebug() << "comCon::findDspData: no link group" << group - 1;
+            qCDebug(lcCore) << "comCon::findDspData: no link group" << group - 1;
             return QByteArray();
         }
         QByteArray records;
@@ -369,7 +370,7 @@ QByteArray sendLevelValues(const MessageCtl& msg)
             return QByteArray();
         const int row = gridInputRow(to);
         if (row < 0) {
-            qDebug() << "comCon::findDspData: no grid row for channel" << int(to.type) << int(to.num);
+            qCDebug(lcCore) << "comCon::findDspData: no grid row for channel" << int(to.type) << int(to.num);
             return QByteArray();
         }
         if (!numberBelow(from.num, GRID_CHANNELS, "grid channel"))
@@ -380,7 +381,7 @@ QByteArray sendLevelValues(const MessageCtl& msg)
         // A console channel feeding a grid channel.
         const int row = gridOutputRow(from);
         if (row < 0) {
-            qDebug() << "comCon::findDspData: no grid row for channel" << int(from.type) << int(from.num);
+            qCDebug(lcCore) << "comCon::findDspData: no grid row for channel" << int(from.type) << int(from.num);
             return QByteArray();
         }
         if (!numberBelow(to.num, GRID_CHANNELS, "grid channel"))

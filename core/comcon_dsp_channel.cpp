@@ -2,6 +2,7 @@
 // once: a copy, a reset, or a link-group member following its leader.
 
 #include "core/comcon_dsp.h"
+#include "core/core_log.h"
 
 #include "core/comcon_codes.h"
 #include "core/comcon_records.h"
@@ -21,7 +22,7 @@ int preampIndex(unionCH ch, int index)
         return index;
     const int source = localInputSource(ch);
     if (source < 0)
-        qDebug() << "comCon::DataDspPackCH: input" << int(ch.num) << "has no input source";
+        qCDebug(lcCore) << "comCon::DataDspPackCH: input" << int(ch.num) << "has no input source";
     return source;
 }
 

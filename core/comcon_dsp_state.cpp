@@ -2,6 +2,7 @@
 // group of channels.
 
 #include "core/comcon_dsp_state.h"
+#include "core/core_log.h"
 
 #include "core/comcon_codes.h"
 #include "core/comcon_dsp.h"
@@ -128,9 +129,9 @@ QByteArray expansionState(ChannelRange inputs, ChannelRange aux, int dir)
     const QByteArray inputComp = blockRecord(comp, inputs, compBlock, dir);
     const QByteArray auxComp = blockRecord(comp, aux, compBlock, dir);
     if (inputs.type == CHANNEL_SLAVE_A_INPUT) {
-        qDebug() << ">>>>>>>>>>>>>>>>>>>>>>>>>>>comp EXA_CH_IN>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>"
+        qCDebug(lcCore) << ">>>>>>>>>>>>>>>>>>>>>>>>>>>comp EXA_CH_IN>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>"
                  << inputComp.toHex(' ');
-        qDebug() << ">>>>>>>>>>>>>>>>>>>>>>>>>>>comp EXA_CH_OUT>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>"
+        qCDebug(lcCore) << ">>>>>>>>>>>>>>>>>>>>>>>>>>>comp EXA_CH_OUT>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>"
                  << auxComp.toHex(' ');
     }
     records += inputComp + auxComp;

@@ -3,6 +3,7 @@
 // each channel's DCA membership separately and mutes DCA members itself.
 
 #include "core/comcon_dsp.h"
+#include "core/core_log.h"
 
 #include "core/comcon_frames.h"
 #include "core/comcon_records.h"
@@ -208,7 +209,7 @@ SendPack sendMuteData_EX(int unit, int flag)
     else if (unit == 1)
         records = expansionMuteTable(UNIT_B, flag != 0);
     else
-        qDebug() << "comCon::sendMuteData_EX: no expansion unit" << unit;
+        qCDebug(lcCore) << "comCon::sendMuteData_EX: no expansion unit" << unit;
     return acknowledgedRequest(dataUpdateRecord(dspCode(CTL_MUTE), records));
 }
 

@@ -2,6 +2,7 @@
 // propagation of preamp settings through shared input sources and links.
 
 #include "core/comcon_dsp.h"
+#include "core/core_log.h"
 
 #include "core/comcon_frames.h"
 #include "core/comcon_records.h"
@@ -98,7 +99,7 @@ void inputSounrceLinkHandle(int ctl, QList<int>& list, int source)
     else
         return;
     if (source < 0 || source >= RANGE_INPUTS.count()) {
-        qDebug() << "comCon::inputSounrceLinkHandle: no input source" << source;
+        qCDebug(lcCore) << "comCon::inputSounrceLinkHandle: no input source" << source;
         return;
     }
     const unsigned char value = recordBytes(source)[offset];
@@ -110,7 +111,7 @@ void inputSounrceLinkHandle(int ctl, QList<int>& list, int source)
         if (group == 0)
             continue;
         if (group > LINK_GROUPS) {
-            qDebug() << "comCon::inputSounrceLinkHandle: no link group" << group - 1;
+            qCDebug(lcCore) << "comCon::inputSounrceLinkHandle: no link group" << group - 1;
             continue;
         }
         for (unionCH member : linkGroup(group - 1)) {
@@ -118,7 +119,7 @@ void inputSounrceLinkHandle(int ctl, QList<int>& list, int source)
             const int memberSource = localInputSource(member);
             if (memberSource < 0) {
                 if (member.type == CHANNEL_INPUT)
-                    qDebug() << "comCon::inputSounrceLinkHandle: input" << int(member.num) << "has no input source";
+                    qCDebug(lcCore) << "comCon::inputSounrceLinkHandle: input" << int(member.num) << "has no input source";
                 continue;
             }
             if (list.contains(memberSource))

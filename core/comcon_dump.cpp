@@ -1,6 +1,7 @@
 // The full-state dump, built in one pass in the order peers read it.
 
 #include "core/comcon_dump.h"
+#include "core/core_log.h"
 
 #include "core/comcon_codes.h"
 #include "core/comcon_dsp.h"
@@ -266,7 +267,7 @@ QByteArray sendBodyValues(int first, int count, unionCH bus, int offset, int wid
     if (offset < 0)
         return body;
     if (first < 0 || count < 0 || first + count > CHANNELS_IN_USE || offset + width > RECORD_SIZE) {
-        qDebug() << "comCon::SendDataSave: no records" << first << count << "for bus" << int(bus.type) << int(bus.num);
+        qCDebug(lcCore) << "comCon::SendDataSave: no records" << first << count << "for bus" << int(bus.type) << int(bus.num);
         return body;
     }
     for (int i = 0; i < count; ++i)

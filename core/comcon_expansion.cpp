@@ -3,6 +3,7 @@
 #include "core/comcon_codes.h"
 #include "core/comcon_frames.h"
 #include "core/comcon_state.h"
+#include "core/core_log.h"
 
 #include <QDebug>
 
@@ -129,7 +130,7 @@ SendPack ExTestHandle(int unit, int value)
     body.append(char(value));
     pack.data = exFrame(kDataHeader, serial, body);
     pack.checkout = ExCheckoutKey(serial);
-    qDebug() << "comCon::ExTestHandle" << unit << value << pack.data.toHex(' ');
+    qCDebug(lcCore) << "comCon::ExTestHandle" << unit << value << pack.data.toHex(' ');
     return pack;
 }
 

@@ -1,6 +1,7 @@
 #include "core/comcon_frames.h"
 
 #include "core/comcon_state.h"
+#include "core/core_log.h"
 
 #include <QDebug>
 
@@ -109,7 +110,7 @@ void setSpectrumCH(SendPack& pack, unionCH ch)
     payload.append(char(ch.num));
     payload.append(char(SpectrumPre & 0xFF));
     sendDspData(pack, payload);
-    qDebug() << "comCon::setSpectrumCH" << pack.data.toHex(' ');
+    qCDebug(lcCore) << "comCon::setSpectrumCH" << pack.data.toHex(' ');
 }
 
 void setCompLevelCH(SendPack& pack, unionCH ch)
@@ -119,7 +120,7 @@ void setCompLevelCH(SendPack& pack, unionCH ch)
     payload.append(char(ch.type));
     payload.append(char(ch.num));
     sendDspData(pack, payload);
-    qDebug() << "comCon::setCompLevelCH" << pack.data.toHex(' ');
+    qCDebug(lcCore) << "comCon::setCompLevelCH" << pack.data.toHex(' ');
 }
 
 void sendPcData(SendPack& pack, QByteArray data, int lead)
@@ -129,7 +130,7 @@ void sendPcData(SendPack& pack, QByteArray data, int lead)
         pack.checkout = checkoutKey(serial);
     data.prepend(char(lead));
     pack.data = frame(kRequestHeader, serial, data.size() + 1, data);
-    qDebug() << "发送数据：comCon::sendPcData" << pack.data.size() << pack.data.toHex(' ');
+    qCDebug(lcCore) << "发送数据：comCon::sendPcData" << pack.data.size() << pack.data.toHex(' ');
 }
 
 void DataToProtocol(SendPack& pack, QByteArray& payload)

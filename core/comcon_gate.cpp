@@ -1,5 +1,7 @@
 #include "core/comcon_gate.h"
 
+#include "core/core_log.h"
+
 #include <QDebug>
 #include <QMutexLocker>
 
@@ -16,7 +18,7 @@ bool offer(QList<QByteArray>& pending, const MessageCtl& msg, const char* refusa
     const QByteArray key = messageKey(msg);
     QMutexLocker locker(&MutexMsg);
     if (pending.contains(key)) {
-        qInfo() << refusal;
+        qCInfo(lcCore) << refusal;
         return false;
     }
     pending.append(key);
@@ -28,7 +30,7 @@ void remove(QList<QByteArray>& pending, const MessageCtl& msg, const char* empty
     const QByteArray key = messageKey(msg);
     QMutexLocker locker(&MutexMsg);
     if (pending.isEmpty()) {
-        qInfo() << emptyNotice;
+        qCInfo(lcCore) << emptyNotice;
         return;
     }
     pending.removeOne(key);

@@ -2,6 +2,7 @@
 // the effect and player blocks and the meter payload.
 
 #include "core/comcon_peer_records.h"
+#include "core/core_log.h"
 
 #include "core/comcon_codes.h"
 #include "core/comcon_convert.h"
@@ -99,7 +100,7 @@ bool numberBelow(int number, int count, const char* what)
 {
     if (number >= 0 && number < count)
         return true;
-    qDebug() << "comCon::findPcData:" << what << number << "out of range";
+    qCDebug(lcCore) << "comCon::findPcData:" << what << number << "out of range";
     return false;
 }
 
@@ -144,7 +145,7 @@ QByteArray utf8Prefix(const QString& text, int maxBytes)
 QByteArray linkRecord(const MessageCtl& msg)
 {
     const unionCH ch = msg.CH;
-    qDebug() << "========================================CTL_LINK:" << int(ch.type) << int(ch.num) << msg.value;
+    qCDebug(lcCore) << "========================================CTL_LINK:" << int(ch.type) << int(ch.num) << msg.value;
     if (!isInputLike(ch.type) || !numberBelow(msg.value, LINK_GROUPS, "link group") || indexOf(ch) < 0)
         return QByteArray();
     const QList<unionCH> group = linkGroup(msg.value);
@@ -420,7 +421,7 @@ QByteArray singleChange(int code, const MessageCtl& msg, int sub)
         return fieldValue(peerCode(CTL_MF));
     case CTL_INPUT_SOURCE:
         if (ch.type != CHANNEL_INPUT) {
-            qDebug() << "comCon::findPcData error channel type" << int(ch.type);
+            qCDebug(lcCore) << "comCon::findPcData error channel type" << int(ch.type);
             return QByteArray();
         }
         return fieldValue(peerCode(CTL_INPUT_SOURCE));

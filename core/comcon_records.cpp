@@ -3,6 +3,7 @@
 #include "core/comcon_codes.h"
 #include "core/comcon_frames.h"
 #include "core/comcon_state.h"
+#include "core/core_log.h"
 
 #include <QDebug>
 #include <QtGlobal>
@@ -85,7 +86,7 @@ int loggedChannelIndex(unionCH ch, const char* builder)
 {
     const int index = checkedChannelIndex(ch);
     if (index < 0)
-        qDebug() << builder << "no record for channel" << int(ch.type) << int(ch.num);
+        qCDebug(lcCore) << builder << "no record for channel" << int(ch.type) << int(ch.num);
     return index;
 }
 

@@ -2,6 +2,7 @@
 // signal generator's outputs, DCA memberships and the audio-network grid.
 
 #include "core/comcon_sends.h"
+#include "core/core_log.h"
 
 #include "core/comcon_dsp.h"
 #include "core/comcon_records.h"
@@ -212,7 +213,7 @@ QByteArray DspFaderAuxType(int sourceType, unionCH bus, int dir)
 QByteArray ToDataPackToAux(unionCH ch, int dir)
 {
     const StrTail& t = tail();
-    qDebug() << "comCon::ToDataPackToAux CH" << ch.type << ch.num << "InputTal" << t.talkbackSource.type
+    qCDebug(lcCore) << "comCon::ToDataPackToAux CH" << ch.type << ch.num << "InputTal" << t.talkbackSource.type
              << t.talkbackSource.num << "OutputTal" << t.talkbackDest.type << t.talkbackDest.num;
 
     if (ch.type == CHANNEL_AUX) {

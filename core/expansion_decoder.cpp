@@ -4,6 +4,7 @@
 #include "core/comcon_expansion.h"
 #include "core/comcon_frames.h"
 #include "core/comcon_state.h"
+#include "core/core_log.h"
 
 #include <QDebug>
 
@@ -104,7 +105,7 @@ ExpansionDecoder::Step ExpansionDecoder::decodeDataFrame(int at, Output& out)
     }
 
     const QByteArray frame = m_buffer.mid(at, kHead + length + 1);
-    qDebug() << "ExpansionDecoder" << m_port << frame.toHex(' ');
+    qCDebug(lcCore) << "ExpansionDecoder" << m_port << frame.toHex(' ');
     const QByteArray data = frame.mid(kHead, length);
     if (comCon::checkSum(data) != byteAt(frame, kHead + length)) {
         dropBadHeader(at);
@@ -123,7 +124,7 @@ bool ExpansionDecoder::applyUnitData(const QByteArray& data) const
 {
     if (data.isEmpty())
         return false;
-    qDebug() << "ExpansionDecoder::applyUnitData" << m_port << data.toHex(' ');
+    qCDebug(lcCore) << "ExpansionDecoder::applyUnitData" << m_port << data.toHex(' ');
     if (comCon::dataToExCtl(byteAt(data, 0)) != CTL_STATUS || data.size() < 4)
         return false;
     comCon::Bit_ExandCount = byteAt(data, 1);
@@ -138,9 +139,9 @@ bool ExpansionDecoder::applyUnitData(const QByteArray& data) const
 // its header and serial; decoding resumes at the next header.
 void ExpansionDecoder::dropBadHeader(int at)
 {
-    qDebug() << "====================== data error ========================";
+    qCDebug(lcCore) << "====================== data error ========================";
     m_buffer.remove(at, 4);
-    qDebug() << "data error:" << m_port << m_buffer.toHex(' ');
+    qCDebug(lcCore) << "data error:" << m_port << m_buffer.toHex(' ');
 }
 
 // Bytes before the first header of either kind belong to no frame.

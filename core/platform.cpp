@@ -1,5 +1,7 @@
 #include "core/platform.h"
 
+#include "core/core_log.h"
+
 #include <QDebug>
 #include <QMutex>
 #include <QProcess>
@@ -74,14 +76,14 @@ void write(T Settings::*field, const T& value)
 int runDirectly(const QString& program, const QStringList& arguments, CommandScope scope)
 {
     if (scope == CommandScope::Machine && read(&Settings::dryCommands)) {
-        qInfo() << "Platform: not running" << program << arguments;
+        qCInfo(lcCore) << "Platform: not running" << program << arguments;
         return 0;
     }
     QProcess process;
     process.setProcessChannelMode(QProcess::ForwardedChannels);
     process.start(program, arguments);
     if (!process.waitForStarted()) {
-        qWarning() << "Platform: cannot start" << program << process.errorString();
+        qCWarning(lcCore) << "Platform: cannot start" << program << process.errorString();
         return -1;
     }
     process.waitForFinished(-1);

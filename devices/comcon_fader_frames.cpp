@@ -3,6 +3,7 @@
 #include "core/comcon.h"
 #include "devices/comcon_board_frames.h"
 #include "devices/comcon_surface.h"
+#include "devices/devices_log.h"
 
 #include <QDebug>
 #include <QReadWriteLock>
@@ -96,7 +97,7 @@ QByteArray FaderUpdate(bool key)
 
     FaderVal = body;
     const QByteArray frame = boardFrame(LayerHeader, body);
-    qDebug() << "comCon::FaderUpdate" << frame.toHex(' ');
+    qCDebug(lcDevices) << "comCon::FaderUpdate" << frame.toHex(' ');
     return frame;
 }
 

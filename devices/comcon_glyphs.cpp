@@ -3,6 +3,7 @@
 #include "core/comcon.h"
 #include "core/platform.h"
 #include "devices/comcon_screen.h"
+#include "devices/devices_log.h"
 #include "storage/comcon_storage.h"
 
 #include <QDebug>
@@ -121,17 +122,17 @@ void smallScreenFontDataeSave()
         text += it.value();
         text += QLatin1Char('\n');
     }
-    qDebug() << "comCon::smallScreenFontDataeSave" << smallScreenFontHash.size();
+    qCDebug(lcDevices) << "comCon::smallScreenFontDataeSave" << smallScreenFontHash.size();
     const QString path = Platform::path(QLatin1String(FontFile));
     if (FileWrite(path, text))
-        qDebug() << "Open" << path << "failed.";
+        qCDebug(lcDevices) << "Open" << path << "failed.";
 }
 
 void smallScreenFontDataInit()
 {
     QFile file(Platform::path(QLatin1String(FontFile)));
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "Open _SmallScreenFont.txt failed.";
+        qCDebug(lcDevices) << "Open _SmallScreenFont.txt failed.";
         smallScreenFontCount = 0;
         return;
     }
@@ -148,7 +149,7 @@ void smallScreenFontDataInit()
         if (!isHex || character.isEmpty())
             continue;
         smallScreenFontHash.insert(unit, character);
-        qDebug() << "comCon::smallScreenFontDataInit" << Qt::hex << unit << character;
+        qCDebug(lcDevices) << "comCon::smallScreenFontDataInit" << Qt::hex << unit << character;
     }
     smallScreenFontCount = smallScreenFontHash.size();
 }
@@ -159,7 +160,7 @@ void isSmallScreenInit()
     if (QFile::exists(marker))
         return;
     if (FileWrite(marker, QString()))
-        qDebug() << "Open" << marker << "failed.";
+        qCDebug(lcDevices) << "Open" << marker << "failed.";
     isScreenInit = true;
 }
 

@@ -24,7 +24,7 @@ if [[ -f "$here/tests/fuzz/$name.dict" ]]; then
 fi
 mkdir -p "$build_dir/corpus/$name"
 cd "$build_dir"
-# Debug logging off: formatting the loaders' debug lines costs most of the time.
-QT_QPA_PLATFORM=offscreen QT_LOGGING_RULES='*.debug=false' ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+# The harnesses switch the console's log lines off themselves (tests/support/quiet_logs.h).
+QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "./tests/fuzz_$name" "${dictionary[@]}" -max_total_time="$seconds" -print_final_stats=1 \
     "$build_dir/corpus/$name" "$here/tests/fuzz/corpus/$name"

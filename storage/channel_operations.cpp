@@ -4,6 +4,7 @@
 #include "core/comcon_records.h"
 #include "core/comcon_state.h"
 #include "storage/scene_records.h"
+#include "storage/storage_log.h"
 
 #include <QDebug>
 
@@ -228,14 +229,14 @@ void CopyLinkData(int dst, int src)
     const int destinationPreamp = localInputSource(destination);
     copyRecordKeeping(dst, src, {{10, 2}, {26, 2}, {35, 12}, {81, 1}, {430, 2}});
     if (source.type == CHANNEL_INPUT) {
-        qDebug() << "comCon::CopyLinkData" << sourcePreamp << ">>" << destinationPreamp;
+        qCDebug(lcStorage) << "comCon::CopyLinkData" << sourcePreamp << ">>" << destinationPreamp;
         copyPreamp(destinationPreamp, sourcePreamp);
     }
 }
 
 void Copy_To_CH(unionCH dst, unionCH src)
 {
-    qDebug() << "comCon::Copy_To_CH" << dst.type << dst.num << src.type << src.num;
+    qCDebug(lcStorage) << "comCon::Copy_To_CH" << dst.type << dst.num << src.type << src.num;
     const int to = checkedChannelIndex(dst);
     const int from = checkedChannelIndex(src);
     if (to < 0 || from < 0)

@@ -127,7 +127,7 @@ bool installPresets(const QString& unpacked)
 {
     const QString presets = presetDirectory();
     if (!QDir().mkpath(presets)) {
-        qDebug() << "comCon::installPresets: cannot make" << presets;
+        qCDebug(lcStorage) << "comCon::installPresets: cannot make" << presets;
         return false;
     }
     bool installed = true;
@@ -152,14 +152,14 @@ bool rebuildDefaults()
     const QString defaults = defaultsDirectory();
     const QString archive = defaultsArchive();
     if (!QFileInfo::exists(archive)) {
-        qDebug() << "comCon::rebuildDefaults: no archive" << archive;
+        qCDebug(lcStorage) << "comCon::rebuildDefaults: no archive" << archive;
         return false;
     }
     const QString unpacked = makeTemporaryFolder(defaults);
     if (unpacked.isEmpty())
         return false;
     if (!unpackFactoryArchive(archive, unpacked)) {
-        qDebug() << "comCon::rebuildDefaults: unpacking" << archive << "failed";
+        qCDebug(lcStorage) << "comCon::rebuildDefaults: unpacking" << archive << "failed";
         QDir(unpacked).removeRecursively();
         return false;
     }
@@ -203,7 +203,7 @@ QString GetUsePath(int n)
         return findUserPath(Platform::path(QStringLiteral("/Data/START/")));
     if (n >= 1 && n <= USER_MODES)
         return findUserPath(Platform::path(QStringLiteral("/Data/USER_%1/").arg(n)));
-    qDebug() << "comCon::GetUsePath: no scene" << n;
+    qCDebug(lcStorage) << "comCon::GetUsePath: no scene" << n;
     return QString();
 }
 
@@ -215,12 +215,12 @@ QString findUserPath(const QString& directory)
     if (entry.exists()) {
         if (entry.isDir())
             return directory;
-        qDebug() << "comCon::findUserPath: not a directory" << directory;
+        qCDebug(lcStorage) << "comCon::findUserPath: not a directory" << directory;
         return QString();
     }
     const QString place = QDir::cleanPath(directory);
     if (!QFileInfo(QFileInfo(place).path()).isDir()) {
-        qDebug() << "comCon::findUserPath: cannot make" << directory;
+        qCDebug(lcStorage) << "comCon::findUserPath: cannot make" << directory;
         return QString();
     }
     const bool rebuilt = !QFileInfo::exists(defaultsDirectory());
@@ -228,7 +228,7 @@ QString findUserPath(const QString& directory)
         // Without factory copies the directory starts empty, and this lookup
         // still reports that it could not be provided.
         if (!QDir().mkdir(directory))
-            qDebug() << "comCon::findUserPath: cannot make" << directory;
+            qCDebug(lcStorage) << "comCon::findUserPath: cannot make" << directory;
         return QString();
     }
     // Filled beside its place and renamed into it: a power cut never leaves a
@@ -237,7 +237,7 @@ QString findUserPath(const QString& directory)
     if (filling.isEmpty())
         return QString();
     if (!copyFiles(defaultsDirectory(), filling, TEXT_FILES)) {
-        qDebug() << "comCon::findUserPath: cannot fill" << directory;
+        qCDebug(lcStorage) << "comCon::findUserPath: cannot fill" << directory;
         QDir(filling).removeRecursively();
         return QString();
     }
@@ -250,7 +250,7 @@ bool CopyDefault(int n)
 {
     const QString from = GetUsePath(n);
     const QString to = GetUsePath(0);
-    qDebug() << "comCon::CopyDefault===" << n << from << "->" << to;
+    qCDebug(lcStorage) << "comCon::CopyDefault===" << n << from << "->" << to;
     if (from.isEmpty() || to.isEmpty())
         return false;
     // Scene 0 onto itself: a copy would only rewrite each file with itself.
@@ -279,7 +279,7 @@ bool FileWrite(const QString& path, const QByteArray& data)
             break;
     }
     if (fd < 0) {
-        qDebug() << "comCon::FileWrite: cannot open" << path << systemError(errno);
+        qCDebug(lcStorage) << "comCon::FileWrite: cannot open" << path << systemError(errno);
         return true;
     }
     const bool written = writeAll(fd, data) && ::fdatasync(fd) == 0;
@@ -288,7 +288,7 @@ bool FileWrite(const QString& path, const QByteArray& data)
     // rename() replaces whatever stands at the name; it never writes through a
     // link planted there.
     if (!written || !closed || ::rename(nativePath(temporary).constData(), nativePath(path).constData()) != 0) {
-        qDebug() << "comCon::FileWrite: cannot write" << path << systemError(written && closed ? errno : writeError);
+        qCDebug(lcStorage) << "comCon::FileWrite: cannot write" << path << systemError(written && closed ? errno : writeError);
         ::unlink(nativePath(temporary).constData());
         return true;
     }
@@ -391,7 +391,7 @@ QByteArray FileRead(const QString& path)
 {
     const std::optional<QByteArray> content = readStoredFile(path, SCENE_FILE_LIMIT);
     if (!content) {
-        qDebug().noquote() << "Open " + path + " failed.";
+        qCDebug(lcStorage).noquote() << "Open " + path + " failed.";
         return QByteArray();
     }
     return *content;
@@ -401,7 +401,7 @@ QString OpenLoadModeFile(const QString& path)
 {
     const std::optional<QByteArray> content = readStoredFile(path, SCENE_FILE_LIMIT, QIODevice::Text);
     if (!content) {
-        qDebug().noquote() << "Open " + path + " failed.";
+        qCDebug(lcStorage).noquote() << "Open " + path + " failed.";
         return QString();
     }
     return withoutWhiteSpace(QString::fromUtf8(*content));
@@ -420,7 +420,7 @@ bool copyStoredFile(const QString& from, const QString& to)
 {
     const std::optional<QByteArray> content = readStoredFile(from, SCENE_FILE_LIMIT);
     if (!content) {
-        qDebug() << "comCon::copyFile: cannot read" << from;
+        qCDebug(lcStorage) << "comCon::copyFile: cannot read" << from;
         return false;
     }
     return !FileWrite(to, *content);

@@ -6,6 +6,7 @@
 #include "storage/scene_export.h"
 #include "storage/scene_records.h"
 #include "storage/settings_io.h"
+#include "storage/storage_log.h"
 
 #include <QDebug>
 
@@ -191,14 +192,14 @@ void Anal_AutoMix(const QString& record)
     const int count = decimalField(parts[2]);
     const QString& payload = parts[4];
     if (!payloadHolds(payload.size(), count, decimalField(parts[3]))) {
-        qDebug().noquote() << "comCon::Anal_total_V2 Data size error " + name;
+        qCDebug(lcStorage).noquote() << "comCon::Anal_total_V2 Data size error " + name;
         return;
     }
     const std::optional<AutoMixGroup> group = groupNamed(parts[1]);
     if (name == QLatin1String("V1-AUTOMIX") && group) {
         // Slot items, then the priority channel: at most all 16 slots.
         if (count < 1 || count > SLOTS + 1) {
-            qDebug().noquote() << "comCon::Anal_AutoMix" << name << parts[1] << "count" << count << "refused";
+            qCDebug(lcStorage).noquote() << "comCon::Anal_AutoMix" << name << parts[1] << "count" << count << "refused";
             return;
         }
         for (int i = 0; i < count - 1; ++i) {

@@ -6,6 +6,7 @@
 #include "storage/comcon_storage.h"
 #include "storage/scene_records.h"
 #include "storage/settings_io.h"
+#include "storage/storage_log.h"
 
 #include <QDebug>
 #include <QDir>
@@ -96,7 +97,7 @@ void applyPreset(int channel, const QString& text)
 bool SaveFxUserMode(int channel, int entry)
 {
     if (!isEffectReturn(channel) || !isLibraryEntry(entry)) {
-        qDebug() << "comCon::SaveFxUserMode: no library entry" << entry << "for channel" << channel;
+        qCDebug(lcStorage) << "comCon::SaveFxUserMode: no library entry" << entry << "for channel" << channel;
         return true;
     }
     const QString path = presetPath(channel, entry);
@@ -107,7 +108,7 @@ bool SaveFxUserMode(int channel, int entry)
 int openFxUserFile(int channel, int entry)
 {
     if (!isEffectReturn(channel) || !isLibraryEntry(entry)) {
-        qDebug() << "comCon::openFxUserFile: no library entry" << entry << "for channel" << channel;
+        qCDebug(lcStorage) << "comCon::openFxUserFile: no library entry" << entry << "for channel" << channel;
         return -1;
     }
     QString path = presetPath(channel, entry);
@@ -118,7 +119,7 @@ int openFxUserFile(int channel, int entry)
     }
     const std::optional<QString> text = SettingsIo::readText(path);
     if (!text) {
-        qDebug() << "Open Load_user.txt failed.";
+        qCDebug(lcStorage) << "Open Load_user.txt failed.";
         return -1;
     }
     record(channel).eff.lastPreset = static_cast<unsigned char>(entry);
@@ -151,7 +152,7 @@ QByteArray Save_FxData(int channel)
         }
         bytes += close;
     }
-    qDebug() << "comCon::Save_FxData" << channel << bytes.toHex(' ');
+    qCDebug(lcStorage) << "comCon::Save_FxData" << channel << bytes.toHex(' ');
     return bytes;
 }
 

@@ -4,6 +4,7 @@
 #include "core/platform.h"
 #include "storage/comcon_storage.h"
 #include "storage/scene_records.h"
+#include "storage/storage_log.h"
 
 #include <QDebug>
 #include <QFile>
@@ -179,7 +180,7 @@ void readUnit(const QString& text, int first, const int (&expansionSends)[4])
 
 void Anal_total(const QString& text)
 {
-    qDebug() << "comCon::Anal_total";
+    qCDebug(lcStorage) << "comCon::Anal_total";
     FieldReader in(text);
     for (const BlockRow& row : MAIN_BLOCKS)
         readBlocks(in, 0, row);

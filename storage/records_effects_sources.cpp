@@ -4,6 +4,7 @@
 // source, and which AUX outputs carry a matrix instead of their bus.
 
 #include "storage/scene_record_family.h"
+#include "storage/storage_log.h"
 
 #include "core/comcon_state.h"
 
@@ -63,7 +64,7 @@ void parseInputSources(const QStringList& parts)
         const int type = hexAt(payload, 4 * j, 2);
         int source = hexAt(payload, 4 * j + 2, 2);
         if (type != CHANNEL_INPUT || source >= LOCAL_INPUTS) {
-            qDebug() << "comCon::Anal_total_V2 input" << j + 1 << "source" << type << source
+            qCDebug(lcStorage) << "comCon::Anal_total_V2 input" << j + 1 << "source" << type << source
                      << "is no local input: the input feeds itself";
             source = j;
         }

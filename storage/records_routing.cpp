@@ -5,6 +5,7 @@
 // a run of bytes inside each source channel's record.
 
 #include "storage/scene_record_family.h"
+#include "storage/storage_log.h"
 
 #include "core/comcon_state.h"
 
@@ -79,7 +80,7 @@ bool parseRouting(const QStringList& parts)
     if (!isRoutingName(name))
         return false;
     if (parts.size() < 7) {
-        qDebug().noquote() << "comCon::Anal_total_V2" << name << "without payload skipped";
+        qCDebug(lcStorage).noquote() << "comCon::Anal_total_V2" << name << "without payload skipped";
         return true;
     }
     const RoutingRecord* spec = routingRecord(name, parts[2]);
@@ -97,15 +98,15 @@ bool parseRouting(const QStringList& parts)
     const QString& payload = parts[6];
     if (!payloadHolds(payload.size(), count, width, destinationCount)) {
         if (toDca)
-            qDebug().noquote() << "comCon::Anal_total_V2 Data size error" << name << parts[1] << parts[2];
+            qCDebug(lcStorage).noquote() << "comCon::Anal_total_V2 Data size error" << name << parts[1] << parts[2];
         else
-            qDebug().noquote() << "comCon::Anal_total_V2 Data size error" << payload;
+            qCDebug(lcStorage).noquote() << "comCon::Anal_total_V2 Data size error" << payload;
         return true;
     }
     if (!sourceTaken)
         return true;
     if (width <= 0) {
-        qDebug().noquote() << "comCon::Anal_total_V2" << name << "width" << parts[5] << "skipped";
+        qCDebug(lcStorage).noquote() << "comCon::Anal_total_V2" << name << "width" << parts[5] << "skipped";
         return true;
     }
 

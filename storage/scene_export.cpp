@@ -8,6 +8,7 @@
 #include "storage/scene_files.h"
 #include "storage/scene_record_family.h"
 #include "storage/scene_records.h"
+#include "storage/storage_log.h"
 
 #include <QDebug>
 #include <QVector>
@@ -137,11 +138,11 @@ void applyName(const QStringList& parts)
     const int index = checkedChannelIndex(static_cast<unsigned char>(hexField(parts[1])),
                                           static_cast<unsigned char>(hexField(parts[2])));
     if (index < 0) {
-        qDebug().noquote() << "comCon::Anal_total_Udisk: no channel" << parts[1] << parts[2] << "for a name";
+        qCDebug(lcStorage).noquote() << "comCon::Anal_total_Udisk: no channel" << parts[1] << parts[2] << "for a name";
         return;
     }
     if (!isValidChannelName(parts[3])) {
-        qDebug() << "comCon::Anal_total_Udisk: channel" << index << "keeps its default name; refused" << parts[3].left(32);
+        qCDebug(lcStorage) << "comCon::Anal_total_Udisk: channel" << index << "keeps its default name; refused" << parts[3].left(32);
         return;
     }
     setChannelName(index, parts[3]);
@@ -168,7 +169,7 @@ void applyLink(const QStringList& parts)
                              static_cast<unsigned char>(hexAt(parts[p], 2, 2)));
         const int index = checkedChannelIndex(member);
         if (index < 0 || index >= LINKED_CHANNELS) {
-            qDebug().noquote() << "comCon::Anal_total_Udisk: no linkable channel" << parts[p];
+            qCDebug(lcStorage).noquote() << "comCon::Anal_total_Udisk: no linkable channel" << parts[p];
             continue;
         }
         moveToLinkGroup(group, member);
@@ -183,11 +184,11 @@ void applyAutoMix(const QStringList& parts)
     const int slotCount = decimalField(parts[1]);
     const QString& payload = parts[3];
     if (slotCount < 0 || slotCount > AUTO_MIX_SLOTS) {
-        qDebug().noquote() << "comCon::Anal_total_Udisk" << parts[0] << "slots" << parts[1] << "refused";
+        qCDebug(lcStorage).noquote() << "comCon::Anal_total_Udisk" << parts[0] << "slots" << parts[1] << "refused";
         return;
     }
     if (payload.size() < 8 * slotCount + 12) {
-        qDebug().noquote() << "comCon::Anal_total_V2 Data size error " << parts.mid(0, 4).join(QLatin1Char(' '));
+        qCDebug(lcStorage).noquote() << "comCon::Anal_total_V2 Data size error " << parts.mid(0, 4).join(QLatin1Char(' '));
         return;
     }
     global().autoMixOn = hexField(parts[2]);
@@ -222,7 +223,7 @@ int localDataHandleUdisk(const QString& path)
     StoredTablesWriteLock tables;
     if (records.size() >= 2) {
         const QStringList header = recordParts(records.first());
-        qDebug() << "comCon::localDataHandleUdisk" << header.value(0);
+        qCDebug(lcStorage) << "comCon::localDataHandleUdisk" << header.value(0);
         if (header.isEmpty() || !header[0].contains(MODEL_WORD))
             return -1;
         records.removeFirst();

@@ -3,6 +3,7 @@
 #include "core/comcon_state.h"
 #include "storage/comcon_storage.h"
 #include "storage/scene_records.h"
+#include "storage/storage_log.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -33,12 +34,12 @@ bool saveSceneFile(int n, const QString& fileName, const QString& text)
 {
     const QString directory = GetUsePath(n);
     if (directory.isEmpty()) {
-        qDebug() << "comCon: no scene directory" << n << "for" << fileName;
+        qCDebug(lcStorage) << "comCon: no scene directory" << n << "for" << fileName;
         return false;
     }
     const QString path = directory + fileName;
     if (FileWrite(path, text)) {
-        qDebug().noquote() << "Open" << path << "failed.";
+        qCDebug(lcStorage).noquote() << "Open" << path << "failed.";
         return false;
     }
     return true;
@@ -49,13 +50,13 @@ void loadSceneFile(int n, const QString& fileName, int first, int last, const ch
     presetSideChains(first, last);
     const QString directory = GetUsePath(n);
     if (directory.isEmpty()) {
-        qDebug() << caller << n << "no scene directory";
+        qCDebug(lcStorage) << caller << n << "no scene directory";
         return;
     }
     const QString path = directory + fileName;
     if (QFileInfo::exists(path))
         DataInit_User(path);
-    qDebug() << caller << n << path;
+    qCDebug(lcStorage) << caller << n << path;
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "core/comcon_convert.h"
 #include "core/comcon_state.h"
 #include "storage/comcon_storage.h"
+#include "storage/storage_log.h"
 
 #include <QDebug>
 
@@ -56,7 +57,7 @@ int clipped(const QString& name, const char* what, int count, int limit)
 {
     if (count <= limit)
         return count;
-    qDebug().noquote() << "comCon::Anal_total_V2" << name << what << count << "clipped to" << limit;
+    qCDebug(lcStorage).noquote() << "comCon::Anal_total_V2" << name << what << count << "clipped to" << limit;
     return limit;
 }
 
@@ -66,11 +67,11 @@ bool itemCount(const QStringList& parts, int limit, int& count)
     count = decimalField(parts[2]);
     const int width = decimalField(parts[3]);
     if (!payloadHolds(parts[4].size(), count, width)) {
-        qDebug().noquote() << "comCon::Anal_total_V2 Data size error" << name;
+        qCDebug(lcStorage).noquote() << "comCon::Anal_total_V2 Data size error" << name;
         return false;
     }
     if (width <= 0) {
-        qDebug().noquote() << "comCon::Anal_total_V2" << name << "width" << parts[3] << "skipped";
+        qCDebug(lcStorage).noquote() << "comCon::Anal_total_V2" << name << "width" << parts[3] << "skipped";
         return false;
     }
     count = clipped(name, "count", count, limit);

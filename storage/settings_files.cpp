@@ -7,6 +7,7 @@
 #include "storage/comcon_storage.h"
 #include "storage/scene_records.h"
 #include "storage/settings_io.h"
+#include "storage/storage_log.h"
 
 #include <QDebug>
 
@@ -76,7 +77,7 @@ void DataInit_Link(int n)
         return;
     }
     const QString text = withoutWhiteSpace(*file);
-    qDebug().noquote() << "comCon::DataInit_Link AllInformation" << text;
+    qCDebug(lcStorage).noquote() << "comCon::DataInit_Link AllInformation" << text;
     for (int c = 0; c < STORED_CHANNELS; ++c) {
         unsigned char& link = record(c).linkGroup;
         link = static_cast<unsigned char>(hexAt(text, 2 * c, 2));
@@ -132,7 +133,7 @@ bool NameSave(int n)
 {
     return saveText(n, NAME_FILE, [n] {
         const QHash<int, QString> names = channelNames();
-        qDebug() << "comCon::NameSave" << n << names.size();
+        qCDebug(lcStorage) << "comCon::NameSave" << n << names.size();
         QString text;
         for (auto entry = names.cbegin(); entry != names.cend(); ++entry) {
             // The file has room for a two-digit index only.
@@ -157,12 +158,12 @@ void DataInit_ChName(int n)
             continue;
         const int index = hexAt(line, 0, 2);
         if (index >= CHANNELS_IN_USE) {
-            qDebug() << "comCon::DataInit_ChName: no channel" << index << "for" << line;
+            qCDebug(lcStorage) << "comCon::DataInit_ChName: no channel" << index << "for" << line;
             continue;
         }
         const QString name = line.mid(2);
         if (!isValidChannelName(name)) {
-            qDebug() << "comCon::DataInit_ChName: channel" << index << "keeps its default name; refused" << name.left(32);
+            qCDebug(lcStorage) << "comCon::DataInit_ChName: channel" << index << "keeps its default name; refused" << name.left(32);
             continue;
         }
         setChannelName(index, name);
@@ -181,7 +182,7 @@ bool Save_Other()
 
 void DataInit_Other()
 {
-    qDebug() << "comCon::DataInit_Other()";
+    qCDebug(lcStorage) << "comCon::DataInit_Other()";
     const std::optional<QString> text = readText(scenePath(0, OTHER_FILE));
     if (!text)
         return;

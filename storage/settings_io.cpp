@@ -1,6 +1,7 @@
 #include "storage/settings_io.h"
 
 #include "storage/comcon_storage.h"
+#include "storage/storage_log.h"
 
 #include <QDebug>
 #include <QMutex>
@@ -30,14 +31,14 @@ QByteArray beforeFirstNul(const QByteArray& bytes)
 
 void logOpenFailed(const QString& path)
 {
-    qDebug().noquote() << "Open" << path << "failed.";
+    qCDebug(lcStorage).noquote() << "Open" << path << "failed.";
 }
 
 QString scenePath(int scene, const QString& fileName)
 {
     const QString directory = GetUsePath(scene);
     if (directory.isEmpty()) {
-        qDebug().noquote() << "comCon: no scene directory" << scene << "for" << fileName;
+        qCDebug(lcStorage).noquote() << "comCon: no scene directory" << scene << "for" << fileName;
         return QString();
     }
     return directory + fileName;

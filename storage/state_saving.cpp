@@ -10,6 +10,7 @@
 #include "storage/settings_files.h"
 #include "storage/settings_io.h"
 #include "storage/setup_files.h"
+#include "storage/storage_log.h"
 #include "storage/system_files.h"
 
 #include <QDebug>
@@ -56,12 +57,12 @@ void repairFromFactoryCopies(const QString& current)
     for (const QString& name : names) {
         if (name == SAVE_FLAG_FILE || readStoredFile(current + name, SCENE_FILE_LIMIT))
             continue;
-        qDebug() << "comCon::readFileFlag: restoring" << name << "from the factory copies";
+        qCDebug(lcStorage) << "comCon::readFileFlag: restoring" << name << "from the factory copies";
         repaired = copyStoredFile(defaults + name, current + name) && repaired;
     }
     syncFileSystems();
     if (!repaired) {
-        qDebug() << "comCon::readFileFlag: not every missing file could be restored from" << defaults;
+        qCDebug(lcStorage) << "comCon::readFileFlag: not every missing file could be restored from" << defaults;
         return;
     }
     if (names.contains(SAVE_FLAG_FILE))
@@ -83,11 +84,11 @@ void readFileFlag()
     if (!text)
         return;
     if (hexAt(withoutWhiteSpace(*text), 0, 2) == SAVE_FINISHED) {
-        qDebug() << "===========comCon::readFileFlag()======0x7f=====";
+        qCDebug(lcStorage) << "===========comCon::readFileFlag()======0x7f=====";
         return;
     }
     repairFromFactoryCopies(current);
-    qDebug() << "===========comCon::readFileFlag()======!0x7f=====";
+    qCDebug(lcStorage) << "===========comCon::readFileFlag()======!0x7f=====";
 }
 
 void readFileDataInit()
@@ -119,7 +120,7 @@ int saveCurrentState(int pending)
         for (const AreaSaver& saver : AREA_SAVERS) {
             if (!(pending & saver.area) || saver.save())
                 continue;
-            qDebug() << "comCon::saveCurrentState:" << saver.what << "not saved, kept for the next save";
+            qCDebug(lcStorage) << "comCon::saveCurrentState:" << saver.what << "not saved, kept for the next save";
             failed |= saver.area;
         }
     }
@@ -135,7 +136,7 @@ bool saveUserMode(int n)
                             Save_SlaveB(n), Save_DCA(n), Save_UserData(n)};
     for (bool fileWritten : written) {
         if (!fileWritten) {
-            qDebug() << "comCon::saveUserMode" << n << "not every file was written";
+            qCDebug(lcStorage) << "comCon::saveUserMode" << n << "not every file was written";
             return false;
         }
     }

@@ -4,6 +4,7 @@
 #include "core/platform.h"
 #include "storage/comcon_storage.h"
 #include "storage/settings_io.h"
+#include "storage/storage_log.h"
 
 #include <QDebug>
 #include <QDir>
@@ -38,7 +39,7 @@ QString boundedSceneName(const QString& name)
     // Never cut a character given as a surrogate pair in two.
     const int cut = name.at(SCENE_NAME_CHARACTERS - 1).isHighSurrogate() ? SCENE_NAME_CHARACTERS - 1
                                                                           : SCENE_NAME_CHARACTERS;
-    qDebug() << "comCon::DataInit_UserModelName: name cut to" << cut << "characters";
+    qCDebug(lcStorage) << "comCon::DataInit_UserModelName: name cut to" << cut << "characters";
     return name.left(cut);
 }
 
@@ -50,7 +51,7 @@ void DataInit_network()
     const std::optional<QByteArray> content = readStoredFile(Platform::path(QStringLiteral("/etc/eth0-setting")),
                                                              SETTINGS_FILE_LIMIT, QIODevice::Text, Links::Followed);
     if (!content) {
-        qDebug() << "Open network failed.";
+        qCDebug(lcStorage) << "Open network failed.";
         return;
     }
     QTextStream stream(*content);
@@ -90,7 +91,7 @@ void DataInit_UserModelName()
     const QStringList entries = data.entryList({QStringLiteral("USER_*")}, QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& entry : entries) {
         const int number = entry.mid(5).toInt();
-        qDebug() << "comCon::DataInit_UserModelName" << entry << number;
+        qCDebug(lcStorage) << "comCon::DataInit_UserModelName" << entry << number;
         // Only a scene directory counts, so "USER_07" or "USER_x" never
         // stands in for "USER_7".
         if (number < 1 || number > USER_MODES || entry != QStringLiteral("USER_%1").arg(number))

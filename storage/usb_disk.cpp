@@ -2,6 +2,7 @@
 
 #include "core/platform.h"
 #include "storage/comcon_storage.h"
+#include "storage/storage_log.h"
 
 #include <QDebug>
 #include <QFile>
@@ -15,7 +16,7 @@ QString kernelTable(const QString& consolePath)
     // tests serve them through FIFOs): only the kernel writes them.
     QFile file(Platform::path(consolePath));
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug() << "open error";
+        qCDebug(lcStorage) << "open error";
         return QString();
     }
     QByteArray bytes;
@@ -34,13 +35,13 @@ QString kernelTable(const QString& consolePath)
 QStringList findMount(const QString& pattern)
 {
     const QStringList mounts = kernelTable(QStringLiteral("/proc/mounts")).split(QLatin1Char('\n'));
-    qDebug() << "comCon::findMount()=======mountList=============" << mounts;
+    qCDebug(lcStorage) << "comCon::findMount()=======mountList=============" << mounts;
     QStringList mountPoints;
     for (const QString& line : mounts) {
         if (!line.contains(pattern))
             continue;
         const QStringList fields = line.split(QLatin1Char(' '));
-        qDebug() << "comCon::findMount()=======TempList=============" << fields;
+        qCDebug(lcStorage) << "comCon::findMount()=======TempList=============" << fields;
         // Read afresh for every mount: the disk may go while we look.
         const QString partitions = kernelTable(QStringLiteral("/proc/partitions"));
         const QString device = fields[0].section(QLatin1Char('/'), -1);

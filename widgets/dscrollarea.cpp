@@ -1,5 +1,7 @@
 #include "widgets/dscrollarea.h"
 
+#include "widgets/widgets_log.h"
+
 #include <QDebug>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -12,7 +14,7 @@ bool DscrollArea::eventFilter(QObject* watched, QEvent* event)
         m_pressX = mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPos()).x();
         m_pressScrollValue = horizontalScrollBar()->value();
     } else if (event->type() == QEvent::MouseMove) {
-        qDebug() << "DscrollArea::eventFilter" << watched;
+        qCDebug(lcWidgets) << "DscrollArea::eventFilter" << watched;
         const int x = mapFromGlobal(static_cast<QMouseEvent*>(event)->globalPos()).x();
         const int value = m_pressX + m_pressScrollValue - x;
         if (value > 0)

@@ -1,6 +1,7 @@
 #include "widgets/promptbox.h"
 
 #include "ui_promptbox.h"
+#include "widgets/widgets_log.h"
 
 #include <QDebug>
 #include <QEventLoop>
@@ -36,7 +37,7 @@ promptBox::promptBox(QWidget* parent) : QWidget(parent), ui(new Ui::promptBox), 
 
 promptBox::~promptBox()
 {
-    qDebug() << "promptBox::~promptBox()";
+    qCDebug(lcWidgets) << "promptBox::~promptBox()";
     if (box == this)
         box = nullptr;
     delete ui;

@@ -1,5 +1,7 @@
 #include "widgets/usermodel_itemdelegate.h"
 
+#include "widgets/widgets_log.h"
+
 #include <QDebug>
 #include <QEvent>
 #include <QPainter>
@@ -74,10 +76,10 @@ bool UserModel_ItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* mode
 {
     if (event->type() == QEvent::MouseButtonPress) {
         m_pressedId = index.data(Qt::UserRole).toInt();
-        qDebug() << "UserModel_ItemDelegate" << "editorEvent" << "MouseButtonPress row" << index.row() << m_pressedId;
+        qCDebug(lcWidgets) << "UserModel_ItemDelegate" << "editorEvent" << "MouseButtonPress row" << index.row() << m_pressedId;
         m_longPress->start(kLongPressMs);
     } else if (event->type() == QEvent::MouseButtonRelease) {
-        qDebug() << "UserModel_ItemDelegate" << "editorEvent" << "MouseButtonRelease row" << index.row() << m_pressedId;
+        qCDebug(lcWidgets) << "UserModel_ItemDelegate" << "editorEvent" << "MouseButtonRelease row" << index.row() << m_pressedId;
         m_pressedId = -1;
         m_longPress->stop();
     }
@@ -86,7 +88,7 @@ bool UserModel_ItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* mode
 
 void UserModel_ItemDelegate::timeout_LPress()
 {
-    qDebug() << "UserModel_ItemDelegate::timeout_LPress" << m_pressedId;
+    qCDebug(lcWidgets) << "UserModel_ItemDelegate::timeout_LPress" << m_pressedId;
     if (m_pressedId != -1)
         emit signal_LPress(m_pressedId);
 }

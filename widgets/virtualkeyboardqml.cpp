@@ -1,6 +1,7 @@
 #include "widgets/virtualkeyboardqml.h"
 
 #include "core/comcon_state.h"
+#include "widgets/widgets_log.h"
 
 #include <QDebug>
 #include <QEventLoop>
@@ -39,7 +40,7 @@ QString VirtualKeyboardQml::SoftKeyboard(QString title, QString text, bool isPas
     QString result = text;
     VirtualKeyboardQml* bridge = virirtualKeyboard;
     if (!bridge || !bridge->m_quick->rootObject()) {
-        qWarning() << "VirtualKeyboardQml::SoftKeyboard: no keyboard page";
+        qCWarning(lcWidgets) << "VirtualKeyboardQml::SoftKeyboard: no keyboard page";
         return QString();
     }
     if (isPassword)
@@ -69,7 +70,7 @@ VirtualKeyboardQml::VirtualKeyboardQml(QWidget* parent) : QWidget(parent), m_qui
     m_quick->setGeometry(0, 0, width(), height());
     m_quick->hide();
     if (!m_quick->errors().isEmpty())
-        qWarning() << "VirtualKeyboardQml: the keyboard page did not load:" << m_quick->errors();
+        qCWarning(lcWidgets) << "VirtualKeyboardQml: the keyboard page did not load:" << m_quick->errors();
 }
 
 // The page goes first, while the bridge it calls is still whole.

@@ -197,7 +197,7 @@ MessageCtl change(bool fromPeer, int round)
 
 void BM_ChangeToDspFrame(benchmark::State& state)
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.*.debug=false\nvevoro.*.info=false"));
     registerMessageTypes();
     Bench setup;
     Bench* bench = &setup;

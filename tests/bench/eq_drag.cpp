@@ -6,7 +6,7 @@
 //
 // Goals: under 0.2 with 5 bands, under 0.5 with 31.
 
-#include "../eq/curve_probe.h"
+#include "curve_probe.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>

@@ -33,7 +33,7 @@ struct Dumps {
 
     Dumps()
     {
-        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+        QLoggingCategory::setFilterRules(QStringLiteral("vevoro.*.debug=false"));
         CBridge::defaultData();
         comCon::setChannelName(0, QStringLiteral("Kick"));
         comCon::setChannelName(1, QStringLiteral("Snare"));

@@ -102,7 +102,7 @@ struct Console {
 
     Console()
     {
-        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+        QLoggingCategory::setFilterRules(QStringLiteral("vevoro.*.debug=false\nvevoro.*.info=false"));
         CBridge::defaultData();
         roots[Tmpfs] = std::make_unique<Root>(Tmpfs);
         roots[Disk] = std::make_unique<Root>(Disk);

@@ -33,7 +33,7 @@ struct FactoryState {
     TestEnvironment env;
     FactoryState()
     {
-        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+        QLoggingCategory::setFilterRules(QStringLiteral("vevoro.*.debug=false"));
         CBridge::defaultData();
     }
 };

@@ -30,7 +30,7 @@ private:
 
 void ControlFieldsTest::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.core.debug=false"));
 }
 
 void ControlFieldsTest::dspAndPeersReadTheLaidOutBytes_data()

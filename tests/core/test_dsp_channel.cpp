@@ -176,7 +176,7 @@ private:
 
 void DspChannelTest::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.core.debug=false"));
 }
 
 // Every byte of records 0..105 holds P(record, byte); every input is its own

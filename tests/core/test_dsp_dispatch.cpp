@@ -32,7 +32,7 @@ private:
 
 void DspDispatchTest::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.core.debug=false"));
 }
 
 void DspDispatchTest::init()
@@ -276,12 +276,12 @@ void DspDispatchTest::nothingToSend()
 
 void DspDispatchTest::channelOutsideItsTypeIsLogged()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=true"));
+    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.core.debug=true"));
     QTest::ignoreMessage(QtDebugMsg, "comCon::findDspData: no record for channel 1 16");
     QVERIFY(comCon::findDspData(CTL_MUTE, message(CTL_MUTE, unionCH(1, 16)), -1).isEmpty());
     QTest::ignoreMessage(QtDebugMsg, "comCon::findDspData: EQ band 5 out of range");
     QVERIFY(comCon::findDspData(CTL_EQ, message(CTL_EQ, unionCH(1, 2), 5), -1).isEmpty());
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.core.debug=false"));
 }
 
 void DspDispatchTest::dataUpdates_data()

@@ -49,7 +49,7 @@ private:
 
 void DspStateTest::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.core.debug=false"));
 }
 
 void DspStateTest::init()

@@ -72,7 +72,7 @@ private:
 
 void DspTablesTest::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.core.debug=false"));
 }
 
 // Factory defaults, then input 3 and DCA 2 muted, expansion A input 2 fed by

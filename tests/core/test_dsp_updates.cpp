@@ -42,7 +42,7 @@ private:
 
 void DspUpdatesTest::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.core.debug=false"));
 }
 
 void DspUpdatesTest::init()

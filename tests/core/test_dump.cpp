@@ -250,7 +250,7 @@ private:
 
 void DumpTest::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.core.debug=false"));
 }
 
 void DumpTest::init()

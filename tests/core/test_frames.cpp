@@ -44,7 +44,7 @@ private slots:
 
 void FramesTest::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.core.debug=false"));
 }
 
 void FramesTest::init() { comCon::WriteSerial = 1; }

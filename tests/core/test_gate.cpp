@@ -157,7 +157,7 @@ void GateTest::concurrentOfferAndRemove()
 {
     // Every thread offers one shared message and one of its own and removes
     // each after acceptance. The shared one must never be held twice at once.
-    QLoggingCategory::setFilterRules(QStringLiteral("default.info=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.core.info=false"));
     const MessageCtl shared = message(CTL_FADER, unionCH(1, 0), 190);
     std::atomic<int> holders{0};
     std::atomic<int> overlaps{0};

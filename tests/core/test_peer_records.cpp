@@ -39,7 +39,7 @@ private:
 
 void PeerRecordsTest::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.core.debug=false"));
 }
 
 void PeerRecordsTest::init()

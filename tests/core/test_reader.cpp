@@ -56,7 +56,7 @@ private:
 
 void ReaderTest::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.core.debug=false"));
 }
 
 // A blank image with a few bytes set where the reader must overwrite whole

@@ -75,7 +75,7 @@ private:
 
 void SendsTest::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.core.debug=false"));
 }
 
 void SendsTest::init()

@@ -7,7 +7,7 @@
 #include "core/comcon.h"
 #include "devices/controlcore.h"
 #include "surface_fixture.h"
-#include "tests/core/record_notation.h"
+#include "record_notation.h"
 #include "testenvironment.h"
 
 #include <QByteArray>
@@ -18,6 +18,17 @@
 
 #include <algorithm>
 #include <cstring>
+
+// The control core and the core functions it calls log every message they
+// route; its tests switch those debug and info lines off and keep warnings
+// and everything outside the console's own libraries.
+inline const char* const kQuietRoutingLogs =
+    "vevoro.core.debug=false\n"
+    "vevoro.core.info=false\n"
+    "vevoro.devices.debug=false\n"
+    "vevoro.devices.info=false\n"
+    "vevoro.storage.debug=false\n"
+    "vevoro.storage.info=false";
 
 struct CoreWrite {
     QString port;               // target name ("TAP" for a tap-LED period)

@@ -60,7 +60,7 @@ private:
 
 void ControlCoreDispatchTest::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+    QLoggingCategory::setFilterRules(QString::fromLatin1(kQuietRoutingLogs));
 }
 
 void ControlCoreDispatchTest::init()

@@ -84,7 +84,7 @@ private:
 
 void ControlCoreDspTest::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+    QLoggingCategory::setFilterRules(QString::fromLatin1(kQuietRoutingLogs));
 }
 
 void ControlCoreDspTest::init()

@@ -58,7 +58,7 @@ private:
 
 void ControlCoreLinksTest::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+    QLoggingCategory::setFilterRules(QString::fromLatin1(kQuietRoutingLogs));
 }
 
 void ControlCoreLinksTest::init()

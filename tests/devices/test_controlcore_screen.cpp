@@ -90,7 +90,7 @@ private:
 
 void ControlCoreScreenTest::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+    QLoggingCategory::setFilterRules(QString::fromLatin1(kQuietRoutingLogs));
 }
 
 void ControlCoreScreenTest::init()

@@ -83,7 +83,7 @@ private:
 
 void ControlCoreSurfaceTest::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+    QLoggingCategory::setFilterRules(QString::fromLatin1(kQuietRoutingLogs));
 }
 
 void ControlCoreSurfaceTest::init()

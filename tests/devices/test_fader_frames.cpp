@@ -6,6 +6,7 @@
 // AUX 1 33, unit B input 1 3B, unit B AUX 1 4B.
 
 #include "devices/comcon_fader_frames.h"
+#include "image_notation.h"
 #include "surface_fixture.h"
 #include "testenvironment.h"
 
@@ -46,9 +47,9 @@ void FaderFramesTest::init()
     SurfaceFixture::levelsNameTheirChannels();
 }
 
-// Columns: the layer, the current channel, custom slots and send bytes as
-// flat lists (slot, type, number ... / index, record byte, value ...), and
-// the frame expected.
+// Columns: the layer, the current channel, custom slots as a flat list
+// (slot, type, number ...), send bytes in image notation, and the frame
+// expected.
 void FaderFramesTest::layerFrame_data()
 {
     QTest::addColumn<int>("bank");
@@ -58,55 +59,55 @@ void FaderFramesTest::layerFrame_data()
     QTest::addColumn<int>("currentType");
     QTest::addColumn<int>("currentNum");
     QTest::addColumn<QList<int>>("customSlots");
-    QTest::addColumn<QList<int>>("sends");
+    QTest::addColumn<QString>("sends");
     QTest::addColumn<QByteArray>("frame");
 
     const QList<int> none;
     QTest::newRow("levels, page 1, AUX 6-12")
-        << 0 << 1 << 1 << 0 << 1 << 2 << none << none
+        << 0 << 1 << 1 << 0 << 1 << 2 << none << QString()
         << hex("a530f017 0100010102 090a0b0c0d0e0f10 13 1b1c1d1e1f2021 22 70");
     QTest::newRow("levels, page 0, DCA layer")
-        << 0 << 0 << 2 << 0 << 0 << 0 << none << none
+        << 0 << 0 << 2 << 0 << 0 << 0 << none << QString()
         << hex("a530f017 00000002ff 0102030405060708 12 5b5c5d5e5f606162 2b");
     QTest::newRow("levels, page 0, matrix layer")
-        << 0 << 0 << 3 << 0 << 0 << 0 << none << none
+        << 0 << 0 << 3 << 0 << 0 << 0 << none << QString()
         << hex("a530f017 00000003ff 0102030405060708 12 535455565758595a ec");
     QTest::newRow("levels, expansion A page 1")
-        << 1 << 1 << 2 << 0 << 0 << 0 << none << none
+        << 1 << 1 << 2 << 0 << 0 << 0 << none << QString()
         << hex("a530f017 02000102ff 2b2c2d2e2f303132 00 333435363738393a 2c");
     QTest::newRow("levels, expansion B page 0")
-        << 2 << 0 << 0 << 0 << 0 << 0 << none << none
+        << 2 << 0 << 0 << 0 << 0 << 0 << none << QString()
         << hex("a530f017 03000000ff 3b3c3d3e3f404142 00 4b4c4d4e4f505152 6a");
     QTest::newRow("levels, expansion custom layer: header only")
-        << 1 << 10 << 0 << 0 << 0 << 0 << none << none
+        << 1 << 10 << 0 << 0 << 0 << 0 << none << QString()
         << hex("a530f006 ff000a00ff 08");
     QTest::newRow("levels, custom layer: digital, DCA 5, matrix 8 and main")
-        << 0 << 10 << 1 << 0 << 0 << 0 << QList<int>{0, 2, 0, 1, 11, 4, 9, 6, 7} << none
+        << 0 << 10 << 1 << 0 << 0 << 0 << QList<int>{0, 2, 0, 1, 11, 4, 9, 6, 7} << QString()
         << hex("a530f017 ff000a01ff 115f000000000000 00 5a000000000000 22 f5");
     QTest::newRow("effect sends, effect return 2: inputs carry their sends")
-        << 0 << 0 << 0 << 1 << 4 << 1 << none << QList<int>{0, 32, 0xA0, 7, 32, 0xA7}
+        << 0 << 0 << 0 << 1 << 4 << 1 << none << QStringLiteral("0.32=a0 7.32=a7")
         << hex("a530f017 0001000014 a0000000000000a7 12 1415161718191a 22 31");
     QTest::newRow("effect sends, input 2: the returns carry its sends")
-        << 0 << 0 << 0 << 1 << 1 << 1 << none << QList<int>{1, 31, 0x51, 1, 32, 0x52}
+        << 0 << 0 << 0 << 1 << 1 << 1 << none << QStringLiteral("1.31=51 1.32=52")
         << hex("a530f017 0001000001 0102030405060708 12 5152161718191a 22 75");
     QTest::newRow("effect sends, AUX 1: header only")
-        << 0 << 0 << 0 << 1 << 5 << 0 << none << none
+        << 0 << 0 << 0 << 1 << 5 << 0 << none << QString()
         << hex("a530f006 0001000015 16");
     QTest::newRow("AUX sends, AUX 3: sources carry their sends")
-        << 0 << 0 << 0 << 2 << 5 << 2 << none << QList<int>{2, 49, 0x63, 17, 49, 0x64, 20, 49, 0x65}
+        << 0 << 0 << 0 << 2 << 5 << 2 << none << QStringLiteral("2.49=63 17.49=64 20.49=65")
         << hex("a530f017 0002000017 0000630000000000 64 0065161718191a 22 df");
     QTest::newRow("AUX sends, input 1 on page 1: AUX 6-12 carry its sends")
-        << 0 << 1 << 1 << 2 << 1 << 0 << none << QList<int>{0, 52, 0x70, 0, 58, 0x76}
+        << 0 << 1 << 1 << 2 << 1 << 0 << none << QStringLiteral("0.52=70 0.58=76")
         << hex("a530f017 0102010100 090a0b0c0d0e0f10 13 70000000000076 22 84");
     QTest::newRow("AUX sends beside the DCA layer: left faders and main")
-        << 0 << 0 << 2 << 2 << 1 << 0 << none << none
+        << 0 << 0 << 2 << 2 << 1 << 0 << none << QString()
         << hex("a530f010 0002000200 0102030405060708 12 22 5c");
     QTest::newRow("AUX sends on the custom layer, whatever bank and right bank")
         << 2 << 10 << 3 << 2 << 5 << 1 << QList<int>{0, 1, 4, 1, 5, 0, 2, 3, 1, 15, 11, 0}
-        << QList<int>{4, 48, 0x81, 18, 48, 0x82}
+        << QStringLiteral("4.48=81 18.48=82")
         << hex("a530f017 ff020a0316 8116820000000000 00 0000000000005b 22 ba");
     QTest::newRow("DSP mode 4 of the faders: header only")
-        << 0 << 0 << 0 << 4 << 1 << 0 << none << none
+        << 0 << 0 << 0 << 4 << 1 << 0 << none << QString()
         << hex("a530f006 0004000000 04");
 }
 
@@ -119,13 +120,13 @@ void FaderFramesTest::layerFrame()
     QFETCH(int, currentType);
     QFETCH(int, currentNum);
     QFETCH(QList<int>, customSlots);
-    QFETCH(QList<int>, sends);
+    QFETCH(QString, sends);
     QFETCH(QByteArray, frame);
 
     SurfaceFixture::showLayer(bank, page, rightBank, faderMode);
     setCurrentCH(unionCH(static_cast<unsigned char>(currentType), static_cast<unsigned char>(currentNum)));
     SurfaceFixture::setCustomSlots(customSlots);
-    SurfaceFixture::setRecordBytes(sends);
+    ImageNotation::set(sends);
 
     QCOMPARE(FaderUpdate(false).toHex(' '), frame.toHex(' '));
     QCOMPARE(FaderVal, frame.mid(4, frame.size() - 5));   // the body without its sum

@@ -8,6 +8,7 @@
 #include "devices/comcon_led.h"
 #include "devices/comcon_surface.h"
 #include "panel_fixture.h"
+#include "image_notation.h"
 #include "surface_fixture.h"
 
 #include <QDir>
@@ -67,147 +68,146 @@ private slots:
     {
         QTest::addColumn<QList<int>>("layer");         // bank, page, right-bank mode, fader mode, bus
         QTest::addColumn<unionCH>("current");
-        QTest::addColumn<QList<int>>("records");       // index, record byte, value ...
+        QTest::addColumn<QString>("records");          // set before, in image notation
         QTest::addColumn<QList<int>>("codes");
         QTest::addColumn<QStringList>("messages");
-        QTest::addColumn<QList<int>>("written");       // index, record byte, value ...
+        QTest::addColumn<QString>("written");          // expected after, in image notation
         QTest::addColumn<QList<int>>("layerAfter");
 
         const QList<int> local{0, 0, 0, 0, 0};
         QTest::newRow("gate on an input")
-            << local << unionCH(1, 2) << QList<int>{} << QList<int>{4}
-            << QStringList{"68@1.2=-1", "10@1.2=1"} << QList<int>{2, 18, 127} << local;
+            << local << unionCH(1, 2) << QString() << QList<int>{4}
+            << QStringList{"68@1.2=-1", "10@1.2=1"} << QStringLiteral("2.18=7f") << local;
         QTest::newRow("gate refused on an AUX bus")
-            << local << unionCH(5, 0) << QList<int>{} << QList<int>{4}
-            << QStringList{} << QList<int>{21, 18, 0} << local;
+            << local << unionCH(5, 0) << QString() << QList<int>{4}
+            << QStringList{} << QStringLiteral("21.18=00") << local;
         QTest::newRow("EQ switch ends the sends on the faders")
-            << QList<int>{0, 0, 0, 2, 0} << unionCH(1, 0) << QList<int>{} << QList<int>{5}
-            << QStringList{"64@1.0=-1", "29@1.0=2"} << QList<int>{0, 145, 127} << local;
+            << QList<int>{0, 0, 0, 2, 0} << unionCH(1, 0) << QString() << QList<int>{5}
+            << QStringList{"64@1.0=-1", "29@1.0=2"} << QStringLiteral("0.145=7f") << local;
         QTest::newRow("EQ switch refused on a DCA")
-            << local << unionCH(11, 0) << QList<int>{} << QList<int>{5}
-            << QStringList{} << QList<int>{90, 145, 0} << local;
+            << local << unionCH(11, 0) << QString() << QList<int>{5}
+            << QStringList{} << QStringLiteral("90.145=00") << local;
         QTest::newRow("high-pass on with its last type, then off")
-            << local << unionCH(1, 3) << QList<int>{} << QList<int>{7, 7}
-            << QStringList{"74@1.3=-1", "10@1.3=2", "74@1.3=-1", "10@1.3=2"} << QList<int>{3, 136, 0} << local;
+            << local << unionCH(1, 3) << QString() << QList<int>{7, 7}
+            << QStringList{"74@1.3=-1", "10@1.3=2", "74@1.3=-1", "10@1.3=2"} << QStringLiteral("3.136=00") << local;
         QTest::newRow("low-pass on with its last type")
-            << local << unionCH(1, 3) << QList<int>{} << QList<int>{10}
-            << QStringList{"75@1.3=-1", "10@1.3=2"} << QList<int>{3, 144, 5} << local;
+            << local << unionCH(1, 3) << QString() << QList<int>{10}
+            << QStringList{"75@1.3=-1", "10@1.3=2"} << QStringLiteral("3.144=05") << local;
         QTest::newRow("compressor on the main bus")
-            << local << unionCH(10, 0) << QList<int>{} << QList<int>{11}
-            << QStringList{"70@10.0=-1", "10@10.0=3"} << QList<int>{33, 23, 127} << local;
+            << local << unionCH(10, 0) << QString() << QList<int>{11}
+            << QStringList{"70@10.0=-1", "10@10.0=3"} << QStringLiteral("33.23=7f") << local;
         QTest::newRow("compressor refused on a matrix")
-            << local << unionCH(6, 0) << QList<int>{} << QList<int>{11}
-            << QStringList{} << QList<int>{82, 23, 0} << local;
+            << local << unionCH(6, 0) << QString() << QList<int>{11}
+            << QStringList{} << QStringLiteral("82.23=00") << local;
         QTest::newRow("AUX sends from an input, in and out")
-            << local << unionCH(1, 0) << QList<int>{} << QList<int>{12, 12}
-            << QStringList{"29@1.0=4", "29@1.0=2"} << QList<int>{} << local;
+            << local << unionCH(1, 0) << QString() << QList<int>{12, 12}
+            << QStringList{"29@1.0=4", "29@1.0=2"} << QString() << local;
         QTest::newRow("AUX sends of AUX 4")
-            << local << unionCH(5, 3) << QList<int>{} << QList<int>{12}
-            << QStringList{"29@5.3=4"} << QList<int>{} << QList<int>{0, 0, 0, 2, 3};
+            << local << unionCH(5, 3) << QString() << QList<int>{12}
+            << QStringList{"29@5.3=4"} << QString() << QList<int>{0, 0, 0, 2, 3};
         QTest::newRow("AUX sends refused on a matrix")
-            << local << unionCH(6, 1) << QList<int>{} << QList<int>{12}
-            << QStringList{} << QList<int>{} << local;
+            << local << unionCH(6, 1) << QString() << QList<int>{12}
+            << QStringList{} << QString() << local;
         QTest::newRow("AUX sends refused on the DCA bank")
-            << QList<int>{0, 0, 2, 0, 0} << unionCH(1, 0) << QList<int>{} << QList<int>{12}
-            << QStringList{} << QList<int>{} << QList<int>{0, 0, 2, 0, 0};
+            << QList<int>{0, 0, 2, 0, 0} << unionCH(1, 0) << QString() << QList<int>{12}
+            << QStringList{} << QString() << QList<int>{0, 0, 2, 0, 0};
         QTest::newRow("effect sends of effect return 2, straight from the AUX sends")
-            << QList<int>{0, 0, 0, 2, 0} << unionCH(4, 1) << QList<int>{} << QList<int>{13}
-            << QStringList{"29@4.1=4"} << QList<int>{} << QList<int>{0, 0, 0, 1, 1};
+            << QList<int>{0, 0, 0, 2, 0} << unionCH(4, 1) << QString() << QList<int>{13}
+            << QStringList{"29@4.1=4"} << QString() << QList<int>{0, 0, 0, 1, 1};
         QTest::newRow("effect sends refused on an AUX bus")
-            << local << unionCH(5, 0) << QList<int>{} << QList<int>{13}
-            << QStringList{} << QList<int>{} << local;
+            << local << unionCH(5, 0) << QString() << QList<int>{13}
+            << QStringList{} << QString() << local;
         QTest::newRow("page 9-16")
-            << local << unionCH(1, 0) << QList<int>{} << QList<int>{109}
-            << QStringList{"40@1.0=-1"} << QList<int>{} << QList<int>{0, 1, 0, 0, 0};
+            << local << unionCH(1, 0) << QString() << QList<int>{109}
+            << QStringList{"40@1.0=-1"} << QString() << QList<int>{0, 1, 0, 0, 0};
         QTest::newRow("page keys refused on the custom layer")
-            << QList<int>{0, 10, 0, 0, 0} << unionCH(1, 0) << QList<int>{} << QList<int>{108}
-            << QStringList{} << QList<int>{} << QList<int>{0, 10, 0, 0, 0};
+            << QList<int>{0, 10, 0, 0, 0} << unionCH(1, 0) << QString() << QList<int>{108}
+            << QStringList{} << QString() << QList<int>{0, 10, 0, 0, 0};
         QTest::newRow("right bank from the matrices, then to AUX 6-12")
-            << QList<int>{0, 0, 3, 0, 0} << unionCH(1, 0) << QList<int>{} << QList<int>{110, 110}
-            << QStringList{"40@1.0=-1", "40@1.0=-1"} << QList<int>{} << QList<int>{0, 0, 1, 0, 0};
+            << QList<int>{0, 0, 3, 0, 0} << unionCH(1, 0) << QString() << QList<int>{110, 110}
+            << QStringList{"40@1.0=-1", "40@1.0=-1"} << QString() << QList<int>{0, 0, 1, 0, 0};
         QTest::newRow("right bank refused on an expansion bank")
-            << QList<int>{1, 0, 0, 0, 0} << unionCH(1, 0) << QList<int>{} << QList<int>{110}
-            << QStringList{} << QList<int>{} << QList<int>{1, 0, 0, 0, 0};
+            << QList<int>{1, 0, 0, 0, 0} << unionCH(1, 0) << QString() << QList<int>{110}
+            << QStringList{} << QString() << QList<int>{1, 0, 0, 0, 0};
         QTest::newRow("select of position 9 on expansion bank A")
-            << QList<int>{1, 0, 0, 0, 0} << unionCH(1, 0) << QList<int>{} << QList<int>{58}
-            << QStringList{} << QList<int>{} << QList<int>{1, 0, 0, 0, 0};
+            << QList<int>{1, 0, 0, 0, 0} << unionCH(1, 0) << QString() << QList<int>{58}
+            << QStringList{} << QString() << QList<int>{1, 0, 0, 0, 0};
         QTest::newRow("select of position 9 on page 1")
-            << QList<int>{0, 1, 0, 0, 0} << unionCH(1, 0) << QList<int>{} << QList<int>{58}
-            << QStringList{"13@3.1=-1"} << QList<int>{} << QList<int>{0, 1, 0, 0, 0};
+            << QList<int>{0, 1, 0, 0, 0} << unionCH(1, 0) << QString() << QList<int>{58}
+            << QStringList{"13@3.1=-1"} << QString() << QList<int>{0, 1, 0, 0, 0};
         QTest::newRow("select of position 3 on expansion bank B page 1")
-            << QList<int>{2, 1, 0, 0, 0} << unionCH(1, 0) << QList<int>{} << QList<int>{52}
-            << QStringList{"13@162.10=-1"} << QList<int>{} << QList<int>{2, 1, 0, 0, 0};
+            << QList<int>{2, 1, 0, 0, 0} << unionCH(1, 0) << QString() << QList<int>{52}
+            << QStringList{"13@162.10=-1"} << QString() << QList<int>{2, 1, 0, 0, 0};
         QTest::newRow("solo of position 13 on the DCA bank")
-            << QList<int>{0, 0, 2, 0, 0} << unionCH(1, 0) << QList<int>{} << QList<int>{100}
-            << QStringList{} << QList<int>{93, 2, 0} << QList<int>{0, 0, 2, 0, 0};
+            << QList<int>{0, 0, 2, 0, 0} << unionCH(1, 0) << QString() << QList<int>{100}
+            << QStringList{} << QStringLiteral("93.2=00") << QList<int>{0, 0, 2, 0, 0};
         QTest::newRow("solo of position 13 on the matrices")
-            << QList<int>{0, 0, 3, 0, 0} << unionCH(1, 0) << QList<int>{} << QList<int>{100}
-            << QStringList{"55@6.3=-1"} << QList<int>{85, 2, 127} << QList<int>{0, 0, 3, 0, 0};
+            << QList<int>{0, 0, 3, 0, 0} << unionCH(1, 0) << QString() << QList<int>{100}
+            << QStringList{"55@6.3=-1"} << QStringLiteral("85.2=7f") << QList<int>{0, 0, 3, 0, 0};
         for (const auto& [mode, channel, index] : {std::tuple<int, const char*, int>{0, "10.0", 33},
                                                    {1, "10.0", 33}, {2, "11.7", 97}, {3, "6.7", 89}}) {
             const QList<int> bank{0, 0, mode, 0, 0};
             QTest::addRow("mute of position 17, right-bank mode %d", mode)
-                << bank << unionCH(1, 0) << QList<int>{} << QList<int>{85}
-                << QStringList{QStringLiteral("54@%1=-1").arg(channel)} << QList<int>{index, 1, 127} << bank;
+                << bank << unionCH(1, 0) << QString() << QList<int>{85}
+                << QStringList{QStringLiteral("54@%1=-1").arg(channel)} << QStringLiteral("%1.1=7f").arg(index) << bank;
         }
         QTest::newRow("mute of position 12 unmutes AUX 1")
-            << local << unionCH(1, 0) << QList<int>{21, 1, 127} << QList<int>{80}
-            << QStringList{"54@5.0=-1"} << QList<int>{21, 1, 0} << local;
+            << local << unionCH(1, 0) << QStringLiteral("21.1=7f") << QList<int>{80}
+            << QStringList{"54@5.0=-1"} << QStringLiteral("21.1=00") << local;
         QTest::newRow("stereo select flips between the stereo inputs")
-            << local << unionCH(3, 0) << QList<int>{} << QList<int>{24}
-            << QStringList{"13@3.1=-1"} << QList<int>{} << local;
+            << local << unionCH(3, 0) << QString() << QList<int>{24}
+            << QStringList{"13@3.1=-1"} << QString() << local;
         QTest::newRow("stereo select from an input keeps the stereo input")
-            << local << unionCH(1, 0) << QList<int>{} << QList<int>{24}
-            << QStringList{"13@3.0=-1"} << QList<int>{} << local;
+            << local << unionCH(1, 0) << QString() << QList<int>{24}
+            << QStringList{"13@3.0=-1"} << QString() << local;
         QTest::newRow("stereo mute and solo, digital input keys")
-            << local << unionCH(1, 0) << QList<int>{} << QList<int>{25, 26, 27, 28, 29}
+            << local << unionCH(1, 0) << QString() << QList<int>{25, 26, 27, 28, 29}
             << QStringList{"54@3.0=-1", "55@3.0=-1", "13@2.0=-1", "54@2.0=-1", "55@2.0=-1"}
-            << QList<int>{17, 1, 127, 17, 2, 127, 16, 1, 127, 16, 2, 127} << local;
+            << QStringLiteral("17.1=7f 17.2=7f 16.1=7f 16.2=7f") << local;
         QTest::newRow("phantom power of an input's source")
-            << local << unionCH(1, 4) << QList<int>{4, 430, 1, 4, 431, 6} << QList<int>{1001}
-            << QStringList{"84@1.4=-1"} << QList<int>{6, 6, 127, 4, 6, 0} << local;
+            << local << unionCH(1, 4) << QStringLiteral("4.430=01 4.431=06") << QList<int>{1001}
+            << QStringList{"84@1.4=-1"} << QStringLiteral("6.6=7f 4.6=00") << local;
         QTest::newRow("phantom power: a source that is no input")
-            << local << unionCH(1, 4) << QList<int>{4, 430, 5, 4, 431, 0} << QList<int>{1001}
-            << QStringList{} << QList<int>{4, 6, 0, 21, 6, 0} << local;
+            << local << unionCH(1, 4) << QStringLiteral("4.430=05 4.431=00") << QList<int>{1001}
+            << QStringList{} << QStringLiteral("4.6=00 21.6=00") << local;
         QTest::newRow("phantom power of an expansion input")
-            << local << unionCH(162, 2) << QList<int>{} << QList<int>{1001}
-            << QStringList{"84@162.2=-1"} << QList<int>{60, 6, 127} << local;
+            << local << unionCH(162, 2) << QString() << QList<int>{1001}
+            << QStringList{"84@162.2=-1"} << QStringLiteral("60.6=7f") << local;
         QTest::newRow("phantom power of a stereo input: nothing")
-            << local << unionCH(3, 0) << QList<int>{} << QList<int>{1001}
-            << QStringList{} << QList<int>{17, 6, 0} << local;
+            << local << unionCH(3, 0) << QString() << QList<int>{1001}
+            << QStringList{} << QStringLiteral("17.6=00") << local;
         QTest::newRow("sound present and gone")
-            << local << unionCH(1, 0) << QList<int>{} << QList<int>{50000, 51000}
-            << QStringList{"42@16.2=-1", "42@16.2=-1"} << QList<int>{} << local;
+            << local << unionCH(1, 0) << QString() << QList<int>{50000, 51000}
+            << QStringList{"42@16.2=-1", "42@16.2=-1"} << QString() << local;
         QTest::newRow("fader demonstration")
-            << local << unionCH(1, 0) << QList<int>{} << QList<int>{1005}
-            << QStringList{"13@18.0=-1"} << QList<int>{} << local;
+            << local << unionCH(1, 0) << QString() << QList<int>{1005}
+            << QStringList{"13@18.0=-1"} << QString() << local;
         QTest::newRow("a current channel without a record")
-            << local << unionCH(1, 40) << QList<int>{} << QList<int>{4, 5, 7, 11, 1001, 9}
-            << QStringList{} << QList<int>{} << local;
+            << local << unionCH(1, 40) << QString() << QList<int>{4, 5, 7, 11, 1001, 9}
+            << QStringList{} << QString() << local;
         QTest::newRow("an unknown code")
-            << local << unionCH(1, 0) << QList<int>{} << QList<int>{67, 1234, -5}
-            << QStringList{} << QList<int>{} << local;
+            << local << unionCH(1, 0) << QString() << QList<int>{67, 1234, -5}
+            << QStringList{} << QString() << local;
     }
 
     void keys()
     {
         QFETCH(QList<int>, layer);
         QFETCH(unionCH, current);
-        QFETCH(QList<int>, records);
+        QFETCH(QString, records);
         QFETCH(QList<int>, codes);
         QFETCH(QStringList, messages);
-        QFETCH(QList<int>, written);
+        QFETCH(QString, written);
         QFETCH(QList<int>, layerAfter);
 
         setLayerState(layer);
         comCon::setCurrentCH(current);
-        SurfaceFixture::setRecordBytes(records);
+        ImageNotation::set(records);
         comCon::OldHLType[3].high = 4;
         comCon::OldHLType[3].low = 5;
 
         QCOMPARE(panel->press(codes), messages);
-        for (int i = 0; i + 2 < written.size(); i += 3)
-            QCOMPARE(int(comCon::recordBytes(written[i])[written[i + 1]]), written[i + 2]);
+        QCOMPARE(ImageNotation::mismatches(written), QString());
         QCOMPARE(layerState(), layerAfter);
     }
 

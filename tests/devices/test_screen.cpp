@@ -6,6 +6,7 @@
 // AUX 1 33, unit B AUX 1 4B).
 
 #include "devices/comcon_screen.h"
+#include "image_notation.h"
 #include "surface_fixture.h"
 #include "testenvironment.h"
 
@@ -224,8 +225,9 @@ void ScreenTest::graphicEqFrequencies()
     QCOMPARE(smallScreenGeqFreq(7, 0, 0, 127, true), hex("b1a523 07"));
 }
 
-// Columns: layer, current channel, graphic-EQ flag, custom slots and raw
-// record bytes (index, byte, value ...), the F2 flag and the frame expected.
+// Columns: layer, current channel, graphic-EQ flag, custom slots (slot, type,
+// number ...), record bytes in image notation, the F2 flag and the frame
+// expected.
 void ScreenTest::faderValues_data()
 {
     QTest::addColumn<int>("bank");
@@ -236,51 +238,51 @@ void ScreenTest::faderValues_data()
     QTest::addColumn<int>("currentNum");
     QTest::addColumn<bool>("graphicEq");
     QTest::addColumn<QList<int>>("customSlots");
-    QTest::addColumn<QList<int>>("bytes");
+    QTest::addColumn<QString>("bytes");
     QTest::addColumn<int>("flag");
     QTest::addColumn<QByteArray>("frame");
 
     const QList<int> none;
     QTest::newRow("page 0, levels")
-        << 0 << 0 << 0 << 0 << 0 << 0 << false << none << none << 127
+        << 0 << 0 << 0 << 0 << 0 << 0 << false << none << QString() << 127
         << hex("b1a532 09 0014 f27f 0102030405060708 12 1415161718191a 22 6a");
     QTest::newRow("expansion A page 1")
-        << 1 << 1 << 0 << 0 << 0 << 0 << false << none << none << 0
+        << 1 << 1 << 0 << 0 << 0 << 0 << false << none << QString() << 0
         << hex("b1a532 09 0015 f200 2b2c2d2e2f303132 ff 333435363738393a 22 3b");
     QTest::newRow("expansion B custom layer")
-        << 2 << 10 << 0 << 2 << 5 << 0 << true << none << none << 0
+        << 2 << 10 << 0 << 2 << 5 << 0 << true << none << QString() << 0
         << hex("b1a532 09 000d f200 ff 4b4c4d4e4f505152 22 87");
     QTest::newRow("graphic EQ of the main bus")
         << 0 << 0 << 0 << 0 << 10 << 0 << true << none
-        << QList<int>{33, 146, 0x10, 33, 170, 0xF0, 33, 171, 0x55} << 0
+        << QStringLiteral("33.146=10 33.170=f0 33.171=55") << 0
         << hex("b1a532 09 001d f200 10 7878787878787878787878787878787878787878787878 f0 22 dc");
     QTest::newRow("graphic EQ of AUX 1")
         << 0 << 1 << 1 << 0 << 5 << 0 << true << none
-        << QList<int>{21, 146, 0x11, 21, 160, 0x22} << 0
+        << QStringLiteral("21.146=11 21.160=22") << 0
         << hex("b1a532 09 001d f200 11 00000000000000000000000000 22 00000000000000000000 22 47");
     QTest::newRow("graphic EQ of an input: nothing")
-        << 0 << 0 << 0 << 0 << 1 << 0 << true << none << none << 0 << QByteArray();
+        << 0 << 0 << 0 << 0 << 1 << 0 << true << none << QString() << 0 << QByteArray();
     QTest::newRow("DCA layer on page 1, whatever the fader mode")
-        << 0 << 1 << 2 << 2 << 5 << 0 << false << none << none << 127
+        << 0 << 1 << 2 << 2 << 5 << 0 << false << none << QString() << 127
         << hex("b1a532 09 0014 f27f 090a0b0c0d0e0f10 13 5b5c5d5e5f606162 dc");
     QTest::newRow("matrix layer beside the custom layer")
-        << 0 << 10 << 3 << 0 << 0 << 0 << false << none << none << 127
+        << 0 << 10 << 3 << 0 << 0 << 0 << false << none << QString() << 127
         << hex("b1a532 09 000b f27f 535455565758595a 25");
     QTest::newRow("custom layer, effect sends of AUX 4")
-        << 0 << 10 << 0 << 1 << 5 << 3 << false << QList<int>{0, 4, 1, 1, 1, 0} << QList<int>{24, 32, 0x99} << 127
+        << 0 << 10 << 0 << 1 << 5 << 3 << false << QList<int>{0, 4, 1, 1, 1, 0} << QStringLiteral("24.32=99") << 127
         << hex("b1a532 09 0014 f27f 9901 0000000000000000000000000000 22 2d");
     QTest::newRow("effect sends of a DCA: main only")
-        << 0 << 0 << 0 << 1 << 11 << 0 << false << none << none << 127
+        << 0 << 0 << 0 << 1 << 11 << 0 << false << none << QString() << 127
         << hex("b1a532 09 0004 f27f 22 93");
     QTest::newRow("effect sends of AUX 1: the returns carry them")
-        << 0 << 0 << 0 << 1 << 5 << 0 << false << none << QList<int>{21, 31, 0x61, 21, 32, 0x62} << 127
+        << 0 << 0 << 0 << 1 << 5 << 0 << false << none << QStringLiteral("21.31=61 21.32=62") << 127
         << hex("b1a532 09 0014 f27f 0102030405060708 12 6162161718191a 22 04");
     QTest::newRow("AUX sends to AUX 2: the sources carry them")
         << 0 << 0 << 0 << 2 << 5 << 1 << false << none
-        << QList<int>{0, 48, 0x41, 17, 48, 0x42, 19, 48, 0x43} << 127
+        << QStringLiteral("0.48=41 17.48=42 19.48=43") << 127
         << hex("b1a532 09 0014 f27f 4100000000000000 42 4300161718191a 22 d1");
     QTest::newRow("AUX sends of a matrix: main only")
-        << 0 << 1 << 1 << 2 << 6 << 0 << false << none << none << 127
+        << 0 << 1 << 1 << 2 << 6 << 0 << false << none << QString() << 127
         << hex("b1a532 09 0004 f27f 22 93");
 }
 
@@ -294,7 +296,7 @@ void ScreenTest::faderValues()
     QFETCH(int, currentNum);
     QFETCH(bool, graphicEq);
     QFETCH(QList<int>, customSlots);
-    QFETCH(QList<int>, bytes);
+    QFETCH(QString, bytes);
     QFETCH(int, flag);
     QFETCH(QByteArray, frame);
 
@@ -306,7 +308,7 @@ void ScreenTest::faderValues()
     if (currentType == CHANNEL_MAIN)
         std::fill(std::begin(record(33).eq.gain), std::end(record(33).eq.gain), 0x78);
     SurfaceFixture::setCustomSlots(customSlots);
-    SurfaceFixture::setRecordBytes(bytes);
+    ImageNotation::set(bytes);
 
     QCOMPARE(smallScreenFader(9, flag, false).toHex(' '), frame.toHex(' '));
     QCOMPARE(smallScreenFader(9, flag, true), hex("b1a523 09"));

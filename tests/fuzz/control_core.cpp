@@ -12,6 +12,7 @@
 #include "core/comcon.h"
 #include "devices/controlcore.h"
 #include "testenvironment.h"
+#include "quiet_logs.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -22,8 +23,6 @@
 #include <memory>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 void require(bool condition)
 {
@@ -80,8 +79,8 @@ struct World {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const QtMessageHandler previous = qInstallMessageHandler(quiet);
-    Q_UNUSED(previous);
+    static const bool quiet = (quietConsoleLogs(), true);
+    Q_UNUSED(quiet);
     static World world;
     world.restore();
 

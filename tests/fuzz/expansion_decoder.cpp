@@ -4,14 +4,13 @@
 // non-zero serial and no data. The first input byte chooses the piece size.
 
 #include "core/expansion_decoder.h"
+#include "quiet_logs.h"
 
 #include <QtGlobal>
 #include <cstdint>
 #include <cstdlib>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 void require(bool condition)
 {
@@ -23,8 +22,8 @@ void require(bool condition)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const QtMessageHandler previous = qInstallMessageHandler(quiet);
-    Q_UNUSED(previous);
+    static const bool quiet = (quietConsoleLogs(), true);
+    Q_UNUSED(quiet);
     if (size == 0)
         return 0;
 

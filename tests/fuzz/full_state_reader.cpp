@@ -6,6 +6,7 @@
 // read and write.
 
 #include "core/comcon.h"
+#include "quiet_logs.h"
 
 #include <QtGlobal>
 
@@ -14,8 +15,6 @@
 #include <cstring>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 void require(bool condition)
 {
@@ -56,8 +55,8 @@ bool allZero(const Span& span)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const QtMessageHandler previous = qInstallMessageHandler(quiet);
-    Q_UNUSED(previous);
+    static const bool quiet = (quietConsoleLogs(), true);
+    Q_UNUSED(quiet);
     using namespace comCon;
 
     std::memset(g_image, 0, sizeof g_image);

@@ -7,6 +7,7 @@
 #include "core/expansion_decoder.h"
 #include "core/platform.h"
 #include "devices/cmsghandle.h"
+#include "quiet_logs.h"
 
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -15,8 +16,6 @@
 #include <vector>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 void require(bool condition)
 {
@@ -42,8 +41,8 @@ const SendType& portFor(uint8_t selector)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const QtMessageHandler previous = qInstallMessageHandler(quiet);
-    Q_UNUSED(previous);
+    static const bool quiet = (quietConsoleLogs(), true);
+    Q_UNUSED(quiet);
     // Keys save settings and export files: all of it stays in a private root.
     static QTemporaryDir root;
     Platform::setRoot(root.path());

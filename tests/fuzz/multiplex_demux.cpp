@@ -5,6 +5,7 @@
 // The first input byte chooses the piece size.
 
 #include "devices/multiplex.h"
+#include "quiet_logs.h"
 
 #include <QList>
 #include <QPair>
@@ -13,8 +14,6 @@
 #include <cstdlib>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 void require(bool condition)
 {
@@ -28,8 +27,8 @@ using Frames = QList<QPair<int, QByteArray>>;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const QtMessageHandler previous = qInstallMessageHandler(quiet);
-    Q_UNUSED(previous);
+    static const bool quiet = (quietConsoleLogs(), true);
+    Q_UNUSED(quiet);
     if (size == 0)
         return 0;
 

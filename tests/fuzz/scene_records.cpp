@@ -5,6 +5,7 @@
 
 #include "core/comcon_state.h"
 #include "storage/scene_records.h"
+#include "quiet_logs.h"
 
 #include <QString>
 
@@ -16,8 +17,6 @@
 namespace {
 
 constexpr unsigned char CANARY = 0xA5;
-
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 void check(bool holds)
 {
@@ -38,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static std::vector<unsigned char> image(comCon::IMAGE_SIZE);
     static const bool setUp = [] {
-        qInstallMessageHandler(quiet);
+        quietConsoleLogs();
         comCon::UserData = image.data();
         return true;
     }();

@@ -18,6 +18,7 @@
 #include "storage/settings_files.h"
 #include "storage/setup_files.h"
 #include "storage/system_files.h"
+#include "quiet_logs.h"
 
 #include <QDir>
 #include <QFile>
@@ -33,8 +34,6 @@ namespace {
 
 constexpr unsigned char CANARY = 0xA5;
 constexpr int CANARY_COLOR = 0x5A5A;
-
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 void check(bool holds)
 {
@@ -89,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static std::vector<unsigned char> image(comCon::IMAGE_SIZE);
     static QTemporaryDir root;
     static const bool setUp = [] {
-        qInstallMessageHandler(quiet);
+        quietConsoleLogs();
         comCon::UserData = image.data();
         Platform::setRoot(root.path());
         QDir().mkpath(Platform::path(QStringLiteral("/Data/START")));

@@ -15,6 +15,7 @@
 #include "storage/comcon_storage.h"
 #include "storage/scene_files.h"
 #include "storage/state_saving.h"
+#include "quiet_logs.h"
 #include "testenvironment.h"
 
 #include <QDir>
@@ -223,7 +224,7 @@ public:
             // Its own image: the test's is shared memory, which the child would share.
             static std::vector<unsigned char> image(comCon::IMAGE_SIZE);
             comCon::UserData = image.data();
-            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+            quietConsoleLogs();
             report(ends[1], "ready");
             work(ends[1]);
         }

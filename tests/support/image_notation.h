@@ -1,7 +1,7 @@
 #pragma once
 
-// A short notation for bytes of the parameter image, so record tests can say
-// which bytes a record sets in one line: "17.3=1e 18.3=28" is byte 3 of
+// The one notation tests use to set and check bytes of the parameter image,
+// so a test can say which bytes a record sets in one line: "17.3=1e 18.3=28" is byte 3 of
 // channel records 17 and 18; "@102882=03" an absolute byte of the image;
 // "mode.0=cd" byte 0 of the effect block modes. Values are hex.
 

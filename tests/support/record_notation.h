@@ -1,8 +1,9 @@
 #pragma once
 
-// How the core tests write the bytes they expect and the messages that ask
-// for them: bytes in hex, a parameter record behind its mark, a run of
-// counting values, and a control message.
+// How tests write the bytes a frame or record should carry and the messages
+// that ask for them: bytes in hex, a parameter record behind its mark, a run
+// of counting values, and a control message. Bytes of the parameter image
+// itself are set and checked in image notation (image_notation.h).
 
 #include "core/comcon_types.h"
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// Helpers for tests of the surface frame builders: channels whose levels name
-// them, custom-layer slots and record bytes from flat data, the layer shown
-// and the LEDs lit. TestEnvironment::resetSharedState() gives the dark,
+// Helpers for tests of the surface frame builders and the control core:
+// channels whose levels name them, custom-layer slots from flat data, the
+// layer shown and the LEDs lit. Record bytes are set in image notation
+// (image_notation.h). TestEnvironment::resetSharedState() gives the dark,
 // zeroed start.
 
 #include "core/comcon.h"
@@ -26,14 +27,6 @@ inline void setCustomSlots(const QList<int>& flat)
     for (int i = 0; i + 2 < flat.size(); i += 3)
         comCon::CustomLayerCH[flat[i]] =
             unionCH(static_cast<unsigned char>(flat[i + 1]), static_cast<unsigned char>(flat[i + 2]));
-}
-
-// Record bytes from a flat list of test data: ChannelIndex, record byte,
-// value ...
-inline void setRecordBytes(const QList<int>& flat)
-{
-    for (int i = 0; i + 2 < flat.size(); i += 3)
-        comCon::recordBytes(flat[i])[flat[i + 1]] = static_cast<unsigned char>(flat[i + 2]);
 }
 
 // The layer shown: bank 0 local / 1 expansion A / 2 expansion B, page 0, 1

@@ -11,7 +11,7 @@
 #include "gallery.h"
 #include "testenvironment.h"
 
-#include "../eq/curve_probe.h"
+#include "curve_probe.h"
 
 #include "devices/frequencyspectrum.h"
 #include "eq/comp_view.h"
