@@ -1,50 +1,10 @@
-// The console-wide operations that no single page owns: user keys, lock and
-// talkback; channel copy, reset and naming; scene recall and the full-state
-// push; effect presets; expansion units; peers and console sync; the USB
-// disk, the DSP update, busy screens and notices. Their slots exist from the
+// The console-wide operations that no single page owns: scene recall and the
+// full-state push; effect presets; expansion units; peers and console sync;
+// the USB disk, the DSP update, busy screens and notices. Their slots exist from the
 // start so the start-up can make every connection; the operations not built
 // yet do nothing.
 
 #include "app/mainwindow.h"
-
-#include "core/comcon_state.h"
-#include "widgets/promptbox.h"
-#include "widgets/talkbackvoldialog.h"
-
-namespace {
-
-constexpr int kPromptMs = 3000;
-
-} // namespace
-
-void MainWindow::onTalDialog()
-{
-    const StrTail& tail = comCon::tail();
-    if (tail.talkbackOn != 0) {
-        TalkbackVolDialog::showDialog(tail.talkbackLevel);
-        return;
-    }
-    static const char* const texts[] = {"Please turn on the intercom function switch first!",
-                                        "请先打开对讲功能开关！", "請先打開對講功能開關！"};
-    const int language = comCon::SysData.language;
-    if (language >= 0 && language <= 2)
-        promptBox::showPromptBox(comCon::BaseWindows, QString::fromUtf8(texts[language]), kPromptMs, 0);
-}
-
-void MainWindow::onCustomKey(int) {}
-void MainWindow::onCustomLayer() {}
-void MainWindow::onLock() {}
-void MainWindow::onTalSw() {}
-void MainWindow::onToDcaMessageBox() {}
-void MainWindow::onMute() {}
-
-void MainWindow::onCopy(SendType, TypeNumCH, QList<TypeNumCH>) {}
-void MainWindow::onNameCHChange(TypeNumCH, QString) {}
-void MainWindow::onClearCH(TypeNumCH) {}
-bool MainWindow::clearLink()
-{
-    return true;
-}
 
 void MainWindow::UserDataInit() {}
 void MainWindow::CallUserData(QString) {}

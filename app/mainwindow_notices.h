@@ -1,0 +1,57 @@
+#pragma once
+
+// The main window's questions and timed notices in the console's three
+// languages. A text is a row of its English, simplified Chinese and
+// traditional Chinese forms; a language number outside 0..2 gives the empty
+// text.
+
+#include "core/comcon_surface_state.h"
+#include "core/comcon_tables.h"
+#include "widgets/messagebox.h"
+#include "widgets/promptbox.h"
+
+#include <QString>
+
+namespace MainWindowNotices {
+
+struct Texts {
+    const char* english;
+    const char* simplified;
+    const char* traditional;
+
+    QString in(int language) const
+    {
+        switch (language) {
+        case 0: return QString::fromUtf8(english);
+        case 1: return QString::fromUtf8(simplified);
+        case 2: return QString::fromUtf8(traditional);
+        default: return QString();
+        }
+    }
+    QString current() const { return in(comCon::SysData.language); }
+};
+
+constexpr int kNoticeMs = 3000;
+
+// A timed notice for 3 s over the window; in a language outside 0..2 it
+// dims the screen without a text.
+inline void notify(const Texts& texts)
+{
+    promptBox::showPromptBox(comCon::BaseWindows, texts.current(), kNoticeMs, 0);
+}
+
+// The same, but nothing at all in a language outside 0..2.
+inline void notifyInKnownLanguage(const Texts& texts)
+{
+    const int language = comCon::SysData.language;
+    if (language >= 0 && language <= 2)
+        notify(texts);
+}
+
+// The yes/no question; true for yes.
+inline bool ask(const QString& question)
+{
+    return MessageBox::message(comCon::BaseWindows, question, comCon::SysData.language);
+}
+
+} // namespace MainWindowNotices
