@@ -11,6 +11,7 @@
 #include "eq/gate_view.h"
 #include "widgets/dlabel.h"
 #include "widgets/dlevelbarview.h"
+#include "widgets/button_styles.h"
 #include "widgets/dwidget.h"
 #include "widgets/meterscale.h"
 #include "widgets/pagecaptions.h"

@@ -13,6 +13,7 @@
 #include "core/comcon_tables.h"
 #include "core/comcon_text.h"
 #include "core/metatypes.h"
+#include "widgets/button_styles.h"
 #include "widgets/dlevelbarview.h"
 #include "widgets/qroundprogressbar.h"
 
