@@ -84,9 +84,12 @@ function(vevoro_add_library folder)
 endfunction()
 
 # Environment every test runs in: no display, software QML, strict sanitizers.
+# Leaks are reported except the toolkit's one-time allocations named in
+# tests/lsan.supp.
 set(VEVORO_TEST_ENVIRONMENT
     QT_QPA_PLATFORM=offscreen
     QT_QUICK_BACKEND=software
     QT_IM_MODULE=qtvirtualkeyboard
-    ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+    LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)

@@ -94,6 +94,14 @@ public:
         connect(BUTTON_Copy, &QToolButton::clicked, this, &SetupPage::on_BUTTON_Copy_clicked);
     }
 
+    // The expansion tab is added to the tab widget only by the tests that need
+    // it; until then nothing else owns it.
+    ~SetupPage() override
+    {
+        if (!tab_EXA_AUX->parent())
+            delete tab_EXA_AUX;
+    }
+
     QAbstractButton* target(int number) const { return targets.at(number - 1); }
 
     void onHandleUI(const MessageCtl& msg)
