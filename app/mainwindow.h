@@ -11,9 +11,11 @@
 // A class spread over several concerns: construction and the form in
 // mainwindow.cpp, applying echoed messages and the send operations in
 // mainwindow_messages.cpp, title buttons, layers and texts in
-// mainwindow_navigation.cpp, meters and spectra in mainwindow_meters.cpp, and
-// the console-wide operations (keys, copies, scenes, effects, expansion units,
-// peers, disk and busy screens) in mainwindow_operations.cpp.
+// mainwindow_navigation.cpp, meters and spectra in mainwindow_meters.cpp,
+// user keys, lock, talkback and the DCA key in mainwindow_userkeys.cpp,
+// channel copy, reset and naming in mainwindow_channelops.cpp, and the other
+// console-wide operations (scenes, effects, expansion units, peers, disk and
+// busy screens) in mainwindow_operations.cpp.
 
 #include "core/comcon_image.h"
 #include "core/comcon_types.h"
