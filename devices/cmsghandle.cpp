@@ -505,7 +505,3 @@ QString CMsgHandle::takeSpectrumExportText()
     text.swap(m_exportText);
     return text;
 }
-
-// Decoders that come with the peer handling.
-void CMsgHandle::DataAnalysis(const SendType&, QByteArray&) {}
-void CMsgHandle::msgHandle_CTL(const SendType&, const QByteArray&) {}

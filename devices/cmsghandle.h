@@ -154,10 +154,21 @@ protected:
     virtual void underclipperAnal(int value, int direction);
     // The bytes of one fader report after its length byte, without its last.
     virtual void FaderHandle(const QByteArray& report);
-    // Requests of a network peer or the PC link, decoded from its residue.
+    // Takes every complete request and reply frame out of a peer's residue
+    // (replies first, sums checked, false headers dropped) and leaves the
+    // incomplete ones. A reply completes the writer's write; a numbered
+    // request is answered through sigWrite.
     virtual void DataAnalysis(const SendType& origin, QByteArray& residue);
-    // The body of one central-control frame.
+    // Decodes one request payload (lead byte, code, body) into writes of the
+    // image and tables, announced with the peer as origin, or hands it on.
+    // Returns the reply payload: empty for every request but the identity
+    // query. Only five requests are served for peers that are not connected.
+    virtual QByteArray PCDataHandle(const SendType& origin, const QByteArray& payload);
+    // The body of one central-control frame: applied when it comes from the
+    // central controller's line or a connected peer, answered with raw bytes.
     virtual void msgHandle_CTL(const SendType& origin, const QByteArray& body);
+    // A peer's reply frame: its first four bytes complete the pending write.
+    void response(const SendType& origin, const QByteArray& frame);
 
     // Encoder helpers on the current channel (its address and its record
     // index, -1 when it has none), announced with the origin "SEND_ENCODER".
@@ -184,6 +195,13 @@ private:
     void handleExpansionChunk(const SendType& origin, const QByteArray& chunk);
     void handleHotplugChunk(const QByteArray& chunk);
     void applyPurgeRule(const SendType& peer, QByteArray& residue, int sizeBefore);
+    // One step of the frame search in a peer residue; false when nothing
+    // more can be taken until more bytes arrive.
+    bool takeReplyFrame(const SendType& peer, QByteArray& residue, int at);
+    bool takeRequestFrame(const SendType& peer, QByteArray& residue, int at);
+    // The central controller's state answer for a type; empty when the type
+    // has none (meters only when subscribing).
+    static QByteArray centralStateAnswer(unsigned char type, bool subscribing);
     void offer(const SendType& origin, const MessageCtl& msg);
 
     // Shows a channel page's sub-page (ChannelPage code): while the faders

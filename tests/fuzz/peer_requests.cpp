@@ -1,0 +1,116 @@
+// Feeds arbitrary peer traffic to the message hub: request and reply frames
+// (with good sums, so the fuzzer reaches the decoders), central-control
+// frames and raw bytes, from connected and unknown peers. Checks what must
+// always hold: nothing reads past a chunk or writes outside the image (the
+// image is exactly its size, so the sanitizer sees any stray write), every
+// residue stays bounded, and no control message names a channel without a
+// record.
+//
+// Each chunk is a selector byte, a length byte and that many bytes. The
+// selector's low two bits pick the sender (PC link, a connected UDP peer,
+// the central controller's line, an unknown UDP peer), the next two the
+// wrapping (raw, request frame, central-control frame, reply frame) and the
+// high four the serial.
+
+#include "core/comcon.h"
+#include "core/platform.h"
+#include "devices/cmsghandle.h"
+
+#include <QTemporaryDir>
+#include <QtGlobal>
+#include <cstdint>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+void require(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+const SendType& senderFor(uint8_t selector)
+{
+    static const SendType senders[] = {
+        SendType(QStringLiteral("PC_FD")),
+        SendType(QStringLiteral("NET_UDP_FD"), QStringLiteral("10.0.0.2"), QStringLiteral("5000")),
+        SendType(QStringLiteral("CEN_CTL_FD")),
+        SendType(QStringLiteral("NET_UDP_FD"), QStringLiteral("10.0.0.3"), QStringLiteral("5000")),
+    };
+    return senders[selector & 0x03];
+}
+
+QByteArray wrapped(uint8_t selector, QByteArray bytes)
+{
+    const unsigned char serial = selector >> 4;
+    switch ((selector >> 2) & 0x03) {
+    case 1: {
+        QByteArray frame;
+        comCon::DataToProtocol(frame, serial, bytes);
+        return frame;
+    }
+    case 2:
+        return QByteArray::fromHex("C56636") + char(bytes.size()) + bytes;
+    case 3: {
+        QByteArray frame;
+        comCon::DataToProtocol(frame, serial, bytes);
+        return frame.isEmpty() ? frame : QByteArray::fromHex("FD32E2") + frame.mid(3);
+    }
+    default:
+        return bytes;
+    }
+}
+
+// A message may name a channel with a record, no channel, the player or a
+// cell of the routing grid; nothing else.
+bool announceable(unionCH ch)
+{
+    return comCon::checkedChannelIndex(ch) >= 0 || ch.isNone() || ch == unionCH(CHANNEL_PLAYER, 0)
+        || (ch.type == CHANNEL_DANTE && ch.num < comCon::GRID_CHANNELS);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const QtMessageHandler previous = qInstallMessageHandler(quiet);
+    Q_UNUSED(previous);
+    static QTemporaryDir root;
+    Platform::setRoot(root.path());
+    static std::vector<unsigned char> image(sizeof(ParameterImage));
+    comCon::UserData = image.data();
+    comCon::EN_CTL.store(true);
+    comCon::INITEND.store(true);
+    static const bool registered = [] {
+        comCon::appendConnectObj(senderFor(0));
+        comCon::appendConnectObj(senderFor(1));
+        return true;
+    }();
+    Q_UNUSED(registered);
+    // The current channel is the console's own choice, always a real one.
+    comCon::setCurrentCH(unionCH(CHANNEL_INPUT, 0));
+
+    ReadQueue queue;
+    CMsgHandle hub(queue);
+    QObject::connect(&hub, &CMsgHandle::sigDataChange, [](const SendType&, const MessageCtl& msg) {
+        require(announceable(msg.CH));
+        require(announceable(msg.CH2));
+        comCon::removeMsg(msg);
+    });
+    size_t at = 0;
+    while (at + 2 <= size) {
+        const uint8_t selector = data[at];
+        const size_t length = qMin<size_t>(data[at + 1], size - at - 2);
+        const QByteArray bytes(reinterpret_cast<const char*>(data + at + 2), int(length));
+        at += 2 + length;
+        const SendType& sender = senderFor(selector);
+        hub.AllDataAnalysis(sender, wrapped(selector, bytes), QTime());
+        require(hub.peerResidue(sender).size() <= CMsgHandle::MaxBuffer);
+        require(hub.peerCount() <= 4);
+    }
+    comCon::resetMessageGates();
+    return 0;
+}
