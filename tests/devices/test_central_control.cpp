@@ -1,12 +1,11 @@
 // The central controller's frames through the message hub: which senders
 // are heard, what each command changes and announces, and the answers.
 
+#include "image_notation.h"
 #include "peer_fixture.h"
 #include "testenvironment.h"
 
 #include <QtTest>
-
-Q_DECLARE_METATYPE(QList<int>)
 
 namespace {
 
@@ -40,68 +39,61 @@ private slots:
         comCon::appendConnectObj(Tablet);
     }
 
-    // before/after: pairs of record index and fader step (or, from 1000 on,
-    // 1000 + index and mute byte).
+    // before/after: image bytes in image notation.
     void commands_data()
     {
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QList<int>>("before");
-        QTest::addColumn<QList<int>>("after");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
         QTest::addColumn<QStringList>("events");
-        using L = QList<int>;
         using S = QStringList;
 
-        QTest::newRow("fader up") << hex("01057f") << L{5, 100} << L{5, 105} << S{"57@1.5=-1", "write:01057f"};
-        QTest::newRow("fader up to the top") << hex("01057f") << L{5, 248} << L{5, 250}
+        QTest::newRow("fader up") << hex("01057f") << QStringLiteral("5.0=64") << QStringLiteral("5.0=69") << S{"57@1.5=-1", "write:01057f"};
+        QTest::newRow("fader up to the top") << hex("01057f") << QStringLiteral("5.0=f8") << QStringLiteral("5.0=fa")
                                              << S{"57@1.5=-1", "write:01057f"};
-        QTest::newRow("fader up at the top") << hex("01057f") << L{5, 250} << L{5, 250} << S{"write:01057f"};
-        QTest::newRow("fader down") << hex("010500") << L{5, 100} << L{5, 95} << S{"57@1.5=-1", "write:010500"};
-        QTest::newRow("fader down at the bottom") << hex("010500") << L{5, 0} << L{5, 0} << S{"write:010500"};
-        QTest::newRow("fader of index 98, echo only") << hex("01627f") << L{} << L{} << S{"write:01627f"};
-        QTest::newRow("fader, short body") << hex("0105") << L{5, 100} << L{5, 100} << S{};
-        QTest::newRow("mute toggled on") << hex("0205") << L{} << L{1005, 127} << S{"54@1.5=-1", "write:0205"};
-        QTest::newRow("mute toggled off") << hex("0205") << L{1005, 127} << L{1005, 0} << S{"54@1.5=-1", "write:0205"};
-        QTest::newRow("mute of index 98 ignored") << hex("0262") << L{} << L{} << S{"write:0262"};
-        QTest::newRow("mute, short body") << hex("02") << L{} << L{} << S{};
-        QTest::newRow("fader set") << hex("b005c8") << L{} << L{5, 200} << S{"57@1.5=-1", "write:b005c8"};
-        QTest::newRow("fader set to a DCA") << hex("b061fa") << L{} << L{97, 250} << S{"57@11.7=-1", "write:b061fa"};
-        QTest::newRow("fader set past the top") << hex("b005fb") << L{5, 7} << L{5, 7} << S{};
-        QTest::newRow("mute set") << hex("b1057f") << L{} << L{1005, 127} << S{"54@1.5=-1", "write:b1057f"};
-        QTest::newRow("mute set, short body") << hex("b105") << L{} << L{} << S{};
-        QTest::newRow("scene load") << hex("0305") << L{} << L{} << S{"sceneLoad=5", "write:0305"};
-        QTest::newRow("player command") << hex("a401") << L{} << L{} << S{"110@12.0=1", "write:a401"};
-        QTest::newRow("player mode") << hex("a40402") << L{} << L{} << S{"110@12.0=4", "write:a40402"};
-        QTest::newRow("player mode 4 ignored") << hex("a40404") << L{} << L{} << S{"write:a40404"};
-        QTest::newRow("player position") << hex("a40500000100") << L{} << L{} << S{"110@12.0=6/256", "write:a40500"};
-        QTest::newRow("player position, short body") << hex("a405000001") << L{} << L{} << S{"write:a40500"};
-        QTest::newRow("player, no sub-command") << hex("a4") << L{} << L{} << S{"write:a4"};
-        QTest::newRow("meters asked without subscribing") << hex("ffa2") << L{} << L{} << S{"write:ffa2"};
-        QTest::newRow("player state") << hex("ffbf") << L{} << L{} << S{"write:ffbf0000000300000002"};
-        QTest::newRow("state of an unknown type") << hex("ff10") << L{} << L{} << S{"write:ff10"};
-        QTest::newRow("state, short body") << hex("ff") << L{} << L{} << S{};
-        QTest::newRow("unknown command echoed") << hex("7712345678") << L{} << L{} << S{"write:771234"};
-        QTest::newRow("empty body") << QByteArray() << L{} << L{} << S{};
+        QTest::newRow("fader up at the top") << hex("01057f") << QStringLiteral("5.0=fa") << QStringLiteral("5.0=fa") << S{"write:01057f"};
+        QTest::newRow("fader down") << hex("010500") << QStringLiteral("5.0=64") << QStringLiteral("5.0=5f") << S{"57@1.5=-1", "write:010500"};
+        QTest::newRow("fader down at the bottom") << hex("010500") << QStringLiteral("5.0=00") << QStringLiteral("5.0=00") << S{"write:010500"};
+        QTest::newRow("fader of index 98, echo only") << hex("01627f") << QString() << QString() << S{"write:01627f"};
+        QTest::newRow("fader, short body") << hex("0105") << QStringLiteral("5.0=64") << QStringLiteral("5.0=64") << S{};
+        QTest::newRow("mute toggled on") << hex("0205") << QString() << QStringLiteral("5.1=7f") << S{"54@1.5=-1", "write:0205"};
+        QTest::newRow("mute toggled off") << hex("0205") << QStringLiteral("5.1=7f") << QStringLiteral("5.1=00") << S{"54@1.5=-1", "write:0205"};
+        QTest::newRow("mute of index 98 ignored") << hex("0262") << QString() << QString() << S{"write:0262"};
+        QTest::newRow("mute, short body") << hex("02") << QString() << QString() << S{};
+        QTest::newRow("fader set") << hex("b005c8") << QString() << QStringLiteral("5.0=c8") << S{"57@1.5=-1", "write:b005c8"};
+        QTest::newRow("fader set to a DCA") << hex("b061fa") << QString() << QStringLiteral("97.0=fa") << S{"57@11.7=-1", "write:b061fa"};
+        QTest::newRow("fader set past the top") << hex("b005fb") << QStringLiteral("5.0=07") << QStringLiteral("5.0=07") << S{};
+        QTest::newRow("mute set") << hex("b1057f") << QString() << QStringLiteral("5.1=7f") << S{"54@1.5=-1", "write:b1057f"};
+        QTest::newRow("mute set, short body") << hex("b105") << QString() << QString() << S{};
+        QTest::newRow("scene load") << hex("0305") << QString() << QString() << S{"sceneLoad=5", "write:0305"};
+        QTest::newRow("player command") << hex("a401") << QString() << QString() << S{"110@12.0=1", "write:a401"};
+        QTest::newRow("player mode") << hex("a40402") << QString() << QString() << S{"110@12.0=4", "write:a40402"};
+        QTest::newRow("player mode 4 ignored") << hex("a40404") << QString() << QString() << S{"write:a40404"};
+        QTest::newRow("player position") << hex("a40500000100") << QString() << QString() << S{"110@12.0=6/256", "write:a40500"};
+        QTest::newRow("player position, short body") << hex("a405000001") << QString() << QString() << S{"write:a40500"};
+        QTest::newRow("player, no sub-command") << hex("a4") << QString() << QString() << S{"write:a4"};
+        QTest::newRow("meters asked without subscribing") << hex("ffa2") << QString() << QString() << S{"write:ffa2"};
+        QTest::newRow("player state") << hex("ffbf") << QString() << QString() << S{"write:ffbf0000000300000002"};
+        QTest::newRow("state of an unknown type") << hex("ff10") << QString() << QString() << S{"write:ff10"};
+        QTest::newRow("state, short body") << hex("ff") << QString() << QString() << S{};
+        QTest::newRow("unknown command echoed") << hex("7712345678") << QString() << QString() << S{"write:771234"};
+        QTest::newRow("empty body") << QByteArray() << QString() << QString() << S{};
     }
 
     void commands()
     {
         QFETCH(QByteArray, body);
-        QFETCH(QList<int>, before);
-        QFETCH(QList<int>, after);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
         QFETCH(QStringList, events);
         comCon::Mp3Data.fileCount = 3;
         comCon::Mp3Data.trackNumber = 2;
-        const auto field = [](int key) -> unsigned char& {
-            return key >= 1000 ? comCon::record(key - 1000).mute : comCon::record(key).fader;
-        };
-        for (int i = 0; i + 1 < before.size(); i += 2)
-            field(before.at(i)) = static_cast<unsigned char>(before.at(i + 1));
+        ImageNotation::set(before);
 
         PeerHub peer;
         peer.feed(Controller, centralFrame(body));
         QCOMPARE(peer.take(), events);
-        for (int i = 0; i + 1 < after.size(); i += 2)
-            QCOMPARE(int(field(after.at(i))), after.at(i + 1));
+        QCOMPARE(ImageNotation::mismatches(after), QString());
         QCOMPARE(peer.hub.peerResidue(Controller), QByteArray());
     }
 

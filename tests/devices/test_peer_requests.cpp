@@ -2,6 +2,7 @@
 // in a peer's residue, the replies, every request row against the image and
 // the tables, and what is announced or handed on.
 
+#include "image_notation.h"
 #include "peer_fixture.h"
 #include "testenvironment.h"
 
@@ -9,19 +10,11 @@
 
 #include <cstring>
 
-Q_DECLARE_METATYPE(QList<int>)
-
 namespace {
 
 QByteArray hex(const char* text)
 {
     return QByteArray::fromHex(text);
-}
-
-// Image byte of a record field.
-int rec(int type, int num, int offset)
-{
-    return comCon::recordOffset(comCon::checkedChannelIndex(unionCH(type, num))) + offset;
 }
 
 const SendType Peer(QStringLiteral("NET_UDP_FD"), QStringLiteral("127.0.0.2"), QStringLiteral("5000"));
@@ -68,21 +61,20 @@ private slots:
         comCon::setCurrentCH(unionCH(CHANNEL_FX, 1));
     }
 
-    // Every request a connected peer may make. before/after: pairs of image
-    // byte and value; tables: key=value (see tableState).
+    // Every request a connected peer may make. before/after: image bytes in
+    // image notation; tables: key=value (see tableState).
     void requestRows_data()
     {
         QTest::addColumn<int>("kind");
         QTest::addColumn<QByteArray>("body");
-        QTest::addColumn<QList<int>>("before");
-        QTest::addColumn<QList<int>>("after");
+        QTest::addColumn<QString>("before");
+        QTest::addColumn<QString>("after");
         QTest::addColumn<QStringList>("tables");
         QTest::addColumn<QStringList>("events");
 
-        using L = QList<int>;
         using S = QStringList;
-        const L none;
-        const L sourceOfInput2 = {rec(1, 2, 430), 1, rec(1, 2, 431), 5};
+        const QString none;
+        const QString sourceOfInput2 = QStringLiteral("2.430=01 2.431=05");
 
         QTest::newRow("colour") << 1 << hex("010205") << none << none << S{"colour:2=5"} << S{"1@1.2=-1"};
         QTest::newRow("colour of a DCA refused") << 1 << hex("0b0005") << none << none << S{"colour:90=0"} << S{};
@@ -98,11 +90,11 @@ private slots:
                                                     << S{};
         QTest::newRow("name of a channel out of range") << 8 << hex("0110") + "Kick" << none << none << S{} << S{};
 
-        QTest::newRow("link") << 48 << hex("030201000101") << none << L{rec(1, 0, 29), 4, rec(1, 1, 29), 4}
+        QTest::newRow("link") << 48 << hex("030201000101") << none << QStringLiteral("0.29=04 1.29=04")
                               << S{"link:3=1.0 1.1"} << S{"48@1.0=3"};
-        QTest::newRow("link group 32 refused") << 48 << hex("20010100") << none << L{rec(1, 0, 29), 0}
+        QTest::newRow("link group 32 refused") << 48 << hex("20010100") << none << QStringLiteral("0.29=00")
                                                << S{"link:32="} << S{};
-        QTest::newRow("link member out of range") << 48 << hex("030201000110") << none << L{rec(1, 0, 29), 0}
+        QTest::newRow("link member out of range") << 48 << hex("030201000110") << none << QStringLiteral("0.29=00")
                                                   << S{"link:3="} << S{};
         QTest::newRow("link, short list") << 48 << hex("0302010001") << none << none << S{"link:3="} << S{};
 
@@ -117,187 +109,186 @@ private slots:
         QTest::newRow("effect mode kind 2 refused") << 52 << hex("0204010207") << none << none << S{"mode:7=0"} << S{};
         QTest::newRow("reverb block, changed bytes announced")
             << 52 << hex("060400" "7f0500000000000000000000") << none
-            << L{rec(4, 0, 389), 0x7f, rec(4, 0, 390), 5, rec(4, 0, 391), 0} << S{} << S{"106@4.0=3", "105@4.0=401"};
+            << QStringLiteral("19.389=7f 19.390=05 19.391=00") << S{} << S{"106@4.0=3", "105@4.0=401"};
         QTest::newRow("unchanged block bytes not announced")
-            << 52 << hex("030400" "0000000009") << L{rec(4, 0, 373), 9} << L{rec(4, 0, 373), 9} << S{} << S{};
-        QTest::newRow("wah block, short body") << 52 << hex("0304000102") << none << L{rec(4, 0, 370), 0} << S{} << S{};
+            << 52 << hex("030400" "0000000009") << QStringLiteral("19.373=09") << QStringLiteral("19.373=09") << S{} << S{};
+        QTest::newRow("wah block, short body") << 52 << hex("0304000102") << none << QStringLiteral("19.370=00") << S{} << S{};
 
         QTest::newRow("scene saved") << 53 << hex("0005") << none << none << S{} << S{"sceneSave=5"};
         QTest::newRow("scene loaded") << 53 << hex("0164") << none << none << S{} << S{"sceneLoad=100"};
         QTest::newRow("scene 101 refused") << 53 << hex("0165") << none << none << S{} << S{};
         QTest::newRow("scene 0 refused") << 53 << hex("0100") << none << none << S{} << S{};
 
-        QTest::newRow("mute of DCA 16") << 54 << hex("0b0f7f") << none << L{rec(11, 15, 1), 127} << S{}
+        QTest::newRow("mute of DCA 16") << 54 << hex("0b0f7f") << none << QStringLiteral("105.1=7f") << S{}
                                         << S{"54@11.15=-1"};
         QTest::newRow("mute of DCA 17 ignored") << 54 << hex("0b107f") << none << none << S{} << S{};
         QTest::newRow("mute of input 17 ignored") << 54 << hex("01107f") << none << none << S{} << S{};
-        QTest::newRow("mute, short body") << 54 << hex("0b0f") << none << L{rec(11, 15, 1), 0} << S{} << S{};
-        QTest::newRow("PFL of matrix 3") << 55 << hex("06027f") << none << L{rec(6, 2, 2), 127} << S{}
+        QTest::newRow("mute, short body") << 54 << hex("0b0f") << none << QStringLiteral("105.1=00") << S{} << S{};
+        QTest::newRow("PFL of matrix 3") << 55 << hex("06027f") << none << QStringLiteral("84.2=7f") << S{}
                                          << S{"55@6.2=-1"};
-        QTest::newRow("PFL of a DCA ignored") << 55 << hex("0b007f") << none << L{rec(11, 0, 2), 0} << S{} << S{};
-        QTest::newRow("fader of matrix 3") << 57 << hex("060264") << none << L{comCon::recordOffset(84), 100} << S{}
+        QTest::newRow("PFL of a DCA ignored") << 55 << hex("0b007f") << none << QStringLiteral("90.2=00") << S{} << S{};
+        QTest::newRow("fader of matrix 3") << 57 << hex("060264") << none << QStringLiteral("84.0=64") << S{}
                                            << S{"57@6.2=-1"};
 
         QTest::newRow("factory reset") << 59 << hex("fa") << none << none << S{} << S{"factory=0"};
         QTest::newRow("DCA 4 cleared on the console")
-            << 59 << hex("fb0b0300") << L{rec(1, 0, 85), 127, rec(5, 0, 85), 127, rec(160, 0, 85), 127}
-            << L{rec(1, 0, 85), 0, rec(5, 0, 85), 0, rec(160, 0, 85), 127} << S{} << S{"116@11.3=-1"};
+            << 59 << hex("fb0b0300") << QStringLiteral("0.85=7f 21.85=7f 34.85=7f")
+            << QStringLiteral("0.85=00 21.85=00 34.85=7f") << S{} << S{"116@11.3=-1"};
         QTest::newRow("DCA 4 cleared on expansion B")
-            << 59 << hex("fb0b0302") << L{rec(1, 0, 85), 127, rec(162, 0, 85), 127}
-            << L{rec(1, 0, 85), 127, rec(162, 0, 85), 0} << S{} << S{"118@11.3=-1"};
+            << 59 << hex("fb0b0302") << QStringLiteral("0.85=7f 58.85=7f")
+            << QStringLiteral("0.85=7f 58.85=00") << S{} << S{"118@11.3=-1"};
         QTest::newRow("DCA 17 not cleared") << 59 << hex("fb0b1000") << none << none << S{} << S{};
         QTest::newRow("DCA clear of a fourth bank refused") << 59 << hex("fb0b0303") << none << none << S{} << S{};
         QTest::newRow("EQ reset") << 59 << hex("040102") << none << none << S{} << S{"65@1.2=-1"};
         QTest::newRow("EQ reset, short body") << 59 << hex("0401") << none << none << S{} << S{};
 
-        QTest::newRow("EQ switch") << 60 << hex("0101027f") << none << L{rec(1, 2, 145), 127} << S{} << S{"64@1.2=-1"};
-        QTest::newRow("EQ high-pass type") << 60 << hex("02010203") << none << L{rec(1, 2, 136), 3} << S{}
+        QTest::newRow("EQ switch") << 60 << hex("0101027f") << none << QStringLiteral("2.145=7f") << S{} << S{"64@1.2=-1"};
+        QTest::newRow("EQ high-pass type") << 60 << hex("02010203") << none << QStringLiteral("2.136=03") << S{}
                                            << S{"74@1.2=-1"};
-        QTest::newRow("EQ low-pass type") << 60 << hex("03010204") << none << L{rec(1, 2, 144), 4} << S{}
+        QTest::newRow("EQ low-pass type") << 60 << hex("03010204") << none << QStringLiteral("2.144=04") << S{}
                                           << S{"75@1.2=-1"};
         QTest::newRow("EQ high-pass frequency") << 60 << hex("0401020190") << none
-                                                << L{rec(1, 2, 132), 0x90, rec(1, 2, 133), 0x01} << S{}
+                                                << QStringLiteral("2.132=90 2.133=01") << S{}
                                                 << S{"72@1.2=-1"};
         QTest::newRow("EQ low-pass frequency") << 60 << hex("0501024e20") << none
-                                               << L{rec(1, 2, 140), 0x20, rec(1, 2, 141), 0x4e} << S{}
+                                               << QStringLiteral("2.140=20 2.141=4e") << S{}
                                                << S{"73@1.2=-1"};
-        QTest::newRow("EQ shape of band 31") << 60 << hex("0601021e02") << none << L{rec(1, 2, 362), 2} << S{}
+        QTest::newRow("EQ shape of band 31") << 60 << hex("0601021e02") << none << QStringLiteral("2.362=02") << S{}
                                              << S{"85@1.2=30"};
         QTest::newRow("EQ shape of band 32 ignored") << 60 << hex("0601021f02") << none << none << S{} << S{};
         QTest::newRow("EQ band of the main bus")
             << 60 << hex("070a001e780a03e8") << none
-            << L{rec(10, 0, 364), 30, rec(10, 0, 176), 0x78, rec(10, 0, 207), 10, rec(10, 0, 328), 0xe8,
-                 rec(10, 0, 329), 0x03}
+            << QStringLiteral("33.364=1e 33.176=78 33.207=0a 33.328=e8 33.329=03")
             << S{} << S{"60@10.0=30"};
-        QTest::newRow("EQ band 32 ignored") << 60 << hex("070a001f780a03e8") << none << L{rec(10, 0, 364), 0} << S{}
+        QTest::newRow("EQ band 32 ignored") << 60 << hex("070a001f780a03e8") << none << QStringLiteral("33.364=00") << S{}
                                             << S{};
-        QTest::newRow("EQ band, short body") << 60 << hex("070a001e780a03") << none << L{rec(10, 0, 364), 0} << S{}
+        QTest::newRow("EQ band, short body") << 60 << hex("070a001e780a03") << none << QStringLiteral("33.364=00") << S{}
                                              << S{};
         QTest::newRow("EQ of input 17 ignored") << 60 << hex("0101107f") << none << none << S{} << S{};
 
-        QTest::newRow("gate switch") << 67 << hex("0101007f") << none << L{rec(1, 0, 18), 127} << S{} << S{"68@1.0=4"};
-        QTest::newRow("gate attack") << 67 << hex("03010020") << none << L{rec(1, 0, 15), 0x20} << S{} << S{"67@1.0=1"};
+        QTest::newRow("gate switch") << 67 << hex("0101007f") << none << QStringLiteral("0.18=7f") << S{} << S{"68@1.0=4"};
+        QTest::newRow("gate attack") << 67 << hex("03010020") << none << QStringLiteral("0.15=20") << S{} << S{"67@1.0=1"};
         QTest::newRow("gate, unknown parameter") << 67 << hex("09010020") << none << none << S{} << S{};
-        QTest::newRow("compressor switch") << 69 << hex("0101007f") << none << L{rec(1, 0, 23), 127} << S{}
+        QTest::newRow("compressor switch") << 69 << hex("0101007f") << none << QStringLiteral("0.23=7f") << S{}
                                            << S{"70@1.0=-1"};
-        QTest::newRow("compressor make-up gain") << 69 << hex("060100c8") << none << L{rec(1, 0, 24), 200} << S{}
+        QTest::newRow("compressor make-up gain") << 69 << hex("060100c8") << none << QStringLiteral("0.24=c8") << S{}
                                                  << S{"69@1.0=5"};
         QTest::newRow("compressor side chain") << 69 << hex("0801000103") << none
-                                               << L{rec(1, 0, 26), 1, rec(1, 0, 27), 3} << S{} << S{"71@1.0=-1"};
-        QTest::newRow("compressor side chain, short body") << 69 << hex("08010001") << none << L{rec(1, 0, 26), 0}
+                                               << QStringLiteral("0.26=01 0.27=03") << S{} << S{"71@1.0=-1"};
+        QTest::newRow("compressor side chain, short body") << 69 << hex("08010001") << none << QStringLiteral("0.26=00")
                                                            << S{} << S{};
-        QTest::newRow("compressor side chain out of range") << 69 << hex("0801000110") << none << L{rec(1, 0, 26), 0}
+        QTest::newRow("compressor side chain out of range") << 69 << hex("0801000110") << none << QStringLiteral("0.26=00")
                                                             << S{} << S{};
 
         QTest::newRow("gain of an input, in its source's record") << 78 << hex("010228") << sourceOfInput2
-                                                                  << L{rec(1, 5, 3), 0x28, rec(1, 2, 3), 0} << S{}
+                                                                  << QStringLiteral("5.3=28 2.3=00") << S{}
                                                                   << S{"78@1.2=-1"};
-        QTest::newRow("gain of a stereo input") << 78 << hex("030128") << none << L{rec(3, 1, 3), 0x28} << S{}
+        QTest::newRow("gain of a stereo input") << 78 << hex("030128") << none << QStringLiteral("18.3=28") << S{}
                                                 << S{"78@3.1=-1"};
         QTest::newRow("gain of an AUX bus ignored") << 78 << hex("050028") << none << none << S{} << S{};
         QTest::newRow("gain of an input without source ignored") << 78 << hex("010228") << none << none << S{} << S{};
         QTest::newRow("delay right of AUX 4") << 80 << hex("05030101f4") << none
-                                              << L{rec(5, 3, 12), 0xf4, rec(5, 3, 13), 0x01} << S{} << S{"80@5.3=1"};
+                                              << QStringLiteral("24.12=f4 24.13=01") << S{} << S{"80@5.3=1"};
         QTest::newRow("third delay ignored") << 80 << hex("05030201f4") << none << none << S{} << S{};
         QTest::newRow("delay of a matrix ignored") << 80 << hex("0600000001") << none << none << S{} << S{};
-        QTest::newRow("phase") << 81 << hex("01037f") << none << L{rec(1, 3, 7), 127} << S{} << S{"81@1.3=-1"};
+        QTest::newRow("phase") << 81 << hex("01037f") << none << QStringLiteral("3.7=7f") << S{} << S{"81@1.3=-1"};
         QTest::newRow("phase of a DCA ignored") << 81 << hex("0b007f") << none << none << S{} << S{};
-        QTest::newRow("pan to the main bus") << 82 << hex("01030a0064") << none << L{rec(1, 3, 81), 100} << S{}
+        QTest::newRow("pan to the main bus") << 82 << hex("01030a0064") << none << QStringLiteral("3.81=64") << S{}
                                              << S{"82@1.3>10.0=0"};
-        QTest::newRow("pan to an AUX bus, announced only") << 82 << hex("0103050264") << none << L{rec(1, 3, 81), 0}
+        QTest::newRow("pan to an AUX bus, announced only") << 82 << hex("0103050264") << none << QStringLiteral("3.81=00")
                                                            << S{} << S{"82@1.3>5.2=0"};
         QTest::newRow("pan to a matrix ignored") << 82 << hex("0103060064") << none << none << S{} << S{};
-        QTest::newRow("balance") << 83 << hex("0a0050") << none << L{rec(10, 0, 9), 0x50} << S{} << S{"83@10.0=-1"};
+        QTest::newRow("balance") << 83 << hex("0a0050") << none << QStringLiteral("33.9=50") << S{} << S{"83@10.0=-1"};
         QTest::newRow("balance of an AUX bus ignored") << 83 << hex("050050") << none << none << S{} << S{};
         QTest::newRow("phantom power of an input, in its source's record")
-            << 84 << hex("01027f") << sourceOfInput2 << L{rec(1, 5, 6), 127} << S{} << S{"84@1.2=-1"};
-        QTest::newRow("phantom power of expansion A input 4") << 84 << hex("a0037f") << none << L{rec(160, 3, 6), 127}
+            << 84 << hex("01027f") << sourceOfInput2 << QStringLiteral("5.6=7f") << S{} << S{"84@1.2=-1"};
+        QTest::newRow("phantom power of expansion A input 4") << 84 << hex("a0037f") << none << QStringLiteral("37.6=7f")
                                                               << S{} << S{"84@160.3=-1"};
         QTest::newRow("phantom power of a stereo input, announced only") << 84 << hex("03007f") << none
-                                                                         << L{rec(3, 0, 6), 0} << S{}
+                                                                         << QStringLiteral("17.6=00") << S{}
                                                                          << S{"84@3.0=-1"};
         QTest::newRow("phantom power of expansion A input 17") << 84 << hex("a0107f") << none << none << S{} << S{};
 
-        QTest::newRow("DCA membership, DCA first") << 90 << hex("0b0201047f") << none << L{rec(1, 4, 84), 127} << S{}
+        QTest::newRow("DCA membership, DCA first") << 90 << hex("0b0201047f") << none << QStringLiteral("4.84=7f") << S{}
                                                    << S{"115@1.4>11.2=0"};
-        QTest::newRow("DCA membership, DCA second") << 90 << hex("01040b027f") << none << L{rec(1, 4, 84), 127}
+        QTest::newRow("DCA membership, DCA second") << 90 << hex("01040b027f") << none << QStringLiteral("4.84=7f")
                                                     << S{} << S{"115@1.4>11.2=0"};
         QTest::newRow("DCA 17 membership ignored") << 90 << hex("01040b107f") << none << none << S{} << S{};
-        QTest::newRow("matrix source") << 90 << hex("060105037f") << none << L{rec(6, 1, 413), 127} << S{}
+        QTest::newRow("matrix source") << 90 << hex("060105037f") << none << QStringLiteral("83.413=7f") << S{}
                                        << S{"99@6.1>5.3=0"};
         QTest::newRow("matrix source of AUX 13 ignored") << 90 << hex("0601050c7f") << none << none << S{} << S{};
         QTest::newRow("matrix fed by an effect return ignored") << 90 << hex("060104007f") << none << none << S{}
                                                                 << S{};
-        QTest::newRow("send to matrix 8") << 90 << hex("0104060764") << none << L{rec(1, 4, 80), 100} << S{}
+        QTest::newRow("send to matrix 8") << 90 << hex("0104060764") << none << QStringLiteral("4.80=64") << S{}
                                           << S{"90@1.4>6.7=0"};
         QTest::newRow("grid feeds input 3")
-            << 90 << hex("b00501027f") << none << L{16 + (2 * 32 + 5 + 2500 - 4) * 4, 127} << S{}
+            << 90 << hex("b00501027f") << none << QStringLiteral("@10276=7f") << S{}
             << S{"90@176.5>1.2=0"};
         QTest::newRow("AUX 3 feeds grid channel 32")
-            << 90 << hex("0502b01f7f") << none << L{16 + (2 * 32 + 31 + 516 - 4) * 4, 127} << S{}
+            << 90 << hex("0502b01f7f") << none << QStringLiteral("@2444=7f") << S{}
             << S{"90@5.2>176.31=0"};
         QTest::newRow("grid channel 33 ignored") << 90 << hex("b02001027f") << none << none << S{} << S{};
         QTest::newRow("grid feeding an AUX bus ignored") << 90 << hex("b00505027f") << none << none << S{} << S{};
         QTest::newRow("input to the main bus, left only") << 90 << hex("0a0001040100") << none
-                                                          << L{rec(1, 4, 71), 190, rec(1, 4, 72), 0} << S{}
+                                                          << QStringLiteral("4.71=be 4.72=00") << S{}
                                                           << S{"87@1.4>10.0=0"};
         QTest::newRow("effect return to the main bus") << 90 << hex("04010a00b4") << none
-                                                       << L{rec(4, 1, 71), 0xb4, rec(4, 1, 72), 0xb4} << S{}
+                                                       << QStringLiteral("20.71=b4 20.72=b4") << S{}
                                                        << S{"87@4.1>10.0=0"};
         QTest::newRow("input to the main bus, short body") << 90 << hex("01040a0001") << none << none << S{} << S{};
-        QTest::newRow("send to AUX 12") << 90 << hex("050b010464") << none << L{rec(1, 4, 58), 100} << S{}
+        QTest::newRow("send to AUX 12") << 90 << hex("050b010464") << none << QStringLiteral("4.58=64") << S{}
                                         << S{"90@1.4>5.11=0"};
         QTest::newRow("send to AUX 13 ignored") << 90 << hex("0104050c64") << none << none << S{} << S{};
-        QTest::newRow("send to expansion A AUX 8") << 90 << hex("0104a10764") << none << L{rec(1, 4, 105), 100} << S{}
+        QTest::newRow("send to expansion A AUX 8") << 90 << hex("0104a10764") << none << QStringLiteral("4.105=64") << S{}
                                                    << S{"90@1.4>161.7=0"};
         QTest::newRow("send to expansion A AUX 9 ignored") << 90 << hex("0104a10864") << none << none << S{} << S{};
-        QTest::newRow("send to expansion B AUX 1") << 90 << hex("a300010464") << none << L{rec(1, 4, 114), 100} << S{}
+        QTest::newRow("send to expansion B AUX 1") << 90 << hex("a300010464") << none << QStringLiteral("4.114=64") << S{}
                                                    << S{"90@1.4>163.0=0"};
-        QTest::newRow("send to effect 2") << 90 << hex("0104040164") << none << L{rec(1, 4, 32), 100} << S{}
+        QTest::newRow("send to effect 2") << 90 << hex("0104040164") << none << QStringLiteral("4.32=64") << S{}
                                           << S{"90@1.4>4.1=0"};
         QTest::newRow("send to effect 3 ignored") << 90 << hex("0104040264") << none << none << S{} << S{};
         QTest::newRow("send between two inputs ignored") << 90 << hex("0104010564") << none << none << S{} << S{};
         QTest::newRow("send from input 17 ignored") << 90 << hex("0110050064") << none << none << S{} << S{};
         QTest::newRow("send, short body") << 90 << hex("01040500") << none << none << S{} << S{};
 
-        QTest::newRow("send point, AUX second") << 92 << hex("010405037f") << none << L{rec(1, 4, 62), 127} << S{}
+        QTest::newRow("send point, AUX second") << 92 << hex("010405037f") << none << QStringLiteral("4.62=7f") << S{}
                                                 << S{"92@1.4>5.3=0"};
-        QTest::newRow("send point, AUX first") << 92 << hex("050301047f") << none << L{rec(1, 4, 62), 127} << S{}
+        QTest::newRow("send point, AUX first") << 92 << hex("050301047f") << none << QStringLiteral("4.62=7f") << S{}
                                                << S{"92@1.4>5.3=0"};
-        QTest::newRow("send point to expansion A AUX 3") << 92 << hex("0104a1027f") << none << L{rec(1, 4, 108), 127}
+        QTest::newRow("send point to expansion A AUX 3") << 92 << hex("0104a1027f") << none << QStringLiteral("4.108=7f")
                                                          << S{} << S{"92@1.4>161.2=0"};
         QTest::newRow("send point to expansion B AUX 9 ignored") << 92 << hex("0104a3087f") << none << none << S{}
                                                                  << S{};
         QTest::newRow("send point to a matrix ignored") << 92 << hex("010406037f") << none << none << S{} << S{};
 
-        QTest::newRow("feedback suppression") << 98 << hex("010203") << none << L{rec(1, 2, 5), 3} << S{}
+        QTest::newRow("feedback suppression") << 98 << hex("010203") << none << QStringLiteral("2.5=03") << S{}
                                               << S{"98@1.2=-1"};
         QTest::newRow("feedback suppression of an AUX bus ignored") << 98 << hex("050203") << none << none << S{}
                                                                     << S{};
-        QTest::newRow("input source") << 100 << hex("01020105") << L{rec(1, 2, 430), 1, rec(1, 2, 431), 2}
-                                      << L{rec(1, 2, 430), 1, rec(1, 2, 431), 5} << S{} << S{"100@1.2=2"};
-        QTest::newRow("input source already set") << 100 << hex("01020105") << L{rec(1, 2, 430), 1, rec(1, 2, 431), 5}
-                                                  << L{rec(1, 2, 431), 5} << S{} << S{};
+        QTest::newRow("input source") << 100 << hex("01020105") << QStringLiteral("2.430=01 2.431=02")
+                                      << QStringLiteral("2.430=01 2.431=05") << S{} << S{"100@1.2=2"};
+        QTest::newRow("input source already set") << 100 << hex("01020105") << QStringLiteral("2.430=01 2.431=05")
+                                                  << QStringLiteral("2.431=05") << S{} << S{};
         QTest::newRow("input source of input 17") << 100 << hex("01100105") << none << none << S{} << S{};
-        QTest::newRow("input source 17") << 100 << hex("01020110") << none << L{rec(1, 2, 431), 0} << S{} << S{};
-        QTest::newRow("input source from an AUX bus") << 100 << hex("01020505") << none << L{rec(1, 2, 431), 0} << S{}
+        QTest::newRow("input source 17") << 100 << hex("01020110") << none << QStringLiteral("2.431=00") << S{} << S{};
+        QTest::newRow("input source from an AUX bus") << 100 << hex("01020505") << none << QStringLiteral("2.431=00") << S{}
                                                       << S{};
         QTest::newRow("foot switch, effect return selected") << 102 << hex("0302") << none << none << S{"foot=3,2"}
                                                              << S{"102@4.1=-1"};
         QTest::newRow("foot switch, short body") << 102 << hex("03") << none << none << S{"foot=1,1"} << S{};
 
-        QTest::newRow("player level") << 108 << hex("0164") << none << L{102833, 100} << S{} << S{"57@12.0=100"};
+        QTest::newRow("player level") << 108 << hex("0164") << none << QStringLiteral("@102833=64") << S{} << S{"57@12.0=100"};
         QTest::newRow("record routes")
             << 108 << hex("02" "0100010102000300" "0400050006000700") << none
-            << L{102866, 1, 102867, 0, 102868, 1, 102869, 1, 102881, 0} << S{} << S{"33@12.0=-1"};
+            << QStringLiteral("@102866=01 @102867=00 @102868=01 @102869=01 @102881=00") << S{} << S{"33@12.0=-1"};
         QTest::newRow("play routes") << 108 << hex("03" "0a000a010000000000000000000000000000") << none
-                                     << L{102850, 10, 102852, 10, 102853, 1} << S{} << S{"34@12.0=-1"};
-        QTest::newRow("routes, short body") << 108 << hex("030a000a01") << none << L{102850, 0} << S{} << S{};
-        QTest::newRow("record levels") << 108 << hex("04" "0102030405060708") << none << L{102842, 1, 102849, 8}
+                                     << QStringLiteral("@102850=0a @102852=0a @102853=01") << S{} << S{"34@12.0=-1"};
+        QTest::newRow("routes, short body") << 108 << hex("030a000a01") << none << QStringLiteral("@102850=00") << S{} << S{};
+        QTest::newRow("record levels") << 108 << hex("04" "0102030405060708") << none << QStringLiteral("@102842=01 @102849=08")
                                        << S{} << S{"57@12.0=8"};
-        QTest::newRow("play levels") << 108 << hex("05" "0102030405060708") << none << L{102834, 1, 102841, 8} << S{}
+        QTest::newRow("play levels") << 108 << hex("05" "0102030405060708") << none << QStringLiteral("@102834=01 @102841=08") << S{}
                                      << S{"57@12.0=0"};
-        QTest::newRow("play levels, short body") << 108 << hex("05" "01020304050607") << none << L{102834, 0} << S{}
+        QTest::newRow("play levels, short body") << 108 << hex("05" "01020304050607") << none << QStringLiteral("@102834=00") << S{}
                                                  << S{};
         QTest::newRow("player command") << 110 << hex("0107") << none << none << S{} << S{"110@12.0=7"};
         QTest::newRow("player stop") << 110 << hex("0200") << none << none << S{} << S{"110@12.0=5"};
@@ -305,19 +296,18 @@ private slots:
         QTest::newRow("player single mode") << 110 << hex("0300") << none << none << S{"playMode=2"}
                                             << S{"110@12.0=4"};
 
-        QTest::newRow("auto-mix on") << 22 << hex("0101") << none << L{16156, 1} << S{} << S{"21@4.1=-1"};
+        QTest::newRow("auto-mix on") << 22 << hex("0101") << none << QStringLiteral("@16156=01") << S{} << S{"21@4.1=-1"};
         QTest::newRow("auto-mix group X")
             << 22 << hex("02" "0100" "0102" "0103" "0000" "0000" "0000" "0000" "0000" "0000")
-            << L{16160, 1, 16161, 7, rec(1, 7, 28), 1}
-            << L{16194, 1, 16195, 0, 16160, 1, 16161, 2, 16162, 1, 16163, 3, rec(1, 0, 28), 1, rec(1, 2, 28), 1,
-                 rec(1, 3, 28), 1, rec(1, 7, 28), 0}
+            << QStringLiteral("@16160=01 @16161=07 7.28=01")
+            << QStringLiteral("@16194=01 @16195=00 @16160=01 @16161=02 @16162=01 @16163=03 0.28=01 2.28=01 3.28=01 7.28=00")
             << S{} << S{"22@4.1=200"};
         QTest::newRow("auto-mix group Y member out of range")
             << 22 << hex("03" "0000" "0110" "0000" "0000" "0000" "0000" "0000" "0000" "0000")
-            << L{16196, 1, 16197, 7, rec(1, 7, 28), 2} << L{16196, 1, 16197, 7, rec(1, 7, 28), 2} << S{} << S{};
-        QTest::newRow("auto-mix group, short body") << 22 << hex("020100") << none << L{16194, 0} << S{} << S{};
-        QTest::newRow("auto-mix gain X") << 22 << hex("04aa") << none << L{16192, 0xaa} << S{} << S{"23@4.1=30"};
-        QTest::newRow("auto-mix gain Y") << 22 << hex("05aa") << none << L{16228, 0xaa} << S{} << S{"23@4.1=130"};
+            << QStringLiteral("@16196=01 @16197=07 7.28=02") << QStringLiteral("@16196=01 @16197=07 7.28=02") << S{} << S{};
+        QTest::newRow("auto-mix group, short body") << 22 << hex("020100") << none << QStringLiteral("@16194=00") << S{} << S{};
+        QTest::newRow("auto-mix gain X") << 22 << hex("04aa") << none << QStringLiteral("@16192=aa") << S{} << S{"23@4.1=30"};
+        QTest::newRow("auto-mix gain Y") << 22 << hex("05aa") << none << QStringLiteral("@16228=aa") << S{} << S{"23@4.1=130"};
 
         QTest::newRow("batch piece handed on") << 30 << hex("030102") << none << none << S{} << S{"batch:030102"};
         QTest::newRow("full state handed on") << 49 << hex("00f0f1f2") << none << none << S{}
@@ -329,21 +319,17 @@ private slots:
     {
         QFETCH(int, kind);
         QFETCH(QByteArray, body);
-        QFETCH(QList<int>, before);
-        QFETCH(QList<int>, after);
+        QFETCH(QString, before);
+        QFETCH(QString, after);
         QFETCH(QStringList, tables);
         QFETCH(QStringList, events);
 
-        for (int i = 0; i + 1 < before.size(); i += 2)
-            comCon::UserData[before.at(i)] = static_cast<unsigned char>(before.at(i + 1));
+        ImageNotation::set(before);
         PeerHub peer;
         peer.feed(Peer, PeerHub::request(kind, body));
 
         QCOMPARE(peer.take(), events);
-        for (int i = 0; i + 1 < after.size(); i += 2)
-            QVERIFY2(comCon::UserData[after.at(i)] == after.at(i + 1),
-                     qPrintable(QStringLiteral("image byte %1 is %2, not %3")
-                                    .arg(after.at(i)).arg(comCon::UserData[after.at(i)]).arg(after.at(i + 1))));
+        QCOMPARE(ImageNotation::mismatches(after), QString());
         for (const QString& entry : tables)
             QCOMPARE(tableState(entry.section(QLatin1Char('='), 0, 0)), entry.section(QLatin1Char('='), 1));
         QCOMPARE(peer.hub.peerResidue(Peer), QByteArray());

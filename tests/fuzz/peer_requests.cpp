@@ -15,6 +15,7 @@
 #include "core/comcon.h"
 #include "core/platform.h"
 #include "devices/cmsghandle.h"
+#include "quiet_logs.h"
 
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -23,8 +24,6 @@
 #include <vector>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 void require(bool condition)
 {
@@ -76,8 +75,8 @@ bool announceable(unionCH ch)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const QtMessageHandler previous = qInstallMessageHandler(quiet);
-    Q_UNUSED(previous);
+    static const bool quiet = (quietConsoleLogs(), true);
+    Q_UNUSED(quiet);
     static QTemporaryDir root;
     Platform::setRoot(root.path());
     static std::vector<unsigned char> image(sizeof(ParameterImage));
