@@ -19,7 +19,7 @@
 //   controlcore_notify.cpp     peers, central control, expansion unit A
 //   controlcore_screen.cpp     small displays
 //   controlcore_surface.cpp    channel selection, layers, motor faders, demonstration
-//   controlcore_queries.cpp    peer data queries and bulk loads
+//   controlcore_peerdata.cpp   peer data queries, bulk loads and batch assembly
 //   controlcore_links.cpp      link groups, input-source links, fader reports
 
 #include "core/comcon_types.h"
@@ -52,6 +52,8 @@ public:
     static constexpr int SaveDelayMs = 2000;
     static constexpr int LayerPaceMs = 600;
     static constexpr int ScreenFaderPaceMs = 300;
+    // A batch load that would grow beyond this is dropped.
+    static constexpr int BatchBufferLimit = 128 * 1024;
 
     // Creates the four timers (none started). The core runs on the thread
     // that creates it until it is moved.
@@ -96,8 +98,13 @@ public slots:
     void onMessageHandle(SendType origin, MessageCtl msg);
     // Starts the 50 ms refresh.
     void onInit();
+    // Bulk data from a peer: its first byte says what it holds (a control
+    // code, a channel clear FA, or 00 for the full state of a console).
     void onDataUpdata(SendType peer, QByteArray data);
+    // One piece of a batch load: count, number (from 1), data. The last
+    // piece hands the assembled load to onDataUpdata.
     void onBatchDataHandle(SendType peer, QByteArray piece);
+    // A peer's data query: answered with the full-state dump.
     void onSendData(SendType peer, QByteArray request);
     void onScreenState(int state);
     void onFaderDemo(bool on);
@@ -172,6 +179,13 @@ private:
     void reloadCustomLayer();
     void writeGeqFrequencies(int serial);
 
+    // Uploads of onDataUpdata.
+    void applyFaderUpload(const SendType& peer, const QList<QByteArray>& items);
+    void applySendTable(const SendType& peer, const QByteArray& table);
+    void applyFullState(const SendType& peer, QByteArray dump);
+    // Forgets the batch load being assembled.
+    void dropBatch(const SendType& peer, const QString& why);
+
     // Motor faders: one fader moved (acknowledged); the whole layer and the
     // displays' layer marked for the end of the message.
     void moveFader(int fader, int level);
@@ -196,7 +210,7 @@ private:
     bool m_layerChangeDue = false;
 
     QByteArray m_batch;             // batch load being assembled
-    int m_nextBatchPiece = 0;
+    int m_nextBatchPiece = 0;       // number of the piece it waits for; 0 none
 
     // The refresh's change detection: what was sent last.
     QByteArray m_frame;             // scratch frame of the refresh
