@@ -107,6 +107,8 @@ private slots:
     void sendTableEcho();
     void sendTableGoesToDspFadersAndOtherPeers();
 
+    void faderUploadMovesTheFaders();
+    void eqUploadReloadsEachRecordsChannel();
     void effectUploadNotice_data();
     void effectUploadNotice();
     void channelClearUpload();
@@ -474,6 +476,57 @@ void ControlCorePeerDataTest::sendTableGoesToDspFadersAndOtherPeers()
     QVERIFY(peers[0].acknowledged);
     QCOMPARE(requestPayload(peers[0].frame), hex("01") + table);
     QVERIFY(recorder.echoes.isEmpty());
+}
+
+void ControlCorePeerDataTest::faderUploadMovesTheFaders()
+{
+    ControlCore core;
+    CoreRecorder recorder(&core);
+    const int code = comCon::ControlToData(CTL_FADER);
+
+    core.onDataUpdata(Tablet, QByteArray(1, char(code)) + faderRecord(Input(1), 120) + faderRecord(Input(2), 130));
+
+    QCOMPARE(int(comCon::record(1).fader), 120);
+    QCOMPARE(int(comCon::record(2).fader), 130);
+    // One message for the whole upload, its records' channels listed.
+    QCOMPARE(recorder.echoes.size(), 1);
+    const MessageCtl& msg = recorder.echoes[0].msg;
+    QCOMPARE(int(msg.CTL), int(CTL_FADER));
+    QCOMPARE(msg.CH, Input(1));
+    QCOMPARE(msg.list, (QList<unionCH>{Input(1), Input(2)}));
+    QCOMPARE(recorder.to(CorePort::DspAndEffects).size(), 1);
+    const QList<CoreWrite> faders = recorder.to(CorePort::Faders);
+    QVERIFY(!faders.isEmpty());
+    QCOMPARE(faders.constLast().frame, comCon::FaderUpdate(false));
+    QCOMPARE(faders.constLast().key, comCon::FaderUpdate(true));
+}
+
+void ControlCorePeerDataTest::eqUploadReloadsEachRecordsChannel()
+{
+    // The EQ records of the console's own dump, one per channel range.
+    const int code = comCon::ControlToData(CTL_EQ);
+    QByteArray upload(1, char(code));
+    QList<unionCH> firstChannels;
+    QByteArray dump = comCon::toCommunicationDataByteArray();
+    QByteArray record;
+    for (comCon::RecordWalker walker(dump); walker.next(record);) {
+        if (record.size() > 4 && static_cast<unsigned char>(record.at(1)) == code && firstChannels.size() < 3) {
+            upload += hex("f0f1f2") + record;
+            firstChannels.append(unionCH(static_cast<unsigned char>(record.at(2)), static_cast<unsigned char>(record.at(3))));
+        }
+    }
+    QCOMPARE(firstChannels.size(), 3);
+    ControlCore core;
+    CoreRecorder recorder(&core);
+
+    core.onDataUpdata(Tablet, upload);
+
+    QList<unionCH> reloaded;
+    for (const CoreRecorder::Echo& echo : recorder.echoes) {
+        QCOMPARE(int(echo.msg.CTL), int(CTL_FX_UPDATE));
+        reloaded.append(echo.msg.CH);
+    }
+    QCOMPARE(reloaded, firstChannels);
 }
 
 void ControlCorePeerDataTest::effectUploadNotice_data()
