@@ -121,7 +121,7 @@ private:
 void ControlCorePeerDataTest::initTestCase()
 {
     registerMessageTypes();
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+    QLoggingCategory::setFilterRules(QString::fromLatin1(kQuietRoutingLogs));
 }
 
 void ControlCorePeerDataTest::init()
