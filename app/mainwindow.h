@@ -13,9 +13,11 @@
 // mainwindow_messages.cpp, title buttons, layers and texts in
 // mainwindow_navigation.cpp, meters and spectra in mainwindow_meters.cpp,
 // user keys, lock, talkback and the DCA key in mainwindow_userkeys.cpp,
-// channel copy, reset and naming in mainwindow_channelops.cpp, and the other
-// console-wide operations (scenes, effects, expansion units, peers, disk and
-// busy screens) in mainwindow_operations.cpp.
+// channel copy, reset and naming in mainwindow_channelops.cpp, expansion
+// units in mainwindow_expansion.cpp, peers, console sync and communication
+// errors in mainwindow_peers.cpp, the USB disk, the DSP update, busy screens
+// and notices in mainwindow_system.cpp, and the other console-wide
+// operations (scenes, effects) in mainwindow_operations.cpp.
 
 #include "core/comcon_image.h"
 #include "core/comcon_types.h"
@@ -82,6 +84,7 @@ public:
     SyncWindow* syncWindows() const { return syncWindow; }
     MessageboxDca* dcaPopup() const { return dcaBox; }
     QTimer* meterTimer() const { return levelTimer; }
+    QTimer* expansionMuteTimer() const { return exMuteTimer; }
 
     // Navigation (mainwindow_navigation.cpp).
     void ctlPageSwitch(int num);
@@ -114,6 +117,9 @@ signals:
     void SwitchPages(int layer);
     void sigTapInit(int tempo);
     void sigLoadingMp3();
+    // Glyphs of an upload the writer gave up on (UTF-16 code units), for the
+    // control core, which keeps the glyph table.
+    void sigGlyphsLost(QList<int> units);
 
 public slots:
     // Echoed messages and the send operations (mainwindow_messages.cpp).
@@ -228,6 +234,13 @@ private:
     void emitChecked(const SendType& send, const MessageCtl& msg, const char* tag);
     void changeLayer(int mode, unionCH firstChannel);
 
+    // Expansion units: unit 0 is A, 1 is B (mainwindow_expansion.cpp).
+    void sendUnitMute(int unit, int value);
+    void sendUnitPower(int unit, int value);
+    // Peers (mainwindow_peers.cpp).
+    void sendToPeer(const SendType& peer, const QByteArray& payload);
+    void dropSyncPartner();
+
     Ui_MainWindow* ui = nullptr;
     QButtonGroup* titleGroup = nullptr;
     QLabel* logoLabel = nullptr;
@@ -261,5 +274,5 @@ private:
     unsigned char lastObjStatus = 0;
     unsigned char lastSoundStatus = 0;
     unsigned char lastBridgeStatus = 0;
-    unsigned char exWakePending = 0;
+    unsigned char exWakePending[2] = {0, 0};   // A, B
 };

@@ -48,6 +48,13 @@ inline void notifyInKnownLanguage(const Texts& texts)
         notify(texts);
 }
 
+// `text` over the window for `ms` milliseconds (0: until replaced), without
+// waiting for it; an empty text only dims the screen.
+inline void showNotice(const QString& text, int ms)
+{
+    promptBox::showPromptBox(comCon::BaseWindows, text, ms, 0);
+}
+
 // The yes/no question; true for yes.
 inline bool ask(const QString& question)
 {

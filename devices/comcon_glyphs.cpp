@@ -128,6 +128,33 @@ void smallScreenFontDataeSave()
         qCDebug(lcDevices) << "Open" << path << "failed.";
 }
 
+QList<int> uploadedGlyphs(const QByteArray& frame)
+{
+    // B1 A5 32, serial, length (body and sum), body, sum
+    constexpr int bodyStart = 6;
+    constexpr int entryBytes = 2 + GLYPH_BYTES;
+    QList<int> units;
+    if (frame.size() <= bodyStart || !frame.startsWith(smallScreenFrame(0, QByteArray()).left(3))
+        || static_cast<unsigned char>(frame.at(bodyStart)) != SUB_GLYPHS)
+        return units;
+    const int length = (static_cast<unsigned char>(frame.at(4)) << 8) | static_cast<unsigned char>(frame.at(5));
+    const int bodyEnd = qMin(frame.size(), bodyStart + length - 1);
+    for (int at = bodyStart + 1; at + entryBytes <= bodyEnd; at += entryBytes)
+        units.append((static_cast<unsigned char>(frame.at(at)) << 8) | static_cast<unsigned char>(frame.at(at + 1)));
+    return units;
+}
+
+void forgetGlyphs(const QList<int>& units)
+{
+    int forgotten = 0;
+    for (int unit : units)
+        forgotten += smallScreenFontHash.remove(unit);
+    if (forgotten == 0)
+        return;
+    smallScreenFontCount = smallScreenFontHash.size();
+    smallScreenFontDataeSave();
+}
+
 void smallScreenFontDataInit()
 {
     QFile file(Platform::path(QLatin1String(FontFile)));

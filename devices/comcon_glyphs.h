@@ -16,6 +16,7 @@
 #include "core/comcon_types.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 namespace comCon {
@@ -44,6 +45,14 @@ SendPack smallScreenFontHandle(const QString& text);
 // Writes "/_SmallScreenFont.txt" from the hash: one line per character,
 // four lower-case hex digits of its code unit, the character, "\n".
 void smallScreenFontDataeSave();
+
+// The characters (UTF-16 code units) an upload frame carries; empty for any
+// other frame. Reads only whole entries inside the frame.
+QList<int> uploadedGlyphs(const QByteArray& frame);
+
+// Characters whose upload the displays never acknowledged: they leave the
+// hash and the file, so the next name that uses them uploads them again.
+void forgetGlyphs(const QList<int>& units);
 
 // Fills the hash from "/_SmallScreenFont.txt" at start-up.
 void smallScreenFontDataInit();

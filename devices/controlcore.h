@@ -107,6 +107,9 @@ public slots:
     // A peer's data query: answered with the full-state dump.
     void onSendData(SendType peer, QByteArray request);
     void onScreenState(int state);
+    // The writer gave up on a glyph upload: those characters go out again
+    // with the next name that uses them.
+    void onGlyphsLost(QList<int> units);
     void onFaderDemo(bool on);
     // Sets one LED and writes the LED image at once.
     void onLedHandle(int led, int value);

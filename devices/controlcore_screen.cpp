@@ -349,3 +349,9 @@ void ControlCore::onScreenState(int state)
     INITEND = true;
     emit sigHideLoadind(ScreenBusyFlag);
 }
+
+void ControlCore::onGlyphsLost(QList<int> units)
+{
+    qCInfo(lcDevices) << "glyph upload lost:" << units.size() << "characters";
+    comCon::forgetGlyphs(units);
+}
