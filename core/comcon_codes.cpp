@@ -2,6 +2,10 @@
 
 #include "core/comcon_types.h"
 
+#include <algorithm>
+#include <climits>
+#include <iterator>
+
 namespace comCon {
 namespace {
 
@@ -24,15 +28,28 @@ int codeOf(const CodePair (&pairs)[N], int kind)
     return -1;
 }
 
-template <int N>
-int kindOf(const CodePair (&pairs)[N], unsigned int code)
-{
-    for (const CodePair& pair : pairs) {
-        if (unsigned(pair.code) == code)
-            return pair.decoded ? pair.kind : -1;
+// Decoding by code, one lookup per byte read: every code of the link fits a
+// byte, anything larger decodes to nothing.
+class KindByCode {
+public:
+    template <int N>
+    explicit KindByCode(const CodePair (&pairs)[N])
+    {
+        std::fill(std::begin(m_kinds), std::end(m_kinds), kUnset);
+        for (const CodePair& pair : pairs) {
+            if (pair.code >= 0 && pair.code < kCodes && m_kinds[pair.code] == kUnset)
+                m_kinds[pair.code] = pair.decoded ? pair.kind : -1;
+        }
+        std::replace(std::begin(m_kinds), std::end(m_kinds), kUnset, -1);
     }
-    return -1;
-}
+
+    int operator()(unsigned int code) const { return code < unsigned(kCodes) ? m_kinds[code] : -1; }
+
+private:
+    static constexpr int kCodes = 256;
+    static constexpr int kUnset = INT_MIN;
+    int m_kinds[kCodes];
+};
 
 // Every send level arrives as CTL_SEND_TO_CH.
 constexpr CodePair kPeerCodes[] = {
@@ -73,12 +90,24 @@ constexpr CodePair kExpansionCodes[] = {
 } // namespace
 
 int ControlToData(int ctl) { return codeOf(kPeerCodes, ctl); }
-int dataToControl(unsigned int code) { return kindOf(kPeerCodes, code); }
+int dataToControl(unsigned int code)
+{
+    static const KindByCode kinds(kPeerCodes);
+    return kinds(code);
+}
 
 int DspCtlToData(int ctl) { return codeOf(kDspCodes, ctl); }
-int dataToDspCtl(unsigned int code) { return kindOf(kDspCodes, code); }
+int dataToDspCtl(unsigned int code)
+{
+    static const KindByCode kinds(kDspCodes);
+    return kinds(code);
+}
 
 int ExCtlToData(int ctl) { return codeOf(kExpansionCodes, ctl); }
-int dataToExCtl(unsigned int code) { return kindOf(kExpansionCodes, code); }
+int dataToExCtl(unsigned int code)
+{
+    static const KindByCode kinds(kExpansionCodes);
+    return kinds(code);
+}
 
 } // namespace comCon

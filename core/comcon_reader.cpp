@@ -28,17 +28,22 @@ constexpr int EFFECT_MODES = 5;
 constexpr int PLAYER_CONFIG_BYTES = 49;
 constexpr int PLAYER_CHANNELS = 8;
 
-// The body of one record, read without ever leaving it.
+// The body of one record, read in place (never copied) and never left.
 class Body {
 public:
-    explicit Body(const QByteArray& bytes) : m_bytes(bytes) {}
-    int size() const { return m_bytes.size(); }
-    unsigned char operator[](int i) const { return static_cast<unsigned char>(m_bytes.at(i)); }
+    Body(const char* data, int size) : m_data(data), m_size(size) {}
+    int size() const { return m_size; }
+    unsigned char operator[](int i) const
+    {
+        Q_ASSERT(i >= 0 && i < m_size);
+        return static_cast<unsigned char>(m_data[i]);
+    }
     unionCH channelAt(int i) const { return unionCH((*this)[i], (*this)[i + 1]); }
-    const QByteArray& bytes() const { return m_bytes; }
+    const char* data() const { return m_data; }
 
 private:
-    const QByteArray& m_bytes;
+    const char* m_data;
+    int m_size;
 };
 
 // Why a record is skipped, in one debug line.
@@ -61,39 +66,57 @@ bool channelOrNone(unionCH ch)
     return ch.isNone() || checkedChannelIndex(ch) >= 0;
 }
 
+// A checked range of a record and where its channels' records lie: each
+// channel's index is found once per record, not once per value.
+struct Channels : ChannelRange {
+    int firstIndex = -1;
+    int step = 1;   // 0 where every number names one record (the main bus)
+
+    int index(int position) const { return firstIndex + step * position; }
+};
+
 // The range of the first three body bytes: a type with records and first <=
 // last < the type's count.
-bool readRange(const Body& body, ChannelRange& range, const char* code)
+bool readRange(const Body& body, Channels& range, const char* code)
 {
     if (body.size() < 3)
         return reject(code, "no channel range");
-    range = ChannelRange{body[0], body[1], body[2]};
+    static_cast<ChannelRange&>(range) = ChannelRange{body[0], body[1], body[2]};
     if (range.first > range.last)
         return reject(code, "last channel below first");
-    if (checkedChannelIndex(range.type, range.last) < 0)
+    const int lastIndex = checkedChannelIndex(range.type, range.last);
+    if (lastIndex < 0)
         return reject(code, "channel type or number out of range");
+    // Numbers of one type lie side by side in the image (the main bus's two
+    // numbers on one record), so one step walks the whole range.
+    range.firstIndex = MsgDataToChData(range.type, range.first);
+    range.step = range.count() > 1 ? (lastIndex - range.firstIndex) / (range.count() - 1) : 0;
     return true;
 }
 
 // A range followed by `width` bytes per channel from body byte `from`.
-bool readRangeWithValues(const Body& body, ChannelRange& range, int from, int width, const char* code)
+bool readRangeWithValues(const Body& body, Channels& range, int from, int width, const char* code)
 {
     return readRange(body, range, code) && holds(body, from + width * range.count(), code);
 }
 
-int indexIn(ChannelRange range, int position) { return MsgDataToChData(range.type, range.first + position); }
+int indexIn(const Channels& range, int position) { return range.index(position); }
 
-// The kind and the range (type, first, last) of an applied record.
-QByteArray summary(int kind, const QByteArray& body)
+// The kind and the range (type, first, last) of an applied record, then
+// `extra` more body bytes after the range; one allocation.
+QByteArray summary(int kind, const Body& body, int extra = 0)
 {
-    return QByteArray(1, char(kind)) + body.left(3);
+    QByteArray out(1 + 3 + extra, Qt::Uninitialized);
+    out[0] = char(kind);
+    std::memcpy(out.data() + 1, body.data(), size_t(3 + extra));
+    return out;
 }
 
 // --- One byte per channel ----------------------------------------------------
 
 bool applyColumn(const Body& body, int offset, const char* code)
 {
-    ChannelRange range;
+    Channels range;
     if (!readRangeWithValues(body, range, 3, 1, code))
         return false;
     for (int i = 0; i < range.count(); ++i)
@@ -103,7 +126,7 @@ bool applyColumn(const Body& body, int offset, const char* code)
 
 bool applyColours(const Body& body)
 {
-    ChannelRange range;
+    Channels range;
     if (!readRangeWithValues(body, range, 3, 1, "FE"))
         return false;
     for (int i = 0; i < range.count(); ++i)
@@ -113,7 +136,7 @@ bool applyColours(const Body& body)
 
 bool applyPans(const Body& body)
 {
-    ChannelRange range;
+    Channels range;
     if (!readRangeWithValues(body, range, 5, 1, "20"))
         return false;
     if (body[3] != CHANNEL_MAIN)
@@ -127,7 +150,7 @@ bool applyPans(const Body& body)
 
 bool applyGates(const Body& body)
 {
-    ChannelRange range;
+    Channels range;
     if (!readRangeWithValues(body, range, 3, 5, "06"))
         return false;
     for (int i = 0; i < range.count(); ++i) {
@@ -144,7 +167,7 @@ bool applyGates(const Body& body)
 
 bool applyCompressors(const Body& body)
 {
-    ChannelRange range;
+    Channels range;
     if (!readRangeWithValues(body, range, 3, 9, "05"))
         return false;
     for (int i = 0; i < range.count(); ++i) {
@@ -168,7 +191,7 @@ bool applyCompressors(const Body& body)
 
 bool applyDelays(const Body& body)
 {
-    ChannelRange range;
+    Channels range;
     if (!readRangeWithValues(body, range, 3, 4, "07"))
         return false;
     for (int i = 0; i < range.count(); ++i) {
@@ -185,7 +208,7 @@ bool applyDelays(const Body& body)
 // gain, Q and frequency (two bytes).
 bool applyEqs(const Body& body)
 {
-    ChannelRange range;
+    Channels range;
     if (!readRange(body, range, "04") || !holds(body, 4, "04"))
         return false;
     const int bands = body[3];
@@ -217,13 +240,13 @@ bool applyEqs(const Body& body)
 // bytes of the five blocks.
 bool applyEffects(const Body& body)
 {
-    ChannelRange range;
+    Channels range;
     if (!readRangeWithValues(body, range, 3, EFFECT_BLOCK_BYTES, "BF"))
         return false;
     if (range.type != CHANNEL_FX)
         return reject("BF", "effect data for a channel without effects");
     for (int i = 0; i < range.count(); ++i) {
-        const char* block = body.bytes().constData() + 3 + EFFECT_BLOCK_BYTES * i;
+        const char* block = body.data() + 3 + EFFECT_BLOCK_BYTES * i;
         const int index = indexIn(range, i);
         const int firstMode = EFFECT_MODES * (index - MsgDataToChData(CHANNEL_FX, 0));
         std::copy(block + 1, block + 1 + EFFECT_MODES, CurrentMode + firstMode);
@@ -240,7 +263,7 @@ static_assert(sizeof(CurrentMode) >= 2 * EFFECT_MODES, "five modes per effect re
 // a source, any other pair leaves that channel's source as it was.
 bool applyInputSources(const Body& body)
 {
-    ChannelRange range;
+    Channels range;
     if (!readRangeWithValues(body, range, 3, 2, "A7"))
         return false;
     for (int i = 0; i < range.count(); ++i) {
@@ -296,8 +319,10 @@ bool applyChannelsToGrid(const Body& body, int gridChannel)
         return reject("21", "channel range does not feed the grid");
     if (!holds(body, 5 + range.count(), "21"))
         return false;
+    // The rows of one type follow each other (main left, then right).
+    const int firstRow = gridOutputRow(unionCH(range.type, range.first));
     for (int i = 0; i < range.count(); ++i)
-        global().danteGrid[gridOutputRow(unionCH(range.type, range.first + i))][gridChannel] = body[5 + i];
+        global().danteGrid[firstRow + i][gridChannel] = body[5 + i];
     return true;
 }
 
@@ -322,7 +347,7 @@ bool applySendLevels(const Body& body)
     if (checkedChannelIndex(bus) < 0)
         return reject("21", "bus number out of range");
     const int width = bus.type == CHANNEL_MAIN ? MAIN_SIDES : 1;
-    ChannelRange range;
+    Channels range;
     if (!readRangeWithValues(body, range, 5, width, "21"))
         return false;
     const int offset = sourceSendOffset(range.type, bus);
@@ -348,7 +373,7 @@ bool applySendPoints(const Body& body)
     }
     if (checkedChannelIndex(bus) < 0)
         return reject("22", "bus number out of range");
-    ChannelRange range;
+    Channels range;
     if (!readRangeWithValues(body, range, 5, 1, "22"))
         return false;
     for (int i = 0; i < range.count(); ++i)
@@ -367,7 +392,7 @@ bool applyName(const Body& body)
     const int index = checkedChannelIndex(body.channelAt(0));
     if (index < 0)
         return reject("FD", "channel out of range");
-    QByteArray utf8 = body.bytes().mid(2);
+    QByteArray utf8(body.data() + 2, body.size() - 2);
     const int end = utf8.indexOf('\0');
     if (end >= 0)
         utf8.truncate(end);
@@ -532,14 +557,52 @@ int findMark(const QByteArray& bytes, int from)
     return -1;
 }
 
+// The end of the record after the mark at `mark`: the position of the next
+// mark, or -1 when the record runs to the end.
+int recordEnd(const QByteArray& buffer, int mark) { return findMark(buffer, mark + kMark.size()); }
+
 // Finds the record after the mark at `mark`: from its first byte to the next
 // mark (or the end). Returns the position of that next mark, or -1.
 int recordAfter(const QByteArray& buffer, int mark, QByteArray& record)
 {
     const int start = mark + kMark.size();
-    const int next = findMark(buffer, start);
+    const int next = recordEnd(buffer, mark);
     record = buffer.mid(start, next < 0 ? -1 : next - start);
     return next;
+}
+
+// Applies one record (direction byte, code, body) read in place; the
+// summary of an applied record, or empty.
+QByteArray applyRecord(const char* record, int size)
+{
+    if (size < 2) {
+        qCDebug(lcCore) << "comCon::DataItemInit: record without code skipped:"
+                        << QByteArray::fromRawData(record, size).toHex(' ');
+        return QByteArray();
+    }
+    const int ctl = dataToControl(static_cast<unsigned char>(record[1]));
+    // Formatting the whole record in hex costs more than applying it: only
+    // when someone reads the line.
+    qCDebug(lcCore) << "==================================comCon::DataItemInit" << ctl
+                    << static_cast<unsigned char>(record[0]) << QByteArray::fromRawData(record, size).toHex(' ');
+    const Body body(record + 2, size - 2);
+    if (!apply(ctl, body))
+        return QByteArray();
+
+    // Every record summed up here has been checked to start with a range.
+    switch (ctl) {
+    case CTL_FADER:
+        return summary(CTL_FADER, body);
+    case CTL_FX_DATA:
+        return summary(CTL_FX_DATA, body);
+    case CTL_EQ:
+        return summary(CTL_FX_UPDATE, body);
+    case CTL_SEND_TO_CH:
+        // Checked to hold the bus type and number after the range.
+        return summary(CTL_SEND_TO_CH, body, 2);
+    default:
+        return QByteArray();
+    }
 }
 
 } // namespace
@@ -551,6 +614,17 @@ bool RecordWalker::next(QByteArray& record)
     if (m_mark < 0)
         return false;
     m_mark = recordAfter(m_bytes, m_mark, record);
+    return true;
+}
+
+bool RecordWalker::next(const char*& record, int& size)
+{
+    if (m_mark < 0)
+        return false;
+    const int start = m_mark + kMark.size();
+    m_mark = recordEnd(m_bytes, m_mark);
+    record = m_bytes.constData() + start;
+    size = (m_mark < 0 ? m_bytes.size() : m_mark) - start;
     return true;
 }
 
@@ -582,43 +656,19 @@ QByteArray PackToData(QByteArray& buffer, int code)
 QByteArray DataItemInit(QByteArray record, int mode)
 {
     Q_UNUSED(mode);
-    if (record.size() < 2) {
-        qCDebug(lcCore) << "comCon::DataItemInit: record without code skipped:" << record.toHex(' ');
-        return QByteArray();
-    }
-    const int ctl = dataToControl(static_cast<unsigned char>(record.at(1)));
-    // Formatting the whole record in hex costs more than applying it: only
-    // when someone reads the line.
-    qCDebug(lcCore) << "==================================comCon::DataItemInit" << ctl
-             << static_cast<unsigned char>(record.at(0)) << record.toHex(' ');
-    const QByteArray bodyBytes = record.mid(2);
-    const Body body(bodyBytes);
-    if (!apply(ctl, body))
-        return QByteArray();
-
-    // Every record summed up here has been checked to start with a range.
-    switch (ctl) {
-    case CTL_FADER:
-        return summary(CTL_FADER, bodyBytes);
-    case CTL_FX_DATA:
-        return summary(CTL_FX_DATA, bodyBytes);
-    case CTL_EQ:
-        return summary(CTL_FX_UPDATE, bodyBytes);
-    case CTL_SEND_TO_CH:
-        return summary(CTL_SEND_TO_CH, bodyBytes) + bodyBytes.mid(3, 2);
-    default:
-        return QByteArray();
-    }
+    return applyRecord(record.constData(), record.size());
 }
 
 QList<QByteArray> DataPackHandle(QByteArray& buffer, int mode)
 {
+    Q_UNUSED(mode);
     QList<QByteArray> summaries;
-    QByteArray record;
-    for (RecordWalker walker(buffer); walker.next(record);) {
-        const QByteArray result = DataItemInit(record, mode);
+    const char* record = nullptr;
+    int size = 0;
+    for (RecordWalker walker(buffer); walker.next(record, size);) {
+        QByteArray result = applyRecord(record, size);
         if (!result.isEmpty())
-            summaries.append(result);
+            summaries.append(std::move(result));
     }
     buffer.clear();
     return summaries;

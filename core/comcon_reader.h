@@ -36,6 +36,9 @@ public:
     // untouched, when no mark is left. Bytes before the first mark are not
     // part of any record.
     bool next(QByteArray& record);
+    // The same, read in place: `record` points into the walked string and
+    // stays valid while it lives.
+    bool next(const char*& record, int& size);
 
 private:
     QByteArray m_bytes;     // shares the caller's bytes, never copies them
