@@ -16,8 +16,9 @@
 // channel copy, reset and naming in mainwindow_channelops.cpp, expansion
 // units in mainwindow_expansion.cpp, peers, console sync and communication
 // errors in mainwindow_peers.cpp, the USB disk, the DSP update, busy screens
-// and notices in mainwindow_system.cpp, and the other console-wide
-// operations (scenes, effects) in mainwindow_operations.cpp.
+// and notices in mainwindow_system.cpp, scene recall, save, import, factory
+// reset and the full-state push in mainwindow_scenes.cpp, and the effect
+// returns' operations in mainwindow_effects.cpp.
 
 #include "core/comcon_image.h"
 #include "core/comcon_types.h"
@@ -158,7 +159,8 @@ public slots:
 
     // Full-state push and scene recall.
     void UserDataInit();
-    void CallUserData(QString path);
+    // False when a scene export was refused (nothing loaded, gains resent).
+    bool CallUserData(QString path);
     void onUserDataUpdate(int mode);
     void onLoadUser_PC(int mode);
     void onLoadUser(int mode);

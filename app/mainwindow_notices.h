@@ -40,6 +40,16 @@ inline void notify(const Texts& texts)
     promptBox::showPromptBox(comCon::BaseWindows, texts.current(), kNoticeMs, 0);
 }
 
+// A timed notice for `ms` milliseconds.
+inline void notify(const Texts& texts, int ms)
+{
+    promptBox::showPromptBox(comCon::BaseWindows, texts.current(), ms, 0);
+}
+inline void notify(const QString& text, int ms)
+{
+    promptBox::showPromptBox(comCon::BaseWindows, text, ms, 0);
+}
+
 // The same, but nothing at all in a language outside 0..2.
 inline void notifyInKnownLanguage(const Texts& texts)
 {

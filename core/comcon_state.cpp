@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <net/if.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -19,6 +20,7 @@ namespace comCon {
 
 namespace {
 QMutex keyFilterMutex;
+QMutex heldScreenMutex;
 QList<int> keyFilterCodes;
 }
 
@@ -122,6 +124,20 @@ bool keyFilterAllows(int code)
 {
     QMutexLocker locker(&keyFilterMutex);
     return keyFilterCodes.isEmpty() || keyFilterCodes.contains(code);
+}
+
+void holdScreenPacket(const SendPack& packet, int delayMs)
+{
+    QMutexLocker locker(&heldScreenMutex);
+    smallScreenDelay = delayMs;
+    smallScreenDataList.append(packet);
+}
+
+QList<SendPack> takeHeldScreenPackets(int& delayMs)
+{
+    QMutexLocker locker(&heldScreenMutex);
+    delayMs = smallScreenDelay;
+    return std::exchange(smallScreenDataList, {});
 }
 
 unionCH getCurrentCH()

@@ -62,11 +62,20 @@ inline std::atomic<unsigned char> FootSW{0};
 inline std::atomic<unsigned char> FootSW2{0};
 
 // Small displays, all kept by the control-core thread alone; the flag is also
-// switched by the GUI thread.
+// switched by the GUI thread. The held packets and their wait are the
+// exception: the GUI thread's full-state push holds its enable packet behind
+// a glyph upload too, so both are reached through holdScreenPacket() and
+// takeHeldScreenPackets(), under one lock (tests running one thread may look
+// at them directly).
 inline std::atomic<bool> IS_SCREEN_LEVEL_SEND{true};
 inline Relaxed<bool> isScreenInit;
 inline int smallScreenDelay = 0;
 inline QList<SendPack> smallScreenDataList;
+// Holds `packet` until the displays report ready, which then wait `delayMs`
+// milliseconds before it goes; the last delay given counts for all.
+void holdScreenPacket(const SendPack& packet, int delayMs);
+// Hands over the held packets, emptying the list, with the wait before them.
+QList<SendPack> takeHeldScreenPackets(int& delayMs);
 inline QHash<int, QString> smallScreenFontHash;
 inline int smallScreenFontCount = 0;
 

@@ -83,9 +83,8 @@ void ControlCore::holdBehindGlyphs(const QString& text, const SendPack& packet)
         writePack(CorePort::SmallScreens, packet);
         return;
     }
-    comCon::smallScreenDelay = 0;
     writePack(CorePort::SmallScreens, glyphs);
-    comCon::smallScreenDataList.append(packet);
+    comCon::holdScreenPacket(packet, 0);
 }
 
 void ControlCore::writeScreenName(unionCH ch, bool withGlyphs)
@@ -340,9 +339,10 @@ void ControlCore::onScreenState(int state)
     // The ready report releases what waited for it. The wait below handles
     // the thread's events, so a message may upload new glyphs meanwhile: the
     // packets held behind those wait for the ready report that follows them.
-    const QList<SendPack> held = std::exchange(smallScreenDataList, {});
-    if (smallScreenDelay != 0)
-        comCon::sleep(unsigned(smallScreenDelay));
+    int delayMs = 0;
+    const QList<SendPack> held = takeHeldScreenPackets(delayMs);
+    if (delayMs != 0)
+        comCon::sleep(unsigned(delayMs));
     for (const SendPack& packet : held)
         writePack(CorePort::SmallScreens, packet);
     IS_SCREEN_LEVEL_SEND = true;

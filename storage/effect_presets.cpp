@@ -1,5 +1,6 @@
 #include "storage/effect_presets.h"
 
+#include "core/comcon_fx_modes.h"
 #include "core/comcon_records.h"
 #include "core/comcon_state.h"
 #include "core/platform.h"
@@ -92,6 +93,78 @@ void applyPreset(int channel, const QString& text)
     OldHLType[channel].low = eq.lpfType ? eq.lpfType : 1;
 }
 
+// The two blocks of an effect export: marker, content, closing F2 F1 F0.
+const QByteArray kExportOpen = QByteArray::fromHex("F0F1F2");
+const QByteArray kExportClose = QByteArray::fromHex("F2F1F0");
+const QByteArray kEffectBlockMark = kExportOpen + QByteArray::fromHex("0401");
+const QByteArray kEqBlockMark = kExportOpen + QByteArray::fromHex("0105");
+constexpr int EFFECT_BLOCK_BYTES = MODES + EFFECT_BYTES;
+// Switch, high-pass frequency (16 bit) and type, low-pass frequency and type,
+// the shapes of bands 1 and 5, then gain, Q and frequency (16 bit) of bands 1-5.
+constexpr int EQ_BLOCK_BYTES = 1 + 2 + 1 + 2 + 1 + 1 + 1 + EQ_BANDS_STORED * 4;
+
+// The content of the block after `mark`; null when the data has no such block.
+QByteArray exportBlock(const QByteArray& data, const QByteArray& mark)
+{
+    const int at = data.indexOf(mark);
+    if (at < 0)
+        return QByteArray();
+    const int from = at + mark.size();
+    const int end = data.indexOf(kExportClose, from);
+    QByteArray block = data.mid(from, end < 0 ? -1 : end - from);
+    if (block.isNull())
+        block = QByteArray("");     // a marker with nothing after it is a block too short
+    return block;
+}
+
+unsigned char byteAt(const QByteArray& block, int i) { return static_cast<unsigned char>(block.at(i)); }
+int word16At(const QByteArray& block, int i) { return byteAt(block, i) << 8 | byteAt(block, i + 1); }
+
+// The runs of the effect parameters in the export: wah, distortion, pitch,
+// reverb/delay and modulation blocks, each with its switch first.
+static_assert(sizeof(StrEFF::wah) + sizeof(StrEFF::dis) + sizeof(StrEFF::pit) + sizeof(StrEFF::rev)
+                      + sizeof(StrEFF::mod)
+                  == EFFECT_BYTES,
+              "the export's five runs fill the effect parameters");
+
+bool effectBlockValid(const QByteArray& block)
+{
+    if (block.size() < EFFECT_BLOCK_BYTES)
+        return false;
+    return byteAt(block, FX_REV) < REVERB_MODES && byteAt(block, FX_MOD) < MODULATION_MODES;
+}
+
+void applyEffectBlock(int channel, const QByteArray& block)
+{
+    for (int i = 0; i < MODES; ++i)
+        modesOf(channel)[i] = byteAt(block, i);
+    for (int i = 0; i < EFFECT_BYTES; ++i)
+        effectBytesOf(channel)[i] = byteAt(block, MODES + i);
+}
+
+void applyEqBlock(int channel, const QByteArray& block)
+{
+    StrPEQ& eq = record(channel).eq;
+    int at = 0;
+    eq.sw = byteAt(block, at++);
+    eq.hpfFreq = word16At(block, at);
+    at += 2;
+    eq.hpfType = byteAt(block, at++);
+    eq.lpfFreq = word16At(block, at);
+    at += 2;
+    eq.lpfType = byteAt(block, at++);
+    eq.shape[0] = byteAt(block, at++);
+    eq.shape[4] = byteAt(block, at++);
+    for (int band = 0; band < EQ_BANDS_STORED; ++band) {
+        eq.gain[band] = byteAt(block, at++);
+        eq.q[band] = byteAt(block, at++);
+        eq.freq[band] = word16At(block, at);
+        at += 2;
+    }
+    OldHLType[channel].high = eq.hpfType ? eq.hpfType : 1;
+    OldHLType[channel].low = eq.lpfType ? eq.lpfType : 1;
+}
+
 } // namespace
 
 bool SaveFxUserMode(int channel, int entry)
@@ -132,12 +205,10 @@ QByteArray Save_FxData(int channel)
     QByteArray bytes;
     if (isEffectReturn(channel)) {
         const StrPEQ& eq = record(channel).eq;
-        const QByteArray open = QByteArray::fromHex("F0F1F2");
-        const QByteArray close = QByteArray::fromHex("F2F1F0");
-        bytes += open + QByteArray::fromHex("0401");
+        bytes += kEffectBlockMark;
         bytes.append(reinterpret_cast<const char*>(modesOf(channel)), MODES);
         bytes.append(reinterpret_cast<const char*>(effectBytesOf(channel)), EFFECT_BYTES);
-        bytes += close + open + QByteArray::fromHex("0105");
+        bytes += kExportClose + kEqBlockMark;
         bytes.append(static_cast<char>(eq.sw));
         bytes += freq16(eq.hpfFreq);
         bytes.append(static_cast<char>(eq.hpfType));
@@ -150,10 +221,29 @@ QByteArray Save_FxData(int channel)
             bytes.append(static_cast<char>(eq.q[band]));
             bytes += freq16(eq.freq[band]);
         }
-        bytes += close;
+        bytes += kExportClose;
     }
     qCDebug(lcStorage) << "comCon::Save_FxData" << channel << bytes.toHex(' ');
     return bytes;
+}
+
+FxExportResult applyFxExport(int channel, const QByteArray& data)
+{
+    if (!isEffectReturn(channel))
+        return FxExportResult::NoEffectBlock;
+    const QByteArray effect = exportBlock(data, kEffectBlockMark);
+    if (effect.isNull())
+        return FxExportResult::NoEffectBlock;
+    const QByteArray eq = exportBlock(data, kEqBlockMark);
+    if (!effectBlockValid(effect) || (!eq.isNull() && eq.size() < EQ_BLOCK_BYTES)) {
+        qDebug() << "comCon::applyFxExport: export refused" << effect.size() << eq.size();
+        return FxExportResult::Refused;
+    }
+    applyEffectBlock(channel, effect);
+    if (eq.isNull())
+        return FxExportResult::EffectOnly;
+    applyEqBlock(channel, eq);
+    return FxExportResult::EffectAndEq;
 }
 
 } // namespace comCon

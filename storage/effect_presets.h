@@ -25,4 +25,20 @@ int openFxUserFile(int channel, int entry);
 // channel.
 QByteArray Save_FxData(int channel);
 
+// What applying an effect export did.
+enum class FxExportResult {
+    NoEffectBlock,      // no effect block: nothing changed
+    Refused,            // a block shorter than its layout, or a reverb or
+                        // modulation mode outside its list: nothing changed
+    EffectOnly,         // the effect block applied; the file has no EQ block
+    EffectAndEq,        // both blocks applied, the remembered filter types set
+};
+
+// Applies an effect export (the layout Save_FxData writes) to effect return
+// `channel` (19 or 20; any other channel changes nothing and gives
+// NoEffectBlock). Both blocks are checked before either is stored. Each block
+// runs from its marker to the first F2 F1 F0 after it (or to the end); bytes
+// beyond its layout are ignored.
+FxExportResult applyFxExport(int channel, const QByteArray& data);
+
 } // namespace comCon

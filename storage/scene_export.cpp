@@ -214,20 +214,43 @@ QString SaveUserModeDataUdisk()
         + UserDataToString_Slave(CHANNEL_SLAVE_B_INPUT);
 }
 
+namespace {
+
+QStringList exportRecords(const QString& path)
+{
+    return OpenLoadModeFile(path).split(QLatin1Char('>'), Qt::SkipEmptyParts);
+}
+
+// A file of two records or more must open with the header naming this model;
+// a shorter one is taken without a header.
+bool headerRefused(const QStringList& records)
+{
+    if (records.size() < 2)
+        return false;
+    const QStringList header = recordParts(records.first());
+    qCDebug(lcStorage) << "comCon::localDataHandleUdisk" << header.value(0);
+    return header.isEmpty() || !header[0].contains(MODEL_WORD);
+}
+
+} // namespace
+
+bool sceneExportMatches(const QString& path)
+{
+    const QStringList records = exportRecords(path);
+    return !records.isEmpty() && !headerRefused(records);
+}
+
 int localDataHandleUdisk(const QString& path)
 {
     GEQ_Flag = 0;
-    QStringList records = OpenLoadModeFile(path).split(QLatin1Char('>'), Qt::SkipEmptyParts);
+    QStringList records = exportRecords(path);
     // The whole import under the lock: a save running meanwhile stores the
     // state before it or after it.
     StoredTablesWriteLock tables;
-    if (records.size() >= 2) {
-        const QStringList header = recordParts(records.first());
-        qCDebug(lcStorage) << "comCon::localDataHandleUdisk" << header.value(0);
-        if (header.isEmpty() || !header[0].contains(MODEL_WORD))
-            return -1;
+    if (headerRefused(records))
+        return -1;
+    if (records.size() >= 2)
         records.removeFirst();
-    }
     clearChannelNames();
     for (const QString& record : qAsConst(records)) {
         if (!Anal_total_Udisk(record))

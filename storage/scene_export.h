@@ -20,6 +20,11 @@ QString UserOtherDataToString();
 // mention keeps its value.
 int localDataHandleUdisk(const QString& path);
 
+// Whether the file is one localDataHandleUdisk applies: it holds records and
+// does not fail the header check. Reads the file and changes nothing, so an
+// import can be refused before anything else of it is done.
+bool sceneExportMatches(const QString& path);
+
 // Applies one of the records only the export carries (CHANNEL_COLOR,
 // CHANNEL_NAME, CHANNEL_LINK, AUTO_MIXER): true when the record is one of
 // them, whether or not it could be applied; false for any other record.
