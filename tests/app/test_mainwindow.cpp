@@ -1,6 +1,7 @@
 // The main window with its pages: the stack and overlays after construction,
 // page edits relayed once, echoed messages routed to the pages that must see
-// them (as the stand-in pages record them), the page switch on a selected
+// them (as the stand-in pages record them and the overview logs them), the
+// page switch on a selected
 // channel, title buttons and layer modes, title texts, the meter refresh and
 // the spectrum hand-off, and screenshots in the three languages.
 
@@ -30,6 +31,7 @@
 #include "mixview/matrixwindows.h"
 #include "setup/systemwindows.h"
 #include "strips/selectview.h"
+#include "strips/stripitem.h"
 #include "widgets/dlevelbarview.h"
 #include "widgets/loadwindows.h"
 #include "widgets/messageboxdca.h"
@@ -41,6 +43,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -76,7 +79,83 @@ Page* formPage(MainWindow* window, const char* name)
     return window->findChild<Page*>(QLatin1String(name));
 }
 
-// Every page of the window under a short label.
+// The overview is a real page: it records nothing, but logs every message it
+// is handed ("SelectView::onHandleUI" with kind, channel and value) and every
+// page switch. This keeps those lines while a test runs.
+class OverviewLog {
+public:
+    OverviewLog()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("vevoro.strips.debug=true"));
+        s_log = this;
+        m_previous = qInstallMessageHandler(&OverviewLog::handle);
+    }
+    ~OverviewLog()
+    {
+        qInstallMessageHandler(m_previous);
+        s_log = nullptr;
+    }
+
+    QList<MessageCtl> handled;   // the messages onHandleUI was given
+    QStringList lines;           // the first word of every line
+
+    void clear()
+    {
+        handled.clear();
+        lines.clear();
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
+    {
+        if (s_log && qstrcmp(context.category, "vevoro.strips") == 0) {
+            const QStringList words = text.split(QLatin1Char(' '));
+            s_log->lines << words.first();
+            bool numbers = words.size() == 5;
+            MessageCtl msg;
+            if (numbers) {
+                bool ok[4];
+                msg.CTL = qint16(words[1].toInt(&ok[0]));
+                msg.CH = unionCH(static_cast<unsigned char>(words[2].toInt(&ok[1])),
+                                 static_cast<unsigned char>(words[3].toInt(&ok[2])));
+                msg.value = words[4].toInt(&ok[3]);
+                numbers = ok[0] && ok[1] && ok[2] && ok[3];
+            }
+            if (numbers && words.first() == QLatin1String("SelectView::onHandleUI"))
+                s_log->handled << msg;
+            return;
+        }
+        if (s_log && s_log->m_previous)
+            s_log->m_previous(type, context, text);
+    }
+
+    static inline OverviewLog* s_log = nullptr;
+    QtMessageHandler m_previous = nullptr;
+};
+
+SelectView* overviewOf(MainWindow* window)
+{
+    return window->findChild<SelectView*>(QStringLiteral("page_select"));
+}
+
+// A level no meter is ever handed: a strip meter still showing it was not fed.
+constexpr double kUnfedLevel = -1000;
+
+void markOverviewMetersUnfed(MainWindow* window)
+{
+    for (StripItem* strip : overviewOf(window)->findChildren<StripItem*>())
+        strip->setLevel(int(kUnfedLevel));
+}
+
+bool overviewMetersFed(MainWindow* window)
+{
+    for (StripItem* strip : overviewOf(window)->findChildren<StripItem*>())
+        if (strip->findChild<DLevelBarView*>()->leftLevel() != kUnfedLevel)
+            return true;
+    return false;
+}
+
+// Every stand-in page of the window under a short label.
 QList<QPair<QString, PlaceholderPage*>> labelledPages(MainWindow* window)
 {
     return {
@@ -92,29 +171,39 @@ QList<QPair<QString, PlaceholderPage*>> labelledPages(MainWindow* window)
         {QStringLiteral("Scenes"), formPage<ScenesWindows>(window, "page_Scenes")},
         {QStringLiteral("System"), formPage<SystemWindows>(window, "page_SYS")},
         {QStringLiteral("Level"), formPage<LevelWindows>(window, "page_Level")},
-        {QStringLiteral("Overview"), formPage<SelectView>(window, "page_select")},
     };
 }
 
-// The pages that received calls of that name, one entry per call, sorted.
-QStringList calledPages(MainWindow* window, const QByteArray& call = "onHandleUI")
+// The pages that received calls of that name, one entry per call, sorted;
+// the overview once for each message it logged, or once when its meters
+// were fed.
+QStringList calledPages(MainWindow* window, const OverviewLog& log, const QByteArray& call = "onHandleUI")
 {
     QStringList found;
     for (const auto& page : labelledPages(window))
         for (int n = page.second->count(call); n > 0; --n)
             found << page.first;
+    if (call == "onHandleUI")
+        for (int n = log.handled.size(); n > 0; --n)
+            found << QStringLiteral("Overview");
+    if (call == "onHandleLevel" && overviewMetersFed(window))
+        found << QStringLiteral("Overview");
     found.sort();
     return found;
 }
 
-void clearCalls(MainWindow* window)
+void clearCalls(MainWindow* window, OverviewLog& log)
 {
     for (const auto& page : labelledPages(window))
         page.second->clearCalls();
+    log.clear();
+    markOverviewMetersUnfed(window);
 }
 
 QString visibleLabel(MainWindow* window)
 {
+    if (window->visiblePage() == overviewOf(window))
+        return QStringLiteral("Overview");
     for (const auto& page : labelledPages(window))
         if (page.second == window->visiblePage())
             return page.first;
@@ -189,6 +278,7 @@ private:
 
     TestEnvironment env;
     std::unique_ptr<MainWindow> window;
+    std::unique_ptr<OverviewLog> overviewLog;
 };
 
 void MainWindowTest::initTestCase()
@@ -213,11 +303,16 @@ void MainWindowTest::init()
     comCon::BaseWindows = window.get();
     // The tests tick the meters themselves.
     window->meterTimer()->stop();
+    // The overview shows its first page, as after the shell's first texts.
+    overviewOf(window.get())->PageInit(0);
+    markOverviewMetersUnfed(window.get());
+    overviewLog = std::make_unique<OverviewLog>();
 }
 
 void MainWindowTest::cleanup()
 {
     page::takePrompt();
+    overviewLog.reset();
     window.reset();
     comCon::BaseWindows = nullptr;
 }
@@ -236,7 +331,7 @@ void MainWindowTest::enterMode(Mode mode)
 {
     if (mode == Mode::Detail)
         select(unionCH(CHANNEL_INPUT, 0));
-    clearCalls(window.get());
+    clearCalls(window.get(), *overviewLog);
 }
 
 void MainWindowTest::pressTitle(int id)
@@ -390,7 +485,7 @@ void MainWindowTest::echoesReachThePagesOfTheirChannels()
     enterMode(mode);
     QWidget* shown = window->visiblePage();
     echo(message(ctl, ch, 1, ch2));
-    QCOMPARE(calledPages(window.get()), pages);
+    QCOMPARE(calledPages(window.get(), *overviewLog), pages);
     QCOMPARE(window->visiblePage(), shown);
 }
 
@@ -419,12 +514,11 @@ void MainWindowTest::aLinkedInputIsShownOnItsPartnersStrips()
     echo(message(CTL_MUTE, changed, 127));
 
     QList<unionCH> shown;
-    for (const PageCall& call : formPage<SelectView>(window.get(), "page_select")->calls())
-        if (call.name == "onHandleUI") {
-            shown << call.msg.CH;
-            QCOMPARE(call.msg.value, 127);
-            QCOMPARE(call.msg.CTL, qint16(CTL_MUTE));
-        }
+    for (const MessageCtl& handled : qAsConst(overviewLog->handled)) {
+        shown << handled.CH;
+        QCOMPARE(handled.value, 127);
+        QCOMPARE(handled.CTL, qint16(CTL_MUTE));
+    }
     QCOMPARE(shown, strips);
 }
 
@@ -440,13 +534,13 @@ void MainWindowTest::selectingTheSelectedChannelFromTheOverviewOpensItsPage()
     QCOMPARE(visibleLabel(window.get()), QStringLiteral("Overview"));
     QVERIFY(window->isOverviewActive());
 
-    clearCalls(window.get());
+    clearCalls(window.get(), *overviewLog);
     select(input3);
     QCOMPARE(visibleLabel(window.get()), QStringLiteral("Input"));
     QCOMPARE(window->mainPageWidget(), window->visiblePage());
     QVERIFY(!window->isOverviewActive());
     // The page reloads the channel as it comes up.
-    QCOMPARE(calledPages(window.get()), QStringList{"Input"});
+    QCOMPARE(calledPages(window.get(), *overviewLog), QStringList{"Input"});
 }
 
 void MainWindowTest::channelType18ShowsTheLogoUntilTheNextSelection()
@@ -498,9 +592,9 @@ void MainWindowTest::systemAndPlayerMessagesReachTheirPageOnce()
     enterMode(mode);
     if (title >= 0)
         pressTitle(title);
-    clearCalls(window.get());
+    clearCalls(window.get(), *overviewLog);
     echo(message(ctl, ch, 3));
-    QCOMPARE(int(calledPages(window.get()).count(page)), calls);
+    QCOMPARE(int(calledPages(window.get(), *overviewLog).count(page)), calls);
 }
 
 void MainWindowTest::talkbackLevelsFromOutsideOpenTheDialog_data()
@@ -576,18 +670,18 @@ void MainWindowTest::faderMovesReachTheSelectedChannelsPage()
     QFETCH(QStringList, pages);
 
     select(selected);
-    clearCalls(window.get());
+    clearCalls(window.get(), *overviewLog);
     MessageCtl msg = message(ctl, ch, 0);
     msg.list = moved;
     echo(msg, kFaders);
     pages.sort();
-    QCOMPARE(calledPages(window.get()), pages);
+    QCOMPARE(calledPages(window.get(), *overviewLog), pages);
 
     // With the overview as main page only the overview hears of it.
     pressTitle(MainWindow::TitleHome);
-    clearCalls(window.get());
+    clearCalls(window.get(), *overviewLog);
     echo(msg, kFaders);
-    QCOMPARE(calledPages(window.get()), QStringList{"Overview"});
+    QCOMPARE(calledPages(window.get(), *overviewLog), QStringList{"Overview"});
 }
 
 void MainWindowTest::faderEqBandsReachTheBusPages()
@@ -597,16 +691,16 @@ void MainWindowTest::faderEqBandsReachTheBusPages()
 
     select(unionCH(CHANNEL_MAIN, 0));
     echo(bands, kFaders);
-    QCOMPARE(calledPages(window.get(), "updatePEQ_G"), QStringList{"Main"});
+    QCOMPARE(calledPages(window.get(), *overviewLog, "updatePEQ_G"), QStringList{"Main"});
     QCOMPARE(window->mainOutputWindow()->calls().last().value, 3);
 
     select(unionCH(CHANNEL_AUX, 0));
-    clearCalls(window.get());
+    clearCalls(window.get(), *overviewLog);
     echo(bands, kFaders);
-    QCOMPARE(calledPages(window.get(), "updatePEQ_G"), QStringList());
+    QCOMPARE(calledPages(window.get(), *overviewLog, "updatePEQ_G"), QStringList());
     bands.CH = unionCH(CHANNEL_AUX, 0);
     echo(bands, kFaders);
-    QCOMPARE(calledPages(window.get(), "updatePEQ_G"), QStringList{"Aux"});
+    QCOMPARE(calledPages(window.get(), *overviewLog, "updatePEQ_G"), QStringList{"Aux"});
 }
 
 void MainWindowTest::aSendIssuedTwiceBeforeItsEchoGoesOutOnce()
@@ -710,10 +804,9 @@ void MainWindowTest::homeOnTheOverviewAndOnADetailPage()
 {
     pressTitle(MainWindow::TitleHome);
     QCOMPARE(window->titlePage(), 0);
-    auto* overview = formPage<SelectView>(window.get(), "page_select");
-    overview->clearCalls();
+    overviewLog->clear();
     pressTitle(MainWindow::TitleHome);
-    QCOMPARE(overview->count("switchPage"), 0);
+    QCOMPARE(overviewLog->lines.count(QStringLiteral("SelectView::switchPage")), 0);
 
     select(unionCH(CHANNEL_FX, 0));
     pressTitle(MainWindow::TitleHome);
@@ -790,7 +883,7 @@ void MainWindowTest::aLayerChangeSelectsTheFirstInputAndAnnouncesItOnce()
     QCOMPARE(layer.value, -1);
     QCOMPARE(visibleLabel(window.get()), QStringLiteral("Overview"));
     QVERIFY(window->isOverviewActive());
-    QCOMPARE(formPage<SelectView>(window.get(), "page_select")->firstChannel(), 0);
+    QCOMPARE(overviewOf(window.get())->currentPage(), 0);
 }
 
 void MainWindowTest::aStripTappedTwiceSelectsOnce()
@@ -840,7 +933,7 @@ void MainWindowTest::titleTextsFollowTheLanguage()
     for (int id = 0; id < 7; ++id)
         shown << titleButton(window.get(), id)->text();
     QCOMPARE(shown, texts);
-    QCOMPARE(formPage<SelectView>(window.get(), "page_select")->calls().last().value, 10);
+    QCOMPARE(overviewOf(window.get())->currentPage(), 10);
 }
 
 void MainWindowTest::theLayerHighlightMovesWithoutChangingPages()
@@ -866,27 +959,28 @@ void MainWindowTest::pageMetersFollowTheVisiblePage()
     comCon::LevelPFL[0] = 0;
     window->Sel_UI_Level();
     QVERIFY(pfl->grab().toImage() != silent);
-    QCOMPARE(calledPages(window.get(), "onHandleLevel"), (QStringList{"Overview", "Overview"}));
-    clearCalls(window.get());
+    QCOMPARE(calledPages(window.get(), *overviewLog, "onHandleLevel"), QStringList{"Overview"});
+    clearCalls(window.get(), *overviewLog);
 
-    auto* overview = formPage<SelectView>(window.get(), "page_select");
+    auto* overview = overviewOf(window.get());
     comCon::AllLevel[3] = LevelPair{-4, -22};
     window->Sel_UI_Level();
-    QCOMPARE(calledPages(window.get(), "onHandleLevel"), QStringList{"Overview"});
-    QVERIFY(overview->meter(3)->grab().toImage() != overview->meter(2)->grab().toImage());
+    QCOMPARE(calledPages(window.get(), *overviewLog, "onHandleLevel"), QStringList{"Overview"});
+    QCOMPARE(overview->findChild<StripItem*>(QStringLiteral("inputItem_4"))->findChild<DLevelBarView*>()->leftLevel(),
+             -4.0);
 
     pressTitle(MainWindow::TitleLevel);
-    clearCalls(window.get());
+    clearCalls(window.get(), *overviewLog);
     window->Sel_UI_Level();
-    QCOMPARE(calledPages(window.get(), "updateLevel"), QStringList{"Level"});
-    QCOMPARE(calledPages(window.get(), "onHandleLevel"), QStringList());
+    QCOMPARE(calledPages(window.get(), *overviewLog, "updateLevel"), QStringList{"Level"});
+    QCOMPARE(calledPages(window.get(), *overviewLog, "onHandleLevel"), QStringList());
 
     select(unionCH(CHANNEL_MATRIX, 2));
-    clearCalls(window.get());
+    clearCalls(window.get(), *overviewLog);
     window->Sel_UI_Level();
-    QCOMPARE(calledPages(window.get(), "updateLevel"), QStringList{"Matrix"});
+    QCOMPARE(calledPages(window.get(), *overviewLog, "updateLevel"), QStringList{"Matrix"});
     // No matrix level reaches a detail page.
-    QCOMPARE(calledPages(window.get(), "onHandleLevel"), QStringList());
+    QCOMPARE(calledPages(window.get(), *overviewLog, "onHandleLevel"), QStringList());
 }
 
 void MainWindowTest::theSelectedChannelsPageGetsALevelOnlyWhenItChanges()
@@ -896,31 +990,31 @@ void MainWindowTest::theSelectedChannelsPageGetsALevelOnlyWhenItChanges()
     select(aux5);
     for (int tick = 0; tick < 20; ++tick)
         window->Sel_UI_Level();
-    QCOMPARE(calledPages(window.get(), "onHandleLevel"), QStringList{"Aux"});
+    QCOMPARE(calledPages(window.get(), *overviewLog, "onHandleLevel"), QStringList{"Aux"});
 
     comCon::CompLevel[1] = 7;
     window->Sel_UI_Level();
     window->Sel_UI_Level();
-    QCOMPARE(calledPages(window.get(), "onHandleLevel"), (QStringList{"Aux", "Aux"}));
+    QCOMPARE(calledPages(window.get(), *overviewLog, "onHandleLevel"), (QStringList{"Aux", "Aux"}));
 
     comCon::AllLevel[MsgDataToChData(aux5)].right = -20;
     window->Sel_UI_Level();
     QCOMPARE(window->outputWindows()->calls().last().value, -20);
-    QCOMPARE(calledPages(window.get(), "onHandleLevel").count(), 3);
+    QCOMPARE(calledPages(window.get(), *overviewLog, "onHandleLevel").count(), 3);
 
     // Another channel with the same values is handed its level at once.
     const unionCH aux6(CHANNEL_AUX, 5);
     comCon::AllLevel[MsgDataToChData(aux6)] = LevelPair{-30, -20};
     select(aux6);
     window->Sel_UI_Level();
-    QCOMPARE(calledPages(window.get(), "onHandleLevel").count(), 4);
+    QCOMPARE(calledPages(window.get(), *overviewLog, "onHandleLevel").count(), 4);
 
     // The overview as main page spares the detail page.
     pressTitle(MainWindow::TitleHome);
-    clearCalls(window.get());
+    clearCalls(window.get(), *overviewLog);
     comCon::AllLevel[MsgDataToChData(aux6)].left = 0;
     window->Sel_UI_Level();
-    QCOMPARE(calledPages(window.get(), "onHandleLevel"), QStringList{"Overview"});
+    QCOMPARE(calledPages(window.get(), *overviewLog, "onHandleLevel"), QStringList{"Overview"});
 }
 
 void MainWindowTest::theLargerSideIsHandedOver_data()
@@ -951,7 +1045,7 @@ void MainWindowTest::theLargerSideIsHandedOver()
     comCon::AllLevel[MsgDataToChData(channel)] = LevelPair{left, right};
     select(channel);
     window->Sel_UI_Level();
-    QCOMPARE(calledPages(window.get(), "onHandleLevel"), QStringList{page});
+    QCOMPARE(calledPages(window.get(), *overviewLog, "onHandleLevel"), QStringList{page});
     for (const auto& labelled : labelledPages(window.get()))
         if (labelled.first == page)
             QCOMPARE(labelled.second->calls().last().value, handed);
@@ -961,9 +1055,9 @@ void MainWindowTest::aChannelWithoutARecordIsMeteredByNoPage()
 {
     for (const unionCH stray : {unionCH(1, 200), unionCH(163, 8), unionCH(10, 2), unionCH(176, 0), unionCH(12, 0)}) {
         select(stray);
-        clearCalls(window.get());
+        clearCalls(window.get(), *overviewLog);
         window->Sel_UI_Level();
-        QVERIFY2(calledPages(window.get(), "onHandleLevel").isEmpty(), qPrintable(QString::number(stray.type)));
+        QVERIFY2(calledPages(window.get(), *overviewLog, "onHandleLevel").isEmpty(), qPrintable(QString::number(stray.type)));
     }
 }
 
@@ -972,17 +1066,17 @@ void MainWindowTest::spectraGoToTheOnePageWithAnAnalyser()
     const FrequencySpectrum spectrum(90);
     select(unionCH(CHANNEL_STEREO, 0));
     window->onSpectrumChanged(spectrum);
-    QCOMPARE(calledPages(window.get(), "spectrumChanged"), QStringList{"Stereo"});
+    QCOMPARE(calledPages(window.get(), *overviewLog, "spectrumChanged"), QStringList{"Stereo"});
 
     comCon::isSpectrumSw = false;
     window->onSpectrumChanged(spectrum);
-    QCOMPARE(calledPages(window.get(), "spectrumChanged"), QStringList{"Stereo"});
+    QCOMPARE(calledPages(window.get(), *overviewLog, "spectrumChanged"), QStringList{"Stereo"});
 
     comCon::isSpectrumSw = true;
     pressTitle(MainWindow::TitleSystem);
-    clearCalls(window.get());
+    clearCalls(window.get(), *overviewLog);
     window->onSpectrumChanged(spectrum);
-    QCOMPARE(calledPages(window.get(), "spectrumChanged"), QStringList{"System"});
+    QCOMPARE(calledPages(window.get(), *overviewLog, "spectrumChanged"), QStringList{"System"});
 }
 
 void MainWindowTest::theAnalyserColourFollowsItsNumber_data()
@@ -1023,7 +1117,7 @@ void MainWindowTest::screenshotsInThreeLanguages()
 
     select(unionCH(CHANNEL_INPUT, 0));
     pressTitle(MainWindow::TitleHome);
-    for (int index = 0; index < SelectView::kStrips; ++index)
+    for (int index = 0; index < SelectView::kStripsPerPage; ++index)
         comCon::AllLevel[index] = LevelPair{-60 + 8 * index, -64 + 8 * index};
     comCon::LevelPFL[0] = -2;
     comCon::LevelPFL[1] = 10;
