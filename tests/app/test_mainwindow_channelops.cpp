@@ -141,7 +141,6 @@ void MainWindowChannelOpsTest::init()
     window->meterTimer()->stop();
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    overview()->clearCalls();
 }
 
 void MainWindowChannelOpsTest::cleanup()
@@ -185,8 +184,8 @@ void MainWindowChannelOpsTest::aCopyReachesTheTargetsLinkPartner()
     QCOMPARE(writes.framedPorts(), (QStringList{"SCREEN_FD", "GAIN_FD"}));
     QCOMPARE(writes.framed.at(1).at(1).toByteArray(), comCon::ChartoByteArray_Gain(2, -1, false));
     QCOMPARE(writes.packedPorts(), QStringList());
-    QCOMPARE(overview()->callNames(), QList<QByteArray>{"PageInit"});
-    QCOMPARE(overview()->calls().last().value, 7);
+    // The overview shows the first page of the layer again.
+    QCOMPARE(overview()->currentPage(), 7);
     QCOMPARE(page::takePrompt(), QStringLiteral("Done"));
 }
 
@@ -289,7 +288,7 @@ void MainWindowChannelOpsTest::aBusCopyCarriesTheSendsIntoTheBus()
     QCOMPARE(writes.packed.count(), 0);
     QCOMPARE(sent.count(), 1);
     QCOMPARE(sent.at(0).at(1).value<MessageCtl>().list, (QList<unionCH>{aux4, input(2)}));
-    QCOMPARE(overview()->calls().last().value, 0);
+    QCOMPARE(overview()->currentPage(), 0);
 }
 
 void MainWindowChannelOpsTest::theResetQuestionNamesTheChannel_data()

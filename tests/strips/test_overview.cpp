@@ -22,6 +22,7 @@
 #include "core/metatypes.h"
 #include "devices/device_metatypes.h"
 #include "strips/selectview.h"
+#include "widgets/button_styles.h"
 #include "widgets/dlevelbarview.h"
 #include "widgets/pageedits.h"
 #include "widgets/qroundprogressbar.h"
