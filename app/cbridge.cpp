@@ -1,13 +1,31 @@
 #include "app/cbridge.h"
 
+#include "app/app_log.h"
+#include "app/mainwindow.h"
 #include "core/comcon.h"
+#include "core/comcon_frames.h"
 #include "core/platform.h"
 #include "core/shared_image.h"
+#include "devices/controlcore.h"
 
-#include <QDebug>
+#include <QEvent>
+#include <QSplashScreen>
+#include <QTimer>
+
+#include <arpa/inet.h>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+namespace {
+
+const QString kProductName = QStringLiteral("Vovovi-Darizur Evavu");
+const QString kVersion = QStringLiteral("10.2.1.8");
+const QString kSecondVersion = QStringLiteral("1.0");
+
+} // namespace
 
 CBridge::CBridge(int mode, QObject* parent)
     : QObject(parent), m_mode(mode)
@@ -16,18 +34,139 @@ CBridge::CBridge(int mode, QObject* parent)
     if (!m_imageAttached)
         return;
     comCon::INITEND = false;
-    comCon::SysData.productName = QStringLiteral("Vovovi-Darizur Evavu");
-    comCon::SysData.version = QStringLiteral("10.2.1.8");
-    comCon::SysData.version2 = QStringLiteral("1.0");
-    if (m_mode == 0)
-        defaultData();
-    comCon::INITEND = true;
+    comCon::SysData.productName = kProductName;
+    comCon::SysData.version = kVersion;
+    comCon::SysData.version2 = kSecondVersion;
+    qCInfo(lcApp).noquote() << ">> " + kProductName + "(" + kVersion + "Version_1 2023-02-20)";
+
+    // A missing picture leaves the splash screen empty.
+    m_splash = std::make_unique<QSplashScreen>(QPixmap(Platform::path(QStringLiteral("/Data/Logo.jpg"))));
+    m_splash->show();
+
+    // The workers run before any state is loaded; what they decode meanwhile
+    // reaches only the control core and the writer.
+    createWorkers();
+    connectWorkers();
+
+    if (m_mode == QuickStart)
+        quickDataStart();
+    else
+        normalDataStart();
+
+    createWindow();
+    connectWindow();
+    // A USB disk already mounted at start is announced like a new one.
+    emit sigHotplugData();
+
+    createCaptureThread();
+    connectCapture();
+    startCapture();
+
+    if (m_mode == QuickStart)
+        quickWindowStart();
+    else
+        normalDeviceStart();
+
+    displaysOn();
+    QTimer::singleShot(StartStepDelayMs, Qt::CoarseTimer, this, &CBridge::startStep);
+
+    // Echoes produced during the start must not block later messages.
+    comCon::clearMsgUI();
+    m_splash.reset();
 }
 
 CBridge::~CBridge()
 {
-    for (int fd : comCon::portDescriptors())
-        ::close(fd);
+    stopWorkers();
+}
+
+bool CBridge::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_movesSincePress = 0;
+        break;
+    case QEvent::MouseMove:
+        if (m_movesSincePress <= 0) {
+            ++m_movesSincePress;
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void CBridge::startStep()
+{
+    emit sigStart();
+    writePack(CorePort::DspAndEffects, comCon::sendAllMuteData(0));
+
+    const int udp = comCon::portDescriptor(QStringLiteral("NET_UDP_FD"));
+    if (udp >= 0) {
+        sockaddr_in to{};
+        to.sin_family = AF_INET;
+        to.sin_port = htons(Platform::udpPort());
+        if (::inet_pton(AF_INET, Platform::broadcastAddress().toLatin1().constData(), &to.sin_addr) != 1)
+            to.sin_addr.s_addr = htonl(INADDR_BROADCAST);
+        const QByteArray answer = comCon::discoveryAnswer();
+        if (::sendto(udp, answer.constData(), size_t(answer.size()), 0, reinterpret_cast<const sockaddr*>(&to),
+                     sizeof to) < 0)
+            std::fprintf(stderr, "set socket error...%s\n", std::strerror(errno));
+        else
+            qCDebug(lcApp) << "ok ";
+    }
+    m_startStepDone = true;
+}
+
+void CBridge::sendSignal_Type(QString send, int CTL, int type, int number, int value)
+{
+    const SendType origin(send);
+    qCInfo(lcApp) << "CBridge::sendSignal" << send << CTL << type << number << value;
+    MessageCtl msg;
+    msg.CTL = qint16(CTL);
+    msg.CH = unionCH(static_cast<unsigned char>(type), static_cast<unsigned char>(number));
+    msg.value = value;
+    if (comCon::SignalSend(msg))
+        emit sigDataChange(origin, msg);
+}
+
+void CBridge::sendSignal_CH(QString send, int CTL, int index, int value)
+{
+    qCInfo(lcApp) << "CBridge::sendSignal" << send << CTL << index << value;
+    const unionCH ch = ChDataToMsgData(index);
+    MessageCtl msg;
+    msg.CTL = qint16(CTL);
+    msg.CH = ch;
+    msg.value = value;
+    if (comCon::SignalSend(msg))
+        emit sigDataChange(SendType(send), msg);
+}
+
+void CBridge::writeChecked(const QString& port, const std::function<QByteArray(bool key)>& build)
+{
+    const QByteArray frame = build(false);
+    if (!frame.isEmpty())
+        emit sigWrite(SendType(port), frame, build(true));
+}
+
+void CBridge::writeScreen(const std::function<QByteArray(int serial, bool key)>& build)
+{
+    const int serial = comCon::getWriteSerial();
+    writeChecked(CorePort::SmallScreens, [&](bool key) { return build(serial, key); });
+}
+
+void CBridge::writePack(const QString& port, const SendPack& pack)
+{
+    if (!pack.data.isEmpty())
+        emit sigWrite(SendType(port), pack);
+}
+
+void CBridge::writePlain(const QString& port, const QByteArray& data)
+{
+    if (!data.isEmpty())
+        emit sigWrite(SendType(port), data);
 }
 
 bool CBridge::ShareBufCreate()

@@ -1,6 +1,4 @@
 #include "app/cbridge.h"
-#include "app/mainwindow.h"
-#include "core/comcon_state.h"
 #include "core/metatypes.h"
 #include "devices/device_metatypes.h"
 #include "resources/resources.h"
@@ -35,17 +33,12 @@ int main(int argc, char** argv)
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("utf8"));
     app.setStyleSheet(QString::fromLatin1(kScrollBarStyle));
 
-    CBridge bridge(argc > 1 ? 1 : 0);
+    // Any argument at all selects the quick start.
+    CBridge bridge(argc > 1 ? CBridge::QuickStart : CBridge::NormalStart);
     // Nothing can work without the parameter image; the bridge said why.
     if (!bridge.imageAttached())
         return 1;
-
-    // Until the start-up wires the workers to it, the window only shows.
-    MainWindow window;
-    comCon::BaseWindows = &window;
-    window.SetText();
-    window.setSpectrumColor(comCon::spectrumColorNum);
-    window.show();
+    app.installEventFilter(&bridge);
 
     return app.exec();
 }

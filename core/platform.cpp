@@ -18,6 +18,7 @@ struct Settings {
     QString capture = QStringLiteral("hw:0,0");
     QString media = QStringLiteral("hw:1,0");
     bool dryCommands = false;
+    int dspStartWaitMs = 5000;
     CommandRunner runner;
 };
 
@@ -125,6 +126,9 @@ void setCaptureDevice(const QString& device) { write(&Settings::capture, device)
 
 QString mediaDevice() { return read(&Settings::media); }
 void setMediaDevice(const QString& device) { write(&Settings::media, device); }
+
+int dspStartWaitMs() { return read(&Settings::dspStartWaitMs); }
+void setDspStartWaitMs(int milliseconds) { write(&Settings::dspStartWaitMs, qMax(0, milliseconds)); }
 
 int runCommand(const QString& program, const QStringList& arguments, CommandScope scope)
 {

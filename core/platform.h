@@ -43,6 +43,11 @@ void setCaptureDevice(const QString& device);
 QString mediaDevice();
 void setMediaDevice(const QString& device);
 
+// How long a normal start holds the GUI thread after the first fader frames
+// so the DSP can come up (5000 ms on the console; tests shorten it).
+int dspStartWaitMs();
+void setDspStartWaitMs(int milliseconds);
+
 // What an external program acts on. Dry runs (VEVORO_DRY_COMMANDS) only log
 // the programs that act on the machine (reboot, network script, updater,
 // touch calibration); tools that only work on files below the root, such as

@@ -1,0 +1,479 @@
+// The console's start-up, in-process against the simulated boards: what a
+// normal and a quick start send on each line and in which order, the small
+// displays' first and later starts, the select message of the quick start,
+// link groups, the start step with the discovery answer, the event filter,
+// a start with no device at all, and the program refusing to run without
+// its parameter image.
+
+#include "device_harness.h"
+#include "testenvironment.h"
+
+#include "app/cbridge.h"
+#include "app/mainwindow.h"
+#include "core/comcon.h"
+#include "core/comcon_dsp.h"
+#include "core/metatypes.h"
+#include "core/platform.h"
+#include "devices/comcon_glyphs.h"
+#include "devices/comcon_screen.h"
+#include "devices/controlcore.h"
+#include "devices/device_metatypes.h"
+#include "storage/settings_files.h"
+
+#include <QFile>
+#include <QMouseEvent>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QtTest>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWaitMs = 60000;
+
+// Sub-codes of the small-display frames.
+enum : quint8 {
+    Enable = 0xAF, Language = 0xAE, Clear = 0xAB, Colour = 0xAD, DataAll = 0xF0, Meters = 0xF1,
+    Faders = 0xF2, Name = 0xF7, NameEnglish = 0xF6, NameChinese = 0xF8, Glyphs = 0xFA,
+    Assign = 0xFE, Layer = 0xFF,
+};
+
+quint8 subCode(const QByteArray& frame)
+{
+    return frame.size() > 6 ? quint8(frame.at(6)) : 0;
+}
+
+// The display frames taken so far, without the periodic meters.
+QList<QByteArray> displayFrames(const SmallDisplayBoard* board)
+{
+    QList<QByteArray> frames;
+    for (const QByteArray& frame : board->frames()) {
+        if (subCode(frame) != Meters)
+            frames.append(frame);
+    }
+    return frames;
+}
+
+QList<quint8> subCodes(const QList<QByteArray>& frames)
+{
+    QList<quint8> codes;
+    for (const QByteArray& frame : frames)
+        codes.append(subCode(frame));
+    return codes;
+}
+
+QList<quint8> repeated(quint8 code, int times)
+{
+    QList<quint8> codes;
+    for (int i = 0; i < times; ++i)
+        codes.append(code);
+    return codes;
+}
+
+// A DSP request without header, serial, length and sum.
+QByteArray dspPayload(const QByteArray& frame)
+{
+    return frame.mid(6, frame.size() - 7);
+}
+
+bool isDisplaysOn(const QByteArray& frame)
+{
+    return subCode(frame) == Enable && quint8(frame.at(7)) == 0x7F;
+}
+
+// Frames of a board that start with a prefix.
+QList<QByteArray> framesStartingWith(const SimulatedBoard* board, const QByteArray& prefix)
+{
+    QList<QByteArray> found;
+    for (const QByteArray& frame : board->frames()) {
+        if (frame.startsWith(prefix))
+            found.append(frame);
+    }
+    return found;
+}
+
+// Runs everything queued for the control core so far.
+void drainControlCore(ControlCore* core)
+{
+    QMetaObject::invokeMethod(core, [] {}, Qt::BlockingQueuedConnection);
+}
+
+// A widget that counts the mouse events that reach it.
+class MouseCounter : public QWidget {
+public:
+    int presses = 0;
+    int moves = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override { ++presses; }
+    void mouseMoveEvent(QMouseEvent*) override { ++moves; }
+};
+
+} // namespace
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void normalStartSendsEachLinesFramesInOrder();
+    void firstStartSetsTheDisplaysUpOnce();
+    void quickStartSelectsTheCurrentChannel_data();
+    void quickStartSelectsTheCurrentChannel();
+    void quickStartLeavesTheStoredStateAlone();
+    void linkGroupsOfInputsGetOneFaderFrameEach();
+    void eventFilterDropsTheFirstMoveAfterEachPress_data();
+    void eventFilterDropsTheFirstMoveAfterEachPress();
+    void startWithoutAnyDeviceReachesTheStartStep();
+    void programStopsWithoutItsImage();
+
+private:
+    void standUpBoards();
+    void start(int mode);
+    void waitForStartStep();
+
+    TestEnvironment env;
+    std::unique_ptr<DeviceHarness> harness;
+    ConsoleBoards boards;
+    UdpPeer* broadcastListener = nullptr;
+    std::unique_ptr<CBridge> bridge;
+};
+
+void StartupTest::initTestCase()
+{
+    registerMessageTypes();
+    registerDeviceMessageTypes();
+}
+
+void StartupTest::init()
+{
+    env.resetSharedState();
+    Platform::setDspStartWaitMs(20);
+    Platform::setCaptureDevice(QStringLiteral("vevoro_startup_no_capture"));
+    Platform::setBroadcastAddress(QStringLiteral("127.0.0.2"));
+    QFile::remove(env.path("/ScreenInit.init"));
+    QFile::remove(env.path("/_SmallScreenFont.txt"));
+}
+
+void StartupTest::cleanup()
+{
+    bridge.reset();
+    harness.reset();
+    broadcastListener = nullptr;
+    boards = ConsoleBoards();
+    Platform::reset();
+    Platform::setRoot(env.root());
+    Platform::setShmKey(env.shmKey());
+    Platform::setUdpPort(env.udpPort());
+}
+
+void StartupTest::standUpBoards()
+{
+    harness = std::make_unique<DeviceHarness>(env.root());
+    boards = ConsoleBoards::standUp(*harness);
+    // Bound first, so the discovery answer to the redirected broadcast
+    // address lands here.
+    broadcastListener = harness->addUdpPeer(QStringLiteral("127.0.0.2"), env.udpPort(), env.udpPort());
+    QVERIFY(broadcastListener);
+}
+
+void StartupTest::start(int mode)
+{
+    bridge = std::make_unique<CBridge>(mode);
+    QVERIFY(bridge->imageAttached());
+}
+
+void StartupTest::waitForStartStep()
+{
+    QTRY_VERIFY_WITH_TIMEOUT(bridge->startStepDone(), kWaitMs);
+}
+
+void StartupTest::normalStartSendsEachLinesFramesInOrder()
+{
+    standUpBoards();
+    // The marker is there: not a first start of the displays.
+    QVERIFY(env.writeFile("/ScreenInit.init", QByteArray()));
+    // Values the runtime defaults replace.
+    comCon::global().genFreq = 440;
+    comCon::record(33).pfl = 0;
+
+    start(CBridge::NormalStart);
+    QVERIFY(comCon::INITEND);
+    QCOMPARE(comCon::global().genFreq, 1000);
+    QCOMPARE(int(comCon::record(33).pfl), 127);
+    QCOMPARE(comCon::BaseWindows, static_cast<QWidget*>(bridge->mainWindow()));
+    QVERIFY(bridge->mainWindow()->isVisible());
+
+    // Displays: off, language, the data of each type, faders, layer; then
+    // init()'s faders and layer, and the displays on at once.
+    const QList<quint8> expectedDisplay = QList<quint8>{Enable, Language} + repeated(DataAll, 10)
+        + QList<quint8>{Faders, Layer, Faders, Layer, Enable};
+    QVERIFY(waitUntil([&] { return displayFrames(boards.displays).size() >= expectedDisplay.size(); }, kWaitMs));
+    const QList<QByteArray> display = displayFrames(boards.displays);
+    QCOMPARE(subCodes(display).mid(0, expectedDisplay.size()), expectedDisplay);
+    QCOMPARE(quint8(display.first().at(7)), quint8(0x00));
+    QVERIFY(isDisplaysOn(display.at(expectedDisplay.size() - 1)));
+
+    // Faders: the mode query first, then all faders twice (before the DSP
+    // wait and in init()).
+    QVERIFY(boards.faders->waitForFrames(3, kWaitMs));
+    const QList<QByteArray> fader = boards.faders->frames();
+    QCOMPARE(fader.at(0), QByteArray::fromHex("a1d4b500"));
+    QVERIFY(fader.at(1).startsWith(QByteArray::fromHex("a530f0")));
+    QVERIFY(fader.at(2).startsWith(QByteArray::fromHex("a530f0")));
+
+    // DSP: the four mode queries, then the four set-up records in order.
+    QVERIFY(boards.dsp->waitForFrames(8, kWaitMs));
+    const QList<QByteArray> dsp = boards.dsp->frames();
+    const char queries[] = {0, 2, 3, 4};
+    for (int n = 0; n < 4; ++n)
+        QCOMPARE(dsp.at(n), QByteArray::fromHex("a1d3b5") + queries[n]);
+    const int families[] = {0, 46, 47, 90};
+    for (int i = 0; i < 4; ++i) {
+        SendPack expected;
+        expected.wait = true;
+        comCon::sendDspData(expected, 49, MessageCtl(), families[i]);
+        QCOMPARE(dspPayload(dsp.at(4 + i)), dspPayload(expected.data));
+    }
+    // Preamps: all 16 gains; effect processor: all four units.
+    QVERIFY(boards.preamp->waitForFrames(1, kWaitMs));
+    QVERIFY(boards.preamp->frames().first().startsWith(QByteArray::fromHex("d1323302")));
+    QVERIFY(boards.effects->waitForFrames(1, kWaitMs));
+    QVERIFY(boards.effects->frames().first().startsWith(QByteArray::fromHex("d2323302")));
+    QCOMPARE(boards.effects->frames().first().size(), 178);
+
+    // init() selected input 1 on its EQ page: the sends stay off the faders.
+    drainControlCore(bridge->controlCore());
+    QCOMPARE(comCon::getCurrentCH().type, quint8(CHANNEL_INPUT));
+    QCOMPARE(comCon::getCurrentCH().num, quint8(0));
+    QCOMPARE(comCon::global().faderMode, 0);
+
+    // The start step: the stored mutes to the DSP and one discovery answer.
+    waitForStartStep();
+    QVERIFY(boards.dsp->waitForFrames(9, kWaitMs));
+    QCOMPARE(dspPayload(boards.dsp->frames().at(8)), dspPayload(comCon::sendAllMuteData(0).data));
+    QVERIFY(broadcastListener->waitForDatagrams(1, kWaitMs));
+    QCOMPARE(broadcastListener->received().first().data, QByteArray::fromHex("f11820"));
+}
+
+void StartupTest::firstStartSetsTheDisplaysUpOnce()
+{
+    standUpBoards();
+    // A user name of a display channel goes up with its glyphs.
+    comCon::setChannelName(MsgDataToChData(CHANNEL_AUX, 3), QStringLiteral("返送"));
+    QVERIFY(comCon::NameSave(0));
+    comCon::clearChannelNames();
+
+    start(CBridge::NormalStart);
+    QVERIFY(QFile::exists(env.path("/ScreenInit.init")));
+
+    const QList<quint8> tables = QList<quint8>{Clear} + repeated(Assign, 101) + repeated(Colour, 14)
+        + [] { QList<quint8> names; for (int i = 0; i < 97; ++i) names << NameEnglish << NameChinese; return names; }()
+        + repeated(Assign, 16);
+    const QList<quint8> expected = QList<quint8>{Enable} + tables + QList<quint8>{Language} + repeated(DataAll, 10)
+        + QList<quint8>{Faders, Layer, Name, Glyphs, Faders, Layer};
+    QCOMPARE(tables.size(), 326);
+    QVERIFY(waitUntil([&] { return displayFrames(boards.displays).size() >= expected.size(); }, kWaitMs));
+    QList<QByteArray> display = displayFrames(boards.displays);
+    QCOMPARE(subCodes(display).mid(0, expected.size()), expected);
+    QCOMPARE(display.at(1).mid(6, 3), QByteArray::fromHex("abffff"));
+
+    // The name, and the glyphs of the default names' characters and the name's.
+    const QByteArray nameFrame = display.at(expected.indexOf(Name));
+    QCOMPARE(nameFrame, comCon::smallScreenNameCH_V2(quint8(nameFrame.at(3)), CHANNEL_AUX, 3,
+                                                     QStringLiteral("返送"), false));
+    drainControlCore(bridge->controlCore());
+    QCOMPARE(comCon::smallScreenDelay, 1100);
+    QCOMPARE(comCon::smallScreenFontHash.size(), 18);
+    const QByteArray glyphFrame = display.at(expected.indexOf(Glyphs));
+    QCOMPARE(glyphFrame.size(), 6 + 1 + 18 * (2 + comCon::GLYPH_BYTES) + 1);
+
+    // The displays stay off until they report ready after taking the glyphs.
+    waitForStartStep();
+    QVERIFY(!std::any_of(display.cbegin(), display.cend(), isDisplaysOn));
+    boards.dsp->send(SmallDisplayBoard::stateReport(0x7F));
+    QVERIFY(waitUntil([&] {
+        const QList<QByteArray> now = displayFrames(boards.displays);
+        return std::any_of(now.cbegin(), now.cend(), isDisplaysOn);
+    }, kWaitMs));
+
+    // A later normal start sends neither the tables nor the names.
+    bridge.reset();
+    boards.displays->clearFrames();
+    start(CBridge::NormalStart);
+    const QList<quint8> later = QList<quint8>{Enable, Language} + repeated(DataAll, 10)
+        + QList<quint8>{Faders, Layer, Faders, Layer, Enable};
+    QVERIFY(waitUntil([&] { return displayFrames(boards.displays).size() >= later.size(); }, kWaitMs));
+    display = displayFrames(boards.displays);
+    QCOMPARE(subCodes(display).mid(0, later.size()), later);
+    QVERIFY(isDisplaysOn(display.at(later.size() - 1)));
+}
+
+void StartupTest::quickStartSelectsTheCurrentChannel_data()
+{
+    QTest::addColumn<int>("faderMode");
+    QTest::addColumn<int>("faderModeAfter");
+    // Value 4 (the sends page) keeps the sends on the faders; value 2 (the
+    // EQ page) keeps them off.
+    QTest::newRow("sends on faders") << 1 << 1;
+    QTest::newRow("levels on faders") << 0 << 0;
+}
+
+void StartupTest::quickStartSelectsTheCurrentChannel()
+{
+    QFETCH(int, faderMode);
+    QFETCH(int, faderModeAfter);
+    standUpBoards();
+    comCon::global().faderMode = faderMode;
+    comCon::setCurrentCH(unionCH(CHANNEL_INPUT, 5));
+
+    start(CBridge::QuickStart);
+    QVERIFY(comCon::INITEND);
+    drainControlCore(bridge->controlCore());
+    QCOMPARE(comCon::global().faderMode, faderModeAfter);
+    QCOMPARE(comCon::getCurrentCH().num, quint8(5));
+}
+
+void StartupTest::quickStartLeavesTheStoredStateAlone()
+{
+    standUpBoards();
+    comCon::global().genFreq = 440;
+    comCon::record(33).pfl = 0;
+    comCon::record(7).eq.hpfType = 0;
+    comCon::record(7).eq.lpfType = 3;
+
+    start(CBridge::QuickStart);
+    // No runtime defaults, no scene file; the remembered cut types are never bypass.
+    QCOMPARE(comCon::global().genFreq, 440);
+    QCOMPARE(int(comCon::record(33).pfl), 0);
+    QCOMPARE(int(comCon::OldHLType[7].high), 1);
+    QCOMPARE(int(comCon::OldHLType[7].low), 3);
+    QVERIFY(!QFile::exists(env.path("/ScreenInit.init")));
+
+    // The LED image, the fader mode query, display faders and layer, all
+    // faders, and the displays on.
+    QVERIFY(waitUntil([&] { return !harness->fifo("LED_DEV_FD")->received().isEmpty(); }, kWaitMs));
+    QCOMPARE(harness->fifo("LED_DEV_FD")->received().left(56).size(), 56);
+    QVERIFY(boards.faders->waitForFrames(2, kWaitMs));
+    QCOMPARE(boards.faders->frames().at(0), QByteArray::fromHex("a1d4b500"));
+    QVERIFY(boards.faders->frames().at(1).startsWith(QByteArray::fromHex("a530f0")));
+    const QList<quint8> expected{Faders, Layer, Enable};
+    QVERIFY(waitUntil([&] { return displayFrames(boards.displays).size() >= expected.size(); }, kWaitMs));
+    QCOMPARE(subCodes(displayFrames(boards.displays)).mid(0, 3), expected);
+
+    // Left out: the displays' off, language and data, the DSP's mode
+    // queries and set-up, gains and the effect processor.
+    waitForStartStep();
+    QVERIFY(boards.dsp->waitForFrames(1, kWaitMs));
+    const QList<quint8> codes = subCodes(displayFrames(boards.displays));
+    QVERIFY(!codes.contains(Language) && !codes.contains(DataAll) && !codes.contains(Clear));
+    QCOMPARE(boards.dsp->frames().size(), 1);       // the stored mutes of the start step
+    QVERIFY(framesStartingWith(boards.dsp, QByteArray::fromHex("a1d3b5")).isEmpty());
+    QVERIFY(boards.preamp->frames().isEmpty());
+    QVERIFY(boards.effects->frames().isEmpty());
+}
+
+void StartupTest::linkGroupsOfInputsGetOneFaderFrameEach()
+{
+    standUpBoards();
+    QVERIFY(env.writeFile("/ScreenInit.init", QByteArray()));
+    // Links come from the stored link file at a normal start.
+    comCon::setLinkGroup(0, {unionCH(CHANNEL_INPUT, 2), unionCH(CHANNEL_INPUT, 3)});
+    comCon::setLinkGroup(1, {unionCH(CHANNEL_INPUT, 8)});
+    comCon::setLinkGroup(2, {unionCH(CHANNEL_INPUT, 10), unionCH(CHANNEL_INPUT, 11)});
+    QVERIFY(comCon::Save_Link(0));
+    comCon::clearLinkGroups();
+
+    start(CBridge::NormalStart);
+    QVERIFY(boards.faders->waitForFrames(5, kWaitMs));
+    const QList<QByteArray> links = framesStartingWith(boards.faders, QByteArray::fromHex("a530fa"));
+    QCOMPARE(links.size(), 2);
+    // Link on (127), the first member's number in its group of eight, the group.
+    QCOMPARE(links.at(0).mid(4, 3), QByteArray::fromHex("7f0200"));
+    QCOMPARE(links.at(1).mid(4, 3), QByteArray::fromHex("7f0201"));
+    // Both before all faders.
+    QVERIFY(boards.faders->frames().at(1).startsWith(QByteArray::fromHex("a530fa")));
+    QVERIFY(boards.faders->frames().at(3).startsWith(QByteArray::fromHex("a530f0")));
+}
+
+void StartupTest::eventFilterDropsTheFirstMoveAfterEachPress_data()
+{
+    QTest::addColumn<QString>("events");     // p press, m move
+    QTest::addColumn<int>("movesDelivered");
+    QTest::addColumn<int>("pressesDelivered");
+    QTest::newRow("press, move, move, move, press, move") << "pmmmpm" << 2 << 2;
+    QTest::newRow("a move before any press") << "m" << 0 << 0;
+    QTest::newRow("moves before any press") << "mmm" << 2 << 0;
+    QTest::newRow("press, then one move") << "pm" << 0 << 1;
+    QTest::newRow("two presses, one move") << "ppm" << 0 << 2;
+}
+
+void StartupTest::eventFilterDropsTheFirstMoveAfterEachPress()
+{
+    QFETCH(QString, events);
+    QFETCH(int, movesDelivered);
+    QFETCH(int, pressesDelivered);
+    // No devices: the filter needs the bridge, not the boards.
+    start(CBridge::QuickStart);
+    qApp->installEventFilter(bridge.get());
+
+    MouseCounter target;
+    const QPoint at(10, 10);
+    for (QChar event : events) {
+        const bool press = event == QLatin1Char('p');
+        QMouseEvent mouse(press ? QEvent::MouseButtonPress : QEvent::MouseMove, at, Qt::LeftButton,
+                          press ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&target, &mouse);
+    }
+    QCOMPARE(target.moves, movesDelivered);
+    QCOMPARE(target.presses, pressesDelivered);
+}
+
+void StartupTest::startWithoutAnyDeviceReachesTheStartStep()
+{
+    // No device files, lines or key server below the root.
+    start(CBridge::NormalStart);
+    QVERIFY(comCon::portDescriptor(QStringLiteral("GAIN_FX_FD")) < 0);
+    QVERIFY(comCon::portDescriptor(QStringLiteral("FADER_FD")) < 0);
+    QVERIFY(comCon::INITEND);
+    QVERIFY(bridge->mainWindow()->isVisible());
+    waitForStartStep();
+    QVERIFY(comCon::INITEND);
+
+    // A clean quit: every worker thread stops and the ports close.
+    bridge.reset();
+    QVERIFY(comCon::portDescriptors().isEmpty());
+    QCOMPARE(comCon::BaseWindows, static_cast<QWidget*>(nullptr));
+}
+
+void StartupTest::programStopsWithoutItsImage()
+{
+    // A block under the key that is not the console's image.
+    const int key = env.shmKey() + 7919;
+    const int id = ::shmget(key, 64, IPC_CREAT | IPC_EXCL | 0600);
+    QVERIFY2(id >= 0, "cannot make the stand-in block");
+    auto removeBlock = qScopeGuard([id] { ::shmctl(id, IPC_RMID, nullptr); });
+
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VEVORO_ROOT"), env.root());
+    environment.insert(QStringLiteral("VEVORO_SHM_KEY"), QString::number(key));
+    environment.insert(QStringLiteral("VEVORO_UDP_PORT"), QString::number(env.udpPort()));
+    environment.insert(QStringLiteral("VEVORO_DRY_COMMANDS"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VEVORO_PROGRAM), QStringList());
+    QVERIFY(program.waitForFinished(kWaitMs));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY(program.exitCode() != 0);
+    QVERIFY(program.readAllStandardError().contains("shmat failed\n"));
+}
+
+QTEST_MAIN(StartupTest)
+#include "test_startup.moc"
