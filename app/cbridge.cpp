@@ -6,7 +6,14 @@
 #include "core/comcon_frames.h"
 #include "core/platform.h"
 #include "core/shared_image.h"
+#include "core/worker_thread.h"
+#include "devices/cdownreadport.h"
+#include "devices/cdownwriteport.h"
+#include "devices/cmsghandle.h"
 #include "devices/controlcore.h"
+#include "devices/dspthread.h"
+#include "devices/mp3datahandle.h"
+#include "devices/tqrecorddata.h"
 
 #include <QEvent>
 #include <QSplashScreen>

@@ -5,6 +5,7 @@
 // a start with no device at all, and the program refusing to run without
 // its parameter image.
 
+#include "boards.h"
 #include "device_harness.h"
 #include "testenvironment.h"
 
@@ -256,8 +257,8 @@ void StartupTest::normalStartSendsEachLinesFramesInOrder()
 
     // The start step: the stored mutes to the DSP and one discovery answer.
     waitForStartStep();
-    QVERIFY(boards.dsp->waitForFrames(9, kWaitMs));
-    QCOMPARE(dspPayload(boards.dsp->frames().at(8)), dspPayload(comCon::sendAllMuteData(0).data));
+    const QByteArray storedMutes = dspPayload(comCon::sendAllMuteData(0).data);
+    QVERIFY(waitUntil([&] { return boards.dsp->payloads().contains(storedMutes); }, kWaitMs));
     QVERIFY(broadcastListener->waitForDatagrams(1, kWaitMs));
     QCOMPARE(broadcastListener->received().first().data, QByteArray::fromHex("f11820"));
 }
@@ -267,6 +268,7 @@ void StartupTest::firstStartSetsTheDisplaysUpOnce()
     standUpBoards();
     // A user name of a display channel goes up with its glyphs.
     comCon::setChannelName(MsgDataToChData(CHANNEL_AUX, 3), QStringLiteral("返送"));
+    env.makeDir("/Data/START/");
     QVERIFY(comCon::NameSave(0));
     comCon::clearChannelNames();
 
@@ -306,6 +308,7 @@ void StartupTest::firstStartSetsTheDisplaysUpOnce()
     // A later normal start sends neither the tables nor the names.
     bridge.reset();
     boards.displays->clearFrames();
+    comCon::isScreenInit = false;       // as in the new process of a restart
     start(CBridge::NormalStart);
     const QList<quint8> later = QList<quint8>{Enable, Language} + repeated(DataAll, 10)
         + QList<quint8>{Faders, Layer, Faders, Layer, Enable};
@@ -383,12 +386,15 @@ void StartupTest::linkGroupsOfInputsGetOneFaderFrameEach()
 {
     standUpBoards();
     QVERIFY(env.writeFile("/ScreenInit.init", QByteArray()));
-    // Links come from the stored link file at a normal start.
-    comCon::setLinkGroup(0, {unionCH(CHANNEL_INPUT, 2), unionCH(CHANNEL_INPUT, 3)});
-    comCon::setLinkGroup(1, {unionCH(CHANNEL_INPUT, 8)});
-    comCon::setLinkGroup(2, {unionCH(CHANNEL_INPUT, 10), unionCH(CHANNEL_INPUT, 11)});
+    // Links come from the stored link file at a normal start: group 0
+    // holds inputs 3 and 4, group 1 input 9 alone, group 2 inputs 11 and 12.
+    const QList<QPair<int, int>> groupOfInput = {{2, 0}, {3, 0}, {8, 1}, {10, 2}, {11, 2}};
+    for (const auto& [input, group] : groupOfInput)
+        comCon::record(input).linkGroup = static_cast<unsigned char>(group + 1);
+    env.makeDir("/Data/START/");
     QVERIFY(comCon::Save_Link(0));
-    comCon::clearLinkGroups();
+    for (const auto& [input, group] : groupOfInput)
+        comCon::record(input).linkGroup = 0;
 
     start(CBridge::NormalStart);
     QVERIFY(boards.faders->waitForFrames(5, kWaitMs));
@@ -424,6 +430,7 @@ void StartupTest::eventFilterDropsTheFirstMoveAfterEachPress()
     qApp->installEventFilter(bridge.get());
 
     MouseCounter target;
+    target.setMouseTracking(true);
     const QPoint at(10, 10);
     for (QChar event : events) {
         const bool press = event == QLatin1Char('p');

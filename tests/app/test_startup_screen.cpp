@@ -11,6 +11,8 @@
 
 #include <QtTest>
 
+#include <cstring>
+
 namespace {
 
 // B1 A5 32 s LH LL body sum: the serial and the body.
@@ -52,10 +54,10 @@ struct Slot {
 // layer in the order it is sent.
 QList<Slot> expectedAssignment()
 {
-    QList<Slot> slots;
+    QList<Slot> positions;
     auto run = [&](int layer, int first, int last, int type, int number) {
         for (int position = first; position <= last; ++position)
-            slots.append({layer, position, type, type == 0 ? 255 : number + position - first});
+            positions.append({layer, position, type, type == 0 ? 255 : number + position - first});
     };
     run(0, 0, 7, 1, 0);     run(0, 8, 8, 3, 0);
     run(1, 0, 7, 1, 8);     run(1, 8, 8, 3, 1);
@@ -70,7 +72,7 @@ QList<Slot> expectedAssignment()
     run(8, 0, 7, 162, 0);   run(8, 8, 8, 0, 255);
     run(9, 0, 7, 162, 8);   run(9, 8, 8, 0, 255);
     run(10, 9, 16, 163, 0);
-    return slots;
+    return positions;
 }
 
 QByteArray assignmentBody(const Slot& slot)
@@ -112,10 +114,10 @@ void StartupScreenTest::tablesAreSentInTheControllersOrder()
     QCOMPARE(withoutSerial(frames.at(0).frame), hex("b1a5320000 04abffffa9"));
 
     // The channel of every position, layer by layer.
-    const QList<Slot> slots = expectedAssignment();
-    QCOMPARE(slots.size(), 101);
+    const QList<Slot> positions = expectedAssignment();
+    QCOMPARE(positions.size(), 101);
     int at = 1;
-    for (const Slot& slot : slots) {
+    for (const Slot& slot : positions) {
         QCOMPARE(bodyOf(frames.at(at).frame).toHex(), assignmentBody(slot).toHex());
         ++at;
     }
