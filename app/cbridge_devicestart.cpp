@@ -47,9 +47,10 @@ void CBridge::createWindow()
 {
     m_mainWindow = std::make_unique<MainWindow>();
     VirtualKeyboardQml::init(m_mainWindow.get());
-    m_splash->finish(m_mainWindow.get());
     comCon::BaseWindows = m_mainWindow.get();
+    // Shown first: the splash screen waits for the window it gives way to.
     m_mainWindow->show();
+    m_splash->finish(m_mainWindow.get());
 }
 
 void CBridge::normalDeviceStart()

@@ -203,6 +203,7 @@ void StartupTest::normalStartSendsEachLinesFramesInOrder()
     // Values the runtime defaults replace.
     comCon::global().genFreq = 440;
     comCon::record(33).pfl = 0;
+    comCon::EQ_Band = 3;    // a selection starts on band 0
 
     start(CBridge::NormalStart);
     QVERIFY(comCon::INITEND);
@@ -251,6 +252,7 @@ void StartupTest::normalStartSendsEachLinesFramesInOrder()
 
     // init() selected input 1 on its EQ page: the sends stay off the faders.
     drainControlCore(bridge->controlCore());
+    QCOMPARE(int(comCon::EQ_Band), 0);
     QCOMPARE(comCon::getCurrentCH().type, quint8(CHANNEL_INPUT));
     QCOMPARE(comCon::getCurrentCH().num, quint8(0));
     QCOMPARE(comCon::global().faderMode, 0);
@@ -335,10 +337,12 @@ void StartupTest::quickStartSelectsTheCurrentChannel()
     standUpBoards();
     comCon::global().faderMode = faderMode;
     comCon::setCurrentCH(unionCH(CHANNEL_INPUT, 5));
+    comCon::EQ_Band = 3;    // a selection starts on band 0
 
     start(CBridge::QuickStart);
     QVERIFY(comCon::INITEND);
     drainControlCore(bridge->controlCore());
+    QCOMPARE(int(comCon::EQ_Band), 0);
     QCOMPARE(comCon::global().faderMode, faderModeAfter);
     QCOMPARE(comCon::getCurrentCH().num, quint8(5));
 }
