@@ -22,6 +22,7 @@
 #include "storage/settings_files.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QScopeGuard>
@@ -148,6 +149,9 @@ private:
 
 void StartupTest::initTestCase()
 {
+    // Every frame of a start is logged by the writer and the hub.
+    QLoggingCategory::setFilterRules(
+        QStringLiteral("vevoro.devices.debug=false\nvevoro.storage.debug=false\nvevoro.core.debug=false"));
     registerMessageTypes();
     registerDeviceMessageTypes();
 }
