@@ -226,13 +226,12 @@ void StartupTest::normalStartSendsEachLinesFramesInOrder()
     QCOMPARE(quint8(display.first().at(7)), quint8(0x00));
     QVERIFY(isDisplaysOn(display.at(expectedDisplay.size() - 1)));
 
-    // Faders: the mode query first, then all faders twice (before the DSP
-    // wait and in init()).
-    QVERIFY(boards.faders->waitForFrames(3, kWaitMs));
+    // Faders: the mode query first, then all faders (sent before the DSP
+    // wait and again by init(); the second may replace a waiting first).
+    QVERIFY(boards.faders->waitForFrames(2, kWaitMs));
     const QList<QByteArray> fader = boards.faders->frames();
     QCOMPARE(fader.at(0), QByteArray::fromHex("a1d4b500"));
     QVERIFY(fader.at(1).startsWith(QByteArray::fromHex("a530f0")));
-    QVERIFY(fader.at(2).startsWith(QByteArray::fromHex("a530f0")));
 
     // DSP: the four mode queries, then the four set-up records in order.
     QVERIFY(boards.dsp->waitForFrames(8, kWaitMs));
@@ -405,13 +404,14 @@ void StartupTest::linkGroupsOfInputsGetOneFaderFrameEach()
         comCon::record(input).linkGroup = 0;
 
     start(CBridge::NormalStart);
-    QVERIFY(boards.faders->waitForFrames(5, kWaitMs));
+    // The mode query, the two link frames, then all faders (a later frame
+    // of all faders may take the place of a waiting one).
+    QVERIFY(boards.faders->waitForFrames(4, kWaitMs));
     const QList<QByteArray> links = framesStartingWith(boards.faders, QByteArray::fromHex("a530fa"));
     QCOMPARE(links.size(), 2);
     // Link on (127), the first member's number in its group of eight, the group.
     QCOMPARE(links.at(0).mid(4, 3), QByteArray::fromHex("7f0200"));
     QCOMPARE(links.at(1).mid(4, 3), QByteArray::fromHex("7f0201"));
-    // Both before all faders.
     QVERIFY(boards.faders->frames().at(1).startsWith(QByteArray::fromHex("a530fa")));
     QVERIFY(boards.faders->frames().at(3).startsWith(QByteArray::fromHex("a530f0")));
 }
