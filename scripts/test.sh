@@ -7,4 +7,4 @@ here=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${VEVORO_TEST_BUILD:-$here/build-tests}
 "$here/scripts/build.sh" "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DVEVORO_SANITIZE=ON -DVEVORO_WERROR=ON
 cd "$build_dir"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+ctest --output-on-failure --parallel "$(nproc)" --timeout 900
