@@ -110,6 +110,8 @@ void CBridge::connectWindow()
     connect(window, CheckedWrite::of(&MainWindow::sigWrite), writer, CheckedWrite::of(&CDownWritePort::Write));
     connect(window, PackWrite::of(&MainWindow::sigWrite), writer, PackWrite::of(&CDownWritePort::Write));
     connect(window, &MainWindow::sigTapInit, writer, &CDownWritePort::onTapinit);
+    // The glyph table belongs to the control core's thread.
+    connect(window, &MainWindow::sigGlyphsLost, core, &ControlCore::onGlyphsLost);
     connect(window, &MainWindow::sigEpollAddFd, reader, &CDownReadPort::onEpollAddFd);
     connect(window, &MainWindow::sigDeleteEpollFb, reader, &CDownReadPort::onDeleteEpollFb);
 
