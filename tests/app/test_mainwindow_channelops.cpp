@@ -5,6 +5,8 @@
 #include "pageharness.h"
 #include "testenvironment.h"
 
+#include "window_fixture.h"
+
 #include "app/mainwindow.h"
 #include "core/comcon_expansion.h"
 #include "core/comcon_gate.h"
@@ -136,10 +138,7 @@ void MainWindowChannelOpsTest::init()
 {
     env.resetSharedState();
     comCon::SysData.language = 0;
-    window = std::make_unique<MainWindow>();
-    comCon::BaseWindows = window.get();
-    window->meterTimer()->stop();
-    window->show();
+    window = window::openMainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 }
 

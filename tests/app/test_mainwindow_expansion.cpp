@@ -133,10 +133,7 @@ void MainWindowExpansionTest::init()
 {
     env.resetSharedState();
     comCon::SysData.language = 0;
-    mainWindow = std::make_unique<MainWindow>();
-    comCon::BaseWindows = mainWindow.get();
-    mainWindow->meterTimer()->stop();
-    mainWindow->show();
+    mainWindow = window::openMainWindow();
     recorder = std::make_unique<window::WriteRecorder>(mainWindow.get());
 }
 

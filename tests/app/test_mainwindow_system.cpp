@@ -62,10 +62,7 @@ void MainWindowSystemTest::init()
 {
     env.resetSharedState();
     comCon::SysData.language = 0;
-    mainWindow = std::make_unique<MainWindow>();
-    comCon::BaseWindows = mainWindow.get();
-    mainWindow->meterTimer()->stop();
-    mainWindow->show();
+    mainWindow = window::openMainWindow();
 }
 
 void MainWindowSystemTest::cleanup()

@@ -6,6 +6,8 @@
 #include "pageharness.h"
 #include "testenvironment.h"
 
+#include "window_fixture.h"
+
 #include "app/mainwindow.h"
 #include "core/comcon_gate.h"
 #include "core/comcon_state.h"
@@ -142,10 +144,7 @@ void MainWindowUserKeysTest::init()
 {
     env.resetSharedState();
     comCon::SysData.language = 0;
-    window = std::make_unique<MainWindow>();
-    comCon::BaseWindows = window.get();
-    window->meterTimer()->stop();
-    window->show();
+    window = window::openMainWindow();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 }
 

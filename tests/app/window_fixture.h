@@ -5,6 +5,7 @@
 // the busy overlay.
 
 #include "app/mainwindow.h"
+#include "core/comcon_surface_state.h"
 #include "widgets/loadwindows.h"
 #include "widgets/promptbox.h"
 
@@ -13,7 +14,21 @@
 #include <QString>
 #include <QTimer>
 
+#include <memory>
+
 namespace window {
+
+// The main window as the operator sees it: the console's base window, shown,
+// with its meter timer stopped so no tick runs between a test's steps. Wait
+// for it to be exposed where a test needs that.
+inline std::unique_ptr<MainWindow> openMainWindow()
+{
+    auto shown = std::make_unique<MainWindow>();
+    comCon::BaseWindows = shown.get();
+    shown->meterTimer()->stop();
+    shown->show();
+    return shown;
+}
 
 struct Written {
     SendType target;
