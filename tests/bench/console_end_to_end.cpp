@@ -1,0 +1,900 @@
+// The console end to end against its simulated boards and peers, each board
+// reading its line at the line's baud rate and acknowledging after a frame's
+// last byte, as a user meets it:
+//
+//   touch edit      a mute tapped on an overview strip (QTest, offscreen) to
+//                   the last byte of its DSP frame read from the line;
+//   peer edit       a connected peer's mute request (the datagram sent) to its
+//                   DSP frame, with 1 and with 8 peers connected;
+//   recall push     a scene recall's full-state push, per line against the
+//                   time its bytes need on that line (bytes x 10 / baud), and
+//                   its write-progress marker's return against the slowest
+//                   line's bytes;
+//   quick start     the program itself, from exec to the first paint of its
+//                   home page (its "home page painted" debug line);
+//   idle            the program with the boards and two peers whose
+//                   heartbeats are answered: its CPU over 60 s and its
+//                   resident memory at start and 2 minutes later.
+//
+// The first three run the program's entry code in this process; the last two
+// start the program as a child against boards in this process. Every figure
+// is printed as a ratio to a reference measured in the same run, beside its
+// goal, in one table at the end (and as counters of its benchmark's row):
+//
+//   touch and peer edits  the bare line: the same DSP frame written straight
+//                         to the console's end of the line, to its last byte
+//                         read by the board;
+//   recall                bytes x 10 / baud of what each line carried;
+//   quick start           the bare program start: the same program refusing
+//                         a parameter image that is not its own, exec to exit;
+//   idle CPU              one core over the same 60 s;
+//   idle memory           the resident size at start.
+
+#include "touch.h"   // before any other QtTest header
+
+#include "boards.h"
+#include "device_harness.h"
+#include "testenvironment.h"
+
+#include "app/cbridge.h"
+#include "app/mainwindow.h"
+#include "core/comcon.h"
+#include "core/comcon_dsp.h"
+#include "core/metatypes.h"
+#include "core/platform.h"
+#include "devices/cdownwriteport.h"
+#include "devices/device_metatypes.h"
+#include "strips/selectview.h"
+#include "strips/stripitem.h"
+#include "widgets/button_styles.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <signal.h>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <unistd.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::int64_t nowNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
+}
+
+double ms(std::int64_t ns)
+{
+    return double(ns) / 1e6;
+}
+
+double percentile(std::vector<std::int64_t> samples, int percent)
+{
+    if (samples.empty())
+        return 0.0;
+    std::sort(samples.begin(), samples.end());
+    const size_t at = std::min(samples.size() - 1, samples.size() * size_t(percent) / 100);
+    return ms(samples[at]);
+}
+
+// Keeps this thread's events going (the reader and the message thread deliver
+// in the GUI thread, as on the console) until condition holds.
+bool spinUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return condition();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
+    return true;
+}
+
+void spinFor(int milliseconds)
+{
+    QDeadlineTimer deadline(milliseconds);
+    spinUntil([&] { return deadline.hasExpired(); }, milliseconds + 1000);
+}
+
+// ------------------------------------------------------------------- the table
+
+struct Row {
+    QString figure;
+    QString value;
+    QString reference;
+    double ratio = 0;
+    QString goal;
+    bool met = false;
+};
+
+// The rows of the one table, printed when the program ends, after Google
+// Benchmark's own rows, so one run ends with every figure beside its goal.
+class Summary {
+public:
+    ~Summary()
+    {
+        if (m_rows.empty())
+            return;
+        std::printf("\n%-44s %14s %26s %9s %22s  %s\n", "figure", "value", "reference (same run)", "ratio",
+                    "goal", "");
+        for (const Row& row : m_rows)
+            std::printf("%-44s %14s %26s %9.3f %22s  %s\n", qPrintable(row.figure), qPrintable(row.value),
+                        qPrintable(row.reference), row.ratio, qPrintable(row.goal), row.met ? "met" : "MISSED");
+        std::fflush(stdout);
+    }
+    void add(const Row& row) { m_rows.push_back(row); }
+
+private:
+    std::vector<Row> m_rows;
+};
+
+Summary& summary()
+{
+    static Summary table;
+    return table;
+}
+
+QString msText(double milliseconds)
+{
+    return QStringLiteral("%1 ms").arg(milliseconds, 0, 'f', milliseconds < 10 ? 3 : 1);
+}
+
+// ------------------------------------------------------- when counters change
+
+// Polls counters (frames a board took, bytes a line carried) from a thread of
+// its own and notes when each one changed, so a time is not held up by
+// whatever the GUI thread is busy with at that moment.
+class ChangeClock {
+public:
+    explicit ChangeClock(std::vector<std::function<int()>> counters)
+        : m_counters(std::move(counters)), m_history(m_counters.size())
+    {
+        for (size_t c = 0; c < m_counters.size(); ++c)
+            m_history[c].push_back({m_counters[c](), nowNs()});
+        m_thread = std::thread([this] { run(); });
+    }
+    ~ChangeClock()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    ChangeClock(const ChangeClock&) = delete;
+    ChangeClock& operator=(const ChangeClock&) = delete;
+
+    // When counter first reached value, waiting for this clock's next look
+    // should it not have seen it yet; -1 when it does not get there.
+    std::int64_t reached(size_t counter, int value) const
+    {
+        for (int look = 0; look < 1000; ++look) {
+            {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                for (const Sample& sample : m_history[counter])
+                    if (sample.value >= value)
+                        return sample.ns;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        return -1;
+    }
+    // The counter's last value and when it changed to it.
+    std::pair<int, std::int64_t> last(size_t counter) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return {m_history[counter].back().value, m_history[counter].back().ns};
+    }
+    // Forgets the history: each counter starts again from its value now.
+    void restart()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        for (size_t c = 0; c < m_counters.size(); ++c)
+            m_history[c] = {{m_counters[c](), nowNs()}};
+    }
+
+private:
+    struct Sample {
+        int value;
+        std::int64_t ns;
+    };
+
+    void run()
+    {
+        while (!m_stop) {
+            for (size_t c = 0; c < m_counters.size(); ++c) {
+                const int value = m_counters[c]();
+                const std::int64_t at = nowNs();
+                std::lock_guard<std::mutex> lock(m_mutex);
+                if (value != m_history[c].back().value)
+                    m_history[c].push_back({value, at});
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(50));
+        }
+    }
+
+    std::vector<std::function<int()>> m_counters;
+    mutable std::mutex m_mutex;                  // guards m_history
+    std::vector<std::vector<Sample>> m_history;  // per counter, in time order
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+// ------------------------------------------------------------------- peers
+
+// The request a peer sends: lead byte 00, the peer code of kind, the body.
+QByteArray peerRequest(int kind, const QByteArray& body, int serial)
+{
+    QByteArray payload;
+    payload.append(char(0)).append(char(comCon::ControlToData(kind))).append(body);
+    QByteArray frame;
+    comCon::DataToProtocol(frame, static_cast<unsigned char>(serial), payload);
+    return frame;
+}
+
+// Peers that answer as a PC app does: every request of the console
+// (AD 21 56 s LL payload sum, heartbeats included) is acknowledged with
+// FD 32 E2 s 00 00 as soon as it is seen, from a timer of the GUI thread.
+class AnsweringPeers {
+public:
+    AnsweringPeers(DeviceHarness& harness, quint16 consolePort, int count)
+    {
+        for (int p = 0; p < count; ++p) {
+            UdpPeer* peer = harness.addUdpPeer(QStringLiteral("127.0.0.%1").arg(10 + p), 0, consolePort);
+            if (peer)
+                m_peers.push_back({peer, 0});
+        }
+        QObject::connect(&m_timer, &QTimer::timeout, [this] { answer(); });
+        m_timer.start(1);
+    }
+
+    int size() const { return int(m_peers.size()); }
+    UdpPeer* peer(int p) const { return m_peers[size_t(p)].peer; }
+    int received(int p) const { return m_peers[size_t(p)].peer->received().size(); }
+
+    // Each peer asks the console to connect it.
+    void askToConnect()
+    {
+        int serial = 1;
+        for (const Entry& entry : m_peers)
+            entry.peer->send(peerRequest(CTL_CONNECT, QByteArray(1, char(1)), serial++));
+    }
+
+private:
+    struct Entry {
+        UdpPeer* peer;
+        int seen;
+    };
+
+    void answer()
+    {
+        static const QByteArray header = QByteArray::fromHex("ad2156");
+        for (Entry& entry : m_peers) {
+            const QList<UdpPeer::Datagram> datagrams = entry.peer->received();
+            for (int d = entry.seen; d < datagrams.size(); ++d) {
+                const QByteArray& data = datagrams.at(d).data;
+                int at = 0;
+                while (data.mid(at, 3) == header && data.size() >= at + 6) {
+                    const int serial = quint8(data.at(at + 3));
+                    if (serial != 0)
+                        entry.peer->send(QByteArray::fromHex("fd32e2") + char(serial) + QByteArray(2, '\0'));
+                    at += 6 + ((quint8(data.at(at + 4)) << 8) | quint8(data.at(at + 5)));
+                }
+            }
+            entry.seen = datagrams.size();
+        }
+    }
+
+    std::vector<Entry> m_peers;
+    QTimer m_timer;
+};
+
+// ------------------------------------------------------------ in this process
+
+const char* const kLines[] = {"GAIN_FX_FD", "FADER_FD", "PC_FD"};
+
+// The program's entry code in this process (offscreen, so QTest reaches the
+// real window), against every board of the harness, each reading at its
+// line's baud rate.
+struct InProcessConsole {
+    TestEnvironment env;
+    std::unique_ptr<DeviceHarness> harness;
+    ConsoleBoards boards;
+    std::unique_ptr<CBridge> bridge;
+
+    InProcessConsole()
+    {
+        Platform::setDspStartWaitMs(20);
+        Platform::setCaptureDevice(QStringLiteral("vevoro_bench_no_capture"));
+        // Discovery answers go nowhere.
+        Platform::setBroadcastAddress(QStringLiteral("127.0.0.254"));
+        // Not the small displays' first start.
+        env.writeFile("/ScreenInit.init", QByteArray());
+        env.makeDir("/Data/START");
+        harness = std::make_unique<DeviceHarness>(env.root());
+        boards = ConsoleBoards::standUp(*harness);
+        for (const char* line : kLines)
+            harness->line(QLatin1String(line))->setPacedReading(true);
+        bridge = std::make_unique<CBridge>(CBridge::NormalStart);
+        if (!bridge->imageAttached())
+            qFatal("the console found no parameter image");
+        if (!spinUntil([this] { return bridge->startStepDone(); }, 60000))
+            qFatal("the console did not reach its start step");
+        settle();
+    }
+    ~InProcessConsole()
+    {
+        bridge.reset();
+        harness.reset();
+        Platform::reset();
+    }
+
+    SerialLine* line(const char* name) const { return harness->line(QLatin1String(name)); }
+
+    // Waits until no line has carried a byte for quietMs.
+    void settle(int quietMs = 300)
+    {
+        auto total = [this] {
+            int bytes = 0;
+            for (const char* name : kLines)
+                bytes += line(name)->received().size();
+            return bytes;
+        };
+        int before = -1;
+        while (before != total()) {
+            before = total();
+            spinFor(quietMs);
+        }
+    }
+
+    // The first strip of the overview with a visible mute button, after the
+    // Home key's taps have brought the overview up (the start leaves the
+    // first input's detail page shown).
+    StripItem* shownStrip() const
+    {
+        MainWindow* window = bridge->mainWindow();
+        QWidget* home = window->findChild<QWidget*>(QStringLiteral("toolButton_Home"));
+        for (int tap = 0; tap < 3 && home && !window->isOverviewActive(); ++tap) {
+            touch::tap(home);
+            spinFor(50);
+        }
+        auto* overview = window->findChild<SelectView*>();
+        for (StripItem* strip : overview ? overview->findChildren<StripItem*>() : QList<StripItem*>()) {
+            QWidget* mute = strip->findChild<QWidget*>(QStringLiteral("toolButton_MUTE"));
+            if (mute && mute->isVisible())
+                return strip;
+        }
+        return nullptr;
+    }
+};
+
+// The DSP mute frame's payload the console sends for channel ch as its record
+// stands now.
+QByteArray mutePayload(unionCH ch, bool wait)
+{
+    MessageCtl msg;
+    msg.CTL = CTL_MUTE;
+    msg.CH = ch;
+    msg.value = -1;
+    SendPack pack;
+    pack.wait = wait;
+    comCon::sendDspData(pack, CTL_MUTE, msg, -1);
+    return pack.data;
+}
+
+QByteArray payloadOf(const QByteArray& frame)
+{
+    return frame.mid(6, frame.size() - 7);
+}
+
+// The index of the first frame from `from` on whose payload is payload, once
+// the board has taken it; -1 on a time-out.
+int awaitFrame(const SimulatedBoard* board, int from, const QByteArray& payload, int timeoutMs = 5000)
+{
+    int found = -1;
+    spinUntil([&] {
+        const QList<QByteArray> frames = board->frames();
+        for (int i = from; i < frames.size(); ++i) {
+            if (payloadOf(frames.at(i)) == payload) {
+                found = i;
+                return true;
+            }
+        }
+        return false;
+    }, timeoutMs);
+    return found;
+}
+
+// The bare line: the frame written straight to the console's end of the DSP
+// line (serial 0, which the board does not acknowledge), to its last byte
+// read by the board. ns, or -1 on a time-out.
+std::int64_t bareLine(InProcessConsole& console, ChangeClock& clock, const QByteArray& frame)
+{
+    const int fd = comCon::portDescriptor(QStringLiteral("GAIN_FX_FD"));
+    const int before = console.boards.dsp->frameCount();
+    const std::int64_t start = nowNs();
+    if (fd < 0 || ::write(fd, frame.constData(), size_t(frame.size())) != frame.size())
+        return -1;
+    const int index = awaitFrame(console.boards.dsp, before, payloadOf(frame));
+    return index < 0 ? -1 : clock.reached(0, index + 1) - start;
+}
+
+void quietLogs()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.*.debug=false\nvevoro.*.info=false"));
+    registerMessageTypes();
+    registerDeviceMessageTypes();
+}
+
+void reportLatency(benchmark::State& state, const QString& figure, const std::vector<std::int64_t>& measured,
+                   const std::vector<std::int64_t>& bare, bool withP50)
+{
+    const double p50 = percentile(measured, 50);
+    const double p99 = percentile(measured, 99);
+    const double bareP99 = percentile(bare, 99);
+    state.counters["p50_ms"] = p50;
+    state.counters["p99_ms"] = p99;
+    state.counters["bare_line_p99_ms"] = bareP99;
+    state.counters["p99_vs_goal_5ms"] = p99 / 5.0;
+    if (withP50)
+        summary().add({figure + QStringLiteral(" p50"), msText(p50),
+                       QStringLiteral("bare line p50 ") + msText(percentile(bare, 50)),
+                       percentile(bare, 50) > 0 ? p50 / percentile(bare, 50) : 0.0, QStringLiteral("-"), true});
+    summary().add({figure + QStringLiteral(" p99"), msText(p99), QStringLiteral("bare line p99 ") + msText(bareP99),
+                   bareP99 > 0 ? p99 / bareP99 : 0.0, QStringLiteral("p99 < 5 ms"), p99 < 5.0});
+}
+
+void TouchEditToDspFrame(benchmark::State& state)
+{
+    quietLogs();
+    InProcessConsole console;
+    StripItem* strip = console.shownStrip();
+    if (!strip) {
+        state.SkipWithError("no overview strip with a mute button is shown");
+        return;
+    }
+    QWidget* mute = strip->findChild<QWidget*>(QStringLiteral("toolButton_MUTE"));
+    const unionCH ch = strip->CH();
+    const int index = comCon::checkedChannelIndex(ch);
+    ChangeClock clock({[&console] { return console.boards.dsp->frameCount(); }});
+
+    std::vector<std::int64_t> measured;
+    std::vector<std::int64_t> bare;
+    for (auto _ : state) {
+        const int before = console.boards.dsp->frameCount();
+        const std::int64_t start = nowNs();
+        touch::tap(mute);
+        const int frame = awaitFrame(console.boards.dsp, before, payloadOf(mutePayload(ch, true)));
+        if (frame < 0) {
+            state.SkipWithError("the tap's DSP frame never came");
+            return;
+        }
+        const std::int64_t ns = clock.reached(0, frame + 1) - start;
+        measured.push_back(ns);
+        state.SetIterationTime(double(ns) / 1e9);
+        state.PauseTiming();
+        // The strip shows the echo; then the next tap is a change of its own.
+        const QString shown = QString::fromLatin1(comCon::record(index).mute ? comCon::StyleMuted : comCon::StyleOff);
+        spinUntil([&] { return mute->styleSheet() == shown; }, 2000);
+        spinFor(5);
+        bare.push_back(bareLine(console, clock, mutePayload(ch, false)));
+        state.ResumeTiming();
+    }
+    reportLatency(state, QStringLiteral("touch edit -> DSP frame"), measured, bare, true);
+}
+
+void PeerEditToDspFrame(benchmark::State& state)
+{
+    quietLogs();
+    InProcessConsole console;
+    const int peerCount = int(state.range(0));
+    AnsweringPeers peers(*console.harness, console.env.udpPort(), peerCount);
+    peers.askToConnect();
+    if (peers.size() != peerCount
+        || !spinUntil([&] { return int(comCon::connectObjList().size()) == peerCount; }, 10000)) {
+        state.SkipWithError("the peers could not connect");
+        return;
+    }
+    console.settle();
+    ChangeClock clock({[&console] { return console.boards.dsp->frameCount(); }});
+
+    std::vector<std::int64_t> measured;
+    std::vector<std::int64_t> bare;
+    int round = 0;
+    for (auto _ : state) {
+        ++round;
+        // Each round another input, muted and unmuted in turn.
+        const unionCH ch(CHANNEL_INPUT, static_cast<unsigned char>(round % 16));
+        const bool muted = (round / 16) % 2 == 0;
+        std::vector<int> othersBefore;
+        for (int p = 1; p < peers.size(); ++p)
+            othersBefore.push_back(peers.received(p));
+        const QByteArray request = peerRequest(
+            CTL_MUTE, QByteArray().append(char(ch.type)).append(char(ch.num)).append(char(muted ? 0x7F : 0)),
+            1 + round % 200);
+        const int before = console.boards.dsp->frameCount();
+        const std::int64_t start = nowNs();
+        peers.peer(0)->send(request);
+        int frame = -1;
+        spinUntil([&] {
+            if (comCon::record(comCon::checkedChannelIndex(ch)).mute != (muted ? 127 : 0))
+                return false;
+            frame = awaitFrame(console.boards.dsp, before, payloadOf(mutePayload(ch, true)), 0);
+            return frame >= 0;
+        }, 5000);
+        if (frame < 0) {
+            state.SkipWithError("the peer's DSP frame never came");
+            return;
+        }
+        const std::int64_t ns = clock.reached(0, frame + 1) - start;
+        measured.push_back(ns);
+        state.SetIterationTime(double(ns) / 1e9);
+        state.PauseTiming();
+        // The other peers hear of it before the next round.
+        spinUntil([&] {
+            for (int p = 1; p < peers.size(); ++p)
+                if (peers.received(p) <= othersBefore[size_t(p - 1)])
+                    return false;
+            return true;
+        }, 2000);
+        spinFor(5);
+        bare.push_back(bareLine(console, clock, mutePayload(ch, false)));
+        state.ResumeTiming();
+    }
+    reportLatency(state, QStringLiteral("peer edit -> DSP frame, %1 peer%2").arg(peerCount).arg(peerCount > 1 ? "s" : ""),
+                  measured, bare, false);
+}
+
+void RecallPushPerLine(benchmark::State& state)
+{
+    quietLogs();
+    InProcessConsole console;
+    std::vector<std::function<int()>> counters;
+    for (const char* name : kLines) {
+        SerialLine* line = console.line(name);
+        counters.push_back([line] { return line->received().size(); });
+    }
+    ChangeClock clock(counters);
+    std::atomic<std::int64_t> markerNs{-1};
+    QObject::connect(console.bridge->writer(), &CDownWritePort::sigWritListener, console.bridge->writer(),
+                     [&markerNs](const SendType&) { markerNs = nowNs(); }, Qt::DirectConnection);
+
+    // Both expansion units present, so the push reaches every device.
+    for (ExpansionUnit* unit : {console.boards.unitA, console.boards.unitB})
+        unit->setStatus(0x03, 0x03, 0x03);
+    comCon::Bit_SoundStatus = 3;
+    SerialLine* link = console.line("PC_FD");
+
+    struct LineFigure {
+        int bytes = 0;
+        double seconds = 0;
+        double lineSeconds = 0;
+    };
+    std::vector<LineFigure> figures(std::size(kLines));
+    double markerSeconds = 0;
+    for (auto _ : state) {
+        // The writer asks unit A for its status every 5 s on the linked
+        // line: each push starts right after that query, which then stays
+        // out of the push's bytes and times.
+        const int linkBefore = link->received().size();
+        spinUntil([&] { return link->received().size() > linkBefore; }, 6000);
+        console.settle(20);
+        clock.restart();
+        std::vector<int> before;
+        for (size_t l = 0; l < std::size(kLines); ++l)
+            before.push_back(clock.last(l).first);
+        markerNs = -1;
+        const std::int64_t start = nowNs();
+        console.bridge->mainWindow()->UserDataInit();
+        // Done when the marker has returned and every line has been quiet for
+        // 300 ms.
+        spinUntil([&] {
+            if (markerNs < 0)
+                return false;
+            for (size_t l = 0; l < std::size(kLines); ++l)
+                if (nowNs() - clock.last(l).second < 300'000'000)
+                    return false;
+            return true;
+        }, 60000);
+        double slowest = 0;
+        std::int64_t lastByteNs = start;
+        for (size_t l = 0; l < std::size(kLines); ++l) {
+            const auto [bytes, at] = clock.last(l);
+            LineFigure& figure = figures[l];
+            figure.bytes = bytes - before[l];
+            figure.seconds = figure.bytes > 0 ? double(at - start) / 1e9 : 0;
+            figure.lineSeconds = figure.bytes * 10.0 / console.line(kLines[l])->baudRate();
+            slowest = std::max(slowest, figure.lineSeconds);
+            lastByteNs = std::max(lastByteNs, at);
+        }
+        markerSeconds = double(markerNs - start) / 1e9;
+        state.SetIterationTime(double(lastByteNs - start) / 1e9);
+        state.PauseTiming();
+        console.settle();
+        state.ResumeTiming();
+        state.counters["marker_vs_slowest_line"] = slowest > 0 ? markerSeconds / slowest : 0;
+    }
+    double slowest = 0;
+    for (size_t l = 0; l < std::size(kLines); ++l) {
+        const LineFigure& figure = figures[l];
+        slowest = std::max(slowest, figure.lineSeconds);
+        if (figure.bytes == 0)
+            continue;
+        const double ratio = figure.seconds / figure.lineSeconds;
+        state.counters[std::string("ratio_") + kLines[l]] = ratio;
+        summary().add({QStringLiteral("recall push on %1 (%2 B, %3 Bd)")
+                           .arg(QLatin1String(kLines[l]))
+                           .arg(figure.bytes)
+                           .arg(console.line(kLines[l])->baudRate()),
+                       msText(figure.seconds * 1e3), QStringLiteral("bytes x 10 / baud ") + msText(figure.lineSeconds * 1e3),
+                       ratio, QStringLiteral("<= 1.2x"), ratio <= 1.2});
+    }
+    const double markerRatio = slowest > 0 ? markerSeconds / slowest : 0;
+    summary().add({QStringLiteral("recall complete (marker returned)"), msText(markerSeconds * 1e3),
+                   QStringLiteral("slowest line's bytes ") + msText(slowest * 1e3), markerRatio,
+                   QStringLiteral("<= 1.2x"), markerRatio > 0 && markerRatio <= 1.2});
+}
+
+// ------------------------------------------------------- the program itself
+
+// The line the program logs when its home page is first painted.
+const QByteArray kHomePainted("home page painted");
+
+// Fields of /proc/<pid>/stat after the command: state is field 3, utime 14 and
+// stime 15 (in clock ticks).
+double cpuSeconds(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray stat = file.readAll();
+    const QList<QByteArray> fields = stat.mid(stat.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 13)
+        return -1;
+    return double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) / double(::sysconf(_SC_CLK_TCK));
+}
+
+// VmRSS of /proc/<pid>/status in kB.
+qint64 residentKb(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : file.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    return -1;
+}
+
+// The program as a child process in env's private root (seeded with the
+// factory archive, as a new desktop root is), with a parameter image of its
+// own under shmKey, its own UDP port, offscreen, against whatever boards the
+// root holds.
+class ChildConsole {
+public:
+    ChildConsole(const TestEnvironment& env, int shmKey) : m_shmKey(shmKey)
+    {
+        if (!QFile::exists(env.path("/Data/Data.tar.gz"))) {
+            env.makeDir("/Data");
+            QProcess::execute(QStringLiteral(VEVORO_FACTORY_TOOL), {env.path("/Data/Data.tar.gz")});
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("VEVORO_ROOT"), env.root());
+        environment.insert(QStringLiteral("VEVORO_SHM_KEY"), QString::number(shmKey));
+        environment.insert(QStringLiteral("VEVORO_UDP_PORT"), QString::number(env.udpPort()));
+        environment.insert(QStringLiteral("VEVORO_BROADCAST"), QStringLiteral("127.0.0.254"));
+        environment.insert(QStringLiteral("VEVORO_ALSA_CAPTURE"), QStringLiteral("vevoro_bench_no_capture"));
+        environment.insert(QStringLiteral("VEVORO_ALSA_MEDIA"), QStringLiteral("vevoro_bench_no_media"));
+        environment.insert(QStringLiteral("VEVORO_DRY_COMMANDS"), QStringLiteral("1"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                           QStringLiteral("vevoro.*.debug=false;vevoro.*.info=false;vevoro.app.debug=true"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        QObject::connect(&m_process, &QProcess::readyReadStandardError, [this] {
+            m_errors += m_process.readAllStandardError();
+            if (m_paintedNs < 0 && m_errors.contains(kHomePainted))
+                m_paintedNs = nowNs();
+        });
+    }
+    ~ChildConsole()
+    {
+        stop();
+        removeImage();
+    }
+
+    void start(const QStringList& arguments)
+    {
+        m_errors.clear();
+        m_paintedNs = -1;
+        m_startNs = nowNs();
+        m_process.start(QStringLiteral(VEVORO_PROGRAM), arguments);
+    }
+    // From exec to the home page's first paint; -1 when it did not come.
+    std::int64_t waitForHomePage(int timeoutMs)
+    {
+        spinUntil([this] { return m_paintedNs >= 0 || m_process.state() == QProcess::NotRunning; }, timeoutMs);
+        return m_paintedNs < 0 ? -1 : m_paintedNs - m_startNs;
+    }
+    // From exec to the program's exit; -1 when it did not end.
+    std::int64_t waitForExit(int timeoutMs)
+    {
+        spinUntil([this] { return m_process.state() == QProcess::NotRunning; }, timeoutMs);
+        return m_process.state() == QProcess::NotRunning ? nowNs() - m_startNs : -1;
+    }
+    // SIGTERM, then a kill after 10 s.
+    void stop()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (waitForExit(10000) < 0) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    void removeImage()
+    {
+        const int id = ::shmget(m_shmKey, 0, 0);
+        if (id >= 0)
+            ::shmctl(id, IPC_RMID, nullptr);
+    }
+    qint64 pid() const { return m_process.processId(); }
+    QByteArray errors() const { return m_errors; }
+
+private:
+    int m_shmKey;
+    QProcess m_process;
+    QByteArray m_errors;
+    std::int64_t m_startNs = 0;
+    std::int64_t m_paintedNs = -1;
+};
+
+// A key of this run's own, next to the environment's (which this process
+// holds its own image under).
+int childKey(const TestEnvironment& env, int offset)
+{
+    return env.shmKey() + 7919 * offset;
+}
+
+void QuickStartToHomePage(benchmark::State& state)
+{
+    quietLogs();
+    TestEnvironment env;
+    DeviceHarness harness(env.root());
+    ConsoleBoards::standUp(harness);
+    for (const char* line : kLines)
+        harness.line(QLatin1String(line))->setPacedReading(true);
+
+    // The reference: the program refusing an image that is not its own,
+    // which ends it right after the toolkit is up.
+    const int foreignKey = childKey(env, 3);
+    const int foreign = ::shmget(foreignKey, 64, IPC_CREAT | IPC_EXCL | 0600);
+    auto removeForeign = qScopeGuard([foreign] {
+        if (foreign >= 0)
+            ::shmctl(foreign, IPC_RMID, nullptr);
+    });
+    std::vector<std::int64_t> bare;
+    {
+        ChildConsole refused(env, foreignKey);
+        for (int round = 0; round < 3; ++round) {
+            refused.start({});
+            bare.push_back(refused.waitForExit(60000));
+        }
+    }
+
+    // A quick start takes up the image as the last run left it: one normal
+    // start first.
+    ChildConsole console(env, childKey(env, 1));
+    console.start({});
+    if (console.waitForHomePage(120000) < 0) {
+        state.SkipWithError(qPrintable(QStringLiteral("no \"%1\" line from a normal start").arg(QLatin1String(kHomePainted))));
+        return;
+    }
+    spinFor(CBridge::StartStepDelayMs + 1000);
+    console.stop();
+
+    std::vector<std::int64_t> measured;
+    for (auto _ : state) {
+        console.start({QStringLiteral("1")});
+        const std::int64_t ns = console.waitForHomePage(60000);
+        if (ns < 0) {
+            state.SkipWithError("no home page from a quick start");
+            return;
+        }
+        measured.push_back(ns);
+        state.SetIterationTime(double(ns) / 1e9);
+        state.PauseTiming();
+        spinFor(CBridge::StartStepDelayMs + 1000);
+        console.stop();
+        state.ResumeTiming();
+    }
+    const double median = percentile(measured, 50);
+    const double slowest = percentile(measured, 100);
+    const double reference = percentile(bare, 50);
+    state.counters["median_ms"] = median;
+    state.counters["slowest_ms"] = slowest;
+    state.counters["bare_start_ms"] = reference;
+    state.counters["slowest_vs_goal_2s"] = slowest / 2000.0;
+    summary().add({QStringLiteral("quick start, exec -> home page painted"), msText(slowest),
+                   QStringLiteral("bare program start ") + msText(reference), reference > 0 ? slowest / reference : 0,
+                   QStringLiteral("< 2000 ms"), slowest < 2000.0});
+}
+
+void IdleWithBoardsAndPeers(benchmark::State& state)
+{
+    quietLogs();
+    TestEnvironment env;
+    DeviceHarness harness(env.root());
+    ConsoleBoards::standUp(harness);
+    for (const char* line : kLines)
+        harness.line(QLatin1String(line))->setPacedReading(true);
+    ChildConsole console(env, childKey(env, 2));
+    AnsweringPeers peers(harness, env.udpPort(), 2);
+
+    for (auto _ : state) {
+        console.start({});
+        if (console.waitForHomePage(120000) < 0) {
+            state.SkipWithError("no home page");
+            return;
+        }
+        // Past the start step, with both peers connected.
+        spinFor(CBridge::StartStepDelayMs + 1000);
+        // Connected once the console has answered each (its status record).
+        peers.askToConnect();
+        if (!spinUntil([&] { return peers.received(0) > 0 && peers.received(1) > 0; }, 10000)) {
+            state.SkipWithError("the peers could not connect");
+            return;
+        }
+        spinFor(2000);
+        const qint64 pid = console.pid();
+        const qint64 rssStart = residentKb(pid);
+        const double cpuStart = cpuSeconds(pid);
+        const std::int64_t idleStart = nowNs();
+        spinFor(60000);
+        const double cpu = (cpuSeconds(pid) - cpuStart) / (double(nowNs() - idleStart) / 1e9);
+        spinUntil([&] { return nowNs() - idleStart >= 120'000'000'000LL; }, 70000);
+        const qint64 rssLater = residentKb(pid);
+        const int heard = std::min(peers.received(0), peers.received(1));
+        console.stop();
+        state.SetIterationTime(double(nowNs() - idleStart) / 1e9);
+
+        state.counters["cpu_percent"] = cpu * 100;
+        state.counters["rss_start_MB"] = double(rssStart) / 1024;
+        state.counters["rss_2min_MB"] = double(rssLater) / 1024;
+        state.counters["datagrams_per_peer"] = heard;
+        summary().add({QStringLiteral("idle, 2 peers: CPU over 60 s"), QStringLiteral("%1 %").arg(cpu * 100, 0, 'f', 2),
+                       QStringLiteral("one core"), cpu, QStringLiteral("< 0.05 of a core"), cpu >= 0 && cpu < 0.05});
+        const double growth = rssStart > 0 ? double(rssLater) / double(rssStart) : 0;
+        summary().add({QStringLiteral("idle, 2 peers: RSS after 2 min"), QStringLiteral("%1 MB").arg(rssLater / 1024.0, 0, 'f', 1),
+                       QStringLiteral("RSS at start %1 MB").arg(rssStart / 1024.0, 0, 'f', 1), growth,
+                       QStringLiteral("not growing (<= 1.02x)"), growth > 0 && growth <= 1.02});
+    }
+}
+
+} // namespace
+
+BENCHMARK(TouchEditToDspFrame)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PeerEditToDspFrame)->ArgName("peers")->Arg(1)->Arg(8)->Iterations(300)->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(RecallPushPerLine)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(QuickStartToHomePage)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(IdleWithBoardsAndPeers)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
