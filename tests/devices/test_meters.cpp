@@ -6,6 +6,7 @@
 #include "devices/dspthread.h"
 #include "devices/spectrumanalyser.h"
 #include "devices/tqrecorddata.h"
+#include "meter_stream.h"
 #include "testenvironment.h"
 
 #include <QSignalSpy>
@@ -18,51 +19,10 @@
 
 namespace {
 
-constexpr quint32 Marker[4] = {0xAD215652u, 0xAD215654u, 0xAD215653u, 0xAD215651u};
 enum { A, B, C, D };
 
-// The linear level the DSP sends for a meter value of dB (10 log10 + 22).
-float levelWord(double dB)
-{
-    return float(std::pow(10.0, (dB - 22.0) / 10.0));
-}
-
 // One captured block of 512 frames x 8 slots.
-class Block {
-public:
-    explicit Block(int frames = DspThread::BlockFrames) : m_bytes(frames * 32, '\0') {}
-
-    void setWord(int frame, int slot, quint32 word)
-    {
-        qToLittleEndian<quint32>(word, m_bytes.data() + frame * 32 + slot * 4);
-    }
-    void setLevel(int frame, int slot, float level)
-    {
-        quint32 word;
-        std::memcpy(&word, &level, sizeof word);
-        setWord(frame, slot, word);
-    }
-    // Marker of a stream at frame, then values in the frames after it.
-    void setCycle(int stream, int frame, const QVector<double>& dBs)
-    {
-        setWord(frame, 2 + stream, Marker[stream]);
-        for (int i = 0; i < dBs.count() && frame + 1 + i < frames(); ++i)
-            setLevel(frame + 1 + i, 2 + stream, levelWord(dBs[i]));
-    }
-    void setCompressor(double inDb, double outDb)
-    {
-        setLevel(frames() - 1, 6, levelWord(inDb));
-        setLevel(frames() - 1, 7, levelWord(outDb));
-    }
-    void setSample(int frame, int slot, qint32 sample) { setWord(frame, slot, quint32(sample)); }
-
-    int frames() const { return m_bytes.size() / 32; }
-    quint8* data() { return reinterpret_cast<quint8*>(m_bytes.data()); }
-    const QByteArray& bytes() const { return m_bytes; }
-
-private:
-    QByteArray m_bytes;
-};
+using Block = MeterBlock;
 
 // Whole dB values first, first + 1, ... nudged away from zero, so that the
 // published value (truncated toward zero) is the whole number.

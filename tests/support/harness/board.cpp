@@ -37,6 +37,14 @@ void SimulatedBoard::setAcknowledging(bool on)
     m_acknowledging = on;
 }
 
+void SimulatedBoard::setRecording(bool on)
+{
+    QMutexLocker locker(&m_mutex);
+    m_recording = on;
+    if (!on)
+        m_frames.clear();
+}
+
 QList<QByteArray> SimulatedBoard::frames() const
 {
     QMutexLocker locker(&m_mutex);
@@ -76,7 +84,8 @@ void SimulatedBoard::onFrame(const QByteArray& frame)
     bool acknowledging;
     {
         QMutexLocker locker(&m_mutex);
-        m_frames.append(frame);
+        if (m_recording)
+            m_frames.append(frame);
         acknowledging = m_acknowledging;
     }
     if (acknowledging) {
@@ -101,38 +110,79 @@ SimulatedBoard* BoardBus::attach(SimulatedBoard* board)
     return board;
 }
 
+void BoardBus::write(const QByteArray& bytes) const
+{
+    tell(BusEvent::Sent, bytes);
+    m_writer(bytes);
+}
+
+void BoardBus::setObserver(BusObserver observer)
+{
+    QMutexLocker locker(&m_mutex);
+    m_observer = std::move(observer);
+}
+
+void BoardBus::tell(BusEvent event, const QByteArray& bytes) const
+{
+    BusObserver observer;
+    {
+        QMutexLocker locker(&m_mutex);
+        observer = m_observer;
+    }
+    if (observer)
+        observer(event, bytes);
+}
+
+void BoardBus::dropUnclaimed(int count)
+{
+    const QByteArray dropped = m_buffer.left(count);
+    m_buffer.remove(0, count);
+    {
+        QMutexLocker locker(&m_mutex);
+        m_unclaimed.append(dropped);
+    }
+    tell(BusEvent::Unclaimed, dropped);
+}
+
 void BoardBus::feed(const QByteArray& bytes)
 {
-    if (!m_buffer.isEmpty() && m_sinceLastFeed.isValid() && m_sinceLastFeed.elapsed() > resyncGapMs) {
-        QMutexLocker locker(&m_mutex);
-        m_unclaimed.append(m_buffer);
-        m_buffer.clear();
-    }
+    if (!m_buffer.isEmpty() && m_sinceLastFeed.isValid() && m_sinceLastFeed.elapsed() > resyncGapMs)
+        dropUnclaimed(m_buffer.size());
     m_sinceLastFeed.start();
     m_buffer.append(bytes);
-    while (!m_buffer.isEmpty()) {
+    // Bytes no board claims are skipped one at a time and told as one run.
+    int skipped = 0;
+    while (skipped < m_buffer.size()) {
+        const QByteArray rest = m_buffer.mid(skipped);
         bool waiting = false;
-        bool taken = false;
+        int length = -1;
+        SimulatedBoard* taker = nullptr;
         for (const auto& board : m_boards) {
-            const int length = board->frameLength(m_buffer);
+            length = board->frameLength(rest);
             if (length > 0) {
-                const QByteArray frame = m_buffer.left(length);
-                m_buffer.remove(0, length);
-                board->take(frame);
-                taken = true;
+                taker = board.get();
                 break;
             }
             if (length == 0)
                 waiting = true;
         }
-        if (taken)
+        if (!taker && !waiting) {
+            ++skipped;
             continue;
-        if (waiting)
+        }
+        if (skipped > 0) {
+            dropUnclaimed(skipped);
+            skipped = 0;
+        }
+        if (!taker)
             return;
-        QMutexLocker locker(&m_mutex);
-        m_unclaimed.append(m_buffer[0]);
-        m_buffer.remove(0, 1);
+        const QByteArray frame = m_buffer.left(length);
+        m_buffer.remove(0, length);
+        tell(BusEvent::Taken, frame);
+        taker->take(frame);
     }
+    if (skipped > 0)
+        dropUnclaimed(skipped);
 }
 
 QByteArray BoardBus::unclaimed() const

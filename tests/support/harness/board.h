@@ -64,6 +64,9 @@ public:
     void addAnswer(const QByteArray& prefix, const QByteArray& reply);
     // Acknowledge frames (on by default).
     void setAcknowledging(bool on);
+    // Keep the frames taken for frames() (on by default); a long run turns
+    // it off so memory stays flat.
+    void setRecording(bool on);
 
     QList<QByteArray> frames() const;
     int frameCount() const;
@@ -89,7 +92,13 @@ private:
     QList<QByteArray> m_frames;
     QList<QPair<QByteArray, QByteArray>> m_answers;
     bool m_acknowledging = true;
+    bool m_recording = true;
 };
+
+// What a bus saw: a frame a board took from the console, bytes a board sent
+// towards it, or a run of bytes no board claimed.
+enum class BusEvent { Taken, Sent, Unclaimed };
+using BusObserver = std::function<void(BusEvent, const QByteArray&)>;
 
 // Boards sharing one byte stream. Lives in the harness thread.
 class BoardBus {
@@ -104,19 +113,26 @@ public:
     SimulatedBoard* attach(SimulatedBoard* board);
     // The console's bytes, in order; harness thread.
     void feed(const QByteArray& bytes);
-    void write(const QByteArray& bytes) const { m_writer(bytes); }
+    void write(const QByteArray& bytes) const;
 
     QByteArray unclaimed() const;
+    // Told of every frame taken, every write and every unclaimed run; any
+    // thread (writes are told in the writer's thread). Empty: none.
+    void setObserver(BusObserver observer);
 
     static constexpr int resyncGapMs = 500;
 
 private:
+    void tell(BusEvent event, const QByteArray& bytes) const;
+    void dropUnclaimed(int count);
+
     Writer m_writer;
     QElapsedTimer m_sinceLastFeed;
     std::vector<std::unique_ptr<SimulatedBoard>> m_boards;
     QByteArray m_buffer;
-    mutable QMutex m_mutex;             // guards m_unclaimed
+    mutable QMutex m_mutex;             // guards m_unclaimed and m_observer
     QByteArray m_unclaimed;
+    BusObserver m_observer;
 };
 
 // Helpers for boards whose frames start with a fixed header.

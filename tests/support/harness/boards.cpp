@@ -137,6 +137,15 @@ QByteArray SmallDisplayBoard::stateReport(quint8 state)
     return hexBytes("b1a532 00 0003") + body + QByteArray(1, char(byteSum(body)));
 }
 
+QList<QByteArray> SmallDisplayBoard::answers(const QByteArray& frame) const
+{
+    QList<QByteArray> replies = SimulatedBoard::answers(frame);
+    constexpr quint8 GlyphUpload = 0xFA;
+    if (m_reportingReady && frame.size() > 6 && quint8(frame[6]) == GlyphUpload)
+        replies.append(stateReport(0x7F));
+    return replies;
+}
+
 QList<quint8> SmallDisplayBoard::subCodes() const
 {
     QList<quint8> codes;
@@ -360,4 +369,13 @@ ConsoleBoards ConsoleBoards::standUp(DeviceHarness& harness)
         }
     });
     return boards;
+}
+
+void ConsoleBoards::setRecording(bool on) const
+{
+    SimulatedBoard* const all[] = {dsp, preamp, effects, displays, faders, link, pc, central, unitA, unitB};
+    for (SimulatedBoard* board : all) {
+        if (board)
+            board->setRecording(on);
+    }
 }

@@ -37,6 +37,7 @@
 #include <QMutex>
 #include <QVector>
 
+#include <atomic>
 #include <map>
 #include <memory>
 
@@ -95,8 +96,16 @@ public:
     QByteArray acknowledgement(const QByteArray& frame) const override;
     // The controller's 9-byte state report with the state at byte 7.
     static QByteArray stateReport(quint8 state);
+    // Report ready (state 7F) after each glyph upload (sub-code FA), as the
+    // displays do once they have stored the glyphs; off by default, so a
+    // test decides when the displays are ready.
+    void setReportingReady(bool on) { m_reportingReady = on; }
+    QList<QByteArray> answers(const QByteArray& frame) const override;
     // Sub-codes (body byte 0) of the frames taken, in order.
     QList<quint8> subCodes() const;
+
+private:
+    std::atomic<bool> m_reportingReady{false};
 };
 
 class FaderBoard : public SimulatedBoard {
@@ -200,4 +209,6 @@ struct ConsoleBoards {
 
     // Attaches every board to the harness's serial lines.
     static ConsoleBoards standUp(DeviceHarness& harness);
+    // Every board (the ones stood up) keeps its frames, or none does.
+    void setRecording(bool on) const;
 };

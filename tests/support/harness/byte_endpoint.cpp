@@ -54,6 +54,14 @@ void ByteEndpoint::clearReceived()
     m_received.clear();
 }
 
+void ByteEndpoint::setRecording(bool on)
+{
+    QMutexLocker locker(&m_mutex);
+    m_recording = on;
+    if (!on)
+        m_received.clear();
+}
+
 void ByteEndpoint::setFaults(Direction direction, const Faults& faults)
 {
     QMetaObject::invokeMethod(this, [this, direction, faults] { m_faults[int(direction)] = faults; },
@@ -145,7 +153,8 @@ void ByteEndpoint::receive(const QByteArray& bytes)
 {
     {
         QMutexLocker locker(&m_mutex);
-        m_received.append(bytes);
+        if (m_recording)
+            m_received.append(bytes);
     }
     deliver(bytes);
 }

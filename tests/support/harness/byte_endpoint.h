@@ -41,6 +41,9 @@ public:
     // Everything the console sent so far (after the FromConsole faults).
     QByteArray received() const;
     void clearReceived();
+    // Keep what the console sent for received() (on by default); a long run
+    // turns it off so memory stays flat.
+    void setRecording(bool on);
 
     void setFaults(Direction direction, const Faults& faults);
     // Reads the console's bytes no faster than bytesPerSecond() allows, as a
@@ -87,6 +90,7 @@ private:
     Faults m_faults[2];                 // harness thread
     QElapsedTimer m_clock;
     qint64 m_nextFree[2] = {0, 0};      // per direction: when the last scheduled piece goes
-    mutable QMutex m_mutex;             // guards m_received
+    mutable QMutex m_mutex;             // guards m_received and m_recording
     QByteArray m_received;
+    bool m_recording = true;
 };

@@ -146,6 +146,12 @@ void DeviceFifo::sendCode(quint32 code)
     send(bytes);
 }
 
+void DeviceFifo::deliver(const QByteArray& bytes)
+{
+    if (m_observer)
+        m_observer(bytes);
+}
+
 // --- KeyServer --------------------------------------------------------------
 
 KeyServer::KeyServer(int listenFd, QObject* parent) : QObject(parent), m_listenFd(listenFd)
@@ -257,10 +263,23 @@ void UdpPeer::readPending()
                                          reinterpret_cast<sockaddr*>(&sender), &size);
         if (count < 0)
             return;
-        QMutexLocker locker(&m_mutex);
-        m_received.append({QByteArray(buffer, int(count)), QHostAddress(ntohl(sender.sin_addr.s_addr)),
-                           ntohs(sender.sin_port)});
+        const Datagram datagram{QByteArray(buffer, int(count)), QHostAddress(ntohl(sender.sin_addr.s_addr)),
+                                ntohs(sender.sin_port)};
+        {
+            QMutexLocker locker(&m_mutex);
+            if (m_recording)
+                m_received.append(datagram);
+        }
+        emit datagramReceived(datagram.data, datagram.sender, datagram.senderPort);
     }
+}
+
+void UdpPeer::setRecording(bool on)
+{
+    QMutexLocker locker(&m_mutex);
+    m_recording = on;
+    if (!on)
+        m_received.clear();
 }
 
 QList<UdpPeer::Datagram> UdpPeer::received() const

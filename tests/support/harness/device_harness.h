@@ -65,6 +65,9 @@ public:
         return board;
     }
     QByteArray unclaimed() const;
+    // Told of every frame the line's boards take or send and of bytes none
+    // of them claims (see BoardBus::setObserver).
+    void setFrameObserver(BusObserver observer) { m_bus.setObserver(std::move(observer)); }
 
 protected:
     int bytesPerSecond() const override;
@@ -89,9 +92,16 @@ public:
     // One 32-bit code, little-endian, as the drivers deliver keys and
     // encoder steps.
     void sendCode(quint32 code);
+    // Told of each chunk the console wrote (a FIFO from the console), in
+    // the harness thread. Set it from there, before the console writes.
+    void setObserver(std::function<void(const QByteArray&)> observer) { m_observer = std::move(observer); }
+
+protected:
+    void deliver(const QByteArray& bytes) override;
 
 private:
     QString m_portName;
+    std::function<void(const QByteArray&)> m_observer;     // harness thread
 };
 
 // The key server: accepts the console's connection, sends key codes and
@@ -136,10 +146,17 @@ public:
 
     quint16 port() const { return m_port; }
     QHostAddress address() const { return m_address; }
+    quint16 consolePort() const { return m_consolePort; }
     // Sends one datagram to the console (127.0.0.1 and its UDP port).
     void send(const QByteArray& datagram);
     QList<Datagram> received() const;
     bool waitForDatagrams(int count, int timeoutMs = 5000) const;
+    // Keep the datagrams for received() (on by default).
+    void setRecording(bool on);
+
+signals:
+    // Each datagram as it arrives, in the harness thread.
+    void datagramReceived(const QByteArray& data, const QHostAddress& sender, quint16 senderPort);
 
 private:
     void readPending();
@@ -148,8 +165,9 @@ private:
     quint16 m_consolePort = 0;
     quint16 m_port = 0;
     QHostAddress m_address;
-    mutable QMutex m_mutex;
+    mutable QMutex m_mutex;             // guards m_received and m_recording
     QList<Datagram> m_received;
+    bool m_recording = true;
 };
 
 class DeviceHarness {
