@@ -5,7 +5,10 @@
 #include <QThread>
 
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -14,9 +17,37 @@ constexpr unsigned StreamRate = 48000;
 constexpr snd_pcm_uframes_t BufferFrames = 2048;
 constexpr snd_pcm_uframes_t PeriodFrames = 512;     // the level decoder's block
 
+// ALSA's messages, printed as its own handler prints them, except while this
+// thread retries a device it already reported.
+thread_local bool quietAlsaMessages = false;
+
+void alsaMessage(const char* file, int line, const char* function, int error, const char* format, ...)
+{
+    if (quietAlsaMessages)
+        return;
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    std::fprintf(stderr, "ALSA lib %s:%i:(%s) %s%s%s\n", file, line, function, text, error ? ": " : "",
+                 error ? snd_strerror(error) : "");
+}
+
+// Quiets this thread's reports while it lives.
+class QuietReports {
+public:
+    explicit QuietReports(bool quiet) : m_previous(quietAlsaMessages) { quietAlsaMessages = quiet; }
+    ~QuietReports() { quietAlsaMessages = m_previous; }
+
+private:
+    bool m_previous;
+};
+
 int failed(const char* step, int error)
 {
-    qCWarning(lcDevices) << "capture set-up:" << step << snd_strerror(error);
+    if (!quietAlsaMessages)
+        qCWarning(lcDevices) << "capture set-up:" << step << snd_strerror(error);
     return error;
 }
 
@@ -69,7 +100,8 @@ int set_alsa_hwparams(pcm_container* pcm, wav_fmt* format, snd_pcm_access_t acce
     snd_pcm_hw_params_get_buffer_size(params, &pcm->bufferSize);
     snd_pcm_hw_params_get_period_size(params, &pcm->chunkSize, nullptr);
     if (pcm->chunkSize != PeriodFrames) {
-        qCWarning(lcDevices) << "capture set-up: period of" << pcm->chunkSize << "frames granted";
+        if (!quietAlsaMessages)
+            qCWarning(lcDevices) << "capture set-up: period of" << pcm->chunkSize << "frames granted";
         return -EINVAL;
     }
     pcm->bitsPerSample = quint32(snd_pcm_format_physical_width(SND_PCM_FORMAT_S32_LE));
@@ -107,13 +139,17 @@ long read_pcm_data_R(pcm_container* pcm, unsigned char* buffer, unsigned long fr
     return long(total);
 }
 
-bool openCapture(pcm_container* pcm, const QString& device)
+bool openCapture(pcm_container* pcm, const QString& device, bool quiet)
 {
+    static std::once_flag handlerInstalled;
+    std::call_once(handlerInstalled, [] { snd_lib_error_set_handler(alsaMessage); });
+    const QuietReports reports(quiet);
     int error = snd_pcm_open(&pcm->handle, device.toLocal8Bit().constData(),
                              SND_PCM_STREAM_CAPTURE, 0);
     if (error < 0) {
         pcm->handle = nullptr;
-        qCWarning(lcDevices) << "cannot open capture device" << device << snd_strerror(error);
+        if (!quiet)
+            qCWarning(lcDevices) << "cannot open capture device" << device << snd_strerror(error);
         return false;
     }
     wav_fmt format;

@@ -42,7 +42,9 @@ int set_alsa_hwparams(pcm_container* pcm, wav_fmt* format, snd_pcm_access_t acce
 // ALSA error for anything else, after which the device should be reopened.
 long read_pcm_data_R(pcm_container* pcm, unsigned char* buffer, unsigned long frames);
 
-// Opens `device` for blocking capture and sets it up; false (after a warning)
-// when either fails, with the container closed again.
-bool openCapture(pcm_container* pcm, const QString& device);
+// Opens `device` for blocking capture and sets it up; false when either
+// fails, with the container closed again. The failure is reported (our
+// warning and ALSA's own messages) unless `quiet`: a retry of a device that
+// is missing says nothing new.
+bool openCapture(pcm_container* pcm, const QString& device, bool quiet = false);
 void closeCapture(pcm_container* pcm);

@@ -35,6 +35,11 @@ int openDevice(const char* consolePath, int flags)
     return fd;
 }
 
+QString devicePath(const char* consolePath)
+{
+    return Platform::path(QLatin1String(consolePath));
+}
+
 void enter(const char* portName, int fd)
 {
     comCon::setPortDescriptor(QLatin1String(portName), fd);
@@ -52,21 +57,22 @@ void CDownReadPort::init()
 
 void CDownReadPort::devicePortInit()
 {
+    // Each missing device is named once, with the file that was looked for.
     const int keyFd = openDevice("/dev/DEV_SOUND_KEY", O_RDWR);
     if (keyFd < 0)
-        qCWarning(lcDevices) << "Not find Drv_Key device";
+        qCWarning(lcDevices) << "Not find Drv_Key device" << devicePath("/dev/DEV_SOUND_KEY");
     else
         enter("SOUND_KEY_FD", keyFd);
 
     const int encoderFd = openDevice("/dev/DEV_ENCODER", O_RDONLY);
     if (encoderFd < 0)
-        qCWarning(lcDevices) << "Not find Drv_Encoder device";
+        qCWarning(lcDevices) << "Not find Drv_Encoder device" << devicePath("/dev/DEV_ENCODER");
     else
         enter("ENCODER_DEV_FD", encoderFd);
 
     const int ledFd = openDevice("/dev/DEV_LED", O_WRONLY);
     if (ledFd < 0) {
-        qCWarning(lcDevices) << "Not find Drv_Led device";
+        qCWarning(lcDevices) << "Not find Drv_Led device" << devicePath("/dev/DEV_LED");
     } else {
         qCDebug(lcDevices) << "led fd" << ledFd;
         enter("LED_DEV_FD", ledFd);
@@ -129,7 +135,7 @@ void CDownReadPort::openKeyServer()
             std::memcpy(server.sun_path, serverPath.constData(), size_t(serverPath.size()));
             connected = ::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0;
             if (!connected)
-                reportErrno("connect");
+                qCWarning(lcDevices, "connect to the key server %s: %s", serverPath.constData(), std::strerror(errno));
         }
         if (connected) {
             enter("UNIX_KEY_FD", fd);
@@ -139,7 +145,7 @@ void CDownReadPort::openKeyServer()
     }
     fd = openDevice("/dev/DEV_KEY", O_RDONLY);
     if (fd < 0)
-        qCWarning(lcDevices) << "Not find Drv_Key device";
+        qCWarning(lcDevices) << "Not find Drv_Key device" << devicePath("/dev/DEV_KEY");
     else
         enter("UNIX_KEY_FD", fd);
 }

@@ -40,7 +40,7 @@ int CSerialPort::OpenDev(const char* path)
     // Not the controlling terminal: a line that hangs up must not signal us.
     const int fd = ::open(path, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd == -1)
-        reportErrno("Can't Open Serial Port");
+        qCWarning(lcDevices, "Can't Open Serial Port %s: %s", path, std::strerror(errno));
     return fd;
 }
 

@@ -81,9 +81,12 @@ void TQRecordData::pause(int milliseconds) const
 
 bool TQRecordData::openDevice(pcm_container* pcm)
 {
+    // A missing device is reported once, not at every retry.
+    bool reported = false;
     while (!m_stopped) {
-        if (openCapture(pcm, Platform::captureDevice()))
+        if (openCapture(pcm, Platform::captureDevice(), reported))
             return true;
+        reported = true;
         m_levelWorker->clearLevels();
         pause(m_retryMs);
     }

@@ -360,9 +360,24 @@ void MetersTest::exportEvery102ndPass()
     capture.finish();
 }
 
+namespace {
+// Warnings that name the missing capture device, from any thread.
+QAtomicInt missingDeviceWarnings;
+QtMessageHandler previousHandler = nullptr;
+
+void countMissingDeviceWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.contains(QLatin1String("cannot open capture device")))
+        missingDeviceWarnings.fetchAndAddOrdered(1);
+    previousHandler(type, context, message);
+}
+} // namespace
+
 void MetersTest::missingDeviceIsRetriedWithEmptyMeters()
 {
     comCon::AllLevel[0].left = 5;
+    missingDeviceWarnings = 0;
+    previousHandler = qInstallMessageHandler(countMissingDeviceWarnings);
     TQRecordData capture;
     capture.setRetryInterval(20);
     Platform::setCaptureDevice(QStringLiteral("vevoro_no_such_capture"));
@@ -370,12 +385,15 @@ void MetersTest::missingDeviceIsRetriedWithEmptyMeters()
     capture.recordSound();
     QTRY_COMPARE(comCon::AllLevel[0].left, -200);
     QTRY_COMPARE(comCon::CompLevel[0], -200);
-    QTest::qWait(60);                               // a few retries
+    QTest::qWait(100);                              // a few retries
     QVERIFY(capture.isRunning());
+    // Named once, not at every retry.
+    QCOMPARE(missingDeviceWarnings.loadAcquire(), 1);
 
     QElapsedTimer timer;
     timer.start();
     capture.finish();
+    qInstallMessageHandler(previousHandler);
     QVERIFY(capture.isFinished());
     QVERIFY(timer.elapsed() < 2000);
 }

@@ -212,6 +212,9 @@ void ReadPortTest::missingDevicesAreLeftOut()
     QCOMPARE(LogCapture::count("Not find Drv_Encoder device"), 1);
     QCOMPARE(LogCapture::count("Not find Drv_Led device"), 1);
     QCOMPARE(LogCapture::count("Not find Drv_Key device"), 1);
+    // Each names the file it looked for.
+    for (const char* file : {"/dev/DEV_ENCODER", "/dev/DEV_LED", "/dev/DEV_KEY"})
+        QCOMPARE(LogCapture::count(env.path(QLatin1String(file))), 1);
 
     // The rest is still polled.
     harness->fifo("SOUND_KEY_FD")->sendCode(7);
