@@ -1,0 +1,80 @@
+// The console program itself on a root without any device, as a plain
+// scripts/run.sh starts it on a desktop: it comes up and keeps answering
+// peers, and names each missing device once in its log, the meter capture
+// too while it keeps retrying.
+
+#include "testenvironment.h"
+
+#include <QProcess>
+#include <QUdpSocket>
+#include <QtTest>
+
+namespace {
+
+constexpr int StartMs = 60000;
+// The capture retries a missing device every second.
+constexpr int CaptureRetriesMs = 2500;
+
+} // namespace
+
+class ProgramWithoutDevicesTest : public QObject {
+    Q_OBJECT
+private slots:
+    void missingDevicesAreNamedOnce();
+
+private:
+    TestEnvironment m_env;
+};
+
+void ProgramWithoutDevicesTest::missingDevicesAreNamedOnce()
+{
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VEVORO_ROOT"), m_env.root());
+    environment.insert(QStringLiteral("VEVORO_SHM_KEY"), QString::number(m_env.shmKey()));
+    environment.insert(QStringLiteral("VEVORO_UDP_PORT"), QString::number(m_env.udpPort()));
+    environment.insert(QStringLiteral("VEVORO_DRY_COMMANDS"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("VEVORO_ALSA_CAPTURE"), QStringLiteral("vevoro_no_such_capture"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    // Quick start: the image already holds the state.
+    program.start(QStringLiteral(VEVORO_PROGRAM), {QStringLiteral("quick")});
+    QVERIFY(program.waitForStarted());
+    auto killProgram = qScopeGuard([&] {
+        program.kill();
+        program.waitForFinished();
+    });
+
+    // Alive: a stranger's identity query is answered.
+    QUdpSocket peer;
+    QVERIFY(peer.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    const QByteArray identityQuery = QByteArray::fromHex("ad2156 04 0004 00fff7 f6");
+    QTRY_VERIFY_WITH_TIMEOUT([&] {
+        if (!peer.hasPendingDatagrams()) {
+            peer.writeDatagram(identityQuery, QHostAddress::LocalHost, m_env.udpPort());
+            return false;
+        }
+        return true;
+    }(), StartMs);
+
+    QByteArray log;
+    QTRY_VERIFY_WITH_TIMEOUT((log += program.readAll()).contains("cannot open capture device"), StartMs);
+    QTest::qWait(CaptureRetriesMs);
+    log += program.readAll();
+    QVERIFY2(program.state() == QProcess::Running, log.constData());
+
+    const auto linesNaming = [&log](const QString& what) {
+        int n = 0;
+        for (const QByteArray& line : log.split('\n'))
+            n += line.contains(what.toUtf8()) ? 1 : 0;
+        return n;
+    };
+    for (const char* device : {"/dev/DEV_SOUND_KEY", "/dev/DEV_ENCODER", "/dev/DEV_LED", "/dev/DEV_KEY",
+                               "/dev/ttymxc0", "/dev/ttymxc2", "/dev/ttymxc3", "/serverSocketKey"})
+        QVERIFY2(linesNaming(m_env.path(QLatin1String(device))) == 1, qPrintable(QLatin1String(device) + '\n' + log));
+    QCOMPARE(linesNaming(QStringLiteral("cannot open capture device \"vevoro_no_such_capture\"")), 1);
+}
+
+QTEST_GUILESS_MAIN(ProgramWithoutDevicesTest)
+#include "test_program_without_devices.moc"
