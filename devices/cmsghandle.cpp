@@ -81,6 +81,17 @@ const QByteArray FaderReport = QByteArray::fromHex("A530FD");
 const QByteArray FaderAcknowledgement = QByteArray::fromHex("A530");
 const QByteArray CentralControlFrame = QByteArray::fromHex("C56636");
 
+// The buffer ends in a fader report whose header is there and whose
+// declared length is not yet.
+bool faderReportOnItsWay(const QByteArray& buffer)
+{
+    const int at = buffer.lastIndexOf(FaderReport);
+    if (at < 0)
+        return false;
+    const int standing = buffer.size() - at;
+    return standing <= 4 || standing < byteAt(buffer, at + 3) + 4;
+}
+
 } // namespace
 
 CMsgHandle::CMsgHandle(ReadQueue& queue, QObject* parent, Clock clock)
@@ -219,7 +230,12 @@ void CMsgHandle::handleFaderChunk(const QByteArray& chunk)
     qCDebug(lcDevices) << "==========CMsgHandle::AllDataAnalysis fader============" << m_faderBuffer.toHex(' ');
     while (takeFaderFrame()) {
     }
-    applyStaleRule(m_faderBuffer, sizeBefore, m_faderStalePasses);
+    // A report read in many small pieces is waited for while it comes: its
+    // length byte bounds the wait, and a newer report's header takes over.
+    if (faderReportOnItsWay(m_faderBuffer))
+        m_faderStalePasses = 0;
+    else
+        applyStaleRule(m_faderBuffer, sizeBefore, m_faderStalePasses);
 }
 
 // Takes one frame off the fader buffer; false when nothing more can be taken

@@ -151,6 +151,24 @@ private slots:
         QCOMPARE(hub.faderBuffer(), hex("a530fd06"));
     }
 
+    void aReportInManySmallReadsIsWaitedFor()
+    {
+        ReadQueue queue;
+        RecordingHub hub(queue);
+        // A line read as the bytes come in: a report in 27 one-byte reads.
+        const QByteArray report = FaderBoard::report(0, 0, 0, 1, QVector<quint8>(17, 100));
+        for (char byte : report)
+            hub.feed("FADER_FD", QByteArray(1, byte));
+        QCOMPARE(hub.faderReports, (QList<QByteArray>{report.mid(4, report.size() - 5)}));
+        QVERIFY(hub.faderBuffer().isEmpty());
+
+        // Junk that never becomes a report is still given up.
+        hub.feed("FADER_FD", hex("0102"));
+        for (int chunk = 1; chunk <= 11; ++chunk)
+            hub.feed("FADER_FD", hex("03"));
+        QVERIFY(hub.faderBuffer().isEmpty());
+    }
+
     void faderBufferAnswersAndAcknowledgements()
     {
         ReadQueue queue;

@@ -1,0 +1,777 @@
+// The whole console in one process, as its entry code builds it, against the
+// simulated boards, the panel's key and encoder FIFOs and PC apps on loopback
+// UDP: a mute tapped on the overview, a fader moved on the panel, a fader
+// moved by a PC app, panel keys and encoder steps, a user mode saved and
+// recalled by a PC app, and the boards and peers misbehaving.
+//
+// The console is built once (the main window with all its pages is costly
+// under the sanitizers) and shared by every case; each case undoes what it
+// changed or checks only what it changed itself.
+
+#include "touch.h"
+
+#include "boards.h"
+#include "device_harness.h"
+#include "testenvironment.h"
+#include "window_fixture.h"
+
+#include "app/cbridge.h"
+#include "app/mainwindow.h"
+#include "channels/inputwindows.h"
+#include "core/comcon.h"
+#include "core/comcon_convert.h"
+#include "core/comcon_peers.h"
+#include "core/comcon_state.h"
+#include "core/metatypes.h"
+#include "core/platform.h"
+#include "devices/cdownwriteport.h"
+#include "devices/comcon_board_frames.h"
+#include "devices/comcon_led.h"
+#include "devices/comcon_screen.h"
+#include "devices/comcon_surface.h"
+#include "devices/controlcore.h"
+#include "devices/device_metatypes.h"
+#include "strips/selectview.h"
+#include "strips/stripitem.h"
+#include "widgets/button_styles.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QProcess>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QToolButton>
+#include <QtEndian>
+
+#include <memory>
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+// A write no board answers is resent three times, a second apart.
+constexpr int kGiveUpMs = 30000;
+
+QByteArray hex(const char* text)
+{
+    return QByteArray::fromHex(text);
+}
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values)
+        out.append(char(v));
+    return out;
+}
+
+quint8 sum(const QByteArray& payload)
+{
+    quint8 total = 0;
+    for (char c : payload)
+        total = quint8(total + quint8(c));
+    return total;
+}
+
+// A request to the DSP: AD 21 56, serial, length of the payload, payload, sum.
+QByteArray dspFrame(quint8 serial, const QByteArray& payload)
+{
+    QByteArray frame = hex("ad2156");
+    frame.append(char(serial)).append(char(payload.size() >> 8)).append(char(payload.size() & 0xFF));
+    return frame + payload + char(sum(payload));
+}
+
+// The payload of a request to a peer (its length counts the sum byte).
+QByteArray peerPayload(const QByteArray& frame)
+{
+    if (frame.size() < 7 || !frame.startsWith(hex("ad2156")))
+        return QByteArray();
+    const int length = (quint8(frame.at(4)) << 8) | quint8(frame.at(5));
+    if (length < 1 || frame.size() < 6 + length)
+        return QByteArray();
+    const QByteArray payload = frame.mid(6, length - 1);
+    return sum(payload) == quint8(frame.at(5 + length)) ? payload : QByteArray();
+}
+
+// The payload of a DSP request (its length does not count the sum).
+QByteArray dspPayload(const QByteArray& frame)
+{
+    return frame.mid(6, frame.size() - 7);
+}
+
+// The port text the console keeps for a peer: the socket's port field read
+// without byte-order conversion.
+QString rawPortText(quint16 port)
+{
+    return QString::number(qToBigEndian(port));
+}
+
+// Sub-codes of the small-display frames.
+enum : quint8 { Enable = 0xAF, DataAll = 0xF0, Meters = 0xF1, Faders = 0xF2, NameClear = 0xF5 };
+
+quint8 subCode(const QByteArray& frame)
+{
+    return frame.size() > 6 ? quint8(frame.at(6)) : 0;
+}
+
+// Frames a board took after the first `from`.
+QList<QByteArray> framesSince(const SimulatedBoard* board, int from)
+{
+    return board->frames().mid(from);
+}
+
+// A PC app on a loopback address: connects as a PC peer does, acknowledges
+// every acknowledged request the console sends it (unless told to fall
+// silent) and keeps the payloads of what it received.
+class PcApp : public QObject {
+public:
+    explicit PcApp(UdpPeer* peer) : m_peer(peer)
+    {
+        // The harness records datagrams in its own thread; the answers go
+        // out from here, as a PC app answers what it read.
+        connect(&m_answerTimer, &QTimer::timeout, this, &PcApp::answerNew);
+        m_answerTimer.start(10);
+    }
+
+    SendType identity() const
+    {
+        return SendType(QStringLiteral("NET_UDP_FD"), m_peer->address().toString(), rawPortText(m_peer->port()));
+    }
+
+    // Sends a request with payload: lead byte, kind code, body.
+    void request(const QByteArray& payload) { m_peer->send(PcPeer::request(m_serial++, payload)); }
+    void connectToConsole() { request(bytes({0x00, 0xF0, 0x01})); }
+    void setAnswering(bool on) { m_answering = on; }
+    // Everything received so far has been answered.
+    bool answeredAll() const { return m_answered == m_peer->received().size(); }
+
+    // Payloads of the requests received so far.
+    QList<QByteArray> payloads() const
+    {
+        QList<QByteArray> out;
+        for (const UdpPeer::Datagram& datagram : m_peer->received()) {
+            const QByteArray payload = peerPayload(datagram.data);
+            if (!payload.isEmpty())
+                out.append(payload);
+        }
+        return out;
+    }
+    QList<QByteArray> datagrams() const
+    {
+        QList<QByteArray> out;
+        for (const UdpPeer::Datagram& datagram : m_peer->received())
+            out.append(datagram.data);
+        return out;
+    }
+    int payloadCount() const { return payloads().size(); }
+    bool waitForPayload(const QByteArray& payload, int from = 0, int timeoutMs = kWaitMs) const
+    {
+        return waitUntil([&] { return payloads().mid(from).contains(payload); }, timeoutMs);
+    }
+
+private:
+    void answerNew()
+    {
+        const QList<UdpPeer::Datagram> received = m_peer->received();
+        for (; m_answered < received.size(); ++m_answered) {
+            const QByteArray& frame = received.at(m_answered).data;
+            if (!m_answering || !frame.startsWith(hex("ad2156")) || frame.size() < 4 || frame.at(3) == 0)
+                continue;
+            m_peer->send(hex("fd32e2") + frame.mid(3, 1) + hex("0000"));
+        }
+    }
+
+    UdpPeer* m_peer;
+    QTimer m_answerTimer;
+    int m_answered = 0;
+    bool m_answering = true;
+    quint8 m_serial = 1;
+};
+
+} // namespace
+
+class EndToEndTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+
+    void muteTappedOnTheOverview();
+    void faderMovedOnThePanel();
+    void faderMovedByAPcApp();
+    void panelKeysAndEncoderActAsTheOperatorsHands();
+    void pcAppSavesAndRecallsAUserMode();
+
+    void framesSplitOverReadsAndGarbageOnTheFaderLine();
+    void aDroppedAcknowledgementIsResent();
+    void aBoardFallingSilentIsReportedAndTheRestWorks();
+    void aVanishedPcAppIsDroppedAfterItsHeartbeats();
+
+private:
+    MainWindow* window() const { return bridge->mainWindow(); }
+    SelectView* overview() const { return window()->findChild<SelectView*>(QStringLiteral("page_select")); }
+    StripItem* stripOf(unionCH ch) const;
+    PcApp* addPcApp(const QString& address);
+    // The fader report of the layer shown with the channel at position moved to level.
+    QByteArray faderReportMoving(int position, quint8 level) const;
+    // The last LED image the console wrote.
+    QByteArray lastLedImage() const;
+    // Waits until the console's control core has echoed everything so far.
+    void settle();
+    // Taps the title bar's home key and waits for the overview.
+    void goHome();
+
+    TestEnvironment env;
+    std::unique_ptr<DeviceHarness> harness;
+    ConsoleBoards boards;
+    std::unique_ptr<CBridge> bridge;
+    std::vector<std::unique_ptr<PcApp>> apps;
+    PcApp* tablet = nullptr;     // the app that edits
+    PcApp* desk = nullptr;       // an app that only listens
+};
+
+void EndToEndTest::initTestCase()
+{
+    // Every frame is logged by the writer, the hub and the window otherwise.
+    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.*.debug=false\nvevoro.*.info=false"));
+    registerMessageTypes();
+    registerDeviceMessageTypes();
+
+    Platform::setDspStartWaitMs(20);
+    Platform::setCaptureDevice(QStringLiteral("vevoro_end_to_end_no_capture"));
+    Platform::setBroadcastAddress(QStringLiteral("127.0.0.254"));
+    // Not the displays' first start: no table and glyph upload to wait for.
+    QVERIFY(env.writeFile("/ScreenInit.init", QByteArray()));
+    // A new root gets the console's factory archive, as a desktop run's does.
+    QProcess factory;
+    factory.start(QStringLiteral(VEVORO_FACTORY_TOOL), {env.makeDir("/Data") + QStringLiteral("/Data.tar.gz")});
+    QVERIFY(factory.waitForFinished(kWaitMs));
+    QCOMPARE(factory.exitCode(), 0);
+
+    harness = std::make_unique<DeviceHarness>(env.root());
+    boards = ConsoleBoards::standUp(*harness);
+
+    // As the entry function builds it; a normal start.
+    bridge = std::make_unique<CBridge>(CBridge::NormalStart);
+    QVERIFY(bridge->imageAttached());
+    qApp->installEventFilter(bridge.get());
+    QVERIFY(QTest::qWaitForWindowExposed(window()));
+    QTRY_VERIFY_WITH_TIMEOUT(bridge->startStepDone(), kWaitMs);
+    QVERIFY(comCon::INITEND);
+
+    tablet = addPcApp(QStringLiteral("127.0.0.2"));
+    desk = addPcApp(QStringLiteral("127.0.0.3"));
+    QVERIFY(tablet && desk);
+    for (PcApp* app : {tablet, desk}) {
+        app->connectToConsole();
+        // The connect reply: status, connect, accepted.
+        QVERIFY(app->waitForPayload(hex("01f1f07f")));
+    }
+    QTRY_COMPARE(comCon::connectObjList().size(), 2);
+}
+
+void EndToEndTest::cleanupTestCase()
+{
+    window::closeNotice();
+    qApp->removeEventFilter(bridge.get());
+    bridge.reset();
+    apps.clear();
+    harness.reset();
+}
+
+void EndToEndTest::cleanup()
+{
+    window::closeNotice();
+}
+
+PcApp* EndToEndTest::addPcApp(const QString& address)
+{
+    UdpPeer* peer = harness->addUdpPeer(address, 0, env.udpPort());
+    if (!peer)
+        return nullptr;
+    apps.push_back(std::make_unique<PcApp>(peer));
+    return apps.back().get();
+}
+
+StripItem* EndToEndTest::stripOf(unionCH ch) const
+{
+    for (StripItem* strip : overview()->findChildren<StripItem*>()) {
+        if (strip->CH() == ch)
+            return strip;
+    }
+    return nullptr;
+}
+
+QByteArray EndToEndTest::faderReportMoving(int position, quint8 level) const
+{
+    const comCon::SurfaceLayer layer = comCon::shownLayer();
+    QVector<quint8> levels;
+    for (int p = 1; p <= 17; ++p) {
+        const int index = comCon::checkedChannelIndex(comCon::surfaceChannel(p, layer));
+        levels.append(index < 0 ? 0 : comCon::record(index).fader);
+    }
+    levels[position - 1] = level;
+    const int selected = comCon::checkedChannelIndex(comCon::getCurrentCH());
+    return FaderBoard::report(quint8(comCon::global().faderMode), layer.page, layer.rightBankMode, quint8(selected),
+                              levels);
+}
+
+QByteArray EndToEndTest::lastLedImage() const
+{
+    const QByteArray all = harness->fifo(QStringLiteral("LED_DEV_FD"))->received();
+    return all.size() < 56 ? QByteArray() : all.right(56);
+}
+
+void EndToEndTest::settle()
+{
+    QMetaObject::invokeMethod(bridge->controlCore(), [] {}, Qt::BlockingQueuedConnection);
+    QCoreApplication::processEvents();
+}
+
+void EndToEndTest::goHome()
+{
+    auto* home = window()->findChild<QToolButton*>(QStringLiteral("toolButton_Home"));
+    QVERIFY(home);
+    touch::tap(home);
+    QTRY_COMPARE_WITH_TIMEOUT(window()->visiblePage(), static_cast<QWidget*>(overview()), kWaitMs);
+}
+
+// ---------------------------------------------------------------- edits
+
+void EndToEndTest::muteTappedOnTheOverview()
+{
+    goHome();
+    const unionCH ch(CHANNEL_INPUT, 3);     // CH4, at position 4 of the first layer
+    StripItem* strip = stripOf(ch);
+    QVERIFY(strip);
+    auto* mute = strip->findChild<QToolButton*>(QStringLiteral("toolButton_MUTE"));
+    QVERIFY(mute);
+    const bool wasMuted = comCon::record(3).mute != 0;
+    const quint8 muted = wasMuted ? 0x00 : 0x7F;
+    const int dspBefore = boards.dsp->frameCount();
+    const int tabletBefore = tablet->payloadCount();
+    const int deskBefore = desk->payloadCount();
+
+    touch::tap(mute);
+    QCOMPARE(comCon::record(3).mute, muted);
+
+    // The DSP: one mute record 02 t n value.
+    QVERIFY(boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
+    const QByteArray frame = boards.dsp->frames().at(dspBefore);
+    QCOMPARE(frame, dspFrame(quint8(frame.at(3)), bytes({0x02, 0x01, 0x03, muted})));
+    // Every connected app: the peer record 01 02 t n value.
+    const QByteArray record = bytes({0x01, 0x02, 0x01, 0x03, muted});
+    QVERIFY(tablet->waitForPayload(record, tabletBefore));
+    QVERIFY(desk->waitForPayload(record, deskBefore));
+    // The panel: the LED image with the strip's mute key lit while the
+    // channel sounds and dark while it is muted.
+    const int led = comCon::ledMute(4);
+    QVERIFY(waitUntil([&] { return comCon::BytToint_Led(lastLedImage(), led) == (wasMuted ? 1 : 0); }, kWaitMs));
+    // The strip turns red on the echo.
+    const QString style = QString::fromLatin1(wasMuted ? comCon::StyleOff : comCon::StyleMuted);
+    QTRY_COMPARE_WITH_TIMEOUT(mute->styleSheet(), style, kWaitMs);
+
+    // And back.
+    touch::tap(mute);
+    QCOMPARE(comCon::record(3).mute, quint8(wasMuted ? 0x7F : 0x00));
+    QVERIFY(boards.dsp->waitForFrames(dspBefore + 2, kWaitMs));
+    QVERIFY(waitUntil([&] { return comCon::BytToint_Led(lastLedImage(), led) == (wasMuted ? 0 : 1); }, kWaitMs));
+}
+
+void EndToEndTest::faderMovedOnThePanel()
+{
+    settle();
+    const int position = 2;
+    const unionCH ch = comCon::surfaceChannel(position);
+    const int index = comCon::checkedChannelIndex(ch);
+    QVERIFY(index >= 0);
+    const quint8 level = comCon::record(index).fader == 150 ? 151 : 150;
+    const int dspBefore = boards.dsp->frameCount();
+    const int displaysBefore = boards.displays->frameCount();
+    const int tabletBefore = tablet->payloadCount();
+
+    boards.faders->send(faderReportMoving(position, level));
+
+    // The DSP: the fader family, a fader record F0 F1 F2 01 t n n level
+    // for the moved fader and one for the main bus, which always goes.
+    QVERIFY(boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
+    const QByteArray frame = boards.dsp->frames().at(dspBefore);
+    const quint8 main = comCon::record(33).fader;
+    const QByteArray faderRecords = hex("f0f1f201") + bytes({ch.type, ch.num, ch.num, level}) + hex("f0f1f2010a0000")
+        + char(main);
+    QCOMPARE(frame, dspFrame(quint8(frame.at(3)), hex("f001") + faderRecords));
+    QCOMPARE(comCon::record(index).fader, level);
+
+    // The displays: the faders at once (serial 0), then once more acknowledged.
+    QVERIFY(waitUntil([&] {
+        int faders = 0;
+        for (const QByteArray& f : framesSince(boards.displays, displaysBefore))
+            faders += subCode(f) == Faders ? 1 : 0;
+        return faders >= 2;
+    }, kWaitMs));
+    QList<QByteArray> displayFaders;
+    for (const QByteArray& f : framesSince(boards.displays, displaysBefore)) {
+        if (subCode(f) == Faders)
+            displayFaders.append(f);
+    }
+    QCOMPARE(displayFaders.at(0), comCon::smallScreenFader(0, 127, false));
+    QCOMPARE(displayFaders.at(1), comCon::smallScreenFader(quint8(displayFaders.at(1).at(3)), 127, false));
+    QVERIFY(quint8(displayFaders.at(1).at(3)) != 0);
+
+    // The apps: a data update of the fader family with the record for peers.
+    const QByteArray peerRecord = hex("01f201f0f1f20101") + bytes({ch.type, ch.num, ch.num, level})
+        + hex("f0f1f201010a0000") + char(main);
+    QVERIFY(tablet->waitForPayload(peerRecord, tabletBefore));
+}
+
+void EndToEndTest::faderMovedByAPcApp()
+{
+    settle();
+    goHome();
+    const unionCH ch(CHANNEL_INPUT, 5);      // CH6, at position 6 of the first layer
+    QCOMPARE(comCon::surfaceChannel(6), ch);
+    const quint8 level = comCon::record(5).fader == 160 ? 161 : 160;
+    StripItem* strip = stripOf(ch);
+    QVERIFY(strip);
+    auto* name = strip->findChild<QLabel*>(QStringLiteral("label_name"));
+    QVERIFY(name);
+    const int dspBefore = boards.dsp->frameCount();
+    const int fadersBefore = boards.faders->frameCount();
+    const int tabletBefore = tablet->payloadCount();
+    const int deskBefore = desk->payloadCount();
+
+    tablet->request(bytes({0x00, 0x01, ch.type, ch.num, level}));
+
+    // The DSP: the fader record 01 t n level.
+    QVERIFY(boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
+    const QByteArray frame = boards.dsp->frames().at(dspBefore);
+    QCOMPARE(frame, dspFrame(quint8(frame.at(3)), bytes({0x01, ch.type, ch.num, level})));
+    // The motor fader: A5 30 FB 03, fader, level, sum.
+    QVERIFY(boards.faders->waitForFrames(fadersBefore + 1, kWaitMs));
+    QCOMPARE(boards.faders->frames().at(fadersBefore), hex("a530fb03") + bytes({5, level, quint8(5 + level)}));
+    // The overview flashes the level in place of the name.
+    QTRY_VERIFY_WITH_TIMEOUT(strip->flashTimer()->isActive(), kWaitMs);
+    QCOMPARE(name->text(), QString_Vol(level));
+    // The record reaches the other app, not the one that made the edit.
+    const QByteArray record = bytes({0x01, 0x01, ch.type, ch.num, level});
+    QVERIFY(desk->waitForPayload(record, deskBefore));
+    settle();
+    QVERIFY(waitUntil([&] { return boards.dsp->frameCount() > dspBefore; }, kWaitMs));
+    QVERIFY(!tablet->payloads().mid(tabletBefore).contains(record));
+    // The app's request itself was answered: FD 32 E2 and its serial.
+    QVERIFY(waitUntil([&] {
+        for (const QByteArray& datagram : tablet->datagrams())
+            if (datagram.startsWith(hex("fd32e2")))
+                return true;
+        return false;
+    }, kWaitMs));
+}
+
+void EndToEndTest::panelKeysAndEncoderActAsTheOperatorsHands()
+{
+    settle();
+    goHome();
+    DeviceFifo* keys = harness->fifo(QStringLiteral("SOUND_KEY_FD"));
+    DeviceFifo* encoder = harness->fifo(QStringLiteral("ENCODER_DEV_FD"));
+    QVERIFY(keys && encoder);
+
+    // The mute key of position 7 (68 + 7): CH7 muted or unmuted, as a tap would.
+    const unionCH ch(CHANNEL_INPUT, 6);
+    QCOMPARE(comCon::surfaceChannel(7), ch);
+    const quint8 muted = comCon::record(6).mute ? 0x00 : 0x7F;
+    int dspBefore = boards.dsp->frameCount();
+    keys->sendCode(68 + 7);
+    QVERIFY(boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
+    QByteArray frame = boards.dsp->frames().at(dspBefore);
+    QCOMPARE(frame, dspFrame(quint8(frame.at(3)), bytes({0x02, ch.type, ch.num, muted})));
+    StripItem* strip = stripOf(ch);
+    QVERIFY(strip);
+    auto* mute = strip->findChild<QToolButton*>(QStringLiteral("toolButton_MUTE"));
+    QTRY_COMPARE_WITH_TIMEOUT(mute->styleSheet(),
+                              QString::fromLatin1(muted ? comCon::StyleMuted : comCon::StyleOff), kWaitMs);
+    dspBefore = boards.dsp->frameCount();
+    keys->sendCode(68 + 7);
+    QVERIFY(boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::record(6).mute, quint8(muted ? 0x00 : 0x7F), kWaitMs);
+
+    // The select key of position 3 (49 + 3): CH3 becomes the current channel,
+    // its select LED lights and its page opens; back home its strip is marked.
+    keys->sendCode(49 + 3);
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::getCurrentCH(), unionCH(CHANNEL_INPUT, 2), kWaitMs);
+    QVERIFY(waitUntil([&] { return comCon::BytToint_Led(lastLedImage(), comCon::ledSelect(3)) == 1; }, kWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(window()->visiblePage(), static_cast<QWidget*>(window()->inputWindows()), kWaitMs);
+    goHome();
+    QTRY_COMPARE_WITH_TIMEOUT(stripOf(unionCH(CHANNEL_INPUT, 2))->findChild<QWidget*>(QStringLiteral("widget"))
+                                  ->styleSheet(),
+                              QString::fromLatin1(SelectView::SelectedStyle), kWaitMs);
+
+    // One step of the gain encoder clockwise (1001 + 1000): CH3's preamp
+    // gain one up, sent to the preamp and to the apps.
+    const int source = comCon::inputSourceIndex(2);
+    const int gain = comCon::record(source).gain;
+    if (gain >= 63)
+        comCon::record(source).gain = 10;
+    const quint8 expected = quint8(comCon::record(source).gain + 1);
+    const int preampBefore = boards.preamp->frameCount();
+    const int deskBefore = desk->payloadCount();
+    encoder->sendCode(2001);
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::record(source).gain, expected, kWaitMs);
+    QVERIFY(boards.preamp->waitForFrames(preampBefore + 1, kWaitMs));
+    QVERIFY(boards.preamp->frames().at(preampBefore).startsWith(hex("d13233")));
+    QVERIFY(desk->waitForPayload(bytes({0x01, 0x09, CHANNEL_INPUT, 2, expected}), deskBefore));
+}
+
+// ---------------------------------------------------------------- user modes
+
+void EndToEndTest::pcAppSavesAndRecallsAUserMode()
+{
+    settle();
+    const int mode = 3;
+    const int index = 7;        // CH8's level is changed after the save
+    const quint8 saved = comCon::record(index).fader == 100 ? 101 : 100;
+    tablet->request(bytes({0x00, 0x01, CHANNEL_INPUT, index, saved}));
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::record(index).fader, saved, kWaitMs);
+    settle();
+
+    // The save: the mode's files under the private root.
+    const QString folder = env.path(QStringLiteral("/Data/USER_%1/").arg(mode));
+    tablet->request(bytes({0x00, 0xF3, 0x00, mode}));
+    QVERIFY(waitUntil([&] { return QFile::exists(folder + QStringLiteral("NULL.txt")); }, kWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(window::shownNotice().text, QStringLiteral("Save User-3 Successfully !"), kWaitMs);
+    QVERIFY(QDir(folder).entryList(QDir::Files).size() > 1);
+    window::closeNotice();
+
+    // A change after the save.
+    tablet->request(bytes({0x00, 0x01, CHANNEL_INPUT, index, quint8(saved + 20)}));
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::record(index).fader, quint8(saved + 20), kWaitMs);
+    settle();
+
+    // The recall: every board gets its part of the push, in the push's order.
+    struct Before {
+        int dsp, effects, faders, preamp, displays, led, desk, tablet;
+    };
+    const Before before{boards.dsp->frameCount(), boards.effects->frameCount(), boards.faders->frameCount(),
+                        boards.preamp->frameCount(), boards.displays->frameCount(),
+                        int(harness->fifo(QStringLiteral("LED_DEV_FD"))->received().size()),
+                        desk->payloadCount(), tablet->payloadCount()};
+    const QByteArray lineBefore = harness->line(QStringLiteral("GAIN_FX_FD"))->received();
+    QSignalSpy markers(bridge->writer(), &CDownWritePort::sigWritListener);
+    bool busyShown = false;
+    struct ShowWatch : QObject {
+        bool* shown;
+        explicit ShowWatch(bool* s) : shown(s) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Show)
+                *shown = true;
+            return false;
+        }
+    } watch(&busyShown);
+    window()->loadWindows()->installEventFilter(&watch);
+
+    tablet->request(bytes({0x00, 0xF3, 0x01, mode}));
+
+    // The progress marker behind the push returns; "DSP_LOAD" was shown and goes.
+    QVERIFY(waitUntil([&] {
+        for (const QList<QVariant>& marker : markers)
+            if (marker.at(0).value<SendType>().name == QLatin1String("SCREEN_FD"))
+                return true;
+        return false;
+    }, 60000));
+    QTRY_VERIFY_WITH_TIMEOUT(!window::busyShown(window()), kWaitMs);
+    window()->loadWindows()->removeEventFilter(&watch);
+    QVERIFY(busyShown);
+    QTRY_VERIFY_WITH_TIMEOUT(comCon::INITEND, kWaitMs);
+
+    // The stored value is back, and on the DSP line in the full state.
+    QCOMPARE(comCon::record(index).fader, saved);
+
+    // DSP: the five data updates 0, 46, 47, 90, 54, in order.
+    QVERIFY(boards.dsp->waitForFrames(before.dsp + 5, kWaitMs));
+    const QList<QByteArray> dsp = framesSince(boards.dsp, before.dsp);
+    QList<QByteArray> updates;
+    for (const QByteArray& f : dsp) {
+        if (dspPayload(f).startsWith(hex("f0")))
+            updates.append(dspPayload(f));
+    }
+    QVERIFY2(updates.size() >= 5, qPrintable(QString::number(updates.size())));
+    const int selectors[] = {0, 46, 47, 90, 54};
+    for (int i = 0; i < 5; ++i) {
+        SendPack expected;
+        expected.wait = true;
+        comCon::sendDspData(expected, CTL_DATA_UPDATE, MessageCtl(), selectors[i]);
+        QCOMPARE(updates.at(i), dspPayload(expected.data));
+    }
+    // The full state carries CH8's stored level in its fader record of the inputs.
+    QVERIFY(updates.at(0).contains(hex("f0f1f20101000f")));
+    const int faders = int(updates.at(0).indexOf(hex("f0f1f20101000f"))) + 7;
+    QCOMPARE(quint8(updates.at(0).at(faders + index)), saved);
+
+    // Effect processor: the whole unit; preamps: all gains 0, then all gains.
+    QVERIFY(boards.effects->waitForFrames(before.effects + 1, kWaitMs));
+    QVERIFY(framesSince(boards.effects, before.effects).first().startsWith(hex("d2323302")));
+    QVERIFY(boards.preamp->waitForFrames(before.preamp + 2, kWaitMs));
+    const QList<QByteArray> gains = framesSince(boards.preamp, before.preamp);
+    QCOMPARE(gains.at(0), comCon::ChartoByteArray_Gain(4, -1, false));
+    QCOMPARE(gains.at(1), comCon::ChartoByteArray_Gain(2, -1, false));
+    // On the shared line the effect processor comes before the DSP's updates.
+    const QByteArray line = harness->line(QStringLiteral("GAIN_FX_FD"))->received().mid(lineBefore.size());
+    const int effectsAt = int(line.indexOf(hex("d2323302")));
+    const int firstUpdateAt = int(line.indexOf(hex("f000f0f1f2")));
+    QVERIFY(effectsAt >= 0 && firstUpdateAt > effectsAt);
+
+    // Faders: all faders of the layer.
+    QVERIFY(boards.faders->waitForFrames(before.faders + 1, kWaitMs));
+    bool allFaders = false;
+    for (const QByteArray& f : framesSince(boards.faders, before.faders))
+        allFaders = allFaders || f.startsWith(hex("a530f0"));
+    QVERIFY(allFaders);
+    // LEDs: the image again.
+    QVERIFY(harness->fifo(QStringLiteral("LED_DEV_FD"))->received().size() >= before.led + 56);
+
+    // Displays: off, faders, the data of ten types, the names cleared for
+    // twelve types, then on (twice: no glyphs to wait for).
+    QList<quint8> codes;
+    for (const QByteArray& f : framesSince(boards.displays, before.displays)) {
+        if (subCode(f) != Meters)
+            codes.append(subCode(f));
+    }
+    QList<quint8> expectedCodes{Enable, Faders};
+    for (int i = 0; i < 10; ++i)
+        expectedCodes.append(DataAll);
+    for (int i = 0; i < 12; ++i)
+        expectedCodes.append(NameClear);
+    expectedCodes << Enable << Enable;
+    const int first = int(codes.indexOf(Enable));
+    QVERIFY(first >= 0);
+    QCOMPARE(codes.mid(first, expectedCodes.size()), expectedCodes);
+
+    // The apps: loading begins, loading ends, then the completion status.
+    for (PcApp* app : {desk, tablet}) {
+        const int from = app == desk ? before.desk : before.tablet;
+        QVERIFY(app->waitForPayload(hex("01f1007f"), from));
+        const QList<QByteArray> got = app->payloads().mid(from);
+        const int begins = int(got.indexOf(hex("01f1007e")));
+        const int ends = int(got.indexOf(hex("01f1f2007f")));
+        const int done = int(got.indexOf(hex("01f1007f")));
+        QVERIFY2(begins >= 0 && ends > begins && done > ends,
+                 qPrintable(QStringLiteral("%1 %2 %3").arg(begins).arg(ends).arg(done)));
+    }
+}
+
+// ---------------------------------------------------------------- bad input
+
+void EndToEndTest::framesSplitOverReadsAndGarbageOnTheFaderLine()
+{
+    settle();
+    SerialLine* line = harness->line(QStringLiteral("FADER_FD"));
+    const int position = 3;
+    const int index = comCon::checkedChannelIndex(comCon::surfaceChannel(position));
+    QVERIFY(index >= 0);
+
+    // A report in two-byte pieces, a few milliseconds apart.
+    Faults split;
+    split.splitSize = 2;
+    split.splitGapMs = 3;
+    line->setFaults(Direction::ToConsole, split);
+    const quint8 first = comCon::record(index).fader == 120 ? 121 : 120;
+    int dspBefore = boards.dsp->frameCount();
+    boards.faders->send(faderReportMoving(position, first));
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::record(index).fader, first, kWaitMs);
+    QVERIFY(boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
+    line->setFaults(Direction::ToConsole, Faults());
+
+    // Garbage, a report cut short, then a whole report: the whole one counts.
+    const quint8 second = quint8(first + 5);
+    dspBefore = boards.dsp->frameCount();
+    boards.faders->send(hex("00ff13a5a530") + faderReportMoving(position, 1).left(9) + hex("5a5a")
+                        + faderReportMoving(position, second));
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::record(index).fader, second, kWaitMs);
+    QVERIFY(boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
+    const QByteArray frame = boards.dsp->frames().at(dspBefore);
+    const unionCH ch = comCon::surfaceChannel(position);
+    QCOMPARE(dspPayload(frame), hex("f001f0f1f201") + bytes({ch.type, ch.num, ch.num, second}) + hex("f0f1f2010a0000")
+                                    + char(comCon::record(33).fader));
+    // The line keeps working afterwards.
+    dspBefore = boards.dsp->frameCount();
+    boards.faders->send(faderReportMoving(position, first));
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::record(index).fader, first, kWaitMs);
+}
+
+void EndToEndTest::aDroppedAcknowledgementIsResent()
+{
+    settle();
+    SerialLine* line = harness->line(QStringLiteral("GAIN_FX_FD"));
+    const int index = 9;
+    const quint8 level = comCon::record(index).fader == 90 ? 91 : 90;
+    const int dspBefore = boards.dsp->frameCount();
+
+    // The DSP's acknowledgement of the next frame is lost on the line.
+    Faults lose;
+    lose.drop = 1;
+    line->setFaults(Direction::ToConsole, lose);
+    tablet->request(bytes({0x00, 0x01, CHANNEL_INPUT, index, level}));
+
+    // The frame comes again about a second later, the same bytes, and is then taken.
+    QVERIFY(boards.dsp->waitForFrames(dspBefore + 2, kWaitMs));
+    const QList<QByteArray> frames = framesSince(boards.dsp, dspBefore);
+    const QByteArray expected = dspFrame(quint8(frames.at(0).at(3)), bytes({0x01, CHANNEL_INPUT, index, level}));
+    QCOMPARE(frames.at(0), expected);
+    QCOMPARE(frames.at(1), expected);
+    // No communication error: the resend was acknowledged.
+    QTest::qWait(0);
+    QVERIFY(!window::shownNotice().text.contains(QStringLiteral("Communication error")));
+}
+
+void EndToEndTest::aBoardFallingSilentIsReportedAndTheRestWorks()
+{
+    settle();
+    // The fader board stops answering.
+    boards.faders->setAcknowledging(false);
+    const auto restore = qScopeGuard([this] { boards.faders->setAcknowledging(true); });
+    const int index = 4;        // CH5, on a fader of the first layer
+    const quint8 level = comCon::record(index).fader == 70 ? 71 : 70;
+    tablet->request(bytes({0x00, 0x01, CHANNEL_INPUT, index, level}));
+
+    // After its resends the console says so, naming the line.
+    QTRY_COMPARE_WITH_TIMEOUT(window::shownNotice().text, QStringLiteral("[FADER_FD:ANSWER:]Communication error!"),
+                              kGiveUpMs);
+
+    // The DSP and the apps keep working.
+    window::closeNotice();
+    const int dspBefore = boards.dsp->frameCount();
+    const int deskBefore = desk->payloadCount();
+    const quint8 muted = comCon::record(12).mute ? 0x00 : 0x7F;
+    tablet->request(bytes({0x00, 0x02, CHANNEL_INPUT, 12, muted}));
+    QVERIFY(boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
+    const QByteArray frame = boards.dsp->frames().at(dspBefore);
+    QCOMPARE(frame, dspFrame(quint8(frame.at(3)), bytes({0x02, CHANNEL_INPUT, 12, muted})));
+    QVERIFY(desk->waitForPayload(bytes({0x01, 0x02, CHANNEL_INPUT, 12, muted}), deskBefore));
+}
+
+void EndToEndTest::aVanishedPcAppIsDroppedAfterItsHeartbeats()
+{
+    settle();
+    PcApp* gone = addPcApp(QStringLiteral("127.0.0.4"));
+    QVERIFY(gone);
+    gone->connectToConsole();
+    QVERIFY(gone->waitForPayload(hex("01f1f07f")));
+    QTRY_VERIFY_WITH_TIMEOUT(comCon::connectObjList().contains(gone->identity()), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(gone->answeredAll(), kWaitMs);
+
+    // It stops answering: its next heartbeat goes unanswered and it is dropped.
+    gone->setAnswering(false);
+    QTRY_VERIFY_WITH_TIMEOUT(!comCon::connectObjList().contains(gone->identity()), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(window::shownNotice().text, QStringLiteral("Connection down!"), kWaitMs);
+    // The heartbeat it never answered: 01 FA.
+    QVERIFY(gone->payloads().contains(hex("01fa")));
+    // The others stay.
+    QVERIFY(comCon::connectObjList().contains(tablet->identity()));
+    QVERIFY(comCon::connectObjList().contains(desk->identity()));
+}
+
+QTEST_MAIN(EndToEndTest)
+#include "test_end_to_end.moc"
