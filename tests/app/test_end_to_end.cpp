@@ -704,16 +704,16 @@ void EndToEndTest::framesSplitOverReadsAndGarbageOnTheFaderLine()
 void EndToEndTest::aDroppedAcknowledgementIsResent()
 {
     settle();
-    SerialLine* line = harness->line(QStringLiteral("GAIN_FX_FD"));
     const int index = 9;
     const quint8 level = comCon::record(index).fader == 90 ? 91 : 90;
     const int dspBefore = boards.dsp->frameCount();
 
-    // The DSP's acknowledgement of the next frame is lost on the line.
-    Faults lose;
-    lose.drop = 1;
-    line->setFaults(Direction::ToConsole, lose);
+    // The DSP takes the next frame but its acknowledgement never comes.
+    boards.dsp->setAcknowledging(false);
+    auto restore = qScopeGuard([this] { boards.dsp->setAcknowledging(true); });
     tablet->request(bytes({0x00, 0x01, CHANNEL_INPUT, index, level}));
+    QVERIFY(boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
+    boards.dsp->setAcknowledging(true);
 
     // The frame comes again about a second later, the same bytes, and is then taken.
     QVERIFY(boards.dsp->waitForFrames(dspBefore + 2, kWaitMs));
@@ -722,7 +722,6 @@ void EndToEndTest::aDroppedAcknowledgementIsResent()
     QCOMPARE(frames.at(0), expected);
     QCOMPARE(frames.at(1), expected);
     // No communication error: the resend was acknowledged.
-    QTest::qWait(0);
     QVERIFY(!window::shownNotice().text.contains(QStringLiteral("Communication error")));
 }
 
@@ -731,7 +730,7 @@ void EndToEndTest::aBoardFallingSilentIsReportedAndTheRestWorks()
     settle();
     // The fader board stops answering.
     boards.faders->setAcknowledging(false);
-    const auto restore = qScopeGuard([this] { boards.faders->setAcknowledging(true); });
+    auto restore = qScopeGuard([this] { boards.faders->setAcknowledging(true); });
     const int index = 4;        // CH5, on a fader of the first layer
     const quint8 level = comCon::record(index).fader == 70 ? 71 : 70;
     tablet->request(bytes({0x00, 0x01, CHANNEL_INPUT, index, level}));
