@@ -97,24 +97,25 @@ double percentile(std::vector<std::int64_t> samples, int percent)
     return ms(samples[at]);
 }
 
-// Keeps this thread's events going (the reader and the message thread deliver
-// in the GUI thread, as on the console) until condition holds.
-bool spinUntil(const std::function<bool()>& condition, int timeoutMs)
+// Keeps this thread's events going (the console's windows and timers live
+// here, as on the console) until condition holds, looking every pollUs.
+bool spinUntil(const std::function<bool()>& condition, int timeoutMs, int pollUs = 50)
 {
     QDeadlineTimer deadline(timeoutMs);
     while (!condition()) {
         if (deadline.hasExpired())
             return condition();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        std::this_thread::sleep_for(std::chrono::microseconds(pollUs));
     }
     return true;
 }
 
+// Keeps the events going for a while; nothing is timed meanwhile.
 void spinFor(int milliseconds)
 {
     QDeadlineTimer deadline(milliseconds);
-    spinUntil([&] { return deadline.hasExpired(); }, milliseconds + 1000);
+    spinUntil([&] { return deadline.hasExpired(); }, milliseconds + 1000, 1000);
 }
 
 // ------------------------------------------------------------------- the table
@@ -260,7 +261,7 @@ public:
         for (int p = 0; p < count; ++p) {
             UdpPeer* peer = harness.addUdpPeer(QStringLiteral("127.0.0.%1").arg(10 + p), 0, consolePort);
             if (peer)
-                m_peers.push_back({peer, 0});
+                m_peers.push_back({peer, 0, 0});
         }
         QObject::connect(&m_timer, &QTimer::timeout, [this] { answer(); });
         m_timer.start(1);
@@ -269,6 +270,9 @@ public:
     int size() const { return int(m_peers.size()); }
     UdpPeer* peer(int p) const { return m_peers[size_t(p)].peer; }
     int received(int p) const { return m_peers[size_t(p)].peer->received().size(); }
+    // Requests the console sent the peer (records, status, heartbeats), not
+    // its acknowledgements.
+    int requests(int p) const { return m_peers[size_t(p)].requests; }
 
     // Each peer asks the console to connect it.
     void askToConnect()
@@ -281,7 +285,8 @@ public:
 private:
     struct Entry {
         UdpPeer* peer;
-        int seen;
+        int seen;           // datagrams looked at
+        int requests = 0;   // the console's requests among them
     };
 
     void answer()
@@ -294,6 +299,7 @@ private:
                 int at = 0;
                 while (data.mid(at, 3) == header && data.size() >= at + 6) {
                     const int serial = quint8(data.at(at + 3));
+                    ++entry.requests;
                     if (serial != 0)
                         entry.peer->send(QByteArray::fromHex("fd32e2") + char(serial) + QByteArray(2, '\0'));
                     at += 6 + ((quint8(data.at(at + 4)) << 8) | quint8(data.at(at + 5)));
@@ -690,11 +696,21 @@ qint64 residentKb(qint64 pid)
 // root holds.
 class ChildConsole {
 public:
-    ChildConsole(const TestEnvironment& env, int shmKey) : m_shmKey(shmKey)
+    // The program logs only its warnings; with paintLine, also the app's
+    // debug lines, among them the home page's first paint.
+    ChildConsole(const TestEnvironment& env, int shmKey, bool paintLine) : m_shmKey(shmKey)
     {
         if (!QFile::exists(env.path("/Data/Data.tar.gz"))) {
             env.makeDir("/Data");
-            QProcess::execute(QStringLiteral(VEVORO_FACTORY_TOOL), {env.path("/Data/Data.tar.gz")});
+            QProcess tool;
+            tool.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            tool.setStandardOutputFile(QProcess::nullDevice());
+            QProcessEnvironment quiet = QProcessEnvironment::systemEnvironment();
+            quiet.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vevoro.*=false"));
+            tool.setProcessEnvironment(quiet);
+            tool.start(QStringLiteral(VEVORO_FACTORY_TOOL), {env.path("/Data/Data.tar.gz")});
+            if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
+                qFatal("the factory archive could not be made");
         }
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("VEVORO_ROOT"), env.root());
@@ -706,7 +722,8 @@ public:
         environment.insert(QStringLiteral("VEVORO_DRY_COMMANDS"), QStringLiteral("1"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("QT_LOGGING_RULES"),
-                           QStringLiteral("vevoro.*.debug=false;vevoro.*.info=false;vevoro.app.debug=true"));
+                           QStringLiteral("vevoro.*.debug=false;vevoro.*.info=false")
+                               + QLatin1String(paintLine ? ";vevoro.app.debug=true" : ""));
         m_process.setProcessEnvironment(environment);
         m_process.setStandardOutputFile(QProcess::nullDevice());
         QObject::connect(&m_process, &QProcess::readyReadStandardError, [this] {
@@ -794,7 +811,7 @@ void QuickStartToHomePage(benchmark::State& state)
     });
     std::vector<std::int64_t> bare;
     {
-        ChildConsole refused(env, foreignKey);
+        ChildConsole refused(env, foreignKey, false);
         for (int round = 0; round < 3; ++round) {
             refused.start({});
             bare.push_back(refused.waitForExit(60000));
@@ -803,7 +820,7 @@ void QuickStartToHomePage(benchmark::State& state)
 
     // A quick start takes up the image as the last run left it: one normal
     // start first.
-    ChildConsole console(env, childKey(env, 1));
+    ChildConsole console(env, childKey(env, 1), true);
     console.start({});
     if (console.waitForHomePage(120000) < 0) {
         state.SkipWithError(qPrintable(QStringLiteral("no \"%1\" line from a normal start").arg(QLatin1String(kHomePainted))));
@@ -847,24 +864,25 @@ void IdleWithBoardsAndPeers(benchmark::State& state)
     ConsoleBoards::standUp(harness);
     for (const char* line : kLines)
         harness.line(QLatin1String(line))->setPacedReading(true);
-    ChildConsole console(env, childKey(env, 2));
+    ChildConsole console(env, childKey(env, 2), false);
     AnsweringPeers peers(harness, env.udpPort(), 2);
 
     for (auto _ : state) {
         console.start({});
-        if (console.waitForHomePage(120000) < 0) {
-            state.SkipWithError("no home page");
-            return;
-        }
-        // Past the start step, with both peers connected.
-        spinFor(CBridge::StartStepDelayMs + 1000);
-        // Connected once the console has answered each (its status record).
-        peers.askToConnect();
-        if (!spinUntil([&] { return peers.received(0) > 0 && peers.received(1) > 0; }, 10000)) {
+        // Its main window answers the peers' requests to connect (a status
+        // record each); then, past the start step, the idle time begins.
+        const bool connected = spinUntil([&] {
+            if (peers.requests(0) > 0 && peers.requests(1) > 0)
+                return true;
+            peers.askToConnect();
+            spinFor(500);
+            return false;
+        }, 120000);
+        if (!connected) {
             state.SkipWithError("the peers could not connect");
             return;
         }
-        spinFor(2000);
+        spinFor(CBridge::StartStepDelayMs + 3000);
         const qint64 pid = console.pid();
         const qint64 rssStart = residentKb(pid);
         const double cpuStart = cpuSeconds(pid);
@@ -873,14 +891,14 @@ void IdleWithBoardsAndPeers(benchmark::State& state)
         const double cpu = (cpuSeconds(pid) - cpuStart) / (double(nowNs() - idleStart) / 1e9);
         spinUntil([&] { return nowNs() - idleStart >= 120'000'000'000LL; }, 70000);
         const qint64 rssLater = residentKb(pid);
-        const int heard = std::min(peers.received(0), peers.received(1));
+        const int heard = std::min(peers.requests(0), peers.requests(1));
         console.stop();
         state.SetIterationTime(double(nowNs() - idleStart) / 1e9);
 
         state.counters["cpu_percent"] = cpu * 100;
         state.counters["rss_start_MB"] = double(rssStart) / 1024;
         state.counters["rss_2min_MB"] = double(rssLater) / 1024;
-        state.counters["datagrams_per_peer"] = heard;
+        state.counters["requests_per_peer"] = heard;
         summary().add({QStringLiteral("idle, 2 peers: CPU over 60 s"), QStringLiteral("%1 %").arg(cpu * 100, 0, 'f', 2),
                        QStringLiteral("one core"), cpu, QStringLiteral("< 0.05 of a core"), cpu >= 0 && cpu < 0.05});
         const double growth = rssStart > 0 ? double(rssLater) / double(rssStart) : 0;
