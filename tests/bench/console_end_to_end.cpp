@@ -12,8 +12,9 @@
 //                   line's bytes;
 //   quick start     the program itself, from exec to the first paint of its
 //                   home page (its "home page painted" debug line);
-//   idle            the program with the boards and two peers whose
-//                   heartbeats are answered: its CPU over 60 s and its
+//   idle            the program with the boards (the DSP's meter stream
+//                   included, so meters and analyser move) and two peers
+//                   whose heartbeats are answered: its CPU over 60 s and its
 //                   resident memory at start and 2 minutes later.
 //
 // The first three run the program's entry code in this process; the last two
@@ -34,6 +35,7 @@
 
 #include "boards.h"
 #include "device_harness.h"
+#include "meter_stream.h"
 #include "testenvironment.h"
 
 #include "app/cbridge.h"
@@ -137,10 +139,10 @@ public:
     {
         if (m_rows.empty())
             return;
-        std::printf("\n%-44s %14s %26s %9s %22s  %s\n", "figure", "value", "reference (same run)", "ratio",
+        std::printf("\n%-50s %12s %32s %8s %24s  %s\n", "figure", "value", "reference (same run)", "ratio",
                     "goal", "");
         for (const Row& row : m_rows)
-            std::printf("%-44s %14s %26s %9.3f %22s  %s\n", qPrintable(row.figure), qPrintable(row.value),
+            std::printf("%-50s %12s %32s %8.3f %24s  %s\n", qPrintable(row.figure), qPrintable(row.value),
                         qPrintable(row.reference), row.ratio, qPrintable(row.goal), row.met ? "met" : "MISSED");
         std::fflush(stdout);
     }
@@ -697,8 +699,10 @@ qint64 residentKb(qint64 pid)
 class ChildConsole {
 public:
     // The program logs only its warnings; with paintLine, also the app's
-    // debug lines, among them the home page's first paint.
-    ChildConsole(const TestEnvironment& env, int shmKey, bool paintLine) : m_shmKey(shmKey)
+    // debug lines, among them the home page's first paint. With meters, it
+    // captures their stream as the console captures the DSP's.
+    ChildConsole(const TestEnvironment& env, int shmKey, bool paintLine, const MeterStreamFeeder* meters = nullptr)
+        : m_shmKey(shmKey)
     {
         if (!QFile::exists(env.path("/Data/Data.tar.gz"))) {
             env.makeDir("/Data");
@@ -717,7 +721,12 @@ public:
         environment.insert(QStringLiteral("VEVORO_SHM_KEY"), QString::number(shmKey));
         environment.insert(QStringLiteral("VEVORO_UDP_PORT"), QString::number(env.udpPort()));
         environment.insert(QStringLiteral("VEVORO_BROADCAST"), QStringLiteral("127.0.0.254"));
-        environment.insert(QStringLiteral("VEVORO_ALSA_CAPTURE"), QStringLiteral("vevoro_bench_no_capture"));
+        if (meters) {
+            environment.insert(QStringLiteral("VEVORO_ALSA_CAPTURE"), meters->pcmName());
+            environment.insert(QStringLiteral("ALSA_CONFIG_PATH"), meters->alsaConfigPath());
+        } else {
+            environment.insert(QStringLiteral("VEVORO_ALSA_CAPTURE"), QStringLiteral("vevoro_bench_no_capture"));
+        }
         environment.insert(QStringLiteral("VEVORO_ALSA_MEDIA"), QStringLiteral("vevoro_bench_no_media"));
         environment.insert(QStringLiteral("VEVORO_DRY_COMMANDS"), QStringLiteral("1"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -820,7 +829,8 @@ void QuickStartToHomePage(benchmark::State& state)
 
     // A quick start takes up the image as the last run left it: one normal
     // start first.
-    ChildConsole console(env, childKey(env, 1), true);
+    MeterStreamFeeder meters(env.root());
+    ChildConsole console(env, childKey(env, 1), true, &meters);
     console.start({});
     if (console.waitForHomePage(120000) < 0) {
         state.SkipWithError(qPrintable(QStringLiteral("no \"%1\" line from a normal start").arg(QLatin1String(kHomePainted))));
@@ -864,7 +874,10 @@ void IdleWithBoardsAndPeers(benchmark::State& state)
     ConsoleBoards::standUp(harness);
     for (const char* line : kLines)
         harness.line(QLatin1String(line))->setPacedReading(true);
-    ChildConsole console(env, childKey(env, 2), false);
+    // The DSP's meter stream too: meters and analyser move, as with the
+    // boards program.
+    MeterStreamFeeder meters(env.root());
+    ChildConsole console(env, childKey(env, 2), false, &meters);
     AnsweringPeers peers(harness, env.udpPort(), 2);
 
     for (auto _ : state) {
@@ -899,10 +912,10 @@ void IdleWithBoardsAndPeers(benchmark::State& state)
         state.counters["rss_start_MB"] = double(rssStart) / 1024;
         state.counters["rss_2min_MB"] = double(rssLater) / 1024;
         state.counters["requests_per_peer"] = heard;
-        summary().add({QStringLiteral("idle, 2 peers: CPU over 60 s"), QStringLiteral("%1 %").arg(cpu * 100, 0, 'f', 2),
+        summary().add({QStringLiteral("idle, 2 peers, meters moving: CPU over 60 s"), QStringLiteral("%1 %").arg(cpu * 100, 0, 'f', 2),
                        QStringLiteral("one core"), cpu, QStringLiteral("< 0.05 of a core"), cpu >= 0 && cpu < 0.05});
         const double growth = rssStart > 0 ? double(rssLater) / double(rssStart) : 0;
-        summary().add({QStringLiteral("idle, 2 peers: RSS after 2 min"), QStringLiteral("%1 MB").arg(rssLater / 1024.0, 0, 'f', 1),
+        summary().add({QStringLiteral("idle, 2 peers, meters moving: RSS 2 min on"), QStringLiteral("%1 MB").arg(rssLater / 1024.0, 0, 'f', 1),
                        QStringLiteral("RSS at start %1 MB").arg(rssStart / 1024.0, 0, 'f', 1), growth,
                        QStringLiteral("not growing (<= 1.02x)"), growth > 0 && growth <= 1.02});
     }
