@@ -6,6 +6,7 @@
 // read and write.
 
 #include "core/comcon.h"
+#include "fuzz_image_spans.h"
 #include "quiet_logs.h"
 
 #include <QtGlobal>
@@ -25,30 +26,18 @@ void require(bool condition)
 // A private image: the reader only ever sees comCon::UserData.
 alignas(8) unsigned char g_image[comCon::IMAGE_SIZE];
 
-// Bytes that no record may reach: the layer state, the current channel and
-// the auto-mix counters, the signal generator, talkback, the digital-input
-// source and the spare channel records.
-struct Span {
-    int offset;
-    int size;
-};
-const Span kUntouched[] = {
-    {0, 16},
-    {16144, 16156 - 16144},
-    {16232, comCon::CHANNEL_AREA - 16232},
-    {comCon::recordOffset(comCon::CHANNELS_IN_USE), comCon::TAIL_AREA - comCon::recordOffset(comCon::CHANNELS_IN_USE)},
-    {comCon::TAIL_AREA, 102833 - comCon::TAIL_AREA},
-    {102882, comCon::IMAGE_SIZE - 102882},
-};
-
-bool allZero(const Span& span)
+// What records may write: the audio-network routing, the auto-mix
+// settings, the channel records in use and the player and recorder settings.
+// No record reaches the layer state, the current channel and the auto-mix
+// counters, the signal generator, talkback, the digital-input source or the
+// spare channel records.
+bool onlyRecordFieldsWritten()
 {
-    const unsigned char* bytes = comCon::UserData + span.offset;
-    for (int i = 0; i < span.size; ++i) {
-        if (bytes[i] != 0)
-            return false;
-    }
-    return true;
+    return untouchedOutside(comCon::UserData, comCon::IMAGE_SIZE, 0,
+                            {{16, 16144},
+                             {16156, 16232},
+                             {comCon::CHANNEL_AREA, comCon::recordOffset(comCon::CHANNELS_IN_USE)},
+                             {102833, 102882}});
 }
 
 } // namespace
@@ -68,8 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Q_UNUSED(version);
     AllDataUpdate(stream, 2);
 
-    for (const Span& span : kUntouched)
-        require(allZero(span));
+    require(onlyRecordFieldsWritten());
     const QHash<int, QString> names = channelNames();
     for (auto it = names.cbegin(); it != names.cend(); ++it) {
         require(it.key() >= 0 && it.key() < CHANNELS_IN_USE);

@@ -5,6 +5,7 @@
 
 #include "core/comcon_state.h"
 #include "storage/scene_records.h"
+#include "fuzz_image_spans.h"
 #include "quiet_logs.h"
 
 #include <QString>
@@ -24,12 +25,7 @@ void check(bool holds)
         std::abort();
 }
 
-bool outsideWhatRecordsMayWrite(int offset)
-{
-    const int channelsEnd = comCon::recordOffset(comCon::CHANNELS_IN_USE);
-    const int digitalSource = comCon::TAIL_AREA + offsetof(StrTail, digitalSource);
-    return offset < comCon::CHANNEL_AREA || (offset >= channelsEnd && offset != digitalSource);
-}
+constexpr int DIGITAL_SOURCE = comCon::TAIL_AREA + offsetof(StrTail, digitalSource);
 
 } // namespace
 
@@ -49,10 +45,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     comCon::applySceneRecords(QString::fromUtf8(reinterpret_cast<const char*>(data), int(size)));
 
-    for (int offset = 0; offset < comCon::IMAGE_SIZE; ++offset) {
-        if (outsideWhatRecordsMayWrite(offset))
-            check(image[offset] == CANARY);
-    }
+    check(untouchedOutside(image.data(), comCon::IMAGE_SIZE, CANARY,
+                           {{comCon::CHANNEL_AREA, comCon::recordOffset(comCon::CHANNELS_IN_USE)},
+                            {DIGITAL_SOURCE, DIGITAL_SOURCE + 1}}));
     int members = 0;
     for (const QList<unionCH>& group : comCon::inputSourceGroups()) {
         for (const unionCH& member : group)

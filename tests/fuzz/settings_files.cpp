@@ -18,6 +18,7 @@
 #include "storage/settings_files.h"
 #include "storage/setup_files.h"
 #include "storage/system_files.h"
+#include "fuzz_image_spans.h"
 #include "quiet_logs.h"
 
 #include <QDir>
@@ -41,15 +42,14 @@ void check(bool holds)
         std::abort();
 }
 
-bool mayBeWritten(int offset)
+bool onlyTheirPartsWritten(const unsigned char* image)
 {
-    const int channelsEnd = comCon::recordOffset(comCon::CHANNELS_IN_USE);
-    if (offset >= comCon::CHANNEL_AREA && offset < channelsEnd)
-        return true;                                    // channel records in use
-    return offset == 1                                  // fader layer
-        || (offset >= 16 && offset < 16144)             // audio-network routing
-        || (offset >= 16148 && offset < 16232)          // auto-mix
-        || (offset >= 102832 && offset <= 102882);      // recorder mode, sound card, digital source
+    return untouchedOutside(image, comCon::IMAGE_SIZE, CANARY,
+                            {{1, 2},                    // fader layer
+                             {16, 16144},               // audio-network routing
+                             {16148, 16232},            // auto-mix
+                             {comCon::CHANNEL_AREA, comCon::recordOffset(comCon::CHANNELS_IN_USE)},
+                             {102832, 102883}});        // recorder mode, sound card, digital source
 }
 
 struct Target {
@@ -124,10 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         comCon::localDataHandleUdisk(Platform::path(QStringLiteral("/scene.dr")));
     }
 
-    for (int offset = 0; offset < comCon::IMAGE_SIZE; ++offset) {
-        if (!mayBeWritten(offset))
-            check(image[offset] == CANARY);
-    }
+    check(onlyTheirPartsWritten(image.data()));
     for (int c = 82; c < CHANNEL_RECORDS; ++c)
         check(comCon::channelColour(c) == CANARY_COLOR);
     const QHash<int, QString> names = comCon::channelNames();
