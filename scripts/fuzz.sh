@@ -24,6 +24,11 @@ if [[ -f "$here/tests/fuzz/$name.dict" ]]; then
 fi
 mkdir -p "$build_dir/corpus/$name"
 cd "$build_dir"
+# Harnesses that load files keep them in a private temporary root: in memory
+# it runs several times faster than on disk.
+if [[ -z "${TMPDIR:-}" && -d /dev/shm && -w /dev/shm ]]; then
+    export TMPDIR=/dev/shm
+fi
 # The harnesses switch the console's log lines off themselves (tests/support/quiet_logs.h).
 QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     "./tests/fuzz_$name" "${dictionary[@]}" -max_total_time="$seconds" -print_final_stats=1 \

@@ -17,6 +17,7 @@
 #include "storage/channel_operations.h"
 #include "storage/scene_export.h"
 #include "storage/scene_files.h"
+#include "storage/scene_records.h"
 #include "storage/settings_files.h"
 #include "storage/setup_files.h"
 #include "storage/state_saving.h"
@@ -25,6 +26,8 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QMap>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -117,6 +120,37 @@ void settingsSeeds(const QString& prefix)
     }
 }
 
+// The scene files also record by record: a small input runs many times
+// faster than a whole file, and every mutation lands in the fields of a few
+// records (their counts, widths and payload). The scene harness gets each
+// record alone, named by the record, its channel type and, for routing
+// records, the destination; the settings harness gets the main file's
+// records of one name together, as the current scene file "NULL.txt".
+void recordSeeds(const QString& mainText, const QString& unitTexts)
+{
+    QSet<QString> written;
+    for (const QString& line : (mainText + unitTexts).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList parts = comCon::recordParts(line);
+        if (parts.size() < 3)
+            continue;
+        QString name = parts.at(0) + QLatin1Char('_') + parts.at(1);
+        if (!parts.at(2).at(0).isDigit())
+            name += QLatin1Char('_') + parts.at(2);
+        if (!written.contains(name)) {
+            written.insert(name);
+            writeSeed("scene_records", QStringLiteral("record_") + name, line.toUtf8() + '\n');
+        }
+    }
+    QMap<QString, QByteArray> byName;
+    for (const QString& line : mainText.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList parts = comCon::recordParts(line);
+        if (!parts.isEmpty())
+            byName[parts.at(0)] += line.toUtf8() + '\n';
+    }
+    for (auto records = byName.cbegin(); records != byName.cend(); ++records)
+        writeSeed("settings_files", QStringLiteral("scene_") + records.key(), "NULL.txt\n" + records.value());
+}
+
 void storageSeeds()
 {
     factoryState();
@@ -135,6 +169,8 @@ void storageSeeds()
     writeSeed("scene_records", QStringLiteral("operator_scene"), comCon::UserDataToString().toUtf8());
     writeSeed("scene_records", QStringLiteral("operator_unit_a"), comCon::UserDataToString_Slave(CHANNEL_SLAVE_A_INPUT).toUtf8());
     writeSeed("scene_records", QStringLiteral("operator_unit_b"), comCon::UserDataToString_Slave(CHANNEL_SLAVE_B_INPUT).toUtf8());
+    recordSeeds(comCon::UserDataToString(), comCon::UserDataToString_Slave(CHANNEL_SLAVE_A_INPUT)
+                + comCon::UserDataToString_Slave(CHANNEL_SLAVE_B_INPUT));
 }
 
 // The harness takes the first byte as the size of the pieces the stream
