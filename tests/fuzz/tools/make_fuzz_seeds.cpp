@@ -26,7 +26,6 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
-#include <QMap>
 #include <QSet>
 #include <QTemporaryDir>
 
@@ -121,11 +120,11 @@ void settingsSeeds(const QString& prefix)
 }
 
 // The scene files also record by record: a small input runs many times
-// faster than a whole file, and every mutation lands in the fields of a few
-// records (their counts, widths and payload). The scene harness gets each
-// record alone, named by the record, its channel type and, for routing
-// records, the destination; the settings harness gets the main file's
-// records of one name together, as the current scene file "NULL.txt".
+// faster than a whole file, and every mutation lands in the fields of its one
+// record (counts, widths and payload). Each is named by the record, its
+// channel type and, for routing records, the destination. The scene harness
+// gets the records of all three files, the settings harness those of the main
+// file as the current scene file "NULL.txt".
 void recordSeeds(const QString& mainText, const QString& unitTexts)
 {
     QSet<QString> written;
@@ -136,19 +135,13 @@ void recordSeeds(const QString& mainText, const QString& unitTexts)
         QString name = parts.at(0) + QLatin1Char('_') + parts.at(1);
         if (!parts.at(2).at(0).isDigit())
             name += QLatin1Char('_') + parts.at(2);
-        if (!written.contains(name)) {
-            written.insert(name);
-            writeSeed("scene_records", QStringLiteral("record_") + name, line.toUtf8() + '\n');
-        }
+        if (written.contains(name))
+            continue;
+        written.insert(name);
+        writeSeed("scene_records", QStringLiteral("record_") + name, line.toUtf8() + '\n');
+        if (mainText.contains(line))
+            writeSeed("settings_files", QStringLiteral("scene_") + name, "NULL.txt\n" + line.toUtf8() + '\n');
     }
-    QMap<QString, QByteArray> byName;
-    for (const QString& line : mainText.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
-        const QStringList parts = comCon::recordParts(line);
-        if (!parts.isEmpty())
-            byName[parts.at(0)] += line.toUtf8() + '\n';
-    }
-    for (auto records = byName.cbegin(); records != byName.cend(); ++records)
-        writeSeed("settings_files", QStringLiteral("scene_") + records.key(), "NULL.txt\n" + records.value());
 }
 
 void storageSeeds()
@@ -238,6 +231,9 @@ void fullStateDictionary()
 
 int main(int argc, char** argv)
 {
+    // Names and links are kept in hash tables: a fixed hash order writes the
+    // same seeds on every run, so only real changes show in a diff.
+    qSetGlobalQHashSeed(0);
     QCoreApplication app(argc, argv);
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <tests/fuzz folder>\n", argv[0]);
