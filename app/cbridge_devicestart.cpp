@@ -5,6 +5,7 @@
 
 #include "app/cbridge.h"
 
+#include "app/firstpaintlog.h"
 #include "app/mainwindow.h"
 #include "core/comcon.h"
 #include "core/comcon_dsp.h"
@@ -46,6 +47,8 @@ bool isInputType(unsigned char type)
 void CBridge::createWindow()
 {
     m_mainWindow = std::make_unique<MainWindow>();
+    // Watched before it is shown: start-up timings end at this line.
+    logFirstPaint(m_mainWindow->mainPageWidget(), "home page");
     VirtualKeyboardQml::init(m_mainWindow.get());
     comCon::BaseWindows = m_mainWindow.get();
     // Shown first: the splash screen waits for the window it gives way to.

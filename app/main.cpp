@@ -1,4 +1,5 @@
 #include "app/cbridge.h"
+#include "app/stopsignalnotifier.h"
 #include "core/metatypes.h"
 #include "devices/device_metatypes.h"
 #include "resources/resources.h"
@@ -33,11 +34,18 @@ int main(int argc, char** argv)
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("utf8"));
     app.setStyleSheet(QString::fromLatin1(kScrollBarStyle));
 
+    // SIGTERM and SIGINT leave the event loop; the bridge, made after it and
+    // so destroyed before it, then stops every worker and closes the ports.
+    const StopSignalNotifier stopSignals;
+
     // Any argument at all selects the quick start.
     CBridge bridge(argc > 1 ? CBridge::QuickStart : CBridge::NormalStart);
     // Nothing can work without the parameter image; the bridge said why.
     if (!bridge.imageAttached())
         return 1;
+    // A stop read while the start ran its own event loops.
+    if (stopSignals.stopRequested())
+        return 0;
     app.installEventFilter(&bridge);
 
     return app.exec();

@@ -1,0 +1,377 @@
+// The console program itself, run as a child process in a private root
+// against the simulated boards: a normal and a quick start reach the home
+// page with every start frame acknowledged and the front panel's keys open;
+// SIGTERM and SIGINT end it cleanly (exit code 0, every thread stopped, no
+// sanitizer report), also in the middle of a recall's full-state push that a
+// network peer asked for.
+//
+// The child shares this program's root, shared-memory key and UDP port
+// (TestEnvironment), so the image it runs on is visible here. What it does
+// is observed through the frames the boards took and its log lines, of
+// which only the app's debug category is switched on.
+
+#include "boards.h"
+#include "device_harness.h"
+#include "testenvironment.h"
+
+#include "app/cbridge.h"
+#include "core/comcon.h"
+#include "core/comcon_dsp.h"
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QtTest>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+// Bounds for a sanitizer build on a busy machine; the waits end as soon as
+// what they wait for happens.
+constexpr int kStartMs = 90000;
+constexpr int kWaitMs = 30000;
+// "Within a few seconds" of the stop signal.
+constexpr int kStopMs = 10000;
+
+const QByteArray kHomePagePainted = "home page painted after ";
+const QByteArray kCommunicationError = "MainWindow::onTimeoutWrite";
+
+// The mute key of the panel's first strip (strip k's is 68 + k).
+constexpr quint32 kFirstStripMuteKey = 69;
+
+// Sub-codes of the small-display frames.
+enum : quint8 { Enable = 0xAF, Meters = 0xF1, Faders = 0xF2, Layer = 0xFF };
+
+quint8 displaySubCode(const QByteArray& frame)
+{
+    return frame.size() > 6 ? quint8(frame.at(6)) : 0;
+}
+
+bool isDisplaysOn(const QByteArray& frame)
+{
+    return displaySubCode(frame) == Enable && quint8(frame.at(7)) == 0x7F;
+}
+
+// Frames that carry a serial (byte 3, 0 asks for no acknowledgement) are
+// resent unchanged when their acknowledgement does not come back: taken
+// twice means one was missed. The displays' periodic meters are left out.
+QList<QByteArray> framesTakenTwice(const QList<QByteArray>& frames)
+{
+    QList<QByteArray> seen;
+    QList<QByteArray> twice;
+    for (const QByteArray& frame : frames) {
+        if (frame.size() < 4 || frame.at(3) == 0 || displaySubCode(frame) == Meters)
+            continue;
+        if (seen.contains(frame))
+            twice.append(frame);
+        seen.append(frame);
+    }
+    return twice;
+}
+
+bool containsFrameStartingWith(const QList<QByteArray>& frames, const QByteArray& prefix)
+{
+    return std::any_of(frames.cbegin(), frames.cend(), [&](const QByteArray& f) { return f.startsWith(prefix); });
+}
+
+bool displaysWereSwitchedOn(const SmallDisplayBoard* displays)
+{
+    const QList<QByteArray> frames = displays->frames();
+    return std::any_of(frames.cbegin(), frames.cend(), isDisplaysOn);
+}
+
+// The start step's DSP request (without header, serial, length and sum):
+// the stored mute of every channel, as the image holds them now.
+QByteArray storedMutesPayload()
+{
+    const QByteArray frame = comCon::sendAllMuteData(0).data;
+    return frame.mid(6, frame.size() - 7);
+}
+
+// The mute byte of every channel record in the image.
+QByteArray muteBytes()
+{
+    QByteArray mutes;
+    for (int index = 0; index < comCon::CHANNELS_IN_USE; ++index)
+        mutes.append(char(comCon::record(index).mute));
+    return mutes;
+}
+
+// A peer's request payload: the lead byte 1, the peer code, the body.
+QByteArray peerRequest(quint8 serial, const QByteArray& codeAndBody)
+{
+    return PcPeer::request(serial, QByteArray(1, 1) + codeAndBody);
+}
+
+} // namespace
+
+class ConsoleProcessTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void normalStartReachesTheHomePage();
+    void quickStartReachesTheHomePage();
+    void aStopSignalAtTheHomePageEndsTheConsoleCleanly_data();
+    void aStopSignalAtTheHomePageEndsTheConsoleCleanly();
+    void aStopDuringARecallsFullStatePushEndsTheConsoleCleanly();
+
+private:
+    void start(const QStringList& arguments);
+    bool waitForLog(const QByteArray& text, int timeoutMs = kWaitMs);
+    void waitForTheHomePage();
+    void waitForTheStartStep(const QByteArray& storedMutes);
+    void expectKeysOpenAndFramesAcknowledged();
+    void stopWith(int signalNumber);
+    // Acknowledges every request the peer has been sent so far; true when
+    // one of them carries the payload bytes.
+    bool peerReceivedRequest(UdpPeer* peer, const QByteArray& payload);
+
+    TestEnvironment env;
+    std::unique_ptr<DeviceHarness> harness;
+    ConsoleBoards boards;
+    QProcess console;
+    QByteArray consoleLog;          // the child's standard error so far
+    int peerDatagramsAcknowledged = 0;
+};
+
+void ConsoleProcessTest::initTestCase()
+{
+    // The factory state a new root is seeded with (scripts/run.sh does the same).
+    env.makeDir("/Data");
+    QProcess factory;
+    factory.setProcessChannelMode(QProcess::ForwardedChannels);
+    factory.start(QStringLiteral(VEVORO_FACTORY_DATA_TOOL), {env.path("/Data/Data.tar.gz")});
+    QVERIFY(factory.waitForFinished(kWaitMs));
+    QCOMPARE(factory.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(factory.exitCode(), 0);
+    // Not the displays' first start: their tables are tested in-process.
+    QVERIFY(env.writeFile("/ScreenInit.init", QByteArray()));
+
+    connect(&console, &QProcess::readyReadStandardError, this,
+            [this] { consoleLog += console.readAllStandardError(); });
+    // Its standard output (the image's address) is read and dropped.
+    connect(&console, &QProcess::readyReadStandardOutput, this, [this] { console.readAllStandardOutput(); });
+}
+
+void ConsoleProcessTest::init()
+{
+    harness = std::make_unique<DeviceHarness>(env.root());
+    boards = ConsoleBoards::standUp(*harness);
+    consoleLog.clear();
+    peerDatagramsAcknowledged = 0;
+}
+
+void ConsoleProcessTest::cleanup()
+{
+    if (console.state() != QProcess::NotRunning) {
+        console.kill();
+        console.waitForFinished(kWaitMs);
+    }
+    if (QTest::currentTestFailed())
+        qWarning().noquote() << "console log:\n" << QString::fromLocal8Bit(consoleLog.right(6000));
+    harness.reset();
+    boards = ConsoleBoards();
+}
+
+void ConsoleProcessTest::start(const QStringList& arguments)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VEVORO_ROOT"), env.root());
+    environment.insert(QStringLiteral("VEVORO_SHM_KEY"), QString::number(env.shmKey()));
+    environment.insert(QStringLiteral("VEVORO_UDP_PORT"), QString::number(env.udpPort()));
+    // The discovery answer stays on this machine; like a broadcast it
+    // reaches the console's own socket too.
+    environment.insert(QStringLiteral("VEVORO_BROADCAST"), QStringLiteral("127.0.0.2"));
+    environment.insert(QStringLiteral("VEVORO_ALSA_CAPTURE"), QStringLiteral("vevoro_no_capture"));
+    environment.insert(QStringLiteral("VEVORO_ALSA_MEDIA"), QStringLiteral("vevoro_no_media"));
+    environment.insert(QStringLiteral("VEVORO_DRY_COMMANDS"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                       QStringLiteral("*.debug=false;vevoro.app.debug=true"));
+    console.setProcessEnvironment(environment);
+    console.start(QStringLiteral(VEVORO_PROGRAM), arguments);
+    QVERIFY2(console.waitForStarted(kWaitMs), qPrintable(console.errorString()));
+}
+
+bool ConsoleProcessTest::waitForLog(const QByteArray& text, int timeoutMs)
+{
+    return waitUntil([&] { return consoleLog.contains(text) || console.state() == QProcess::NotRunning; },
+                     timeoutMs)
+        && consoleLog.contains(text);
+}
+
+void ConsoleProcessTest::waitForTheHomePage()
+{
+    QVERIFY2(waitForLog(kHomePagePainted, kStartMs), "the home page was not painted");
+    const int at = consoleLog.indexOf(kHomePagePainted);
+    qInfo().noquote() << QString::fromLatin1(consoleLog.mid(at, consoleLog.indexOf('\n', at) - at));
+}
+
+// The start step, two seconds after the window: the stored mutes to the DSP.
+void ConsoleProcessTest::waitForTheStartStep(const QByteArray& storedMutes)
+{
+    QVERIFY(waitUntil([&] { return boards.dsp->payloads().contains(storedMutes); }, kWaitMs));
+}
+
+// A strip's mute key acts (the start opened the input) and reaches the
+// DSP. Its frame waits on the DSP's line behind the last start frame's
+// acknowledgement, so by then every start frame had its answer: none was
+// resent and no communication error was reported.
+void ConsoleProcessTest::expectKeysOpenAndFramesAcknowledged()
+{
+    const QByteArray mutesBefore = muteBytes();
+    const int dspFramesBefore = boards.dsp->frameCount();
+    harness->fifo(QStringLiteral("SOUND_KEY_FD"))->sendCode(kFirstStripMuteKey);
+    QVERIFY2(waitUntil([&] { return muteBytes() != mutesBefore && boards.dsp->frameCount() > dspFramesBefore; },
+                       kWaitMs),
+             "the mute key did not act");
+
+    QCOMPARE(framesTakenTwice(boards.dsp->frames()), QList<QByteArray>());
+    QCOMPARE(framesTakenTwice(boards.displays->frames()), QList<QByteArray>());
+    QVERIFY2(!consoleLog.contains(kCommunicationError), "a write went unanswered");
+}
+
+void ConsoleProcessTest::stopWith(int signalNumber)
+{
+    QElapsedTimer stopping;
+    stopping.start();
+    QCOMPARE(::kill(pid_t(console.processId()), signalNumber), 0);
+    QVERIFY2(waitUntil([&] { return console.state() == QProcess::NotRunning; }, kStopMs),
+             "the console did not end after the stop signal");
+    qInfo() << "ended" << stopping.elapsed() << "ms after signal" << signalNumber;
+    consoleLog += console.readAllStandardError();
+
+    QCOMPARE(console.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(console.exitCode(), 0);
+    QVERIFY(consoleLog.contains("stop signal " + QByteArray::number(signalNumber) + " received"));
+    QVERIFY(!consoleLog.contains("QThread: Destroyed while thread is still running"));
+    for (const char* report : {"Sanitizer", "runtime error:"})
+        QVERIFY2(!consoleLog.contains(report), report);
+}
+
+bool ConsoleProcessTest::peerReceivedRequest(UdpPeer* peer, const QByteArray& payload)
+{
+    const QList<UdpPeer::Datagram> datagrams = peer->received();
+    bool found = false;
+    for (int i = 0; i < datagrams.size(); ++i) {
+        const QByteArray& data = datagrams.at(i).data;
+        if (!data.startsWith(QByteArray::fromHex("ad2156")) || data.size() < 7)
+            continue;
+        if (i >= peerDatagramsAcknowledged && data.at(3) != 0)
+            peer->send(QByteArray::fromHex("fd32e2") + data.mid(3, 1) + QByteArray::fromHex("0000"));
+        found = found || data.mid(6).contains(payload);
+    }
+    peerDatagramsAcknowledged = datagrams.size();
+    return found;
+}
+
+void ConsoleProcessTest::normalStartReachesTheHomePage()
+{
+    start({});
+    waitForTheHomePage();
+
+    // Before the DSP's wait: the fader board's mode query and all faders.
+    QVERIFY(boards.faders->waitForFrames(2, kStartMs));
+    QCOMPARE(boards.faders->frames().at(0), QByteArray::fromHex("a1d4b500"));
+    QVERIFY(boards.faders->frames().at(1).startsWith(QByteArray::fromHex("a530f0")));
+
+    // After it: the DSP's mode queries and set-up, the gains, the effect
+    // processor, the LEDs; then the displays on and the start step.
+    QVERIFY(boards.dsp->waitForFrames(8, kStartMs));
+    const QList<QByteArray> dsp = boards.dsp->frames();
+    const char queries[] = {0, 2, 3, 4};
+    for (int n = 0; n < 4; ++n)
+        QCOMPARE(dsp.at(n), QByteArray::fromHex("a1d3b5") + queries[n]);
+    QVERIFY(boards.preamp->waitForFrames(1, kWaitMs));
+    QVERIFY(boards.preamp->frames().first().startsWith(QByteArray::fromHex("d1323302")));
+    QVERIFY(boards.effects->waitForFrames(1, kWaitMs));
+    QVERIFY(boards.effects->frames().first().startsWith(QByteArray::fromHex("d2323302")));
+    QVERIFY(waitUntil([&] { return harness->fifo("LED_DEV_FD")->received().size() >= 56; }, kWaitMs));
+    QVERIFY(waitUntil([&] { return displaysWereSwitchedOn(boards.displays); }, kWaitMs));
+    waitForTheStartStep(storedMutesPayload());
+
+    expectKeysOpenAndFramesAcknowledged();
+    stopWith(SIGTERM);
+}
+
+void ConsoleProcessTest::quickStartReachesTheHomePage()
+{
+    // The image holds a console's state, as a previous run leaves it.
+    CBridge::defaultData();
+    comCon::record(5).mute = 127;
+    const QByteArray storedMutes = storedMutesPayload();
+
+    start({QStringLiteral("quick")});
+    waitForTheHomePage();
+
+    // Before the window: the LED image, the fader board's mode query, the
+    // display faders and layer, all faders; then the displays on.
+    QVERIFY(waitUntil([&] { return harness->fifo("LED_DEV_FD")->received().size() >= 56; }, kWaitMs));
+    QVERIFY(boards.faders->waitForFrames(2, kWaitMs));
+    QCOMPARE(boards.faders->frames().at(0), QByteArray::fromHex("a1d4b500"));
+    QVERIFY(boards.faders->frames().at(1).startsWith(QByteArray::fromHex("a530f0")));
+    QVERIFY(waitUntil([&] { return displaysWereSwitchedOn(boards.displays); }, kWaitMs));
+    const QList<QByteArray> display = boards.displays->frames();
+    QVERIFY(display.size() >= 2);
+    QCOMPARE(displaySubCode(display.at(0)), quint8(Faders));
+    QCOMPARE(displaySubCode(display.at(1)), quint8(Layer));
+
+    // The stored mutes, channel 6 among them; no DSP set-up on a quick start.
+    waitForTheStartStep(storedMutes);
+    QVERIFY(!containsFrameStartingWith(boards.dsp->frames(), QByteArray::fromHex("a1d3b5")));
+
+    expectKeysOpenAndFramesAcknowledged();
+    stopWith(SIGINT);
+}
+
+void ConsoleProcessTest::aStopSignalAtTheHomePageEndsTheConsoleCleanly_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+}
+
+void ConsoleProcessTest::aStopSignalAtTheHomePageEndsTheConsoleCleanly()
+{
+    QFETCH(int, signalNumber);
+    CBridge::defaultData();
+    start({QStringLiteral("quick")});
+    // The displays are switched on as the start hands over to the event
+    // loop; stopped there, with the start step still ahead.
+    waitForTheHomePage();
+    QVERIFY(waitUntil([&] { return displaysWereSwitchedOn(boards.displays); }, kStartMs));
+    stopWith(signalNumber);
+}
+
+void ConsoleProcessTest::aStopDuringARecallsFullStatePushEndsTheConsoleCleanly()
+{
+    CBridge::defaultData();
+    start({QStringLiteral("quick")});
+    waitForTheHomePage();
+    waitForTheStartStep(storedMutesPayload());
+
+    UdpPeer* peer = harness->addUdpPeer(QStringLiteral("127.0.0.3"), 0, env.udpPort());
+    QVERIFY(peer);
+    peer->send(peerRequest(1, QByteArray::fromHex("f001")));                   // connect
+    QVERIFY2(waitUntil([&] { return peerReceivedRequest(peer, QByteArray::fromHex("f1f07f")); }, kWaitMs),
+             "the console did not take the peer");
+
+    // The boards read at their line's rate, as on the console: the push
+    // takes its time.
+    harness->line(QStringLiteral("GAIN_FX_FD"))->setPacedReading(true);
+    peer->send(peerRequest(2, QByteArray::fromHex("f30105")));                 // recall user mode 5
+    // The load begins (the peers' first notice), then the push is queued.
+    QVERIFY2(waitUntil([&] { return peerReceivedRequest(peer, QByteArray::fromHex("f1007e")); }, kWaitMs),
+             "the recall did not begin");
+    stopWith(SIGTERM);
+
+    // Stopped in the middle: the console never said it was ready again.
+    QVERIFY(!peerReceivedRequest(peer, QByteArray::fromHex("f1007f")));
+}
+
+QTEST_MAIN(ConsoleProcessTest)
+#include "test_console_process.moc"
