@@ -210,6 +210,20 @@ const StrCH* StripItem::liveRecord() const
 
 void StripItem::init(int type, int num, StrCH rec)
 {
+    // The miniature curves repaint at once on each change, and a fill
+    // changes all of them: held back, the strip paints once, as a whole, at
+    // the next paint.
+    if (testAttribute(Qt::WA_ForceUpdatesDisabled)) {
+        fill(type, num, rec);
+        return;
+    }
+    setUpdatesEnabled(false);
+    fill(type, num, rec);
+    setUpdatesEnabled(true);
+}
+
+void StripItem::fill(int type, int num, StrCH& rec)
+{
     m_ch = unionCH(static_cast<unsigned char>(type), static_cast<unsigned char>(num));
     SetText();
     for (int area = 0; area < StripKind::kAreas; ++area)
@@ -331,9 +345,9 @@ void StripItem::setMute(int on)
 void StripItem::setPfl(int on)
 {
     if (on)
-        m_pfl->setStyleSheet(pflOnStyle());
+        comCon::setStyleSheetIfChanged(m_pfl, pflOnStyle());
     else
-        m_pfl->setStyleSheet(QLatin1String(comCon::StyleOff));
+        comCon::setStyleSheetIfChanged(m_pfl, QLatin1String(comCon::StyleOff));
 }
 
 void StripItem::setMLRSW(int left, int right)
@@ -353,7 +367,7 @@ void StripItem::setLRSW(int value, int side)
 void StripItem::set48V(int value)
 {
     if (m_48V)
-        m_48V->setStyleSheet(QLatin1String(value == kPhantomOn ? LampRed : LampGrey));
+        comCon::setStyleSheetIfChanged(m_48V, QLatin1String(value == kPhantomOn ? LampRed : LampGrey));
 }
 
 bool StripItem::isLampArea(QWidget* area) const
@@ -369,9 +383,9 @@ void StripItem::highlight(int areaIndex, bool raise)
     if (raise)
         area->raise();
     if (isLampArea(area))
-        m_fxMode->setStyleSheet(QLatin1String(FxModeLit));
+        comCon::setStyleSheetIfChanged(m_fxMode, QLatin1String(FxModeLit));
     else
-        area->setStyleSheet(QLatin1String(AreaHighlight));
+        comCon::setStyleSheetIfChanged(area, QLatin1String(AreaHighlight));
 }
 
 void StripItem::setWidgetStyleSheet(int n)
@@ -380,9 +394,9 @@ void StripItem::setWidgetStyleSheet(int n)
         if (!m_areas[area] || m_kind.areaIds[area] == StripKind::kNoArea)
             continue;
         if (isLampArea(m_areas[area]))
-            m_fxMode->setStyleSheet(QLatin1String(FxModeUnlit));
+            comCon::setStyleSheetIfChanged(m_fxMode, QLatin1String(FxModeUnlit));
         else
-            m_areas[area]->setStyleSheet(QLatin1String(AreaNormal));
+            comCon::setStyleSheetIfChanged(m_areas[area], QLatin1String(AreaNormal));
     }
     const int shown = m_kind.areaOf(n);
     if (shown < 0) {
@@ -394,17 +408,17 @@ void StripItem::setWidgetStyleSheet(int n)
 
 void StripItem::setWidgetStyle(const QString& sheet)
 {
-    m_panel->setStyleSheet(sheet);
+    comCon::setStyleSheetIfChanged(m_panel, sheet);
 }
 
 void StripItem::setDcaStyle(int i)
 {
     if (i < 0) {
         m_dca->setText(QStringLiteral("DCA"));
-        m_dca->setStyleSheet(QLatin1String(LampGrey));
+        comCon::setStyleSheetIfChanged(m_dca, QLatin1String(LampGrey));
     } else {
         m_dca->setText(QStringLiteral("DCA\n%1").arg(i + 1));
-        m_dca->setStyleSheet(QLatin1String(LampRed));
+        comCon::setStyleSheetIfChanged(m_dca, QLatin1String(LampRed));
     }
 }
 
@@ -428,15 +442,10 @@ void StripItem::setAutoMix()
 {
     if (m_ch.type == CHANNEL_NONE || !m_autoMixX || !m_autoMixY)
         return;
-    m_autoMixX->setStyleSheet(QLatin1String(AutoMixOff));
-    m_autoMixY->setStyleSheet(QLatin1String(AutoMixOff));
     const StrCH* live = liveRecord();
-    if (!live || comCon::global().autoMixOn == 0)
-        return;
-    if (live->autoMixGroup == 1)
-        m_autoMixX->setStyleSheet(QLatin1String(AutoMixOn));
-    else if (live->autoMixGroup == 2)
-        m_autoMixY->setStyleSheet(QLatin1String(AutoMixOn));
+    const int group = live && comCon::global().autoMixOn != 0 ? live->autoMixGroup : 0;
+    comCon::setStyleSheetIfChanged(m_autoMixX, QLatin1String(group == 1 ? AutoMixOn : AutoMixOff));
+    comCon::setStyleSheetIfChanged(m_autoMixY, QLatin1String(group == 2 ? AutoMixOn : AutoMixOff));
 }
 
 ZMProgressbar* StripItem::bar(int target) const
@@ -466,14 +475,14 @@ void StripItem::onSelectStyle(QWidget* wid, int flag, int num)
     if (flag == DWidget::Press) {
         wid->raise();
         if (isLampArea(wid))
-            m_fxMode->setStyleSheet(QLatin1String(FxModeLit));
+            comCon::setStyleSheetIfChanged(m_fxMode, QLatin1String(FxModeLit));
         else
-            wid->setStyleSheet(QLatin1String(AreaHighlight));
+            comCon::setStyleSheetIfChanged(wid, QLatin1String(AreaHighlight));
     } else if (flag == DWidget::Release) {
         if (isLampArea(wid))
-            m_fxMode->setStyleSheet(QLatin1String(FxModeUnlit));
+            comCon::setStyleSheetIfChanged(m_fxMode, QLatin1String(FxModeUnlit));
         else
-            wid->setStyleSheet(QLatin1String(AreaNormal));
+            comCon::setStyleSheetIfChanged(wid, QLatin1String(AreaNormal));
     }
 }
 

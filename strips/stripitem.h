@@ -139,6 +139,7 @@ protected:
     QFrame* m_header = nullptr;
 
 private:
+    void fill(int type, int num, StrCH& rec);
     void fillSends(const StrCH* live);
     void fillFromInputs();
     bool isLampArea(QWidget* area) const;

@@ -29,23 +29,27 @@ const char* const StyleOff =
     "stop:0 rgba(45, 45, 45, 255), stop:0.96 rgba(30, 30, 30, 255), stop:1 rgba(70, 70, 70, 255));    "
     "border:1px solid rgb(0,0,0);    border-radius:3px;    padding-top: 3px;}";
 
+void setStyleSheetIfChanged(QWidget* widget, const QString& sheet)
+{
+    if (widget && widget->styleSheet() != sheet)
+        widget->setStyleSheet(sheet);
+}
+
 void TButtonSW_2(QToolButton* button, int on)
 {
-    if (button)
-        button->setStyleSheet(QLatin1String(on ? StyleOn : StyleOff));
+    setStyleSheetIfChanged(button, QLatin1String(on ? StyleOn : StyleOff));
 }
 
 void Update_Mute(QToolButton* button, int muted)
 {
-    if (button)
-        button->setStyleSheet(QLatin1String(muted ? StyleMuted : StyleOff));
+    setStyleSheetIfChanged(button, QLatin1String(muted ? StyleMuted : StyleOff));
 }
 
 void Update_Phaser(QToolButton* button, int inverted)
 {
     if (!button)
         return;
-    button->setStyleSheet(QLatin1String(inverted ? StyleOn : StyleOff));
+    setStyleSheetIfChanged(button, QLatin1String(inverted ? StyleOn : StyleOff));
     button->setText(QString::fromUtf8(inverted ? "  180 °" : "   0 °"));
 }
 

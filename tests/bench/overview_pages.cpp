@@ -1,0 +1,296 @@
+// The home overview as the operator uses it, page by page: the main window
+// shown offscreen with the real overview as its page (all 28 strips built),
+// an image with names, mutes, DCA, sends, EQ and dynamics set, and the
+// selected channel marked.
+//
+// Two figures per overview page, one row per page:
+// - The 5 ms meter refresh with every level changing on every tick: the GUI
+//   thread's CPU time over the wall time of one second of the event loop
+//   ("refresh_share"). Goal: under 10% of one core. Reference, measured in
+//   the same run: the same second with the levels held still, so the tick
+//   finds nothing to draw ("still_share").
+// - A swipe to the page on the selector: from the release of the finger to
+//   the end of the window's forced repaint, the page fill (PageInit) and the
+//   selection mark included ("swipe_ms", median; "swipe_fill_ms" the part
+//   before the repaint). Goal: one frame at 60 Hz, 16.7 ms. Reference: the
+//   same forced repaint of the window with the page left as it is
+//   ("repaint_ms"). Both are the GUI thread's CPU time: nothing on the way
+//   waits for another thread, and on a machine that others share it stands
+//   for the wall time an idle console would see.
+//
+// Each figure is printed as a ratio to its goal ("..._to_goal", below 1
+// meets it) and to its reference ("..._to_reference").
+
+#include "testenvironment.h"
+
+#include "app/mainwindow.h"
+#include "core/comcon_image_access.h"
+#include "core/comcon_tables.h"
+#include "core/comcon_meters.h"
+#include "core/comcon_state.h"
+#include "strips/selectview.h"
+#include "widgets/tumbler.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLoggingCategory>
+#include <QMouseEvent>
+#include <QTest>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+constexpr int kRefreshRunMs = 1000;
+constexpr int kSwipeRounds = 31;
+constexpr double kRefreshGoalShare = 0.10;
+constexpr double kFrameMs = 1000.0 / 60.0;
+constexpr int kSwipeY = 60;   // inside the swipe band at the top
+
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+// Every level the capture thread writes moves on each call.
+void changeLevels(int step)
+{
+    for (int index = 0; index < comCon::CHANNELS_IN_USE; ++index) {
+        const int level = -60 + (index * 7 + step * 3) % 70;
+        comCon::AllLevel[index] = LevelPair{level, level - (step % 5)};
+    }
+    comCon::LevelPFL[0] = -40 + step % 50;
+    comCon::LevelPFL[1] = -45 + step % 50;
+}
+
+// A console in use: every strip has something to show.
+void fillImage()
+{
+    for (int index = 0; index < comCon::CHANNELS_IN_USE; ++index) {
+        StrCH& record = comCon::record(index);
+        record.fader = static_cast<unsigned char>(120 + index % 70);
+        record.mute = index % 5 == 0 ? 127 : 0;
+        record.pfl = index % 7 == 0 ? 127 : 0;
+        record.phantom = index % 3 == 0 ? 127 : 0;
+        record.gain = static_cast<unsigned char>(index % 64);
+        record.pan = static_cast<unsigned char>((index * 37) % 201);
+        record.dca[index % 16] = index % 4 == 0 ? 127 : 0;
+        record.autoMixGroup = static_cast<unsigned char>(index % 3);
+        record.mainL = index % 2 ? 190 : 0;
+        record.mainR = 190;
+        for (int k = 0; k < 12; ++k)
+            record.auxSend[k] = static_cast<unsigned char>((index * 11 + k * 23) % 251);
+        record.fxSend[0] = static_cast<unsigned char>(index * 7 % 251);
+        record.fxSend[1] = static_cast<unsigned char>(index * 13 % 251);
+        for (int k = 0; k < 8; ++k)
+            record.exaSend[k] = static_cast<unsigned char>((index + k * 29) % 251);
+        record.gate = StrGATE{10, 0, 0, 0, static_cast<unsigned char>(index % 2 ? 127 : 0)};
+        record.comp.threshold = 30;
+        record.comp.ratio = 80;
+        record.comp.sw = 127;
+        record.comp.knee = static_cast<unsigned char>(index % 3);
+        record.comp.gain = 200;
+        record.eq.sw = 127;
+        record.eq.hpfFreq = 80;
+        record.eq.lpfFreq = 18000;
+        for (int band = 0; band < EQ_BANDS; ++band) {
+            record.eq.gain[band] = static_cast<unsigned char>(120 + ((band + index) % 5 - 2) * 25);
+            record.eq.q[band] = 20;
+            record.eq.freq[band] = 30 * (band + 1) * (band + 1);
+        }
+    }
+    comCon::global().autoMixOn = 1;
+    comCon::setChannelName(0, QStringLiteral("Kick"));
+    comCon::setChannelName(5, QStringLiteral("Vocal"));
+    comCon::setChannelName(21, QStringLiteral("Monitors"));
+    comCon::setChannelName(33, QStringLiteral("PA"));
+    changeLevels(0);
+}
+
+int pageModeOf(int page)
+{
+    return page < 5 ? 0 : (page < 8 ? 1 : 2);
+}
+
+struct ShownOverview {
+    TestEnvironment env;
+    MainWindow window;
+    SelectView* overview = nullptr;
+    int step = 0;
+    bool levelsMoving = false;
+
+    ShownOverview()
+    {
+        // The console runs without its debug lines.
+        QLoggingCategory::setFilterRules(QStringLiteral("vevoro.*.debug=false"));
+        fillImage();
+        comCon::BaseWindows = &window;
+        overview = window.findChild<SelectView*>(QStringLiteral("page_select"));
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qWarning("The main window was never exposed; the figures paint nothing.");
+        // The logo covers the pages until a channel is selected.
+        window.showMainBackground(false);
+        // New levels right after each refresh, so every tick has a change
+        // to draw.
+        QObject::connect(window.meterTimer(), &QTimer::timeout, [this] {
+            if (levelsMoving)
+                changeLevels(++step);
+        });
+    }
+
+    // Shows `page` with the second channel of its page selected, as a tap
+    // on the page's strip would have left it.
+    void showPage(int page)
+    {
+        unionCH selected = overview->pageSlots(page).value(1).ch;
+        overview->setPageMode(pageModeOf(page), selected);
+        overview->switchPage(selected);
+        settle();
+    }
+
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        window.repaint();
+    }
+
+    // The GUI thread's share of one core while the event loop runs.
+    double shareOfCore(bool moving)
+    {
+        levelsMoving = moving;
+        window.meterTimer()->start();
+        QEventLoop loop;
+        QTimer::singleShot(kRefreshRunMs, &loop, &QEventLoop::quit);
+        QElapsedTimer wall;
+        const double cpuBefore = threadCpuSeconds();
+        wall.start();
+        loop.exec();
+        const double cpu = threadCpuSeconds() - cpuBefore;
+        window.meterTimer()->stop();
+        levelsMoving = false;
+        return cpu / (double(wall.nsecsElapsed()) / 1e9);
+    }
+
+    // A swipe from the neighbouring row of the selector to `page`: the press
+    // and the drag happen first and are painted; the time runs from the
+    // release to the end of the forced repaint.
+    struct Swipe {
+        double ms;       // release to repaint done
+        double fillMs;   // release to page filled
+    };
+    Swipe swipeToPage(int page)
+    {
+        const int mode = pageModeOf(page);
+        const int first = mode == 0 ? 0 : (mode == 1 ? 5 : 8);
+        const bool fromLeft = page > first;   // the neighbour below, else the one above
+        showPage(fromLeft ? page - 1 : page + 1);
+        Tumbler* selector = overview->selector();
+        const int pitch = selector->width() / 5;
+        // Dragging to the left brings the next row into the middle.
+        const QPoint start(overview->width() / 2, kSwipeY);
+        const QPoint end = start + QPoint(fromLeft ? -pitch / 2 : pitch / 2, 0);
+        finger(QEvent::MouseButtonPress, start);
+        for (int k = 1; k <= 4; ++k)
+            finger(QEvent::MouseMove, start + (end - start) * k / 4);
+        settle();
+
+        const double before = threadCpuSeconds();
+        finger(QEvent::MouseButtonRelease, end);
+        const double filled = threadCpuSeconds();
+        window.repaint();
+        const double done = threadCpuSeconds();
+        if (overview->currentPage() != page)
+            return {-1, -1};
+        return {(done - before) * 1e3, (filled - before) * 1e3};
+    }
+
+    // One event of the finger on the overview, as the window hands it on.
+    void finger(QEvent::Type type, QPoint pos)
+    {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, pos, overview->mapToGlobal(pos), button, held, Qt::NoModifier);
+        QApplication::sendEvent(overview, &event);
+    }
+
+    double repaintMs()
+    {
+        const double before = threadCpuSeconds();
+        window.repaint();
+        return (threadCpuSeconds() - before) * 1e3;
+    }
+};
+
+double median(std::vector<double> values)
+{
+    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
+    return values[values.size() / 2];
+}
+
+// Made once and kept to the end of the process: the window must not outlive
+// the application object in a static's destructor.
+ShownOverview& shownOverview()
+{
+    static ShownOverview* shown = new ShownOverview;
+    return *shown;
+}
+
+void BM_OverviewPage(benchmark::State& state)
+{
+    ShownOverview& shown = shownOverview();
+    const int page = int(state.range(0));
+    double refresh = 0;
+    double still = 0;
+    double swipe = 0;
+    double fill = 0;
+    double repaint = 0;
+    for (auto _ : state) {
+        shown.showPage(page);
+        still = shown.shareOfCore(false);
+        refresh = shown.shareOfCore(true);
+
+        // Only the timed part of each swipe counts: the way to the
+        // neighbouring page and the drag are set-up.
+        std::vector<double> swipes;
+        std::vector<double> fills;
+        for (int round = 0; round < kSwipeRounds; ++round) {
+            const ShownOverview::Swipe one = shown.swipeToPage(page);
+            if (one.ms < 0) {
+                state.SkipWithError("the swipe did not reach the page");
+                return;
+            }
+            swipes.push_back(one.ms);
+            fills.push_back(one.fillMs);
+        }
+        swipe = median(swipes);
+        fill = median(fills);
+        shown.showPage(page);
+        std::vector<double> repaints;
+        for (int round = 0; round < kSwipeRounds; ++round)
+            repaints.push_back(shown.repaintMs());
+        repaint = median(repaints);
+    }
+    state.counters["refresh_share"] = refresh;
+    state.counters["still_share"] = still;
+    state.counters["refresh_to_goal"] = refresh / kRefreshGoalShare;
+    state.counters["refresh_to_reference"] = still > 0 ? refresh / still : 0;
+    state.counters["swipe_ms"] = swipe;
+    state.counters["swipe_fill_ms"] = fill;
+    state.counters["repaint_ms"] = repaint;
+    state.counters["swipe_to_goal"] = swipe / kFrameMs;
+    state.counters["swipe_to_reference"] = repaint > 0 ? swipe / repaint : 0;
+}
+
+} // namespace
+
+BENCHMARK(BM_OverviewPage)->ArgName("page")->DenseRange(0, SelectView::kPages - 1)->Iterations(1)->Unit(
+    benchmark::kMillisecond);
