@@ -203,7 +203,11 @@ void EqResponse::RealityToShow(int count)
 
 double EqResponse::bandResponse(const Band& band, double f)
 {
-    const double A = std::pow(10.0, band.gain / 40);
+    return bandResponse(band, f, std::pow(10.0, band.gain / 40));
+}
+
+double EqResponse::bandResponse(const Band& band, double f, double A)
+{
     switch (band.shape) {
     case Peak: return Peaking(f, band.frequency, band.q, A);
     case LowShelfShape: return LowShelf(f, band.frequency, band.q, A);
@@ -214,12 +218,22 @@ double EqResponse::bandResponse(const Band& band, double f)
 
 void EqResponse::AllPoint()
 {
+    // Per band once instead of per point: the amplitude factor, and whether
+    // it is a peaking band without gain, which is 0 dB everywhere (most bands
+    // of a console in use are).
+    std::array<double, kBandSlots> amplitude{};
+    std::array<bool, kBandSlots> flat{};
+    for (int i = 0; i < m_bandCount; ++i) {
+        amplitude[i] = std::pow(10.0, m_bands[i].gain / 40);
+        flat[i] = m_bands[i].shape == Peak && m_bands[i].gain == 0;
+    }
+    const std::array<double, kGridPoints>& frequencies = gridFrequencies();
     for (int k = 0; k < kGridPoints; ++k) {
-        const double f = N24_F(k, 24);
+        const double f = frequencies[k];
         const double x = m_plot.x(f);
         double sum = 0;
         for (int i = 0; i < m_bandCount; ++i) {
-            const double db = bandResponse(m_bands[i], f);
+            const double db = flat[i] ? 0 : bandResponse(m_bands[i], f, amplitude[i]);
             m_bandX[i][k] = x;
             m_bandY[i][k] = m_plot.y(db);
             sum += db;
@@ -229,4 +243,15 @@ void EqResponse::AllPoint()
         m_overallX[k] = x;
         m_overallY[k] = m_plot.y(total);
     }
+}
+
+const std::array<double, EqResponse::kGridPoints>& EqResponse::gridFrequencies()
+{
+    static const std::array<double, kGridPoints> table = [] {
+        std::array<double, kGridPoints> frequencies{};
+        for (int k = 0; k < kGridPoints; ++k)
+            frequencies[k] = N24_F(k, 24);
+        return frequencies;
+    }();
+    return table;
 }

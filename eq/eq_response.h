@@ -91,6 +91,10 @@ public:
 
     // One band's response at f, by its shape.
     static double bandResponse(const Band& band, double f);
+    // The same with the band's amplitude factor 10^(gain/40) worked out.
+    static double bandResponse(const Band& band, double f, double A);
+    // N24_F(k, 24) for every grid point k.
+    static const std::array<double, kGridPoints>& gridFrequencies();
 
     StrPEQ& block() { return m_block; }
     const StrPEQ& block() const { return m_block; }
