@@ -455,11 +455,13 @@ void EndToEndTest::faderMovedByAPcApp()
     // The overview flashes the level in place of the name.
     QTRY_VERIFY_WITH_TIMEOUT(strip->flashTimer()->isActive(), kWaitMs);
     QCOMPARE(name->text(), QString_Vol(level));
-    // The record reaches the other app, not the one that made the edit.
+    // The record reaches the other app, not the one that made the edit: an
+    // edit of the other app's, made afterwards, reaches this one, the level did not.
     const QByteArray record = bytes({0x01, 0x01, ch.type, ch.num, level});
     QVERIFY(desk->waitForPayload(record, deskBefore));
-    settle();
-    QVERIFY(waitUntil([&] { return boards.dsp->frameCount() > dspBefore; }, kWaitMs));
+    const quint8 muted = comCon::record(15).mute ? 0x00 : 0x7F;
+    desk->request(bytes({0x00, 0x02, CHANNEL_INPUT, 15, muted}));
+    QVERIFY(tablet->waitForPayload(bytes({0x01, 0x02, CHANNEL_INPUT, 15, muted}), tabletBefore));
     QVERIFY(!tablet->payloads().mid(tabletBefore).contains(record));
     // The app's request itself was answered: FD 32 E2 and its serial.
     QVERIFY(waitUntil([&] {
