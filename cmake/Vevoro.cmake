@@ -37,9 +37,15 @@ endfunction()
 # vevoro_add_executable(<name> <sources>...)
 # A program of the project (the console, its tools, tests, harnesses) with the
 # project's build settings.
+# In a ThreadSanitizer build every program carries tests/support/tsan_qt_sync.cpp,
+# which makes Qt's own hand-offs between threads visible to it.
 function(vevoro_add_executable name)
     add_executable(${name} ${ARGN})
     vevoro_target_settings(${name})
+    if(VEVORO_TSAN)
+        target_sources(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support/tsan_qt_sync.cpp)
+        target_link_libraries(${name} PRIVATE Qt5::Core ${CMAKE_DL_LIBS})
+    endif()
 endfunction()
 
 # vevoro_add_library(<folder> [FORMS <name>.ui...] [DEPENDS <targets>...])
@@ -92,4 +98,5 @@ set(VEVORO_TEST_ENVIRONMENT
     QT_IM_MODULE=qtvirtualkeyboard
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0
-    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1)
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+    TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp:second_deadlock_stack=1)

@@ -9,7 +9,6 @@
 // channel reset, then the start-up defaults), and for every settings file the
 // state its loader gives when the file is missing.
 
-#include "app/cbridge.h"
 #include "core/comcon_state.h"
 #include "core/platform.h"
 #include "storage/channel_operations.h"
@@ -46,7 +45,7 @@ void resetEveryChannel()
 bool writeFactoryFiles()
 {
     resetEveryChannel();
-    CBridge::defaultData();
+    DataHandle::runtimeDefaults();
     // The current state directory exists and is empty: every loader falls
     // back to its factory settings. Their debug lines would only report, as
     // "Open ... failed.", files that no new root has yet.

@@ -2,7 +2,6 @@
 // units' channels, and the data-update families that carry them. Sizes and
 // bytes are worked out by hand from the record layouts.
 
-#include "app/cbridge.h"
 #include "core/comcon.h"
 #include "record_notation.h"
 #include "testenvironment.h"
@@ -61,7 +60,7 @@ void DspStateTest::init()
 // bytes more: AD 21 56, serial, length 0B 6E, payload, sum.
 void DspStateTest::fullStateAfterFactoryDefaults()
 {
-    CBridge::defaultData();
+    DataHandle::runtimeDefaults();
     const QByteArray state = comCon::DataPackAll();
     QCOMPARE(state.size(), 2924);
     QCOMPARE(state.count(kMark), 47);

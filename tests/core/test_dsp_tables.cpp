@@ -3,7 +3,6 @@
 // bytes are written out from the table layouts; the image starts from the
 // factory defaults with talkback off.
 
-#include "app/cbridge.h"
 #include "core/comcon.h"
 #include "testenvironment.h"
 
@@ -82,7 +81,7 @@ void DspTablesTest::init()
 {
     using namespace comCon;
     env.clearImage();
-    CBridge::defaultData();
+    DataHandle::runtimeDefaults();
     record(2).mute = 127;
     record(91).mute = 127;
     global().danteGrid[94 + 1][5] = 127;    // input view, expansion A input 2

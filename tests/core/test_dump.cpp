@@ -4,7 +4,6 @@
 // the full-state reader reproduces the image it was made from, over
 // randomised valid images.
 
-#include "app/cbridge.h"
 #include "core/comcon.h"
 #include "mixer_snapshot.h"
 #include "record_notation.h"
@@ -257,7 +256,7 @@ void DumpTest::init()
 {
     using namespace comCon;
     env.resetSharedState();
-    CBridge::defaultData();
+    DataHandle::runtimeDefaults();
     Mp3Data = STR_MP3();
 }
 

@@ -1,7 +1,6 @@
 // The parameter image: field positions the rest of the console relies on,
 // the factory values, the current-channel accessors and the event-pumping sleep.
 
-#include "app/cbridge.h"
 #include "core/comcon.h"
 #include "testenvironment.h"
 
@@ -131,7 +130,7 @@ void ImageTest::runtimeDefaultsOfANormalStart()
     tail().talkbackOn = 1;
     setInputSourceGroup(3, {unionCH(1, 3), unionCH(1, 4)});
 
-    CBridge::defaultData();
+    DataHandle::runtimeDefaults();
 
     QCOMPARE(int(record(12).pfl), 0);
     QCOMPARE(int(record(33).pfl), 127);

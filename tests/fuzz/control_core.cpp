@@ -8,7 +8,6 @@
 // type and number, value (16 bits, signed), list length (0-3), then that many
 // list pairs taken from the following bytes.
 
-#include "app/cbridge.h"
 #include "core/comcon.h"
 #include "devices/controlcore.h"
 #include "testenvironment.h"
@@ -57,7 +56,7 @@ struct World {
     World()
     {
         env.makeDir("/Data/START");
-        CBridge::defaultData();
+        DataHandle::runtimeDefaults();
         factoryImage = QByteArray(reinterpret_cast<const char*>(comCon::UserData), comCon::IMAGE_SIZE);
         factorySources = comCon::inputSourceGroups();
     }

@@ -2,7 +2,7 @@
 // only the export carries, the import with its model check, the round trip
 // through a file, and the names an export may be given.
 
-#include "app/cbridge.h"
+#include "core/comcon_state.h"
 #include "image_notation.h"
 #include "storage/comcon_storage.h"
 #include "storage/scene_export.h"
@@ -38,7 +38,7 @@ QStringList sortedLines(const QString& text)
 void factoryDefaults()
 {
     comCon::resetTables();
-    CBridge::defaultData();
+    DataHandle::runtimeDefaults();
 }
 
 } // namespace

@@ -10,7 +10,6 @@
 // The seeds land in corpus/<harness>/ under names starting with "real_";
 // run it again after a file layout changes and commit what changed.
 
-#include "app/cbridge.h"
 #include "boards.h"
 #include "core/comcon.h"
 #include "core/platform.h"
@@ -67,7 +66,7 @@ void factoryState()
         for (int n = 0; n < comCon::channelCount(type); ++n)
             comCon::CH_Clear(unionCH(type, static_cast<unsigned char>(n)));
     }
-    CBridge::defaultData();
+    DataHandle::runtimeDefaults();
     comCon::readFileDataInit();
 }
 

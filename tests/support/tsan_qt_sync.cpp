@@ -1,0 +1,324 @@
+// Linked into every program of a ThreadSanitizer build (VEVORO_TSAN).
+//
+// The system's Qt 5.15 is not instrumented, and its mutexes, semaphores,
+// event queues and thread joins synchronise through futexes ThreadSanitizer
+// never sees. Without help every lock taken through QMutex, every queued
+// signal and every QThread::wait() would be reported as a race. This file
+// tells ThreadSanitizer about the hand-offs Qt makes, so that what it reports
+// is a race in our code:
+//
+//  - QMutex, QReadWriteLock and QSemaphore calls (from our code and from the
+//    other Qt libraries; Qt Core binds its own calls internally) are wrapped:
+//    a lock acquires and an unlock releases the lock's own address.
+//  - A functor handed to another thread (QMetaObject::invokeMethod, a single
+//    shot) is wrapped: what the caller did before is ordered before the call,
+//    and for a blocking call what the call did is ordered before the caller
+//    goes on.
+//  - A signal emission releases one process-wide point that every delivery
+//    of a posted event acquires (which receivers a queued signal reaches is
+//    Qt's secret). Qt's event queue orders a post before its delivery;
+//    modelled with one point, an emission is also ordered before deliveries
+//    of other events, so a race between a thread that emits and one that
+//    only ever receives unrelated events can go unseen.
+//  - A QThread's end: Qt detaches its threads and QThread::wait() returns
+//    when the thread marks itself finished, before it has left its last Qt
+//    code. Each thread start is wrapped so the thread's very end is known,
+//    and QThread::wait() returns only after it, ordered after all the
+//    thread did (the join ThreadSanitizer would see for a joined thread).
+//
+// The wrappers take the symbols' place in the program (the dynamic linker
+// finds the program's definitions first) and call Qt's own through
+// dlsym(RTLD_NEXT).
+
+#include <QDeadlineTimer>
+#include <QEvent>
+#include <QObject>
+#include <QThread>
+
+#include <condition_variable>
+#include <dlfcn.h>
+#include <mutex>
+#include <pthread.h>
+#include <unordered_map>
+
+extern "C" {
+void __tsan_acquire(void* address);
+void __tsan_release(void* address);
+}
+
+namespace {
+
+template <typename Function>
+Function next(const char* symbol)
+{
+    void* found = ::dlsym(RTLD_NEXT, symbol);
+    if (!found)
+        qFatal("tsan_qt_sync: %s not found", symbol);
+    return reinterpret_cast<Function>(found);
+}
+
+#define VEVORO_NEXT(type, symbol) static const auto real = next<type>(symbol)
+
+// The point every queued hand-off releases and every posted event's delivery acquires.
+char postedEvents;
+
+// Threads started and not yet at their very end, by the argument their start
+// routine got (for a QThread: the QThread).
+std::mutex threadsMutex;
+std::condition_variable& threadEnded()
+{
+    static auto* ended = new std::condition_variable;   // lives as long as the process
+    return *ended;
+}
+std::unordered_map<void*, int>& runningThreads()
+{
+    static auto* running = new std::unordered_map<void*, int>;   // lives as long as the process
+    return *running;
+}
+
+struct ThreadStart {
+    void* (*routine)(void*);
+    void* argument;
+};
+
+void* startThread(void* data)
+{
+    const ThreadStart start = *static_cast<ThreadStart*>(data);
+    delete static_cast<ThreadStart*>(data);
+    void* result = start.routine(start.argument);
+    std::lock_guard<std::mutex> lock(threadsMutex);
+    auto& running = runningThreads();
+    if (--running[start.argument] == 0)
+        running.erase(start.argument);
+    threadEnded().notify_all();
+    return result;
+}
+
+// After a successful QThread::wait(): waits until the thread has really ended.
+void joinThread(QThread* thread)
+{
+    std::unique_lock<std::mutex> lock(threadsMutex);
+    threadEnded().wait(lock, [thread] { return runningThreads().count(thread) == 0; });
+}
+
+bool deliverEvent(void** data)
+{
+    const QEvent* event = static_cast<QEvent*>(data[1]);
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MetaCall || type == QEvent::DeferredDelete || type >= QEvent::User)
+        __tsan_acquire(&postedEvents);
+    return false;   // not handled here: Qt delivers it as always
+}
+
+[[maybe_unused]] const bool deliveryHooked = QInternal::registerCallback(QInternal::EventNotifyCallback, deliverEvent);
+
+// A slot object around another: the call acquires what was released on this
+// object when it was handed over, and releases `done` (when set) after the
+// call, for a caller that waits for it.
+class TracedSlot : public QtPrivate::QSlotObjectBase {
+public:
+    TracedSlot(QtPrivate::QSlotObjectBase* inner, void* done)
+        : QSlotObjectBase(&TracedSlot::impl), m_inner(inner), m_done(done)
+    {
+        __tsan_release(this);
+    }
+
+private:
+    static void impl(int which, QSlotObjectBase* base, QObject* receiver, void** arguments, bool* result)
+    {
+        auto* self = static_cast<TracedSlot*>(base);
+        switch (which) {
+        case Destroy:
+            self->m_inner->destroyIfLastRef();
+            delete self;
+            break;
+        case Call:
+            __tsan_acquire(self);
+            self->m_inner->call(receiver, arguments);
+            if (self->m_done)
+                __tsan_release(self->m_done);
+            break;
+        case Compare:
+            *result = self->m_inner->compare(arguments);
+            break;
+        default:
+            break;
+        }
+    }
+
+    QtPrivate::QSlotObjectBase* m_inner;
+    void* m_done;
+};
+
+} // namespace
+
+// Thread starts ---------------------------------------------------------------
+
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attributes, void* (*routine)(void*),
+                              void* argument)
+{
+    using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    VEVORO_NEXT(Create, "pthread_create");
+    {
+        std::lock_guard<std::mutex> lock(threadsMutex);
+        ++runningThreads()[argument];
+    }
+    const int error = real(thread, attributes, startThread, new ThreadStart{routine, argument});
+    if (error) {
+        std::lock_guard<std::mutex> lock(threadsMutex);
+        if (--runningThreads()[argument] == 0)
+            runningThreads().erase(argument);
+    }
+    return error;
+}
+
+bool qthreadWaitDeadline(QThread* thread, QDeadlineTimer deadline) __asm__("_ZN7QThread4waitE14QDeadlineTimer");
+bool qthreadWaitDeadline(QThread* thread, QDeadlineTimer deadline)
+{
+    VEVORO_NEXT(bool (*)(QThread*, QDeadlineTimer), "_ZN7QThread4waitE14QDeadlineTimer");
+    const bool ended = real(thread, deadline);
+    if (ended && QThread::currentThread() != thread)
+        joinThread(thread);
+    return ended;
+}
+
+bool qthreadWaitMs(QThread* thread, unsigned long ms) __asm__("_ZN7QThread4waitEm");
+bool qthreadWaitMs(QThread* thread, unsigned long ms)
+{
+    VEVORO_NEXT(bool (*)(QThread*, unsigned long), "_ZN7QThread4waitEm");
+    const bool ended = real(thread, ms);
+    if (ended && QThread::currentThread() != thread)
+        joinThread(thread);
+    return ended;
+}
+
+// Locks -----------------------------------------------------------------------
+
+void qmutexLock(void* mutex) __asm__("_ZN6QMutex4lockEv");
+void qmutexLock(void* mutex)
+{
+    VEVORO_NEXT(void (*)(void*), "_ZN6QMutex4lockEv");
+    real(mutex);
+    __tsan_acquire(mutex);
+}
+
+void qmutexUnlock(void* mutex) __asm__("_ZN6QMutex6unlockEv");
+void qmutexUnlock(void* mutex)
+{
+    VEVORO_NEXT(void (*)(void*), "_ZN6QMutex6unlockEv");
+    __tsan_release(mutex);
+    real(mutex);
+}
+
+void qreadwritelockLockForRead(void* lock) __asm__("_ZN14QReadWriteLock11lockForReadEv");
+void qreadwritelockLockForRead(void* lock)
+{
+    VEVORO_NEXT(void (*)(void*), "_ZN14QReadWriteLock11lockForReadEv");
+    real(lock);
+    __tsan_acquire(lock);
+}
+
+void qreadwritelockLockForWrite(void* lock) __asm__("_ZN14QReadWriteLock12lockForWriteEv");
+void qreadwritelockLockForWrite(void* lock)
+{
+    VEVORO_NEXT(void (*)(void*), "_ZN14QReadWriteLock12lockForWriteEv");
+    real(lock);
+    __tsan_acquire(lock);
+}
+
+void qreadwritelockUnlock(void* lock) __asm__("_ZN14QReadWriteLock6unlockEv");
+void qreadwritelockUnlock(void* lock)
+{
+    VEVORO_NEXT(void (*)(void*), "_ZN14QReadWriteLock6unlockEv");
+    __tsan_release(lock);
+    real(lock);
+}
+
+void qsemaphoreAcquire(void* semaphore, int n) __asm__("_ZN10QSemaphore7acquireEi");
+void qsemaphoreAcquire(void* semaphore, int n)
+{
+    VEVORO_NEXT(void (*)(void*, int), "_ZN10QSemaphore7acquireEi");
+    real(semaphore, n);
+    __tsan_acquire(semaphore);
+}
+
+bool qsemaphoreTryAcquire(void* semaphore, int n) __asm__("_ZN10QSemaphore10tryAcquireEi");
+bool qsemaphoreTryAcquire(void* semaphore, int n)
+{
+    VEVORO_NEXT(bool (*)(void*, int), "_ZN10QSemaphore10tryAcquireEi");
+    const bool taken = real(semaphore, n);
+    if (taken)
+        __tsan_acquire(semaphore);
+    return taken;
+}
+
+bool qsemaphoreTryAcquireTimed(void* semaphore, int n, int ms) __asm__("_ZN10QSemaphore10tryAcquireEii");
+bool qsemaphoreTryAcquireTimed(void* semaphore, int n, int ms)
+{
+    VEVORO_NEXT(bool (*)(void*, int, int), "_ZN10QSemaphore10tryAcquireEii");
+    const bool taken = real(semaphore, n, ms);
+    if (taken)
+        __tsan_acquire(semaphore);
+    return taken;
+}
+
+void qsemaphoreRelease(void* semaphore, int n) __asm__("_ZN10QSemaphore7releaseEi");
+void qsemaphoreRelease(void* semaphore, int n)
+{
+    VEVORO_NEXT(void (*)(void*, int), "_ZN10QSemaphore7releaseEi");
+    __tsan_release(semaphore);
+    real(semaphore, n);
+}
+
+// Queued hand-offs ------------------------------------------------------------
+
+void qmetaobjectActivate(QObject* sender, const QMetaObject* meta, int index, void** arguments)
+    __asm__("_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
+void qmetaobjectActivate(QObject* sender, const QMetaObject* meta, int index, void** arguments)
+{
+    VEVORO_NEXT(void (*)(QObject*, const QMetaObject*, int, void**), "_ZN11QMetaObject8activateEP7QObjectPKS_iPPv");
+    __tsan_release(&postedEvents);
+    real(sender, meta, index, arguments);
+}
+
+bool qmetaobjectInvokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* slot, Qt::ConnectionType type, void* ret)
+    __asm__("_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
+bool qmetaobjectInvokeMethodImpl(QObject* object, QtPrivate::QSlotObjectBase* slot, Qt::ConnectionType type, void* ret)
+{
+    VEVORO_NEXT(bool (*)(QObject*, QtPrivate::QSlotObjectBase*, Qt::ConnectionType, void*),
+                "_ZN11QMetaObject16invokeMethodImplEP7QObjectPN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPv");
+    if (type != Qt::BlockingQueuedConnection)
+        return real(object, new TracedSlot(slot, nullptr), type, ret);
+    char done = 0;
+    const bool called = real(object, new TracedSlot(slot, &done), type, ret);
+    __tsan_acquire(&done);   // the call has run by now
+    return called;
+}
+
+bool qmetaobjectInvokeMethod(QObject* object, const char* member, Qt::ConnectionType type, QGenericReturnArgument ret,
+                             QGenericArgument a0, QGenericArgument a1, QGenericArgument a2, QGenericArgument a3,
+                             QGenericArgument a4, QGenericArgument a5, QGenericArgument a6, QGenericArgument a7,
+                             QGenericArgument a8, QGenericArgument a9)
+    __asm__("_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericReturnArgument16QGenericArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_");
+bool qmetaobjectInvokeMethod(QObject* object, const char* member, Qt::ConnectionType type, QGenericReturnArgument ret,
+                             QGenericArgument a0, QGenericArgument a1, QGenericArgument a2, QGenericArgument a3,
+                             QGenericArgument a4, QGenericArgument a5, QGenericArgument a6, QGenericArgument a7,
+                             QGenericArgument a8, QGenericArgument a9)
+{
+    using Invoke = bool (*)(QObject*, const char*, Qt::ConnectionType, QGenericReturnArgument, QGenericArgument,
+                            QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument,
+                            QGenericArgument, QGenericArgument, QGenericArgument, QGenericArgument);
+    VEVORO_NEXT(Invoke, "_ZN11QMetaObject12invokeMethodEP7QObjectPKcN2Qt14ConnectionTypeE22QGenericReturnArgument"
+                        "16QGenericArgumentS7_S7_S7_S7_S7_S7_S7_S7_S7_");
+    __tsan_release(&postedEvents);
+    return real(object, member, type, ret, a0, a1, a2, a3, a4, a5, a6, a7, a8, a9);
+}
+
+void qtimerSingleShotImpl(int ms, Qt::TimerType type, const QObject* receiver, QtPrivate::QSlotObjectBase* slot)
+    __asm__("_ZN6QTimer14singleShotImplEiN2Qt9TimerTypeEPK7QObjectPN9QtPrivate15QSlotObjectBaseE");
+void qtimerSingleShotImpl(int ms, Qt::TimerType type, const QObject* receiver, QtPrivate::QSlotObjectBase* slot)
+{
+    VEVORO_NEXT(void (*)(int, Qt::TimerType, const QObject*, QtPrivate::QSlotObjectBase*),
+                "_ZN6QTimer14singleShotImplEiN2Qt9TimerTypeEPK7QObjectPN9QtPrivate15QSlotObjectBaseE");
+    real(ms, type, receiver, new TracedSlot(slot, nullptr));
+}
