@@ -44,6 +44,8 @@
 extern "C" {
 void __tsan_acquire(void* address);
 void __tsan_release(void* address);
+void __tsan_ignore_thread_begin();
+void __tsan_ignore_thread_end();
 }
 
 namespace {
@@ -101,10 +103,19 @@ void joinThread(QThread* thread)
     threadEnded().wait(lock, [thread] { return runningThreads().count(thread) == 0; });
 }
 
+// The event was made inside Qt's post, ordered before this by Qt's event
+// queue: its type is read unseen by the race detection.
+QEvent::Type eventType(const QEvent* event)
+{
+    __tsan_ignore_thread_begin();
+    const QEvent::Type type = event->type();
+    __tsan_ignore_thread_end();
+    return type;
+}
+
 bool deliverEvent(void** data)
 {
-    const QEvent* event = static_cast<QEvent*>(data[1]);
-    const QEvent::Type type = event->type();
+    const QEvent::Type type = eventType(static_cast<QEvent*>(data[1]));
     if (type == QEvent::MetaCall || type == QEvent::DeferredDelete || type >= QEvent::User)
         __tsan_acquire(&postedEvents);
     return false;   // not handled here: Qt delivers it as always
@@ -114,7 +125,7 @@ bool deliverEvent(void** data)
 
 // A slot object around another: the call acquires what was released on this
 // object when it was handed over, and releases `done` (when set) after the
-// call, for a caller that waits for it.
+// call, for a caller that waits for it; its destruction comes after the call.
 class TracedSlot : public QtPrivate::QSlotObjectBase {
 public:
     TracedSlot(QtPrivate::QSlotObjectBase* inner, void* done)
@@ -129,15 +140,21 @@ private:
         auto* self = static_cast<TracedSlot*>(base);
         switch (which) {
         case Destroy:
+            // Qt destroys the slot once the call is over, perhaps in the
+            // caller's thread after a blocking call.
+            __tsan_acquire(self);
             self->m_inner->destroyIfLastRef();
             delete self;
             break;
-        case Call:
+        case Call: {
             __tsan_acquire(self);
+            void* done = self->m_done;
             self->m_inner->call(receiver, arguments);
-            if (self->m_done)
-                __tsan_release(self->m_done);
+            __tsan_release(self);
+            if (done)
+                __tsan_release(done);
             break;
+        }
         case Compare:
             *result = self->m_inner->compare(arguments);
             break;
