@@ -19,7 +19,10 @@
 //    Qt's secret). Qt's event queue orders a post before its delivery;
 //    modelled with one point, an emission is also ordered before deliveries
 //    of other events, so a race between a thread that emits and one that
-//    only ever receives unrelated events can go unseen.
+//    only ever receives unrelated events can go unseen. The copies Qt makes
+//    of a queued signal's arguments (through the copy constructor of each
+//    registered type) are made unseen: they are new objects, handed over by
+//    the post.
 //  - A QThread's end: Qt detaches its threads and QThread::wait() returns
 //    when the thread marks itself finished, before it has left its last Qt
 //    code. Each thread start is wrapped so the thread's very end is known,
@@ -35,11 +38,16 @@
 #include <QObject>
 #include <QThread>
 
+#include <QMetaType>
+
+#include <array>
+#include <atomic>
 #include <condition_variable>
 #include <dlfcn.h>
 #include <mutex>
 #include <pthread.h>
 #include <unordered_map>
+#include <utility>
 
 extern "C" {
 void __tsan_acquire(void* address);
@@ -167,7 +175,58 @@ private:
     void* m_done;
 };
 
+// Copy constructors of the registered types, each called through a
+// trampoline of its own that makes the copy unseen.
+using Constructor = void* (*)(void*, const void*);
+constexpr int MaxConstructors = 256;
+std::atomic<Constructor> constructors[MaxConstructors];
+std::atomic<int> constructorCount{0};
+
+template <int N>
+void* constructUnseen(void* where, const void* copy)
+{
+    __tsan_ignore_thread_begin();
+    void* made = constructors[N].load(std::memory_order_acquire)(where, copy);
+    __tsan_ignore_thread_end();
+    return made;
+}
+
+template <int... N>
+constexpr std::array<Constructor, sizeof...(N)> makeTrampolines(std::integer_sequence<int, N...>)
+{
+    return {&constructUnseen<N>...};
+}
+
+const std::array<Constructor, MaxConstructors> trampolines = makeTrampolines(std::make_integer_sequence<int, MaxConstructors>());
+
+Constructor unseenConstructor(Constructor constructor)
+{
+    if (!constructor)
+        return constructor;
+    const int slot = constructorCount.fetch_add(1);
+    if (slot >= MaxConstructors)
+        return constructor;
+    constructors[slot].store(constructor, std::memory_order_release);
+    return trampolines[slot];
+}
+
 } // namespace
+
+// Registered types ------------------------------------------------------------
+
+int qmetatypeRegisterNormalizedType(const QByteArray& name, void (*destructor)(void*), Constructor constructor, int size,
+                                    QMetaType::TypeFlags flags, const QMetaObject* meta)
+    __asm__("_ZN9QMetaType22registerNormalizedTypeERK10QByteArrayPFvPvEPFS3_S3_PKvEi6QFlagsINS_8TypeFlagEEPK11QMetaObject");
+int qmetatypeRegisterNormalizedType(const QByteArray& name, void (*destructor)(void*), Constructor constructor, int size,
+                                    QMetaType::TypeFlags flags, const QMetaObject* meta)
+{
+    using Register = int (*)(const QByteArray&, void (*)(void*), Constructor, int, QMetaType::TypeFlags, const QMetaObject*);
+    VEVORO_NEXT(Register, "_ZN9QMetaType22registerNormalizedTypeERK10QByteArrayPFvPvEPFS3_S3_PKvEi6QFlagsINS_8TypeFlagEEPK11QMetaObject");
+    // A type registered again keeps the trampoline it got first.
+    const int known = QMetaType::type(name.constData());
+    return real(name, destructor, known == QMetaType::UnknownType ? unseenConstructor(constructor) : constructor, size,
+                flags, meta);
+}
 
 // Thread starts ---------------------------------------------------------------
 
