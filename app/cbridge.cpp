@@ -5,6 +5,7 @@
 #include "core/comcon.h"
 #include "core/comcon_frames.h"
 #include "core/platform.h"
+#include "core/runtime_defaults.h"
 #include "core/shared_image.h"
 #include "core/worker_thread.h"
 #include "devices/cdownreadport.h"
@@ -193,5 +194,5 @@ bool CBridge::ShareBufCreate()
 
 void CBridge::defaultData()
 {
-    DataHandle::runtimeDefaults();
+    comCon::applyRuntimeDefaults();
 }

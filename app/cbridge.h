@@ -71,8 +71,7 @@ public:
     static bool ShareBufCreate();
 
     // Runtime defaults of a normal start, a factory restore and a user-data
-    // update (DataHandle::runtimeDefaults(), which the non-window code and
-    // its tests call directly).
+    // update; ends with the factory values of the channel records.
     static void defaultData();
 
     // The last device step of a normal start: the first channel selected, the

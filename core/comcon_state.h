@@ -30,12 +30,8 @@ int get_mac();
 
 } // namespace comCon
 
+// Factory values of the channel records.
 class DataHandle {
 public:
-    // Factory values of the channel records.
     static void defaultData();
-    // Runtime defaults of a normal start, a factory restore and a user-data
-    // update (generator, meters, talkback, player, source groups); ends with
-    // defaultData().
-    static void runtimeDefaults();
 };

@@ -11,6 +11,7 @@
 
 #include "core/comcon_state.h"
 #include "core/platform.h"
+#include "core/runtime_defaults.h"
 #include "storage/channel_operations.h"
 #include "storage/comcon_storage.h"
 #include "storage/effect_presets.h"
@@ -45,7 +46,7 @@ void resetEveryChannel()
 bool writeFactoryFiles()
 {
     resetEveryChannel();
-    DataHandle::runtimeDefaults();
+    comCon::applyRuntimeDefaults();
     // The current state directory exists and is empty: every loader falls
     // back to its factory settings. Their debug lines would only report, as
     // "Open ... failed.", files that no new root has yet.

@@ -3,6 +3,7 @@
 // bytes are worked out by hand from the record layouts.
 
 #include "core/comcon.h"
+#include "core/runtime_defaults.h"
 #include "record_notation.h"
 #include "testenvironment.h"
 
@@ -60,7 +61,7 @@ void DspStateTest::init()
 // bytes more: AD 21 56, serial, length 0B 6E, payload, sum.
 void DspStateTest::fullStateAfterFactoryDefaults()
 {
-    DataHandle::runtimeDefaults();
+    comCon::applyRuntimeDefaults();
     const QByteArray state = comCon::DataPackAll();
     QCOMPARE(state.size(), 2924);
     QCOMPARE(state.count(kMark), 47);

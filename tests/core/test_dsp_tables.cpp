@@ -4,6 +4,7 @@
 // factory defaults with talkback off.
 
 #include "core/comcon.h"
+#include "core/runtime_defaults.h"
 #include "testenvironment.h"
 
 #include <QLoggingCategory>
@@ -81,7 +82,7 @@ void DspTablesTest::init()
 {
     using namespace comCon;
     env.clearImage();
-    DataHandle::runtimeDefaults();
+    comCon::applyRuntimeDefaults();
     record(2).mute = 127;
     record(91).mute = 127;
     global().danteGrid[94 + 1][5] = 127;    // input view, expansion A input 2

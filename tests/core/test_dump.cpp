@@ -5,6 +5,7 @@
 // randomised valid images.
 
 #include "core/comcon.h"
+#include "core/runtime_defaults.h"
 #include "mixer_snapshot.h"
 #include "record_notation.h"
 #include "testenvironment.h"
@@ -256,7 +257,7 @@ void DumpTest::init()
 {
     using namespace comCon;
     env.resetSharedState();
-    DataHandle::runtimeDefaults();
+    comCon::applyRuntimeDefaults();
     Mp3Data = STR_MP3();
 }
 

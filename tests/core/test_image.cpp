@@ -2,6 +2,7 @@
 // the factory values, the current-channel accessors and the event-pumping sleep.
 
 #include "core/comcon.h"
+#include "core/runtime_defaults.h"
 #include "testenvironment.h"
 
 #include <QElapsedTimer>
@@ -130,7 +131,7 @@ void ImageTest::runtimeDefaultsOfANormalStart()
     tail().talkbackOn = 1;
     setInputSourceGroup(3, {unionCH(1, 3), unionCH(1, 4)});
 
-    DataHandle::runtimeDefaults();
+    comCon::applyRuntimeDefaults();
 
     QCOMPARE(int(record(12).pfl), 0);
     QCOMPARE(int(record(33).pfl), 127);

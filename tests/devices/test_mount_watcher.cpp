@@ -7,13 +7,14 @@
 #include "core/comcon.h"
 #include "devices/mp3datahandle.h"
 #include "testenvironment.h"
+#include "thread_spy.h"
 
 #include <QLoggingCategory>
-#include <QSignalSpy>
 #include <QtTest>
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 namespace {
 
@@ -21,15 +22,29 @@ const QByteArray NotMounted = "/dev/root / ext4 rw 0 0\nproc /proc proc rw 0 0\n
 const QByteArray Mounted = NotMounted + "/dev/sda1 /udisk vfat rw 0 0\n";
 
 std::atomic<int> checks{0};
-std::function<void(int)> afterCheck;              // set while no watcher runs
+// Called in the watcher thread after each check; set by the test thread, so
+// both go through afterCheckMutex.
+std::mutex afterCheckMutex;
+std::function<void(int)> afterCheck;
+
+void setAfterCheck(std::function<void(int)> call)
+{
+    std::lock_guard<std::mutex> lock(afterCheckMutex);
+    afterCheck = std::move(call);
+}
 QtMessageHandler previousHandler = nullptr;
 
 void countChecks(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (message.startsWith(QLatin1String("Mp3DataHandle::onUsbTimeout()"))) {
         const int check = ++checks;
-        if (afterCheck)
-            afterCheck(check);
+        std::function<void(int)> call;
+        {
+            std::lock_guard<std::mutex> lock(afterCheckMutex);
+            call = afterCheck;
+        }
+        if (call)
+            call(check);
         return;
     }
     previousHandler(type, context, message);
@@ -77,7 +92,7 @@ void MountWatcherTest::init()
 void MountWatcherTest::cleanup()
 {
     delete m_watcher;
-    afterCheck = nullptr;
+    setAfterCheck(nullptr);
     delete m_env;
 }
 
@@ -93,7 +108,7 @@ int MountWatcherTest::checksWhenQuiet()
 
 void MountWatcherTest::mountedAtStartIsAnnouncedOnce()
 {
-    QSignalSpy announced(m_watcher, &Mp3DataHandle::sigHotplug);
+    ThreadSpy announced(m_watcher, &Mp3DataHandle::sigHotplug);
     QVERIFY(m_env->writeFile("/proc/mounts", Mounted));
     m_watcher->onGetData();
     QTRY_COMPARE(announced.count(), 1);
@@ -118,12 +133,12 @@ void MountWatcherTest::longerPathStillCounts()
 
 void MountWatcherTest::foundAtTheFifthCheck()
 {
-    QSignalSpy announced(m_watcher, &Mp3DataHandle::sigHotplug);
+    ThreadSpy announced(m_watcher, &Mp3DataHandle::sigHotplug);
     TestEnvironment* env = m_env;
-    afterCheck = [env](int check) {
+    setAfterCheck([env](int check) {
         if (check == 4)                             // the automounter is done
             env->writeFile("/proc/mounts", Mounted);
-    };
+    });
     m_watcher->onMp3Handel(1);
     QTRY_COMPARE(announced.count(), 1);
     QCOMPARE(announced.first().first().toInt(), 3);
@@ -134,7 +149,7 @@ void MountWatcherTest::foundAtTheFifthCheck()
 
 void MountWatcherTest::repeatedAddedEventsStartOneSeries()
 {
-    QSignalSpy announced(m_watcher, &Mp3DataHandle::sigHotplug);
+    ThreadSpy announced(m_watcher, &Mp3DataHandle::sigHotplug);
     for (int partition = 0; partition < 3; ++partition)
         m_watcher->onMp3Handel(1);
     m_watcher->onMp3Handel(0);                      // other devices: nothing
@@ -147,15 +162,15 @@ void MountWatcherTest::repeatedAddedEventsStartOneSeries()
 void MountWatcherTest::removalEndsTheSeries()
 {
     Mp3DataHandle* watcher = m_watcher;
-    afterCheck = [watcher](int check) {
+    setAfterCheck([watcher](int check) {
         if (check == 2)
             watcher->onMp3Handel(-1);               // in the watcher thread, within the check
-    };
+    });
     m_watcher->onMp3Handel(1);
     QTRY_VERIFY(checks >= 2);
     QCOMPARE(checksWhenQuiet(), 2);
 
-    afterCheck = nullptr;
+    setAfterCheck(nullptr);
     m_watcher->onMp3Handel(1);                      // a new disk: a whole new series
     QTRY_VERIFY(checks >= 18);
     QCOMPARE(checksWhenQuiet(), 18);

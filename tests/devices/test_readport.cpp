@@ -7,6 +7,7 @@
 #include "devices/cdownreadport.h"
 #include "devices/serial_port.h"
 #include "testenvironment.h"
+#include "thread_spy.h"
 
 #include <QtTest>
 
@@ -339,7 +340,7 @@ void ReadPortTest::discoveryFromOurOwnAddressIsData()
 void ReadPortTest::discoveryAnswerReportsTheConsole()
 {
     startConsole(DeviceHarness::SerialLines);
-    QSignalSpy found(reader.get(), &CDownReadPort::sigObjIp);
+    ThreadSpy found(reader.get(), &CDownReadPort::sigObjIp);
     UdpPeer* other = harness->addUdpPeer("127.0.0.2", 0, env.udpPort());
     QVERIFY(other);
     other->send(hex("f11820"));

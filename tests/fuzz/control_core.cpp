@@ -9,6 +9,7 @@
 // list pairs taken from the following bytes.
 
 #include "core/comcon.h"
+#include "core/runtime_defaults.h"
 #include "devices/controlcore.h"
 #include "testenvironment.h"
 #include "quiet_logs.h"
@@ -56,7 +57,7 @@ struct World {
     World()
     {
         env.makeDir("/Data/START");
-        DataHandle::runtimeDefaults();
+        comCon::applyRuntimeDefaults();
         factoryImage = QByteArray(reinterpret_cast<const char*>(comCon::UserData), comCon::IMAGE_SIZE);
         factorySources = comCon::inputSourceGroups();
     }

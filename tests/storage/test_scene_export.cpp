@@ -3,6 +3,7 @@
 // through a file, and the names an export may be given.
 
 #include "core/comcon_state.h"
+#include "core/runtime_defaults.h"
 #include "image_notation.h"
 #include "storage/comcon_storage.h"
 #include "storage/scene_export.h"
@@ -38,7 +39,7 @@ QStringList sortedLines(const QString& text)
 void factoryDefaults()
 {
     comCon::resetTables();
-    DataHandle::runtimeDefaults();
+    comCon::applyRuntimeDefaults();
 }
 
 } // namespace

@@ -28,6 +28,9 @@
 //    code. Each thread start is wrapped so the thread's very end is known,
 //    and QThread::wait() returns only after it, ordered after all the
 //    thread did (the join ThreadSanitizer would see for a joined thread).
+//  - A datagram is received after it was sent: the test's simulated peers
+//    and the console talk over loopback UDP in one process, and every
+//    sendto() releases one point that every successful recvfrom() acquires.
 //
 // The wrappers take the symbols' place in the program (the dynamic linker
 // finds the program's definitions first) and call Qt's own through
@@ -46,6 +49,7 @@
 #include <dlfcn.h>
 #include <mutex>
 #include <pthread.h>
+#include <sys/socket.h>
 #include <unordered_map>
 #include <utility>
 
@@ -68,6 +72,9 @@ Function next(const char* symbol)
 }
 
 #define VEVORO_NEXT(type, symbol) static const auto real = next<type>(symbol)
+
+// The point every datagram sent releases and every datagram received acquires.
+char datagrams;
 
 // The point every queued hand-off releases and every posted event's delivery acquires.
 char postedEvents;
@@ -211,6 +218,26 @@ Constructor unseenConstructor(Constructor constructor)
 }
 
 } // namespace
+
+// Datagrams ------------------------------------------------------------------
+
+extern "C" ssize_t sendto(int fd, const void* data, size_t size, int flags, const sockaddr* to, socklen_t toSize)
+{
+    using Send = ssize_t (*)(int, const void*, size_t, int, const sockaddr*, socklen_t);
+    VEVORO_NEXT(Send, "sendto");
+    __tsan_release(&datagrams);
+    return real(fd, data, size, flags, to, toSize);
+}
+
+extern "C" ssize_t recvfrom(int fd, void* buffer, size_t size, int flags, sockaddr* from, socklen_t* fromSize)
+{
+    using Receive = ssize_t (*)(int, void*, size_t, int, sockaddr*, socklen_t*);
+    VEVORO_NEXT(Receive, "recvfrom");
+    const ssize_t count = real(fd, buffer, size, flags, from, fromSize);
+    if (count >= 0)
+        __tsan_acquire(&datagrams);
+    return count;
+}
 
 // Registered types ------------------------------------------------------------
 

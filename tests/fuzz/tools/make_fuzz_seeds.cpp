@@ -13,6 +13,7 @@
 #include "boards.h"
 #include "core/comcon.h"
 #include "core/platform.h"
+#include "core/runtime_defaults.h"
 #include "storage/channel_operations.h"
 #include "storage/scene_export.h"
 #include "storage/scene_files.h"
@@ -66,7 +67,7 @@ void factoryState()
         for (int n = 0; n < comCon::channelCount(type); ++n)
             comCon::CH_Clear(unionCH(type, static_cast<unsigned char>(n)));
     }
-    DataHandle::runtimeDefaults();
+    comCon::applyRuntimeDefaults();
     comCon::readFileDataInit();
 }
 
