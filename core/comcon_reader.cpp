@@ -69,6 +69,8 @@ bool channelOrNone(unionCH ch)
 // A checked range of a record and where its channels' records lie: each
 // channel's index is found once per record, not once per value.
 struct Channels : ChannelRange {
+    Channels() : ChannelRange{CHANNEL_NONE, 0, 0} {}
+
     int firstIndex = -1;
     int step = 1;   // 0 where every number names one record (the main bus)
 
@@ -102,14 +104,14 @@ bool readRangeWithValues(const Body& body, Channels& range, int from, int width,
 
 int indexIn(const Channels& range, int position) { return range.index(position); }
 
-// The kind and the range (type, first, last) of an applied record, then
-// `extra` more body bytes after the range; one allocation.
-QByteArray summary(int kind, const Body& body, int extra = 0)
+// Writes the summary of an applied record into `out`: its kind and range
+// (type, first, last), then `extra` more body bytes after the range. Returns
+// its size.
+int summarise(char* out, int kind, const Body& body, int extra = 0)
 {
-    QByteArray out(1 + 3 + extra, Qt::Uninitialized);
     out[0] = char(kind);
-    std::memcpy(out.data() + 1, body.data(), size_t(3 + extra));
-    return out;
+    std::memcpy(out + 1, body.data(), size_t(3 + extra));
+    return 1 + 3 + extra;
 }
 
 // --- One byte per channel ----------------------------------------------------
@@ -571,14 +573,15 @@ int recordAfter(const QByteArray& buffer, int mark, QByteArray& record)
     return next;
 }
 
-// Applies one record (direction byte, code, body) read in place; the
-// summary of an applied record, or empty.
-QByteArray applyRecord(const char* record, int size)
+// Applies one record (direction byte, code, body) read in place. The
+// summary of an applied record goes to `summary` (room for
+// RecordSummaries::MaxSize bytes); returns its size, 0 for none.
+int applyRecord(const char* record, int size, char* summary)
 {
     if (size < 2) {
         qCDebug(lcCore) << "comCon::DataItemInit: record without code skipped:"
                         << QByteArray::fromRawData(record, size).toHex(' ');
-        return QByteArray();
+        return 0;
     }
     const int ctl = dataToControl(static_cast<unsigned char>(record[1]));
     // Formatting the whole record in hex costs more than applying it: only
@@ -587,21 +590,21 @@ QByteArray applyRecord(const char* record, int size)
                     << static_cast<unsigned char>(record[0]) << QByteArray::fromRawData(record, size).toHex(' ');
     const Body body(record + 2, size - 2);
     if (!apply(ctl, body))
-        return QByteArray();
+        return 0;
 
     // Every record summed up here has been checked to start with a range.
     switch (ctl) {
     case CTL_FADER:
-        return summary(CTL_FADER, body);
+        return summarise(summary, CTL_FADER, body);
     case CTL_FX_DATA:
-        return summary(CTL_FX_DATA, body);
+        return summarise(summary, CTL_FX_DATA, body);
     case CTL_EQ:
-        return summary(CTL_FX_UPDATE, body);
+        return summarise(summary, CTL_FX_UPDATE, body);
     case CTL_SEND_TO_CH:
         // Checked to hold the bus type and number after the range.
-        return summary(CTL_SEND_TO_CH, body, 2);
+        return summarise(summary, CTL_SEND_TO_CH, body, 2);
     default:
-        return QByteArray();
+        return 0;
     }
 }
 
@@ -653,22 +656,49 @@ QByteArray PackToData(QByteArray& buffer, int code)
     return record;
 }
 
+QByteArray RecordSummaries::at(int i) const
+{
+    const Summary& summary = m_summaries.at(size_t(i));
+    return QByteArray(summary.bytes, summary.size);
+}
+
+QList<QByteArray> RecordSummaries::toList() const
+{
+    QList<QByteArray> list;
+    list.reserve(size());
+    for (const QByteArray& summary : *this)
+        list.append(summary);
+    return list;
+}
+
+void RecordSummaries::append(const char* bytes, int size)
+{
+    Q_ASSERT(size > 0 && size <= MaxSize);
+    Summary summary;
+    summary.size = static_cast<unsigned char>(size);
+    std::memcpy(summary.bytes, bytes, size_t(size));
+    m_summaries.push_back(summary);
+}
+
 QByteArray DataItemInit(QByteArray record, int mode)
 {
     Q_UNUSED(mode);
-    return applyRecord(record.constData(), record.size());
+    char summary[RecordSummaries::MaxSize];
+    const int size = applyRecord(record.constData(), record.size(), summary);
+    return size > 0 ? QByteArray(summary, size) : QByteArray();
 }
 
-QList<QByteArray> DataPackHandle(QByteArray& buffer, int mode)
+RecordSummaries DataPackHandle(QByteArray& buffer, int mode)
 {
     Q_UNUSED(mode);
-    QList<QByteArray> summaries;
+    RecordSummaries summaries;
+    char summary[RecordSummaries::MaxSize];
     const char* record = nullptr;
     int size = 0;
     for (RecordWalker walker(buffer); walker.next(record, size);) {
-        QByteArray result = applyRecord(record, size);
-        if (!result.isEmpty())
-            summaries.append(std::move(result));
+        const int summarySize = applyRecord(record, size, summary);
+        if (summarySize > 0)
+            summaries.append(summary, summarySize);
     }
     buffer.clear();
     return summaries;

@@ -22,6 +22,8 @@
 #include <QByteArray>
 #include <QList>
 
+#include <vector>
+
 namespace comCon {
 
 // Walks the records of a byte string front to back and leaves the string as
@@ -66,10 +68,53 @@ QByteArray PackToData(QByteArray& buffer, int code);
 // each only when the record was applied. mode is not used.
 QByteArray DataItemInit(QByteArray record, int mode);
 
+// The summaries DataItemInit gave for the records of one buffer, in order.
+// A whole dump yields hundreds of them and most callers drop them, so they
+// are kept side by side in one array and each becomes a QByteArray only when
+// it is read. Callers read them as the list they always were: by index, in a
+// range-for, or converted to a QList<QByteArray>.
+class RecordSummaries {
+public:
+    static constexpr int MaxSize = 6;   // kind, range, bus type and number
+
+    int size() const { return int(m_summaries.size()); }
+    bool isEmpty() const { return m_summaries.empty(); }
+    QByteArray at(int i) const;
+    QList<QByteArray> toList() const;
+    operator QList<QByteArray>() const { return toList(); }
+
+    class const_iterator {
+    public:
+        const_iterator(const RecordSummaries* owner, int i) : m_owner(owner), m_i(i) {}
+        QByteArray operator*() const { return m_owner->at(m_i); }
+        const_iterator& operator++()
+        {
+            ++m_i;
+            return *this;
+        }
+        bool operator!=(const const_iterator& other) const { return m_i != other.m_i; }
+
+    private:
+        const RecordSummaries* m_owner;
+        int m_i;
+    };
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, size()); }
+
+    void append(const char* bytes, int size);
+
+private:
+    struct Summary {
+        unsigned char size;
+        char bytes[MaxSize];
+    };
+    std::vector<Summary> m_summaries;
+};
+
 // Applies every record of the buffer in order (walked with RecordWalker),
 // skipping the ones that fail, and returns the summaries of DataItemInit in
 // order. The buffer is consumed.
-QList<QByteArray> DataPackHandle(QByteArray& buffer, int mode);
+RecordSummaries DataPackHandle(QByteArray& buffer, int mode);
 
 // A full load: every user channel name is dropped first (the channels fall
 // back to their default names), then the records of the dump are applied.

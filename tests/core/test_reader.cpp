@@ -308,10 +308,20 @@ void ReaderTest::summariesOfAppliedRecords()
                       + rec("01 01 011010 01")                                     // not applied
                       + rec("01 04 030000 00 000000 0000 0000") + rec("01 bf 040000 00") + run(0, 46)
                       + rec("01 21 010001 0502 1111") + rec("01 21 b00000 0100 7f");
-    const QList<QByteArray> summaries = DataPackHandle(stream, 0);
+    const RecordSummaries summaries = DataPackHandle(stream, 0);
     const QList<QByteArray> expected = {hex("39 010003"), hex("42 030000"), hex("34 040000"), hex("5a 010001 0502"),
                                         hex("5a b00000 0100")};
-    QCOMPARE(summaries, expected);
+    // Read as a list, item by item and in a loop, as the callers read them.
+    QCOMPARE(QList<QByteArray>(summaries), expected);
+    QCOMPARE(summaries.size(), expected.size());
+    QCOMPARE(summaries.at(3), expected.at(3));
+    QList<QByteArray> walked;
+    for (const QByteArray& summary : summaries)
+        walked.append(summary);
+    QCOMPARE(walked, expected);
+
+    QByteArray nothingApplied = rec("01 ff 182001") + rec("01 01 011010 01");
+    QVERIFY(DataPackHandle(nothingApplied, 0).isEmpty());
 }
 
 void ReaderTest::aFullLoadDropsEveryName()
