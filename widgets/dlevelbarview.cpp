@@ -12,18 +12,28 @@
 // Fills rectangles given in a bar's own frame (origin at the bar rectangle's
 // top-left corner, rows counted down from the bar's top, the foot below its
 // last row) on the painter's device, and notes the highest row it reached.
-// Without a painter it only measures.
+// Without a painter it only measures. With a clip, rectangles that do not
+// reach into it are left out: they would change no pixel there.
 struct DLevelBarView::BarFill {
     QPainter* painter = nullptr;
     QTransform toDevice;
     qreal top = std::numeric_limits<qreal>::infinity();
+    QRectF clip;    // in the bar's frame; null for none
+
+    // Draws into the bar placed by `barToDevice`, only where `dirty` (in
+    // device pixels) lies.
+    void placeBar(const QTransform& barToDevice, const QRect& dirty)
+    {
+        toDevice = barToDevice;
+        clip = barToDevice.inverted().mapRect(QRectF(dirty));
+    }
 
     void operator()(const QRectF& rect, const QColor& color)
     {
         if (rect.height() <= 0 || rect.width() <= 0)
             return;
         top = qMin(top, rect.top());
-        if (painter != nullptr)
+        if (painter != nullptr && (clip.isNull() || clip.intersects(rect)))
             painter->fillRect(toDevice.mapRect(rect), color);
     }
 };
@@ -256,7 +266,9 @@ void DLevelBarView::fillPercent(BarFill& fill, int from, int to, const QColor& c
 void DLevelBarView::fillSegments(BarFill& fill, int first, int count, const QColor& color) const
 {
     const int length = barLength();
-    for (int k = first; k < first + count; ++k)
+    // A measure only needs the highest segment.
+    const int from = fill.painter == nullptr ? qMax(first, first + count - 1) : first;
+    for (int k = from; k < first + count; ++k)
         fill(QRectF(0, length - 1 - m_barSize - k * segmentStep(), m_levelSize + 1, m_barSize), color);
 }
 
@@ -371,7 +383,9 @@ void DLevelBarView::DrawBackgroundPix()
     m_background.fill(Qt::transparent);
     QPainter painter(&m_background);
     painter.setRenderHint(QPainter::Antialiasing);
-    BarFill fill{&painter, barToWidget(m_leftBar)};
+    BarFill fill;
+    fill.painter = &painter;
+    fill.toDevice = barToWidget(m_leftBar);
     drawUnlitBar(fill);
     if (m_drawText && !m_labels.isEmpty()) {
         painter.setTransform(turn());
@@ -401,10 +415,12 @@ void DLevelBarView::paintEvent(QPaintEvent* event)
     const QRect dirty = event->rect();
     painter.drawPixmap(dirty, m_background, dirty);
     painter.setRenderHint(QPainter::Antialiasing, !segmented());
-    BarFill fill{&painter, barToWidget(m_leftBar)};
+    BarFill fill;
+    fill.painter = &painter;
+    fill.placeBar(barToWidget(m_leftBar), dirty);
     drawLitBar(fill, m_leftPercent);
     if (m_drawRight) {
-        fill.toDevice = barToWidget(m_rightBar);
+        fill.placeBar(barToWidget(m_rightBar), dirty);
         drawLitBar(fill, m_rightPercent);
     }
 }

@@ -102,7 +102,12 @@ struct Window {
         paintPending();
     }
 
-    void paintPending() { QCoreApplication::sendPostedEvents(&window, QEvent::UpdateRequest); }
+    // Delivers what the tick posted, as the event loop does after the timer:
+    // every pending event. A call narrowed to one receiver or event type
+    // would leave each delivered event's slot in the thread's queue, so the
+    // queue, and the time each later tick takes to walk it, would grow with
+    // every tick measured.
+    void paintPending() { QCoreApplication::sendPostedEvents(); }
 };
 
 // Levels that move as music does: a different level for every meter and tick.
