@@ -102,9 +102,14 @@ QString makeTemporaryFolder(const QString& finalPath)
 // that one stays and ours goes. True when a folder now stands at `finalPath`.
 bool putFolderInPlace(const QString& temporary, const QString& finalPath)
 {
+    // The files were renamed into the folder under its temporary name, which
+    // is about to go: its entries are synced now, not when a save group ends.
+    SyncedWriteGroup::syncBeforeRenaming(nativePath(temporary));
     if (::renameat2(AT_FDCWD, nativePath(temporary).constData(), AT_FDCWD, nativePath(finalPath).constData(),
-                    RENAME_NOREPLACE) == 0)
+                    RENAME_NOREPLACE) == 0) {
+        SyncedWriteGroup::renamedInto(nativePath(QFileInfo(finalPath).path()));
         return true;
+    }
     const int error = errno;
     QDir(temporary).removeRecursively();
     if (error == EEXIST)
@@ -312,6 +317,13 @@ SyncedWriteGroup::~SyncedWriteGroup()
     activeWriteGroup = nullptr;
     for (const QByteArray& folder : qAsConst(m_folders))
         syncFolder(folder);
+}
+
+void SyncedWriteGroup::syncBeforeRenaming(const QByteArray& folder)
+{
+    if (activeWriteGroup != nullptr)
+        activeWriteGroup->m_folders.removeAll(folder);
+    syncFolder(folder);
 }
 
 void SyncedWriteGroup::renamedInto(const QByteArray& folder)

@@ -67,6 +67,9 @@ public:
 
     // Called by FileWrite() after a rename into `folder` (a native path).
     static void renamedInto(const QByteArray& folder);
+    // Syncs `folder` (a native path) at once and forgets it: it is about to
+    // be renamed, and its old name would be gone when the group ends.
+    static void syncBeforeRenaming(const QByteArray& folder);
 
 private:
     SyncedWriteGroup* m_outer;

@@ -62,6 +62,7 @@ private slots:
     void sceneNumbersOutsideTheModesNameNoDirectory_data();
     void sceneNumbersOutsideTheModesNameNoDirectory();
     void newSceneDirectoryGetsTheFactoryTextFiles();
+    void newSceneDirectoryMadeDuringASaveIsSyncedUnderItsOwnName();
     void missingDataRootGivesNoDirectory();
     void factoryCopiesAreRebuiltFromTheArchiveKeepingUserPresets();
     void failedRebuildLeavesNoHalfFactorySet();
@@ -119,6 +120,29 @@ void StoragePathsTest::newSceneDirectoryGetsTheFactoryTextFiles()
     QFile::remove(env.path("/Data/USER_5/DCA.txt"));
     QCOMPARE(comCon::GetUsePath(5), env.path("/Data/USER_5/"));
     QCOMPARE(filesIn(env.path("/Data/USER_5")), QStringList{"NULL.txt"});
+}
+
+// The first save of a user mode makes its folder inside the save's group:
+// the folder must be synced before it takes its name, and its new name in
+// "/Data" with the group, never the temporary name that is gone by then.
+void StoragePathsTest::newSceneDirectoryMadeDuringASaveIsSyncedUnderItsOwnName()
+{
+    TestEnvironment env;
+    env.writeFile("/Data/DEFAULTS/NULL.txt", "main");
+    static QStringList syncFailures;
+    syncFailures.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
+        if (text.contains(QLatin1String("cannot sync the folder")))
+            syncFailures.append(text);
+    });
+    {
+        const comCon::SyncedWriteGroup save;
+        QCOMPARE(comCon::GetUsePath(3), env.path("/Data/USER_3/"));
+        QVERIFY(!comCon::FileWrite(env.path("/Data/USER_3/NULL.txt"), QByteArray("saved")));
+    }
+    qInstallMessageHandler(previous);
+    QCOMPARE(syncFailures, QStringList());
+    QCOMPARE(env.readFile("/Data/USER_3/NULL.txt"), QByteArray("saved"));
 }
 
 void StoragePathsTest::missingDataRootGivesNoDirectory()
