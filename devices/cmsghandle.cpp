@@ -205,15 +205,15 @@ void CMsgHandle::handleEncoderChunk(const QByteArray& chunk)
     }
     const int code = littleEndian32(chunk);
     const qint64 now = m_clock();
-    const std::optional<qint64> gap = m_lastEncoderTime ? std::optional<qint64>(now - *m_lastEncoderTime)
-                                                        : std::nullopt;
+    // -1: no earlier step to measure from.
+    const qint64 gap = m_lastEncoderTime ? now - *m_lastEncoderTime : -1;
     m_lastEncoderTime = now;
-    qCDebug(lcDevices) << "===============================" << (gap ? *gap : -1);
+    qCDebug(lcDevices) << "===============================" << gap;
 
     int value;
     if (code == m_lastEncoderCode) {
         value = m_lastEncoderValue;
-        comCon::StepF = (gap && *gap <= FastEncoderGapMs) ? 10 : 1;
+        comCon::StepF = (gap >= 0 && gap <= FastEncoderGapMs) ? 10 : 1;
     } else {
         comCon::StepF = 1;
         value = code > ClockwiseEncoderBase ? code - 1000 : code;

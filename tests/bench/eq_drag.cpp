@@ -30,7 +30,8 @@ public:
         setBackgroundColor(Qt::transparent);
         resize(1020, 340);
         show();
-        QTest::qWaitForWindowExposed(this);
+        if (!QTest::qWaitForWindowExposed(this))
+            qWarning("the dragged curve was never shown");
         StrPEQ peq = eqblocks::graphic(bands);
         setParam(peq, bands);
         // A press on the middle band selects it, as a finger would.

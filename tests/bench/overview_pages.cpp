@@ -21,6 +21,7 @@
 // Each figure is printed as a ratio to its goal ("..._to_goal", below 1
 // meets it) and to its reference ("..._to_reference").
 
+#include "busy_console.h"
 #include "testenvironment.h"
 
 #include "app/mainwindow.h"
@@ -74,40 +75,7 @@ void changeLevels(int step)
 // A console in use: every strip has something to show.
 void fillImage()
 {
-    for (int index = 0; index < comCon::CHANNELS_IN_USE; ++index) {
-        StrCH& record = comCon::record(index);
-        record.fader = static_cast<unsigned char>(120 + index % 70);
-        record.mute = index % 5 == 0 ? 127 : 0;
-        record.pfl = index % 7 == 0 ? 127 : 0;
-        record.phantom = index % 3 == 0 ? 127 : 0;
-        record.gain = static_cast<unsigned char>(index % 64);
-        record.pan = static_cast<unsigned char>((index * 37) % 201);
-        record.dca[index % 16] = index % 4 == 0 ? 127 : 0;
-        record.autoMixGroup = static_cast<unsigned char>(index % 3);
-        record.mainL = index % 2 ? 190 : 0;
-        record.mainR = 190;
-        for (int k = 0; k < 12; ++k)
-            record.auxSend[k] = static_cast<unsigned char>((index * 11 + k * 23) % 251);
-        record.fxSend[0] = static_cast<unsigned char>(index * 7 % 251);
-        record.fxSend[1] = static_cast<unsigned char>(index * 13 % 251);
-        for (int k = 0; k < 8; ++k)
-            record.exaSend[k] = static_cast<unsigned char>((index + k * 29) % 251);
-        record.gate = StrGATE{10, 0, 0, 0, static_cast<unsigned char>(index % 2 ? 127 : 0)};
-        record.comp.threshold = 30;
-        record.comp.ratio = 80;
-        record.comp.sw = 127;
-        record.comp.knee = static_cast<unsigned char>(index % 3);
-        record.comp.gain = 200;
-        record.eq.sw = 127;
-        record.eq.hpfFreq = 80;
-        record.eq.lpfFreq = 18000;
-        for (int band = 0; band < EQ_BANDS; ++band) {
-            record.eq.gain[band] = static_cast<unsigned char>(120 + ((band + index) % 5 - 2) * 25);
-            record.eq.q[band] = 20;
-            record.eq.freq[band] = 30 * (band + 1) * (band + 1);
-        }
-    }
-    comCon::global().autoMixOn = 1;
+    fillBusyConsoleRecords();
     comCon::setChannelName(0, QStringLiteral("Kick"));
     comCon::setChannelName(5, QStringLiteral("Vocal"));
     comCon::setChannelName(21, QStringLiteral("Monitors"));
