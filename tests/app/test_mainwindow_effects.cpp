@@ -5,6 +5,7 @@
 
 #include "pageharness.h"
 #include "testenvironment.h"
+#include "window_fixture.h"
 
 #include "app/mainwindow.h"
 #include "core/comcon_state.h"
@@ -120,11 +121,8 @@ void MainWindowEffectsTest::init()
 {
     env.resetSharedState();
     comCon::SysData.language = 0;
-    window = std::make_unique<MainWindow>();
-    comCon::BaseWindows = window.get();
-    window->meterTimer()->stop();
     // Prompts and questions show only over a window on screen.
-    window->show();
+    window = window::openMainWindow();
 }
 
 void MainWindowEffectsTest::cleanup()

@@ -12,42 +12,21 @@
 //
 // Goal: under 10% of one core (the figure "share_of_core") at the capture's rate.
 
+#include "gui_thread_load.h"
 #include "testenvironment.h"
 
 #include "app/mainwindow.h"
 #include "core/comcon_state.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QTest>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
 
-#include <ctime>
 
 namespace {
 
 constexpr int kRunMs = 1000;
-
-double threadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-// The levels the capture thread would write: every channel and the PFL pair
-// move a little each time.
-void changeLevels(int step)
-{
-    for (int index = 0; index < comCon::CHANNELS_IN_USE; ++index) {
-        const int level = -60 + (index * 7 + step * 3) % 70;
-        comCon::AllLevel[index] = LevelPair{level, level - (step % 5)};
-    }
-    comCon::LevelPFL[0] = -40 + step % 50;
-    comCon::LevelPFL[1] = -45 + step % 50;
-}
 
 struct ShownWindow {
     TestEnvironment env;
@@ -59,11 +38,12 @@ struct ShownWindow {
     {
         comCon::BaseWindows = &window;
         window.show();
-        QTest::qWaitForWindowExposed(&window);
+        if (!QTest::qWaitForWindowExposed(&window))
+            qWarning("The main window was never exposed; the figures paint nothing.");
         // The logo covers the pages until a channel is selected; the
         // console's refresh runs under it only at start.
         window.showMainBackground(false);
-        QObject::connect(&levels, &QTimer::timeout, [this] { changeLevels(++step); });
+        QObject::connect(&levels, &QTimer::timeout, [this] { bench::changeLevels(++step); });
     }
 
     // The GUI thread's share of one core while the event loop runs.
@@ -74,14 +54,7 @@ struct ShownWindow {
             window.meterTimer()->start();
         else
             window.meterTimer()->stop();
-        QEventLoop loop;
-        QTimer::singleShot(kRunMs, &loop, &QEventLoop::quit);
-        QElapsedTimer wall;
-        const double cpuBefore = threadCpuSeconds();
-        wall.start();
-        loop.exec();
-        const double cpu = threadCpuSeconds() - cpuBefore;
-        return cpu / (double(wall.nsecsElapsed()) / 1e9);
+        return bench::eventLoopShareOfCore(kRunMs);
     }
 };
 

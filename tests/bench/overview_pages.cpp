@@ -22,6 +22,7 @@
 // meets it) and to its reference ("..._to_reference").
 
 #include "busy_console.h"
+#include "gui_thread_load.h"
 #include "testenvironment.h"
 
 #include "app/mainwindow.h"
@@ -33,8 +34,6 @@
 #include "widgets/tumbler.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QTest>
@@ -43,7 +42,6 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <ctime>
 #include <vector>
 
 namespace {
@@ -54,24 +52,6 @@ constexpr double kRefreshGoalShare = 0.10;
 constexpr double kFrameMs = 1000.0 / 60.0;
 constexpr int kSwipeY = 60;   // inside the swipe band at the top
 
-double threadCpuSeconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
-}
-
-// Every level the capture thread writes moves on each call.
-void changeLevels(int step)
-{
-    for (int index = 0; index < comCon::CHANNELS_IN_USE; ++index) {
-        const int level = -60 + (index * 7 + step * 3) % 70;
-        comCon::AllLevel[index] = LevelPair{level, level - (step % 5)};
-    }
-    comCon::LevelPFL[0] = -40 + step % 50;
-    comCon::LevelPFL[1] = -45 + step % 50;
-}
-
 // A console in use: every strip has something to show.
 void fillImage()
 {
@@ -80,7 +60,7 @@ void fillImage()
     comCon::setChannelName(5, QStringLiteral("Vocal"));
     comCon::setChannelName(21, QStringLiteral("Monitors"));
     comCon::setChannelName(33, QStringLiteral("PA"));
-    changeLevels(0);
+    bench::changeLevels(0);
 }
 
 int pageModeOf(int page)
@@ -111,7 +91,7 @@ struct ShownOverview {
         // to draw.
         QObject::connect(window.meterTimer(), &QTimer::timeout, [this] {
             if (levelsMoving)
-                changeLevels(++step);
+                bench::changeLevels(++step);
         });
     }
 
@@ -136,16 +116,10 @@ struct ShownOverview {
     {
         levelsMoving = moving;
         window.meterTimer()->start();
-        QEventLoop loop;
-        QTimer::singleShot(kRefreshRunMs, &loop, &QEventLoop::quit);
-        QElapsedTimer wall;
-        const double cpuBefore = threadCpuSeconds();
-        wall.start();
-        loop.exec();
-        const double cpu = threadCpuSeconds() - cpuBefore;
+        const double share = bench::eventLoopShareOfCore(kRefreshRunMs);
         window.meterTimer()->stop();
         levelsMoving = false;
-        return cpu / (double(wall.nsecsElapsed()) / 1e9);
+        return share;
     }
 
     // A swipe from the neighbouring row of the selector to `page`: the press
@@ -171,11 +145,11 @@ struct ShownOverview {
             finger(QEvent::MouseMove, start + (end - start) * k / 4);
         settle();
 
-        const double before = threadCpuSeconds();
+        const double before = bench::threadCpuSeconds();
         finger(QEvent::MouseButtonRelease, end);
-        const double filled = threadCpuSeconds();
+        const double filled = bench::threadCpuSeconds();
         window.repaint();
-        const double done = threadCpuSeconds();
+        const double done = bench::threadCpuSeconds();
         if (overview->currentPage() != page)
             return {-1, -1};
         return {(done - before) * 1e3, (filled - before) * 1e3};
@@ -192,9 +166,9 @@ struct ShownOverview {
 
     double repaintMs()
     {
-        const double before = threadCpuSeconds();
+        const double before = bench::threadCpuSeconds();
         window.repaint();
-        return (threadCpuSeconds() - before) * 1e3;
+        return (bench::threadCpuSeconds() - before) * 1e3;
     }
 };
 
