@@ -1,18 +1,21 @@
-// Drives the control core's message sequence with arbitrary messages on a
-// factory image, as peers and fader reports can send them: any kind, any
-// channel and second channel, any value and list, from any origin. Nothing
-// may be read or written outside the image and the tables (AddressSanitizer
-// watches), and the tables the handlers change keep only real channels.
-//
-// Input: a run of 10-byte messages: origin, kind, CH type and number, CH2
-// type and number, value (16 bits, signed), list length (0-3), then that many
-// list pairs taken from the following bytes.
+// Drives the control core on a factory image with what the hub and the pages
+// hand it (device_inputs.h; the first byte picks which):
+//  - a run of control messages as peers, keys, encoders and fader reports
+//    can send them: any kind, any channel and second channel, any value and
+//    list, from any origin;
+//  - one data upload of a connected peer: a full state, the EQ, fader,
+//    effect or send tables, or a channel clear, each with its records;
+//  - a run of batch pieces that assemble into such an upload.
+// Nothing may be read or written outside the image and the tables
+// (AddressSanitizer watches), and the tables the handlers change keep only
+// real channels.
 
 #include "core/comcon.h"
 #include "core/runtime_defaults.h"
 #include "devices/controlcore.h"
 #include "testenvironment.h"
 #include "quiet_logs.h"
+#include "tests/fuzz/device_inputs.h"
 
 #include <QByteArray>
 #include <QtGlobal>
@@ -30,29 +33,14 @@ void require(bool condition)
         std::abort();
 }
 
-// Half of the type bytes land on a type the console knows, so most messages
-// reach the handlers' real work; the other half stay raw.
-const unsigned char KnownTypes[] = {0, 1, 2, 3, 4, 5, 6, 10, 11, 12, 13, 14, 16, 17, 18, 160, 161, 162, 163, 176};
-
-unsigned char channelType(unsigned char raw)
-{
-    if (raw & 0x80)
-        return raw;
-    return KnownTypes[raw % sizeof KnownTypes];
-}
-
-unsigned char channelNumber(unsigned char raw)
-{
-    return raw & 0x80 ? raw : raw % 20;
-}
-
-const QString Origins[] = {QStringLiteral("SEND_UI"), QStringLiteral("SEND_KEY"), QStringLiteral("SEND_ENCODER"),
-                           QStringLiteral("NET_UDP_FD"), QStringLiteral("PC_FD"), QStringLiteral("SEND_FADER")};
-
+// The factory state, made once, and put back before every input: an upload
+// rewrites names, colours, links and source groups besides the image.
 struct World {
     TestEnvironment env;
     QByteArray factoryImage;
     QList<QList<unionCH>> factorySources;
+    QHash<int, QString> factoryNames;
+    QVector<int> factoryColours;
 
     World()
     {
@@ -60,6 +48,9 @@ struct World {
         comCon::applyRuntimeDefaults();
         factoryImage = QByteArray(reinterpret_cast<const char*>(comCon::UserData), comCon::IMAGE_SIZE);
         factorySources = comCon::inputSourceGroups();
+        factoryNames = comCon::channelNames();
+        for (int index = 0; index < comCon::CHANNELS_IN_USE; ++index)
+            factoryColours.append(comCon::channelColour(index));
     }
 
     void restore()
@@ -67,13 +58,44 @@ struct World {
         std::memcpy(comCon::UserData, factoryImage.constData(), size_t(factoryImage.size()));
         for (int source = 0; source < comCon::INPUT_SOURCES; ++source)
             comCon::setInputSourceGroup(source, factorySources.at(source));
+        comCon::setChannelNames(factoryNames);
+        for (int index = 0; index < comCon::CHANNELS_IN_USE; ++index)
+            comCon::setChannelColour(index, factoryColours.at(index));
         comCon::clearLinkGroups();
         comCon::setLinkGroup(0, {unionCH(CHANNEL_INPUT, 0), unionCH(CHANNEL_INPUT, 1)});
         comCon::record(0).linkGroup = 1;
         comCon::record(1).linkGroup = 1;
         comCon::clearMsgUI();
+        // A full-state upload closes input until the displays are ready and
+        // drops a peer that sent a foreign one.
+        comCon::INITEND.store(true);
+        comCon::resetPeersAndPorts();
+        comCon::appendConnectObj(FuzzInput::uploadingPeer());
     }
 };
+
+void runMessages(ControlCore& core, const uint8_t* data, size_t size)
+{
+    size_t at = 0;
+    while (at + FuzzInput::MessageBytes <= size) {
+        SendType origin;
+        MessageCtl msg;
+        at += FuzzInput::readMessage(data + at, size - at, origin, msg);
+        core.onMessageHandle(origin, msg);
+        core.timeout();
+    }
+}
+
+void runBatch(ControlCore& core, const uint8_t* data, size_t size)
+{
+    size_t at = 0;
+    while (at < size) {
+        const size_t length = qMin<size_t>(data[at], size - at - 1);
+        core.onBatchDataHandle(FuzzInput::uploadingPeer(),
+                               QByteArray(reinterpret_cast<const char*>(data + at + 1), int(length)));
+        at += 1 + length;
+    }
+}
 
 } // namespace
 
@@ -83,27 +105,30 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     Q_UNUSED(quiet);
     static World world;
     world.restore();
+    if (size == 0)
+        return 0;
 
     ControlCore core;
-    size_t at = 0;
-    while (at + 10 <= size) {
-        const uint8_t* m = data + at;
-        at += 10;
-        MessageCtl msg;
-        const SendType origin(Origins[m[0] % (sizeof Origins / sizeof Origins[0])]);
-        msg.CTL = qint16(m[1]);
-        msg.CH = unionCH(channelType(m[2]), channelNumber(m[3]));
-        msg.CH2 = unionCH(channelType(m[4]), channelNumber(m[5]));
-        msg.value = qint16(quint16(m[6] << 8 | m[7]));
-        msg.refer = m[8];
-        for (int n = 0; n < (m[9] & 3) && at + 2 <= size; ++n, at += 2)
-            msg.list.append(unionCH(channelType(data[at]), channelNumber(data[at + 1])));
-
-        core.onMessageHandle(origin, msg);
-        core.timeout();
+    const uint8_t* rest = data + 1;
+    const size_t restSize = size - 1;
+    switch (FuzzInput::coreInput(data[0])) {
+    case FuzzInput::Messages:
+        runMessages(core, rest, restSize);
+        break;
+    case FuzzInput::Upload:
+        core.onDataUpdata(FuzzInput::uploadingPeer(), QByteArray(reinterpret_cast<const char*>(rest), int(restSize)));
+        break;
+    case FuzzInput::Batch:
+    case FuzzInput::CoreInputKinds:
+        runBatch(core, rest, restSize);
+        break;
     }
 
     for (const QList<unionCH>& group : comCon::inputSourceGroups()) {
+        for (unionCH member : group)
+            require(comCon::checkedChannelIndex(member) >= 0);
+    }
+    for (const QList<unionCH>& group : comCon::linkGroups()) {
         for (unionCH member : group)
             require(comCon::checkedChannelIndex(member) >= 0);
     }

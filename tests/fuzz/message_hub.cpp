@@ -1,13 +1,16 @@
 // Feeds arbitrary chunks to the message hub on every port it splits and
 // checks what must always hold: nothing crashes or reads past a chunk, and
 // every buffer stays bounded. Each chunk is a port byte, a length byte and
-// that many bytes.
+// that many bytes (device_inputs.h): one run can mix keys, encoder steps,
+// fader reports, the control boards' answers, peer and central-control
+// frames, expansion-unit frames and hot-plug events.
 
 #include "core/comcon.h"
 #include "core/expansion_decoder.h"
 #include "core/platform.h"
 #include "devices/cmsghandle.h"
 #include "quiet_logs.h"
+#include "tests/fuzz/device_inputs.h"
 
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -21,20 +24,6 @@ void require(bool condition)
 {
     if (!condition)
         std::abort();
-}
-
-const SendType& portFor(uint8_t selector)
-{
-    static const SendType ports[] = {
-        SendType(QStringLiteral("UNIX_KEY_FD")),   SendType(QStringLiteral("SOUND_KEY_FD")),
-        SendType(QStringLiteral("ENCODER_DEV_FD")), SendType(QStringLiteral("FADER_FD")),
-        SendType(QStringLiteral("GAIN_FX_FD")),    SendType(QStringLiteral("PC_FD")),
-        SendType(QStringLiteral("NET_UDP_FD"), QStringLiteral("10.0.0.2"), QStringLiteral("5000")),
-        SendType(QStringLiteral("CEN_CTL_FD")),    SendType(QStringLiteral("SLAVE_A")),
-        SendType(QStringLiteral("SLAVE_B")),       SendType(QStringLiteral("NET_HOTPLUG_FD")),
-        SendType(QStringLiteral("SOMETHING_ELSE")),
-    };
-    return ports[selector % (sizeof ports / sizeof ports[0])];
 }
 
 } // namespace
@@ -57,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CMsgHandle hub(queue);
     size_t at = 0;
     while (at + 2 <= size) {
-        const SendType& port = portFor(data[at]);
+        const SendType& port = FuzzInput::hubPort(data[at]);
         const size_t length = qMin<size_t>(data[at + 1], size - at - 2);
         // A copy of exactly the chunk's bytes, so a read past it is caught.
         const QByteArray chunk(reinterpret_cast<const char*>(data + at + 2), int(length));
@@ -69,6 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         require(hub.peerResidue(port).size() <= CMsgHandle::MaxBuffer);
         require(hub.peerCount() <= 3);
         require(hub.expansionResidue(QStringLiteral("SLAVE_A")).size() <= ExpansionDecoder::MaxResidue);
+        require(hub.expansionResidue(QStringLiteral("SLAVE_B")).size() <= ExpansionDecoder::MaxResidue);
     }
     // The gate remembers accepted messages; a fresh run starts without them.
     comCon::resetMessageGates();

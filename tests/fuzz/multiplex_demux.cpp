@@ -3,15 +3,25 @@
 // stays within its cap, no payload is longer than a length field can say,
 // and how the stream was cut into reads changes nothing about the frames.
 // The first input byte chooses the piece size.
+//
+// The frames then go on as the reader hands them on: by their port byte to
+// the message hub, under the logical port's name (the PC or tablet link, the
+// central controller, either expansion unit), whose residues stay bounded.
 
+#include "core/comcon.h"
+#include "core/expansion_decoder.h"
+#include "core/platform.h"
+#include "devices/cmsghandle.h"
 #include "devices/multiplex.h"
 #include "quiet_logs.h"
 
 #include <QList>
 #include <QPair>
+#include <QTemporaryDir>
 #include <QtGlobal>
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 namespace {
 
@@ -22,6 +32,32 @@ void require(bool condition)
 }
 
 using Frames = QList<QPair<int, QByteArray>>;
+
+void handOn(const Frames& frames)
+{
+    static QTemporaryDir root;
+    Platform::setRoot(root.path());
+    static std::vector<unsigned char> image(sizeof(ParameterImage));
+    comCon::UserData = image.data();
+    comCon::EN_CTL.store(true);
+    comCon::INITEND.store(true);
+    // The PC or tablet on the link has connected, as it does first thing.
+    static const bool connected = (comCon::appendConnectObj(SendType(QStringLiteral("PC_FD"))), true);
+    Q_UNUSED(connected);
+
+    ReadQueue queue;
+    CMsgHandle hub(queue);
+    for (const auto& [port, payload] : frames) {
+        const QString name = comCon::IntProtToString(port);
+        if (name.isEmpty())
+            continue;
+        const SendType origin(name);
+        hub.AllDataAnalysis(origin, payload, QTime());
+        require(hub.peerResidue(origin).size() <= CMsgHandle::MaxBuffer);
+        require(hub.expansionResidue(name).size() <= ExpansionDecoder::MaxResidue);
+    }
+    comCon::resetMessageGates();
+}
 
 } // namespace
 
@@ -54,5 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         require(pieces == whole);
         require(demux.buffered() == once.buffered());
     }
+    handOn(pieces);
     return 0;
 }

@@ -6,16 +6,17 @@
 // residue stays bounded, and no control message names a channel without a
 // record.
 //
-// Each chunk is a selector byte, a length byte and that many bytes. The
-// selector's low two bits pick the sender (PC link, a connected UDP peer,
-// the central controller's line, an unknown UDP peer), the next two the
-// wrapping (raw, request frame, central-control frame, reply frame) and the
-// high four the serial.
+// Each chunk is a selector byte, a length byte and that many bytes
+// (device_inputs.h). The selector's low two bits pick the sender (PC link, a
+// connected UDP peer, the central controller's line, an unknown UDP peer),
+// the next two the wrapping (raw, request frame, central-control frame,
+// reply frame) and the high four the serial.
 
 #include "core/comcon.h"
 #include "core/platform.h"
 #include "devices/cmsghandle.h"
 #include "quiet_logs.h"
+#include "tests/fuzz/device_inputs.h"
 
 #include <QTemporaryDir>
 #include <QtGlobal>
@@ -31,36 +32,26 @@ void require(bool condition)
         std::abort();
 }
 
-const SendType& senderFor(uint8_t selector)
-{
-    static const SendType senders[] = {
-        SendType(QStringLiteral("PC_FD")),
-        SendType(QStringLiteral("NET_UDP_FD"), QStringLiteral("10.0.0.2"), QStringLiteral("5000")),
-        SendType(QStringLiteral("CEN_CTL_FD")),
-        SendType(QStringLiteral("NET_UDP_FD"), QStringLiteral("10.0.0.3"), QStringLiteral("5000")),
-    };
-    return senders[selector & 0x03];
-}
-
 QByteArray wrapped(uint8_t selector, QByteArray bytes)
 {
-    const unsigned char serial = selector >> 4;
-    switch ((selector >> 2) & 0x03) {
-    case 1: {
+    const unsigned char serial = FuzzInput::peerSerial(selector);
+    switch (FuzzInput::peerWrapping(selector)) {
+    case FuzzInput::RequestFrame: {
         QByteArray frame;
         comCon::DataToProtocol(frame, serial, bytes);
         return frame;
     }
-    case 2:
+    case FuzzInput::CentralFrame:
         return QByteArray::fromHex("C56636") + char(bytes.size()) + bytes;
-    case 3: {
+    case FuzzInput::ReplyFrame: {
         QByteArray frame;
         comCon::DataToProtocol(frame, serial, bytes);
         return frame.isEmpty() ? frame : QByteArray::fromHex("FD32E2") + frame.mid(3);
     }
-    default:
-        return bytes;
+    case FuzzInput::Raw:
+        break;
     }
+    return bytes;
 }
 
 // A message may name a channel with a record, no channel, the player or a
@@ -84,8 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     comCon::EN_CTL.store(true);
     comCon::INITEND.store(true);
     static const bool registered = [] {
-        comCon::appendConnectObj(senderFor(0));
-        comCon::appendConnectObj(senderFor(1));
+        comCon::appendConnectObj(FuzzInput::peerSender(FuzzInput::PcLink));
+        comCon::appendConnectObj(FuzzInput::peerSender(FuzzInput::ConnectedPeer));
         return true;
     }();
     Q_UNUSED(registered);
@@ -105,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const size_t length = qMin<size_t>(data[at + 1], size - at - 2);
         const QByteArray bytes(reinterpret_cast<const char*>(data + at + 2), int(length));
         at += 2 + length;
-        const SendType& sender = senderFor(selector);
+        const SendType& sender = FuzzInput::peerSender(selector);
         hub.AllDataAnalysis(sender, wrapped(selector, bytes), QTime());
         require(hub.peerResidue(sender).size() <= CMsgHandle::MaxBuffer);
         require(hub.peerCount() <= 4);

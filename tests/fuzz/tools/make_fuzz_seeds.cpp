@@ -11,6 +11,7 @@
 // run it again after a file layout changes and commit what changed.
 
 #include "boards.h"
+#include "device_seeds.h"
 #include "core/comcon.h"
 #include "core/platform.h"
 #include "core/runtime_defaults.h"
@@ -253,5 +254,6 @@ int main(int argc, char** argv)
     storageSeeds();
     expansionSeeds();
     fullStateDictionary();
+    g_failed = !writeDeviceSeeds(g_fuzzFolder) || g_failed;
     return g_failed ? 1 : 0;
 }
