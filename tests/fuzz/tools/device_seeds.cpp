@@ -241,12 +241,9 @@ ExpansionFrames expansionFrames()
 // Kernel hot-plug events as the console's netlink socket reads them.
 QList<QByteArray> hotplugEvents()
 {
-    return {QByteArrayLiteral("add@/devices/platform/soc/2100000.aips-bus/2184200.usb/ci_hdrc.1/usb1/1-1/"
-                              "1-1:1.0/host0/target0:0:0/0:0:0:0/block/sda/sda1"),
-            QByteArrayLiteral("remove@/devices/platform/soc/2100000.aips-bus/2184200.usb/ci_hdrc.1/usb1/1-1/"
-                              "1-1:1.0/host0/target0:0:0/0:0:0:0/block/sda/sda1"),
-            QByteArrayLiteral("add@/devices/platform/soc/2100000.aips-bus/2184200.usb/ci_hdrc.1/usb1/1-1/"
-                              "1-1:1.0/0003:046D:C077.0001/input/input2/mouse0")};
+    const QByteArray disk = "/devices/platform/soc/usb1/1-1/1-1:1.0/host0/target0:0:0/0:0:0:0/block/sda/sda1";
+    return {"add@" + disk, "remove@" + disk,
+            QByteArrayLiteral("add@/devices/platform/soc/usb1/1-2/1-2:1.0/0003:0001:0002.0001/input/input2/mouse0")};
 }
 
 // --- message_hub -------------------------------------------------------------
