@@ -206,6 +206,14 @@ public:
         std::lock_guard<std::mutex> lock(m_mutex);
         return {m_history[counter].back().value, m_history[counter].back().ns};
     }
+    // The counter's first value after the last restart and when it changed
+    // to it; the value it had then when it has not changed.
+    std::pair<int, std::int64_t> first(size_t counter) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        const Sample& sample = m_history[counter][std::min<size_t>(1, m_history[counter].size() - 1)];
+        return {sample.value, sample.ns};
+    }
     // Forgets the history: each counter starts again from its value now.
     void restart()
     {
@@ -452,6 +460,33 @@ void quietLogs()
     registerDeviceMessageTypes();
 }
 
+// A round's time joins measured and is the iteration's time; between() then
+// runs untimed (waiting for the round's outcome, a reference, a stop).
+void recordRound(benchmark::State& state, std::vector<std::int64_t>& measured, std::int64_t ns,
+                 const std::function<void()>& between)
+{
+    measured.push_back(ns);
+    state.SetIterationTime(double(ns) / 1e9);
+    state.PauseTiming();
+    between();
+    state.ResumeTiming();
+}
+
+// The tail of a round that ends with channel ch's mute frame at index frame
+// of the DSP's frames: from start to the board's taking it is the round's
+// time; then, untimed, the console shows outcome and the same frame written
+// straight to the line gives the bare line's time.
+void recordMuteRound(benchmark::State& state, InProcessConsole& console, ChangeClock& clock, std::int64_t start,
+                     int frame, unionCH ch, std::vector<std::int64_t>& measured, std::vector<std::int64_t>& bare,
+                     const std::function<bool()>& outcome)
+{
+    recordRound(state, measured, clock.reached(0, frame + 1) - start, [&] {
+        spinUntil(outcome, 2000);
+        spinFor(5);
+        bare.push_back(bareLine(console, clock, mutePayload(ch, false)));
+    });
+}
+
 void reportLatency(benchmark::State& state, const QString& figure, const std::vector<std::int64_t>& measured,
                    const std::vector<std::int64_t>& bare, bool withP50)
 {
@@ -495,16 +530,11 @@ void TouchEditToDspFrame(benchmark::State& state)
             state.SkipWithError("the tap's DSP frame never came");
             return;
         }
-        const std::int64_t ns = clock.reached(0, frame + 1) - start;
-        measured.push_back(ns);
-        state.SetIterationTime(double(ns) / 1e9);
-        state.PauseTiming();
         // The strip shows the echo; then the next tap is a change of its own.
-        const QString shown = QString::fromLatin1(comCon::record(index).mute ? comCon::StyleMuted : comCon::StyleOff);
-        spinUntil([&] { return mute->styleSheet() == shown; }, 2000);
-        spinFor(5);
-        bare.push_back(bareLine(console, clock, mutePayload(ch, false)));
-        state.ResumeTiming();
+        recordMuteRound(state, console, clock, start, frame, ch, measured, bare, [&] {
+            const QString shown = QString::fromLatin1(comCon::record(index).mute ? comCon::StyleMuted : comCon::StyleOff);
+            return mute->styleSheet() == shown;
+        });
     }
     reportLatency(state, QStringLiteral("touch edit -> DSP frame"), measured, bare, true);
 }
@@ -552,20 +582,13 @@ void PeerEditToDspFrame(benchmark::State& state)
             state.SkipWithError("the peer's DSP frame never came");
             return;
         }
-        const std::int64_t ns = clock.reached(0, frame + 1) - start;
-        measured.push_back(ns);
-        state.SetIterationTime(double(ns) / 1e9);
-        state.PauseTiming();
         // The other peers hear of it before the next round.
-        spinUntil([&] {
+        recordMuteRound(state, console, clock, start, frame, ch, measured, bare, [&] {
             for (int p = 1; p < peers.size(); ++p)
                 if (peers.received(p) <= othersBefore[size_t(p - 1)])
                     return false;
             return true;
-        }, 2000);
-        spinFor(5);
-        bare.push_back(bareLine(console, clock, mutePayload(ch, false)));
-        state.ResumeTiming();
+        });
     }
     reportLatency(state, QStringLiteral("peer edit -> DSP frame, %1 peer%2").arg(peerCount).arg(peerCount > 1 ? "s" : ""),
                   measured, bare, false);
@@ -591,13 +614,19 @@ void RecallPushPerLine(benchmark::State& state)
     comCon::Bit_SoundStatus = 3;
     SerialLine* link = console.line("PC_FD");
 
+    // Per line and push: the bytes the line carried, how long it carried
+    // them from its first byte to its last, and when its first byte went out
+    // after the push began.
     struct LineFigure {
         int bytes = 0;
         double seconds = 0;
         double lineSeconds = 0;
+        double startSeconds = 0;
+        double ratio() const { return seconds / lineSeconds; }
     };
-    std::vector<LineFigure> figures(std::size(kLines));
-    double markerSeconds = 0;
+    std::vector<std::vector<LineFigure>> figures(std::size(kLines));
+    // Per push: when the marker returned and the slowest line's bytes.
+    std::vector<std::pair<double, double>> markers;
     for (auto _ : state) {
         // The writer asks unit A for its status every 5 s on the linked
         // line: each push starts right after that query, which then stays
@@ -625,40 +654,63 @@ void RecallPushPerLine(benchmark::State& state)
         double slowest = 0;
         std::int64_t lastByteNs = start;
         for (size_t l = 0; l < std::size(kLines); ++l) {
-            const auto [bytes, at] = clock.last(l);
-            LineFigure& figure = figures[l];
+            const auto [bytes, lastAt] = clock.last(l);
+            const auto [firstBytes, firstAt] = clock.first(l);
+            LineFigure figure;
             figure.bytes = bytes - before[l];
-            figure.seconds = figure.bytes > 0 ? double(at - start) / 1e9 : 0;
-            figure.lineSeconds = figure.bytes * 10.0 / console.line(kLines[l])->baudRate();
+            if (figure.bytes <= 0)
+                continue;
+            const double byteSeconds = 10.0 / console.line(kLines[l])->baudRate();
+            figure.lineSeconds = figure.bytes * byteSeconds;
+            // The boards see the n-th byte of a run n byte times after the
+            // line took it up: when the first bytes arrived tells when the
+            // console's first write reached the line.
+            const double lineStart = double(firstAt - start) / 1e9 - (firstBytes - before[l]) * byteSeconds;
+            figure.startSeconds = std::max(0.0, lineStart);
+            figure.seconds = double(lastAt - start) / 1e9 - figure.startSeconds;
+            figures[l].push_back(figure);
             slowest = std::max(slowest, figure.lineSeconds);
-            lastByteNs = std::max(lastByteNs, at);
+            lastByteNs = std::max(lastByteNs, lastAt);
         }
-        markerSeconds = double(markerNs - start) / 1e9;
+        markers.push_back({double(markerNs - start) / 1e9, slowest});
         state.SetIterationTime(double(lastByteNs - start) / 1e9);
         state.PauseTiming();
         console.settle();
         state.ResumeTiming();
-        state.counters["marker_vs_slowest_line"] = slowest > 0 ? markerSeconds / slowest : 0;
     }
-    double slowest = 0;
+    // Each figure is the push with the median ratio; the counters also say
+    // the worst.
+    auto median = [](std::vector<LineFigure> pushes) {
+        std::sort(pushes.begin(), pushes.end(), [](const LineFigure& a, const LineFigure& b) { return a.ratio() < b.ratio(); });
+        return pushes[pushes.size() / 2];
+    };
     for (size_t l = 0; l < std::size(kLines); ++l) {
-        const LineFigure& figure = figures[l];
-        slowest = std::max(slowest, figure.lineSeconds);
-        if (figure.bytes == 0)
+        if (figures[l].empty())
             continue;
-        const double ratio = figure.seconds / figure.lineSeconds;
-        state.counters[std::string("ratio_") + kLines[l]] = ratio;
-        summary().add({QStringLiteral("recall push on %1 (%2 B, %3 Bd)")
+        const LineFigure figure = median(figures[l]);
+        const double worst = std::max_element(figures[l].begin(), figures[l].end(), [](const LineFigure& a, const LineFigure& b) {
+            return a.ratio() < b.ratio();
+        })->ratio();
+        state.counters[std::string("ratio_") + kLines[l]] = figure.ratio();
+        state.counters[std::string("worst_ratio_") + kLines[l]] = worst;
+        state.counters[std::string("first_byte_ms_") + kLines[l]] = figure.startSeconds * 1e3;
+        summary().add({QStringLiteral("recall push on %1 (%2 B, %3 Bd, 1st byte +%4 ms)")
                            .arg(QLatin1String(kLines[l]))
                            .arg(figure.bytes)
-                           .arg(console.line(kLines[l])->baudRate()),
+                           .arg(console.line(kLines[l])->baudRate())
+                           .arg(figure.startSeconds * 1e3, 0, 'f', 2),
                        msText(figure.seconds * 1e3), QStringLiteral("bytes x 10 / baud ") + msText(figure.lineSeconds * 1e3),
-                       ratio, QStringLiteral("<= 1.2x"), ratio <= 1.2});
+                       figure.ratio(), QStringLiteral("<= 1.2x"), figure.ratio() <= 1.2});
     }
-    const double markerRatio = slowest > 0 ? markerSeconds / slowest : 0;
-    summary().add({QStringLiteral("recall complete (marker returned)"), msText(markerSeconds * 1e3),
-                   QStringLiteral("slowest line's bytes ") + msText(slowest * 1e3), markerRatio,
-                   QStringLiteral("<= 1.2x"), markerRatio > 0 && markerRatio <= 1.2});
+    if (markers.empty())
+        return;
+    auto ratio = [](const std::pair<double, double>& marker) { return marker.second > 0 ? marker.first / marker.second : 0; };
+    std::sort(markers.begin(), markers.end(), [&](const auto& a, const auto& b) { return ratio(a) < ratio(b); });
+    const auto marker = markers[markers.size() / 2];
+    state.counters["marker_vs_slowest_line"] = ratio(marker);
+    summary().add({QStringLiteral("recall complete (marker returned)"), msText(marker.first * 1e3),
+                   QStringLiteral("slowest line's bytes ") + msText(marker.second * 1e3), ratio(marker),
+                   QStringLiteral("<= 1.2x"), ratio(marker) > 0 && ratio(marker) <= 1.2});
 }
 
 // ------------------------------------------------------- the program itself
@@ -847,12 +899,10 @@ void QuickStartToHomePage(benchmark::State& state)
             state.SkipWithError("no home page from a quick start");
             return;
         }
-        measured.push_back(ns);
-        state.SetIterationTime(double(ns) / 1e9);
-        state.PauseTiming();
-        spinFor(CBridge::StartStepDelayMs + 1000);
-        console.stop();
-        state.ResumeTiming();
+        recordRound(state, measured, ns, [&] {
+            spinFor(CBridge::StartStepDelayMs + 1000);
+            console.stop();
+        });
     }
     const double median = percentile(measured, 50);
     const double slowest = percentile(measured, 100);

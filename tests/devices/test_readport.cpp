@@ -89,6 +89,7 @@ private slots:
     void hotplugFromAProcessIsDropped();
     void hotplugFromTheKernelIsQueued();
     void readQueueTakesEverythingAtOnce();
+    void pacedLineReadsAtItsBaudRate_data();
     void pacedLineReadsAtItsBaudRate();
 
 private:
@@ -492,18 +493,32 @@ void ReadPortTest::readQueueTakesEverythingAtOnce()
     QCOMPARE(woken.size(), 1);
 }
 
+void ReadPortTest::pacedLineReadsAtItsBaudRate_data()
+{
+    QTest::addColumn<int>("size");
+    // At 115200 baud a line carries 11520 bytes a second. A line that was
+    // idle has saved up no time for the next bytes: 27 take 2.3 ms.
+    QTest::newRow("a frame on an idle line") << 27;
+    // 5760 bytes take 500 ms, more than the line takes up at once.
+    QTest::newRow("more than the line holds") << 5760;
+}
+
 void ReadPortTest::pacedLineReadsAtItsBaudRate()
 {
+    QFETCH(int, size);
     startConsole(DeviceHarness::SerialLines);
     SerialLine* line = harness->line("FADER_FD");
+    QCOMPARE(line->baudRate(), 115200);
     line->setPacedReading(true);
-    // 2304 bytes at 115200 baud (11520 bytes a second) take 200 ms.
-    const QByteArray block(2304, '\x11');
+    harness->runInHarnessThread([] {});
+    const QByteArray block(size, '\x11');
     QElapsedTimer clock;
     clock.start();
-    QCOMPARE(::write(comCon::portDescriptor(QStringLiteral("FADER_FD")), block.constData(), size_t(block.size())), ssize_t(2304));
-    QVERIFY(waitUntil([&] { return line->received().size() == block.size(); }));
-    QVERIFY2(clock.elapsed() >= 150, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(::write(comCon::portDescriptor(QStringLiteral("FADER_FD")), block.constData(), size_t(size)), ssize_t(size));
+    QVERIFY(waitUntil([&] { return line->received().size() == size; }));
+    const qint64 lineNs = qint64(size) * 1'000'000'000 / 11520;
+    QVERIFY2(clock.nsecsElapsed() >= lineNs, qPrintable(QStringLiteral("%1 ns for %2 bytes, the line needs %3 ns")
+                                                            .arg(clock.nsecsElapsed()).arg(size).arg(lineNs)));
 }
 
 QTEST_GUILESS_MAIN(ReadPortTest)

@@ -1,8 +1,8 @@
 #include "board.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QThread>
+#include <QEventLoop>
+#include <QTimer>
 
 SimulatedBoard::SimulatedBoard(const QString& name) : m_name(name) {}
 
@@ -215,11 +215,20 @@ QByteArray hexBytes(const char* hex)
 bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
 {
     QDeadlineTimer deadline(timeoutMs);
+    if (condition())
+        return true;
+    // This thread's events are handled as they come (the console under test
+    // may live here); what other threads change is looked at every
+    // millisecond, when the recheck timer wakes the wait. The loop gives a
+    // thread without an event dispatcher one.
+    QEventLoop loop;
+    QTimer recheck;
+    recheck.setTimerType(Qt::PreciseTimer);
+    recheck.start(1);
     while (!condition()) {
         if (deadline.hasExpired())
             return condition();
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        QThread::msleep(2);
+        loop.processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

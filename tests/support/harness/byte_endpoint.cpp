@@ -7,14 +7,24 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <sys/timerfd.h>
 #include <unistd.h>
 
 namespace {
-// Short, so a board sees a frame's last byte close to when the line would
-// have carried it (a frame ends on average half an interval before the tick
-// that reads it).
-constexpr int PaceIntervalMs = 2;
 constexpr int ReadSize = 4096;
+// What a paced line takes of the console's bytes ahead of carrying them, as
+// a UART's transmit buffer does.
+constexpr int LineBufferSize = 4096;
+constexpr qint64 NsPerSecond = 1'000'000'000;
+
+qint64 monotonicNs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * NsPerSecond + now.tv_nsec;
+}
 }
 
 ByteEndpoint::ByteEndpoint(int fd, bool readable, QObject* parent)
@@ -23,7 +33,12 @@ ByteEndpoint::ByteEndpoint(int fd, bool readable, QObject* parent)
     m_clock.start();
     if (m_readable && m_fd >= 0) {
         m_readNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
-        connect(m_readNotifier, &QSocketNotifier::activated, this, [this] { readSome(ReadSize); });
+        connect(m_readNotifier, &QSocketNotifier::activated, this, [this] {
+            if (m_paced)
+                takeOntoLine();
+            else
+                incoming(readSome(ReadSize));
+        });
     }
     if (m_fd >= 0) {
         m_writeNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Write, this);
@@ -39,7 +54,12 @@ ByteEndpoint::~ByteEndpoint()
 
 void ByteEndpoint::send(const QByteArray& bytes)
 {
-    QMetaObject::invokeMethod(this, [this, bytes] { outgoing(bytes); }, Qt::QueuedConnection);
+    // A board answering in the harness thread writes at once: its
+    // acknowledgement leaves right after the frame's last byte arrived.
+    if (QThread::currentThread() == thread())
+        outgoing(bytes);
+    else
+        QMetaObject::invokeMethod(this, [this, bytes] { outgoing(bytes); }, Qt::QueuedConnection);
 }
 
 QByteArray ByteEndpoint::received() const
@@ -74,20 +94,31 @@ void ByteEndpoint::setPacedReading(bool paced)
         if (!m_readNotifier)
             return;
         if (paced && bytesPerSecond() > 0) {
-            m_readNotifier->setEnabled(false);
-            if (!m_paceTimer) {
-                m_paceTimer = new QTimer(this);
-                m_paceTimer->setTimerType(Qt::PreciseTimer);
-                connect(m_paceTimer, &QTimer::timeout, this, &ByteEndpoint::paceTick);
+            if (m_lineTimerFd < 0) {
+                m_lineTimerFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+                if (m_lineTimerFd < 0) {
+                    qWarning("paced reading needs a timerfd: %s", strerror(errno));
+                    return;
+                }
+                m_lineTimerNotifier = new QSocketNotifier(m_lineTimerFd, QSocketNotifier::Read, this);
+                connect(m_lineTimerNotifier, &QSocketNotifier::activated, this, [this] {
+                    quint64 expirations = 0;
+                    while (::read(m_lineTimerFd, &expirations, sizeof expirations) < 0 && errno == EINTR) {
+                    }
+                    deliverCarried();
+                });
             }
-            m_paceBudget = 0;
-            m_lastPaceNs = m_clock.nsecsElapsed();
-            m_paceTimer->start(PaceIntervalMs);
+            m_paced = true;
         } else {
-            if (m_paceTimer)
-                m_paceTimer->stop();
-            m_readNotifier->setEnabled(true);
+            // What the line still carries arrives at once.
+            m_paced = false;
+            m_lineFull = false;
+            const QByteArray rest = m_onLine;
+            m_onLine.clear();
+            armLineTimer();
+            incoming(rest);
         }
+        m_readNotifier->setEnabled(true);
     }, Qt::QueuedConnection);
 }
 
@@ -101,42 +132,91 @@ void ByteEndpoint::closeEnd()
     m_readNotifier = nullptr;
     delete m_writeNotifier;
     m_writeNotifier = nullptr;
-    if (m_paceTimer)
-        m_paceTimer->stop();
+    delete m_lineTimerNotifier;
+    m_lineTimerNotifier = nullptr;
+    if (m_lineTimerFd >= 0)
+        ::close(m_lineTimerFd);
+    m_lineTimerFd = -1;
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
 }
 
-void ByteEndpoint::paceTick()
+QByteArray ByteEndpoint::readSome(int maxBytes)
 {
-    // The bytes the line carried since the last tick, from the time that
-    // really passed (a late tick reads more); at least one so slow lines move.
-    const qint64 now = m_clock.nsecsElapsed();
-    m_paceBudget += double(bytesPerSecond()) * double(now - m_lastPaceNs) / 1e9;
-    m_lastPaceNs = now;
-    const int allowed = std::max(1, int(m_paceBudget));
-    const int taken = readSome(allowed);
-    // An idle line saves up nothing for later.
-    m_paceBudget = taken < std::min(allowed, ReadSize) ? 0 : std::max(0.0, m_paceBudget - taken);
-}
-
-int ByteEndpoint::readSome(int maxBytes)
-{
-    if (m_fd < 0)
-        return 0;
+    if (m_fd < 0 || maxBytes <= 0)
+        return {};
     char buffer[ReadSize];
     const ssize_t count = ::read(m_fd, buffer, size_t(std::min(maxBytes, ReadSize)));
-    if (count > 0) {
-        incoming(QByteArray(buffer, int(count)));
-        return int(count);
-    } else if (count == 0 || (errno != EAGAIN && errno != EINTR)) {
+    if (count > 0)
+        return QByteArray(buffer, int(count));
+    if (count == 0 || (errno != EAGAIN && errno != EINTR)) {
         // The console's side is gone (a pty master reads EIO until a slave
         // is open again); stop watching until it is.
         if (m_readNotifier && count == 0)
             m_readNotifier->setEnabled(false);
     }
-    return 0;
+    return {};
+}
+
+void ByteEndpoint::takeOntoLine()
+{
+    // Bytes already carried go first: a line that has fallen idle starts a
+    // new run with these bytes, now.
+    deliverCarried();
+    const QByteArray bytes = readSome(LineBufferSize - m_onLine.size());
+    if (bytes.isEmpty())
+        return;
+    if (m_onLine.isEmpty()) {
+        m_runStartNs = monotonicNs();
+        m_runArrived = 0;
+    }
+    m_onLine.append(bytes);
+    if (m_onLine.size() >= LineBufferSize && m_readNotifier) {
+        m_lineFull = true;
+        m_readNotifier->setEnabled(false);
+    }
+    armLineTimer();
+}
+
+void ByteEndpoint::deliverCarried()
+{
+    if (m_onLine.isEmpty())
+        return;
+    const qint64 rate = bytesPerSecond();
+    qint64 due = m_onLine.size();
+    if (rate > 0) {
+        const qint64 carried = (monotonicNs() - m_runStartNs) * rate / NsPerSecond;
+        due = std::clamp<qint64>(carried - m_runArrived, 0, m_onLine.size());
+    }
+    if (due > 0) {
+        const QByteArray arrived = m_onLine.left(int(due));
+        m_onLine.remove(0, int(due));
+        m_runArrived += due;
+        if (m_lineFull && m_readNotifier) {
+            m_lineFull = false;
+            m_readNotifier->setEnabled(true);
+        }
+        incoming(arrived);
+    }
+    armLineTimer();
+}
+
+void ByteEndpoint::armLineTimer()
+{
+    if (m_lineTimerFd < 0)
+        return;
+    itimerspec when{};      // all zero: disarmed
+    const qint64 rate = bytesPerSecond();
+    if (!m_onLine.isEmpty() && rate > 0) {
+        // Rounded up, so the byte has surely been carried when the timer fires.
+        const qint64 at = m_runStartNs + ((m_runArrived + 1) * NsPerSecond + rate - 1) / rate;
+        when.it_value.tv_sec = time_t(at / NsPerSecond);
+        when.it_value.tv_nsec = long(at % NsPerSecond);
+    } else if (!m_onLine.isEmpty()) {
+        when.it_value.tv_nsec = 1;      // no rate any more: at once
+    }
+    ::timerfd_settime(m_lineTimerFd, TFD_TIMER_ABSTIME, &when, nullptr);
 }
 
 void ByteEndpoint::incoming(const QByteArray& bytes)

@@ -6,9 +6,9 @@
 // can misbehave either way: drop, delay, split or corrupt bytes.
 //
 // An endpoint lives in the harness thread. send(), setFaults() and
-// setPacedReading() may be called from any thread (they are queued to the
-// harness thread, so calls from one thread keep their order); received() and
-// clearReceived() take a lock.
+// setPacedReading() may be called from any thread (from another thread they
+// are queued to the harness thread, so calls from one thread keep their
+// order); received() and clearReceived() take a lock.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -16,7 +16,6 @@
 #include <QObject>
 
 class QSocketNotifier;
-class QTimer;
 
 // Misbehaviour of one direction of an endpoint. Counts apply to the next
 // writes (towards the console) or the next chunks read (from the console).
@@ -46,9 +45,12 @@ public:
     void setRecording(bool on);
 
     void setFaults(Direction direction, const Faults& faults);
-    // Reads the console's bytes no faster than bytesPerSecond() allows, as a
-    // board on a real line would see them; the console's writes then block
-    // once the line's buffer is full. No effect when the endpoint has no rate.
+    // Reads the console's bytes as a board on a real line sees them: each
+    // byte arrives 1 / bytesPerSecond() after the one before it (or after
+    // the console wrote it, when the line was idle), so a board sees a
+    // frame's last byte when the line would have carried it. The line holds
+    // a transmit buffer's worth; the console's writes block once that and the
+    // pty's own buffer are full. No effect when the endpoint has no rate.
     void setPacedReading(bool paced);
 
     // Closes the harness's end: the console sees end of file or a hang-up.
@@ -68,14 +70,22 @@ protected:
     virtual void deliver(const QByteArray& bytes) { Q_UNUSED(bytes); }
 
 private:
-    // Reads and takes in at most maxBytes; how many were read.
-    int readSome(int maxBytes);
+    // What one read from the console's end brings (at most maxBytes); empty
+    // when nothing was there. Stops watching the end when the console's
+    // side is gone.
+    QByteArray readSome(int maxBytes);
+    // Paced reading: takes what the console wrote onto the line, which
+    // carries it byte after byte at its rate.
+    void takeOntoLine();
+    // Hands the bytes the line has carried by now to the boards.
+    void deliverCarried();
+    // Sets the line's timer to the moment its next byte has been carried.
+    void armLineTimer();
     void incoming(const QByteArray& bytes);
     void outgoing(const QByteArray& bytes);
     void receive(const QByteArray& bytes);
     void writeRaw(const QByteArray& bytes);
     void flush();
-    void paceTick();
     // Applies drop, corrupt, delay and split, then calls sink for each piece.
     void applyFaults(Faults& faults, QByteArray bytes, void (ByteEndpoint::*sink)(const QByteArray&));
 
@@ -83,9 +93,16 @@ private:
     bool m_readable = false;
     QSocketNotifier* m_readNotifier = nullptr;
     QSocketNotifier* m_writeNotifier = nullptr;
-    QTimer* m_paceTimer = nullptr;
-    double m_paceBudget = 0;            // harness thread: bytes the line carried, not yet read
-    qint64 m_lastPaceNs = 0;            // harness thread: m_clock at the last pace tick
+    // Paced reading, all in the harness thread. The line carries the bytes
+    // the console wrote in one run while it stays busy: byte n of a run
+    // (counting from 1) has arrived n / bytesPerSecond() after the run began.
+    bool m_paced = false;
+    int m_lineTimerFd = -1;             // a timerfd set to the next byte's arrival
+    QSocketNotifier* m_lineTimerNotifier = nullptr;
+    QByteArray m_onLine;                // read from the console, not yet arrived at the boards
+    bool m_lineFull = false;            // reading stopped until the line takes more
+    qint64 m_runStartNs = 0;            // CLOCK_MONOTONIC when the current run began
+    qint64 m_runArrived = 0;            // bytes of the current run handed to the boards
     QByteArray m_pendingOut;            // harness thread
     Faults m_faults[2];                 // harness thread
     QElapsedTimer m_clock;
