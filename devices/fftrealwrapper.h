@@ -1,18 +1,34 @@
 #pragma once
 
-// A forward real transform of 32768 points with one plan made once and reused
-// for every pass. The analyser writes its samples straight into input(),
-// runs transform() and reads the complex bins in place; calculateFFT() offers
-// the packed real/imaginary layout for callers that want a plain float array.
+// A forward real transform of 32768 points. The analyser writes its samples
+// straight into input(), runs transform() and reads the complex bins in place;
+// calculateFFT() offers the packed real/imaginary layout for callers that want
+// a plain float array.
+//
+// Plans: measuring the fastest plan for this size takes the better part of a
+// second, far too long for the start of the program. So the wrapper is usable
+// at once with an estimated plan, and a thread of its own measures the fast
+// plan on arrays of its own meanwhile (measuring overwrites the arrays it is
+// given). Once that plan is published, transform() runs it on the wrapper's
+// arrays. Both plans compute the same transform; only their speed differs.
 
+#include <atomic>
 #include <complex>
+#include <thread>
 
 class FFTRealWrapper {
 public:
     static constexpr int Points = 32768;
     static constexpr int Bins = Points / 2 + 1;     // 0 .. Nyquist
 
-    FFTRealWrapper();
+    enum class Planning {
+        EstimateThenMeasure,    // the estimated plan until the measured one is ready
+        EstimateOnly,           // the estimated plan for good; no planning thread
+    };
+
+    explicit FFTRealWrapper(Planning planning = Planning::EstimateThenMeasure);
+    // Stops waiting for the measured plan (a measurement under way is let
+    // finish: the planner cannot be interrupted) and joins its thread.
     ~FFTRealWrapper();
 
     FFTRealWrapper(const FFTRealWrapper&) = delete;
@@ -20,7 +36,7 @@ public:
 
     // Points samples, aligned for the transform; written before transform().
     float* input() { return m_input; }
-    // Runs the plan on input(); the result is in bins().
+    // Runs the current plan on input(); the result is in bins().
     void transform();
     // Bins complex values, bin k at k * rate / Points Hz.
     const std::complex<float>* bins() const { return m_bins; }
@@ -30,8 +46,21 @@ public:
     // output[Points/2 + k] = imaginary part of bin k for 0 < k < Points/2.
     void calculateFFT(float* output, const float* input);
 
+    // True once transform() runs the measured plan.
+    bool usesMeasuredPlan() const { return m_measuredPlan.load(std::memory_order_acquire) != nullptr; }
+    // Blocks until the planning thread is done (at once with EstimateOnly).
+    void waitForMeasuredPlan();
+
 private:
+    void measurePlan();
+
     float* m_input = nullptr;
     std::complex<float>* m_bins = nullptr;
-    void* m_plan = nullptr;                         // fftwf_plan
+    void* m_estimatedPlan = nullptr;                // fftwf_plan; made in the constructor
+    // fftwf_plan; written once by the planning thread, read by transform()
+    // in whatever thread runs it, destroyed by the destructor after the join.
+    std::atomic<void*> m_measuredPlan{nullptr};
+    // Set by the destructor, read by the planning thread before it plans.
+    std::atomic<bool> m_stopping{false};
+    std::thread m_planner;                          // joined by waitForMeasuredPlan() or the destructor
 };

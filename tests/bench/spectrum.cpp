@@ -76,6 +76,9 @@ void BM_BareFftwPlan(benchmark::State& state)
 void BM_TransformStep(benchmark::State& state)
 {
     FFTRealWrapper fft;
+    // The wrapper plans in a thread of its own; the bare plan is made only
+    // once it is done, the planner serving one caller at a time.
+    fft.waitForMeasuredPlan();
     BarePlan bare;
     std::copy(bare.input, bare.input + N, fft.input());
     for (auto _ : state)
@@ -87,6 +90,9 @@ void BM_TransformStep(benchmark::State& state)
 
 void BM_WholePass(benchmark::State& state)
 {
+    // The reference first: the analyser's transform then plans from what the
+    // planner learnt making it, at once and never beside it.
+    barePlanNanoseconds();
     SpectrumAnalyserThread analyser;
     QByteArray window = musicLikeWindow();
     quint8* frames = reinterpret_cast<quint8*>(window.data());

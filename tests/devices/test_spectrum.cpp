@@ -1,5 +1,6 @@
 // The analyser's pass against a double-precision reference, its handshake
-// with a capture thread, and the folding of a spectrum into display bars.
+// with a capture thread, the transform's two plans, and the folding of a
+// spectrum into display bars.
 
 #include "devices/fftrealwrapper.h"
 #include "devices/spectrograph.h"
@@ -12,6 +13,7 @@
 
 #include <fftw3.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <functional>
@@ -96,6 +98,8 @@ private slots:
     void noiseMatchesTheDoublePrecisionReference();
     void clippedAboveFullAmplitude();
     void packedTransformLayout();
+    void estimatedAndMeasuredPlansAgree();
+    void destroyedWhileItsPlanIsMeasured();
     void passIsQueuedAndAnnouncedOnce();
     void cancelledPassIsNotAnnounced();
 
@@ -178,6 +182,60 @@ void SpectrumTest::packedTransformLayout()
     QVERIFY(std::fabs(output[N / 2 + 100]) < 0.05f);
     QVERIFY(std::fabs(std::fabs(output[N / 2 + 300]) - N / 2.0f) < 0.05f); // imaginary of bin 300
     QVERIFY(std::fabs(output[300]) < 0.05f);
+}
+
+void SpectrumTest::estimatedAndMeasuredPlansAgree()
+{
+    FFTRealWrapper estimated(FFTRealWrapper::Planning::EstimateOnly);
+    FFTRealWrapper measured;
+    measured.waitForMeasuredPlan();
+    QVERIFY(!estimated.usesMeasuredPlan());
+    QVERIFY(measured.usesMeasuredPlan());
+
+    // Two different inputs in turn: the measured plan must read the wrapper's
+    // own input each time, not the arrays it was measured on.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> sample(-1.0f, 1.0f);
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < N; ++i)
+            estimated.input()[i] = measured.input()[i] = sample(random);
+        estimated.transform();
+        measured.transform();
+        // Noise of unit range gives bins of about sqrt(N) = 181; both plans
+        // round differently, by far less than this.
+        float worst = 0.0f;
+        for (int k = 0; k < FFTRealWrapper::Bins; ++k)
+            worst = std::max(worst, std::abs(estimated.bins()[k] - measured.bins()[k]));
+        QVERIFY2(worst < 1e-3f, qPrintable(QString::number(double(worst))));
+        QVERIFY(std::abs(measured.bins()[0]) > 0.0f);
+    }
+}
+
+void SpectrumTest::destroyedWhileItsPlanIsMeasured()
+{
+    // No wrapper is planning now: forgetting what the planner learnt makes the
+    // next measurement a long one.
+    fftwf_forget_wisdom();
+    {
+        FFTRealWrapper goneAtOnce;
+    }
+    {
+        fftwf_forget_wisdom();
+        FFTRealWrapper usedMeanwhile;
+        // A unit impulse at sample 1 has bins e^(-2 pi i k / N).
+        usedMeanwhile.input()[1] = 1.0f;
+        usedMeanwhile.transform();
+        const std::complex<float> expected = std::polar(1.0f, float(-2.0 * M_PI * 100 / N));
+        QVERIFY(std::abs(usedMeanwhile.bins()[100] - expected) < 1e-5f);
+    }
+
+    // The planner survived both: a new wrapper gets its measured plan.
+    FFTRealWrapper next;
+    next.waitForMeasuredPlan();
+    QVERIFY(next.usesMeasuredPlan());
+    next.input()[1] = 1.0f;
+    next.transform();
+    QVERIFY(std::abs(next.bins()[100] - std::polar(1.0f, float(-2.0 * M_PI * 100 / N))) < 1e-5f);
 }
 
 void SpectrumTest::passIsQueuedAndAnnouncedOnce()
