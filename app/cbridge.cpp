@@ -2,6 +2,7 @@
 
 #include "app/app_log.h"
 #include "app/mainwindow.h"
+#include "app/storedpicture.h"
 #include "core/comcon.h"
 #include "core/comcon_frames.h"
 #include "core/platform.h"
@@ -48,7 +49,7 @@ CBridge::CBridge(int mode, QObject* parent)
     qCInfo(lcApp).noquote() << ">> " + kProductName + "(" + kVersion + "Version_1 2023-02-20)";
 
     // A missing picture leaves the splash screen empty.
-    m_splash = std::make_unique<QSplashScreen>(QPixmap(Platform::path(QStringLiteral("/Data/Logo.jpg"))));
+    m_splash = std::make_unique<QSplashScreen>(storedPicture(QStringLiteral("/Data/Logo.jpg")));
     m_splash->show();
 
     // The workers run before any state is loaded; what they decode meanwhile

@@ -2,12 +2,13 @@
 
 #include "ui_mainwindow.h"
 
+#include "app/storedpicture.h"
+
 #include "buses/mainoutputwindow.h"
 #include "buses/outputwindows.h"
 #include "channels/digitalwindows.h"
 #include "channels/inputwindows.h"
 #include "channels/stereowindows.h"
-#include "core/platform.h"
 #include "effects/fxwindows.h"
 #include "media/musicplayer.h"
 #include "media/sceneswindows.h"
@@ -15,7 +16,6 @@
 #include "mixview/levelwindows.h"
 #include "mixview/matrixwindows.h"
 #include "setup/systemwindows.h"
-#include "storage/comcon_storage.h"
 #include "strips/selectview.h"
 #include "widgets/loadwindows.h"
 #include "widgets/messageboxdca.h"
@@ -28,24 +28,9 @@
 #include <QPixmap>
 #include <QTimer>
 
-#include <optional>
-
 namespace {
 
 constexpr int kMeterRefreshMs = 5;
-// A picture bigger than this is not the console's own.
-constexpr qint64 kPictureLimit = 16 * 1024 * 1024;
-
-// A picture of the console's "/Data" folder; empty when it is missing, not a
-// regular file, too big or not a picture.
-QPixmap dataPicture(const QString& consolePath)
-{
-    QPixmap picture;
-    const std::optional<QByteArray> content = comCon::readStoredFile(Platform::path(consolePath), kPictureLimit);
-    if (content)
-        picture.loadFromData(*content);
-    return picture;
-}
 
 // A full-screen picture over the whole window, above the pages.
 QLabel* fullScreenPicture(QWidget* window)
@@ -59,8 +44,10 @@ QLabel* fullScreenPicture(QWidget* window)
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui_MainWindow)
 {
-    ui->setupUi(this);
+    // Frameless before the form: set later, the flags re-parent the finished
+    // window and restyle every widget of every page once more.
     setWindowFlags(Qt::FramelessWindowHint);
+    ui->setupUi(this);
 
     DLevelBarView* pfl = ui->widget_level_PFL;
     pfl->setDistributionColor(70, 90);
@@ -81,7 +68,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui_MainWindow)
     PopupView::popupView->setParent(this);
     PopupView::popupView->setGeometry(geometry());
 
-    ui->label_logo->setPixmap(dataPicture(QStringLiteral("/Data/MenuLogo.png")));
+    ui->label_logo->setPixmap(storedPicture(QStringLiteral("/Data/MenuLogo.png")));
 
     loadWindow = new LoadWindows(this);
     loadWindow->hide();
@@ -92,7 +79,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui_MainWindow)
     connect(syncWindow, &SyncWindow::sigConnectServer, this, &MainWindow::onConnectNetServer);
 
     logoLabel = fullScreenPicture(this);
-    logoLabel->setPixmap(dataPicture(QStringLiteral("/Data/Logo.jpg")));
+    logoLabel->setPixmap(storedPicture(QStringLiteral("/Data/Logo.jpg")));
 
     lockLabel = fullScreenPicture(this);
     lockLabel->setAlignment(Qt::AlignCenter);
