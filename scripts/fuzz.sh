@@ -3,16 +3,19 @@
 # corpus and using its dictionary. Usage: fuzz.sh <harness> [seconds]
 # (default 300). New interesting inputs go to build-fuzz/corpus/<harness>/;
 # copy the ones worth keeping into tests/fuzz/corpus/<harness>/.
+# fuzz.sh <harness> minimise keeps only the files of
+# tests/fuzz/corpus/<harness>/ that add coverage (libFuzzer's -merge=1), under
+# their own names: run it after adding seeds or found inputs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 name=${1:-}
 seconds=${2:-300}
 if [[ ! "$name" =~ ^[a-z_]+$ || ! -f "$here/tests/fuzz/$name.cpp" ]]; then
-    echo "usage: fuzz.sh <harness> [seconds]; harnesses:" $(cd "$here/tests/fuzz" && ls *.cpp | sed 's/\.cpp$//') >&2
+    echo "usage: fuzz.sh <harness> [seconds | minimise]; harnesses:" $(cd "$here/tests/fuzz" && ls *.cpp | sed 's/\.cpp$//') >&2
     exit 2
 fi
-if [[ ! "$seconds" =~ ^[0-9]+$ ]]; then
-    echo "fuzz.sh: seconds must be a number" >&2
+if [[ ! "$seconds" =~ ^([0-9]+|minimise)$ ]]; then
+    echo "fuzz.sh: seconds must be a number, or minimise" >&2
     exit 2
 fi
 build_dir=${VEVORO_FUZZ_BUILD:-$here/build-fuzz}
@@ -22,14 +25,30 @@ dictionary=()
 if [[ -f "$here/tests/fuzz/$name.dict" ]]; then
     dictionary=(-dict="$here/tests/fuzz/$name.dict")
 fi
-mkdir -p "$build_dir/corpus/$name"
 cd "$build_dir"
 # Harnesses that load files keep them in a private temporary root: in memory
 # it runs several times faster than on disk.
 if [[ -z "${TMPDIR:-}" && -d /dev/shm && -w /dev/shm ]]; then
     export TMPDIR=/dev/shm
 fi
+if [[ "$seconds" == minimise ]]; then
+    merged=$(mktemp -d)
+    trap 'rm -rf -- "$merged"' EXIT
+    QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 "./tests/fuzz_$name" -merge=1 "$merged" "$here/tests/fuzz/corpus/$name"
+    # libFuzzer names the inputs it keeps by the SHA-1 of their content.
+    for input in "$here/tests/fuzz/corpus/$name"/*; do
+        [[ -e "$merged/$(sha1sum < "$input" | cut -d' ' -f1)" ]] || rm -- "$input"
+    done
+    echo "fuzz.sh: $(ls "$here/tests/fuzz/corpus/$name" | wc -l) inputs kept in tests/fuzz/corpus/$name"
+    exit 0
+fi
+mkdir -p "$build_dir/corpus/$name"
 # The harnesses switch the console's log lines off themselves (tests/support/quiet_logs.h).
-QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "./tests/fuzz_$name" "${dictionary[@]}" -max_total_time="$seconds" -print_final_stats=1 \
+# The seeds are single records and frames and small files: inputs kept that
+# small run tens of times faster than whole files, whose longer seeds are
+# fuzzed by their first part. Each input frees what it allocated before the
+# next one starts: a small quarantine still catches a use after free within
+# an input, and spares the fresh pages a large one costs for every file read.
+QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=16 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "./tests/fuzz_$name" "${dictionary[@]}" -max_len=2048 -max_total_time="$seconds" -print_final_stats=1 \
     "$build_dir/corpus/$name" "$here/tests/fuzz/corpus/$name"

@@ -1,9 +1,11 @@
 // Drives the loaders of the settings files and the scene import with
-// arbitrary file text. The input's first line names the file it becomes (one
-// of the current state's settings files, "NULL.txt", "UserModelName.txt" of a
-// user mode or "eth0-setting"); any other first line makes the whole input a
-// scene export that is imported. Only that file's loader runs, so the fuzzer
-// reaches each grammar directly. Whatever the text, nothing may be written
+// arbitrary file text. An input holds one or more files: a line naming one
+// (one of the current state's settings files, "NULL.txt", "UserModelName.txt"
+// of a user mode or "eth0-setting") starts that file, which runs to the next
+// such line; text before the first such line is a scene export, which is
+// imported. The files are loaded in their order, each by its own loader, so
+// the fuzzer reaches each grammar directly and also sees what one file's
+// load leaves for the next. Whatever the text, nothing may be written
 // outside the parts of the image those files carry, and the tables filled
 // from them must stay within their bounds and obey the name rule.
 //
@@ -21,14 +23,19 @@
 #include "fuzz_image_spans.h"
 #include "quiet_logs.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
+#include <QVector>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -81,13 +88,81 @@ void writeFile(const QString& consolePath, const QByteArray& content)
     check(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(content) == content.size());
 }
 
+const Target* targetNamed(const QByteArray& line)
+{
+    for (const Target& target : TARGETS) {
+        if (line == target.name)
+            return &target;
+    }
+    return nullptr;
+}
+
+// One file of an input: a settings file, or the scene export (no target).
+struct Section {
+    const Target* target;
+    QByteArray content;
+};
+
+QVector<Section> sectionsOf(const QByteArray& input)
+{
+    QVector<Section> sections{{nullptr, QByteArray()}};
+    int from = 0;
+    while (from <= input.size()) {
+        int end = input.indexOf('\n', from);
+        if (end < 0)
+            end = input.size();
+        if (const Target* target = targetNamed(input.mid(from, end - from))) {
+            sections.append({target, QByteArray()});
+        } else {
+            // The line, with its line end when it has one, belongs to the
+            // file begun last.
+            sections.last().content += input.mid(from, end + 1 - from);
+        }
+        from = end + 1;
+    }
+    // No text before the first named file: no export.
+    if (sections.size() > 1 && sections.first().content.isEmpty())
+        sections.removeFirst();
+    return sections;
+}
+
+// The private root is "fuzz_settings_files-<pid>-XXXXXX" in the temporary
+// folder. A run that ends in a crash leaves its root behind, so every run
+// first removes the roots of this harness whose process has ended: only
+// folders of this name, owned by this user, whose pid is gone.
+const QString ROOT_PREFIX = QStringLiteral("fuzz_settings_files-");
+
+void removeRootsOfEndedRuns()
+{
+    const QDir temporary(QDir::tempPath());
+    const QFileInfoList roots = temporary.entryInfoList({ROOT_PREFIX + QLatin1Char('*')},
+                                                        QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden);
+    for (const QFileInfo& root : roots) {
+        bool isPid = false;
+        const qint64 pid = root.fileName().mid(ROOT_PREFIX.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&isPid);
+        if (!isPid || pid <= 1 || pid == QCoreApplication::applicationPid() || root.ownerId() != ::getuid())
+            continue;
+        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
+            continue;   // still running, or not ours to judge
+        QDir(root.filePath()).removeRecursively();
+    }
+}
+
+QString privateRootTemplate()
+{
+    return QDir::tempPath() + QLatin1Char('/') + ROOT_PREFIX + QString::number(QCoreApplication::applicationPid())
+        + QStringLiteral("-XXXXXX");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static std::vector<unsigned char> image(comCon::IMAGE_SIZE);
-    static QTemporaryDir root;
+    static const bool cleaned = (removeRootsOfEndedRuns(), true);
+    static QTemporaryDir root(privateRootTemplate());
     static const bool setUp = [] {
+        check(root.isValid());
         quietConsoleLogs();
         comCon::UserData = image.data();
         Platform::setRoot(root.path());
@@ -96,35 +171,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         QDir().mkpath(Platform::path(QStringLiteral("/etc")));
         return true;
     }();
+    (void)cleaned;
     (void)setUp;
 
-    const QByteArray input(reinterpret_cast<const char*>(data), int(size));
-    const int lineEnd = input.indexOf('\n');
-    const QByteArray firstLine = lineEnd < 0 ? input : input.left(lineEnd);
-    const QByteArray rest = lineEnd < 0 ? QByteArray() : input.mid(lineEnd + 1);
-
     std::memset(image.data(), CANARY, image.size());
-    for (int c = 0; c < CHANNEL_RECORDS; ++c)
-        comCon::setChannelColour(c, CANARY_COLOR);
-    comCon::clearChannelNames();
-    comCon::clearLinkGroups();
-    for (int s = 0; s < 16; ++s)
-        comCon::setInputSourceGroup(s, {unionCH(CHANNEL_INPUT, static_cast<unsigned char>(s))});
-
-    const Target* target = nullptr;
-    for (const Target& candidate : TARGETS) {
-        if (firstLine == candidate.name)
-            target = &candidate;
+    {
+        // One hold of the tables' lock for the whole reset, not one per call.
+        comCon::StoredTablesWriteLock tables;
+        for (int c = 0; c < CHANNEL_RECORDS; ++c)
+            comCon::setChannelColour(c, CANARY_COLOR);
+        comCon::clearChannelNames();
+        comCon::clearLinkGroups();
+        for (int s = 0; s < 16; ++s)
+            comCon::setInputSourceGroup(s, {unionCH(CHANNEL_INPUT, static_cast<unsigned char>(s))});
     }
-    if (target) {
-        writeFile(QLatin1String(target->consolePath), rest);
-        target->load();
-    } else {
-        writeFile(QStringLiteral("/scene.dr"), input);
-        comCon::localDataHandleUdisk(Platform::path(QStringLiteral("/scene.dr")));
+
+    bool autoMixLoaded = false;
+    for (const Section& section : sectionsOf(QByteArray::fromRawData(reinterpret_cast<const char*>(data), int(size)))) {
+        if (section.target) {
+            writeFile(QLatin1String(section.target->consolePath), section.content);
+            section.target->load();
+            autoMixLoaded |= section.target->load == comCon::DataInit_Auto;
+        } else {
+            writeFile(QStringLiteral("/scene.dr"), section.content);
+            comCon::localDataHandleUdisk(Platform::path(QStringLiteral("/scene.dr")));
+        }
     }
 
     check(onlyTheirPartsWritten(image.data()));
+    const comCon::StoredTablesReadLock tables;
     for (int c = 82; c < CHANNEL_RECORDS; ++c)
         check(comCon::channelColour(c) == CANARY_COLOR);
     const QHash<int, QString> names = comCon::channelNames();
@@ -141,7 +216,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     const StrGlobal& g = comCon::global();
-    if (target && target->load == comCon::DataInit_Auto)
+    if (autoMixLoaded)
         check(g.autoMixCountX >= 0 && g.autoMixCountX <= 16 && g.autoMixCountY >= 0 && g.autoMixCountY <= 16);
     int sourceMembers = 0;
     for (const QList<unionCH>& group : comCon::inputSourceGroups())

@@ -13,6 +13,8 @@
 #include "boards.h"
 #include "device_seeds.h"
 #include "core/comcon.h"
+#include "core/comcon_reader.h"
+#include "core/expansion_decoder.h"
 #include "core/platform.h"
 #include "core/runtime_defaults.h"
 #include "storage/channel_operations.h"
@@ -101,8 +103,19 @@ void operatorState()
     }
 }
 
-// The harness takes the first line as the settings file's name. A file the
-// operator's state leaves as the factory wrote it is seeded once.
+// A name for a record from its parts: the record name, its channel type and,
+// where the third part is a keyword (a routing destination, an auto-mix
+// group), that keyword too.
+QString recordSeedName(const QStringList& parts)
+{
+    QString name = parts.at(0) + QLatin1Char('_') + parts.at(1);
+    if (parts.size() > 2 && !parts.at(2).isEmpty() && !parts.at(2).at(0).isDigit())
+        name += QLatin1Char('_') + parts.at(2);
+    return name;
+}
+
+// A line naming a settings file starts that file in the harness's input. A
+// file the operator's state leaves as the factory wrote it is seeded once.
 QHash<QString, QByteArray> g_factorySettings;
 
 void settingsSeeds(const QString& prefix)
@@ -133,15 +146,62 @@ void recordSeeds(const QString& mainText, const QString& unitTexts)
         const QStringList parts = comCon::recordParts(line);
         if (parts.size() < 3)
             continue;
-        QString name = parts.at(0) + QLatin1Char('_') + parts.at(1);
-        if (!parts.at(2).at(0).isDigit())
-            name += QLatin1Char('_') + parts.at(2);
+        const QString name = recordSeedName(parts);
         if (written.contains(name))
             continue;
         written.insert(name);
         writeSeed("scene_records", QStringLiteral("record_") + name, line.toUtf8() + '\n');
         if (mainText.contains(line))
             writeSeed("settings_files", QStringLiteral("scene_") + name, "NULL.txt\n" + line.toUtf8() + '\n');
+    }
+}
+
+// The scene export record by record: a file of one record is imported
+// without the header, so every mutation lands in that record's fields.
+void exportRecordSeeds(const QString& exportText)
+{
+    QSet<QString> written;
+    for (const QString& record : exportText.split(QLatin1Char('>'), Qt::SkipEmptyParts)) {
+        const QStringList parts = comCon::recordParts(record);
+        if (parts.size() < 2)
+            continue;
+        const QString name = recordSeedName(parts);
+        if (written.contains(name))
+            continue;
+        written.insert(name);
+        writeSeed("settings_files", QStringLiteral("export_") + name, record.trimmed().toUtf8() + ">\n");
+    }
+}
+
+// A few inputs of several files, in the order a start loads them, so the
+// fuzzer has the shape of a multi-file input to mutate.
+void multiFileSeeds()
+{
+    auto file = [](const char* name) {
+        QByteArray content = readConsoleFile(QStringLiteral("/Data/START/") + QLatin1String(name));
+        if (!content.endsWith('\n'))
+            content += '\n';
+        return QByteArray(name) + '\n' + content;
+    };
+    writeSeed("settings_files", QStringLiteral("files_names_links_automix"),
+              file("ChannelsName.txt") + file("LinkUser.txt") + file("AutoMix.txt"));
+    writeSeed("settings_files", QStringLiteral("files_other_keys_layers"),
+              file("Other.txt") + file("CustomKey.txt") + file("CustomLayer.txt") + file("SoundCard.txt"));
+}
+
+// The full-state dump record by record (mark, direction, code, body), one
+// per code and channel type.
+void dumpRecordSeeds(const QByteArray& dump)
+{
+    QSet<QByteArray> written;
+    QByteArray record;
+    for (comCon::RecordWalker walker(dump); walker.next(record);) {
+        const QByteArray key = record.mid(1, 2).toHex();
+        if (record.size() < 3 || written.contains(key))
+            continue;
+        written.insert(key);
+        writeSeed("full_state_reader", QStringLiteral("record_") + QLatin1String(key),
+                  QByteArray::fromHex("f0f1f2") + record);
     }
 }
 
@@ -157,9 +217,13 @@ void storageSeeds()
     operatorState();
     comCon::saveCurrentState(ALL_AREAS);
     settingsSeeds(QStringLiteral("operator_"));
-    writeSeed("full_state_reader", QStringLiteral("operator_dump"), comCon::toCommunicationDataByteArray());
-    const QByteArray exportText = comCon::SaveUserModeDataUdisk().toUtf8();
-    writeSeed("settings_files", QStringLiteral("operator_export"), exportText);
+    const QByteArray dump = comCon::toCommunicationDataByteArray();
+    writeSeed("full_state_reader", QStringLiteral("operator_dump"), dump);
+    dumpRecordSeeds(dump);
+    const QString exportText = comCon::SaveUserModeDataUdisk();
+    writeSeed("settings_files", QStringLiteral("operator_export"), exportText.toUtf8());
+    exportRecordSeeds(exportText);
+    multiFileSeeds();
     writeSeed("scene_records", QStringLiteral("operator_scene"), comCon::UserDataToString().toUtf8());
     writeSeed("scene_records", QStringLiteral("operator_unit_a"), comCon::UserDataToString_Slave(CHANNEL_SLAVE_A_INPUT).toUtf8());
     writeSeed("scene_records", QStringLiteral("operator_unit_b"), comCon::UserDataToString_Slave(CHANNEL_SLAVE_B_INPUT).toUtf8());
@@ -190,6 +254,10 @@ void expansionSeeds()
     writeSeed("expansion_decoder", QStringLiteral("status_answers"), char(31) + statusAnswers);
     writeSeed("expansion_decoder", QStringLiteral("unit_requests"), char(6) + requests);
     writeSeed("expansion_decoder", QStringLiteral("mixed_bytewise"), char(0) + mixed);
+    // A data frame's header whose body never comes, then more bytes than the
+    // decoder keeps while it waits.
+    const QByteArray longWait = QByteArray::fromHex("fa21d40100") + QByteArray(ExpansionDecoder::MaxResidue, '\x01');
+    writeSeed("expansion_decoder", QStringLiteral("residue_bound"), char(31) + longWait);
 }
 
 // Record marks with every code the reader applies, the version record, and
