@@ -43,12 +43,20 @@ if [[ "$seconds" == minimise ]]; then
     exit 0
 fi
 mkdir -p "$build_dir/corpus/$name"
-# The harnesses switch the console's log lines off themselves (tests/support/quiet_logs.h).
 # The seeds are single records and frames and small files: inputs kept that
 # small run tens of times faster than whole files, whose longer seeds are
-# fuzzed by their first part. Each input frees what it allocated before the
-# next one starts: a small quarantine still catches a use after free within
-# an input, and spares the fresh pages a large one costs for every file read.
+# fuzzed by their first part. The settings files' loaders cost the most per
+# byte, so their inputs stay shorter still.
+longest=2048
+if [[ "$name" == settings_files ]]; then
+    longest=1024
+fi
+# Each input frees what it allocated before the next one starts: a small
+# quarantine still catches a use after free within an input, and spares the
+# fresh pages a large one costs for every file read. Value profiles keep
+# inputs whose numbers come closer to what a reader compares them with, so
+# counts and lengths climb toward the readers' limits. The harnesses switch
+# the console's log lines off themselves (tests/support/quiet_logs.h).
 QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=16 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    "./tests/fuzz_$name" "${dictionary[@]}" -max_len=2048 -max_total_time="$seconds" -print_final_stats=1 \
-    "$build_dir/corpus/$name" "$here/tests/fuzz/corpus/$name"
+    "./tests/fuzz_$name" "${dictionary[@]}" -max_len="$longest" -use_value_profile=1 -max_total_time="$seconds" \
+    -print_final_stats=1 "$build_dir/corpus/$name" "$here/tests/fuzz/corpus/$name"
