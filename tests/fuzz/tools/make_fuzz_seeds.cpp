@@ -8,7 +8,8 @@
 //   make_fuzz_seeds <tests/fuzz folder>
 //
 // The seeds land in corpus/<harness>/ under names starting with "real_";
-// run it again after a file layout changes and commit what changed.
+// run it again after a file layout changes, keep only the inputs that add
+// coverage with `scripts/fuzz.sh <harness> minimise` and commit what changed.
 
 #include "boards.h"
 #include "device_seeds.h"
