@@ -1,4 +1,4 @@
-// Drives the control core on a factory image with what the hub and the pages
+// Drives the control core on the factory state with what the hub and the pages
 // hand it (device_inputs.h; the first byte picks which):
 //  - a run of control messages as peers, keys, encoders and fader reports
 //    can send them: any kind, any channel and second channel, any value and
@@ -11,19 +11,16 @@
 // real channels.
 
 #include "core/comcon.h"
-#include "core/runtime_defaults.h"
 #include "devices/controlcore.h"
-#include "testenvironment.h"
 #include "quiet_logs.h"
 #include "tests/fuzz/device_inputs.h"
+#include "tests/fuzz/factory_world.h"
 
 #include <QByteArray>
 #include <QtGlobal>
 
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <memory>
 
 namespace {
 
@@ -32,47 +29,6 @@ void require(bool condition)
     if (!condition)
         std::abort();
 }
-
-// The factory state, made once, and put back before every input: an upload
-// rewrites names, colours, links and source groups besides the image.
-struct World {
-    TestEnvironment env;
-    QByteArray factoryImage;
-    QList<QList<unionCH>> factorySources;
-    QHash<int, QString> factoryNames;
-    QVector<int> factoryColours;
-
-    World()
-    {
-        env.makeDir("/Data/START");
-        comCon::applyRuntimeDefaults();
-        factoryImage = QByteArray(reinterpret_cast<const char*>(comCon::UserData), comCon::IMAGE_SIZE);
-        factorySources = comCon::inputSourceGroups();
-        factoryNames = comCon::channelNames();
-        for (int index = 0; index < comCon::CHANNELS_IN_USE; ++index)
-            factoryColours.append(comCon::channelColour(index));
-    }
-
-    void restore()
-    {
-        std::memcpy(comCon::UserData, factoryImage.constData(), size_t(factoryImage.size()));
-        for (int source = 0; source < comCon::INPUT_SOURCES; ++source)
-            comCon::setInputSourceGroup(source, factorySources.at(source));
-        comCon::setChannelNames(factoryNames);
-        for (int index = 0; index < comCon::CHANNELS_IN_USE; ++index)
-            comCon::setChannelColour(index, factoryColours.at(index));
-        comCon::clearLinkGroups();
-        comCon::setLinkGroup(0, {unionCH(CHANNEL_INPUT, 0), unionCH(CHANNEL_INPUT, 1)});
-        comCon::record(0).linkGroup = 1;
-        comCon::record(1).linkGroup = 1;
-        comCon::clearMsgUI();
-        // A full-state upload closes input until the displays are ready and
-        // drops a peer that sent a foreign one.
-        comCon::INITEND.store(true);
-        comCon::resetPeersAndPorts();
-        comCon::appendConnectObj(FuzzInput::uploadingPeer());
-    }
-};
 
 void runMessages(ControlCore& core, const uint8_t* data, size_t size)
 {
@@ -91,7 +47,7 @@ void runBatch(ControlCore& core, const uint8_t* data, size_t size)
     size_t at = 0;
     while (at < size) {
         const size_t length = qMin<size_t>(data[at], size - at - 1);
-        core.onBatchDataHandle(FuzzInput::uploadingPeer(),
+        core.onBatchDataHandle(FuzzInput::connectedPeer(),
                                QByteArray(reinterpret_cast<const char*>(data + at + 1), int(length)));
         at += 1 + length;
     }
@@ -103,8 +59,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool quiet = (quietConsoleLogs(), true);
     Q_UNUSED(quiet);
-    static World world;
-    world.restore();
+    static FactoryWorld world;
+    world.restore(FuzzInput::connectedPeer());
     if (size == 0)
         return 0;
 
@@ -116,7 +72,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         runMessages(core, rest, restSize);
         break;
     case FuzzInput::Upload:
-        core.onDataUpdata(FuzzInput::uploadingPeer(), QByteArray(reinterpret_cast<const char*>(rest), int(restSize)));
+        core.onDataUpdata(FuzzInput::connectedPeer(), QByteArray(reinterpret_cast<const char*>(rest), int(restSize)));
         break;
     case FuzzInput::Batch:
     case FuzzInput::CoreInputKinds:

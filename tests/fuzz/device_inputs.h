@@ -19,6 +19,13 @@ namespace FuzzInput {
 // The longest chunk a length byte can announce.
 constexpr int MaxChunk = 0xFF;
 
+// The network peer that has connected, where a harness has one.
+inline const SendType& connectedPeer()
+{
+    static const SendType peer(QStringLiteral("NET_UDP_FD"), QStringLiteral("10.0.0.2"), QStringLiteral("5000"));
+    return peer;
+}
+
 // --- message_hub -------------------------------------------------------------
 // A run of chunks: a port byte, a length byte and that many bytes. The port
 // byte picks one of these ports (modulo their number): every port the hub
@@ -29,10 +36,9 @@ inline const QVector<SendType>& hubPorts()
         SendType(QStringLiteral("UNIX_KEY_FD")),   SendType(QStringLiteral("SOUND_KEY_FD")),
         SendType(QStringLiteral("ENCODER_DEV_FD")), SendType(QStringLiteral("FADER_FD")),
         SendType(QStringLiteral("GAIN_FX_FD")),    SendType(QStringLiteral("PC_FD")),
-        SendType(QStringLiteral("NET_UDP_FD"), QStringLiteral("10.0.0.2"), QStringLiteral("5000")),
-        SendType(QStringLiteral("CEN_CTL_FD")),    SendType(QStringLiteral("SLAVE_A")),
-        SendType(QStringLiteral("SLAVE_B")),       SendType(QStringLiteral("NET_HOTPLUG_FD")),
-        SendType(QStringLiteral("SOMETHING_ELSE")),
+        connectedPeer(),                           SendType(QStringLiteral("CEN_CTL_FD")),
+        SendType(QStringLiteral("SLAVE_A")),       SendType(QStringLiteral("SLAVE_B")),
+        SendType(QStringLiteral("NET_HOTPLUG_FD")), SendType(QStringLiteral("SOMETHING_ELSE")),
     };
     return ports;
 }
@@ -63,7 +69,7 @@ inline const SendType& peerSender(uint8_t selector)
 {
     static const SendType senders[] = {
         SendType(QStringLiteral("PC_FD")),
-        SendType(QStringLiteral("NET_UDP_FD"), QStringLiteral("10.0.0.2"), QStringLiteral("5000")),
+        connectedPeer(),
         SendType(QStringLiteral("CEN_CTL_FD")),
         SendType(QStringLiteral("NET_UDP_FD"), QStringLiteral("10.0.0.3"), QStringLiteral("5000")),
     };
@@ -84,19 +90,12 @@ inline QByteArray peerChunk(PeerSender sender, PeerWrapping wrapping, unsigned c
 // The first byte picks what the rest is (modulo the number of kinds):
 //   Messages  a run of control messages (below), as the hub and the pages
 //             hand them to the control core
-//   Upload    one data upload of a connected peer (family byte and records)
-//   Batch     a run of batch pieces, each a length byte and that many bytes
-//             (count, number, data)
+//   Upload    one data upload of the connected peer (family byte and records)
+//   Batch     a run of batch pieces of that peer, each a length byte and
+//             that many bytes (count, number, data)
 enum CoreInput { Messages = 0, Upload = 1, Batch = 2, CoreInputKinds = 3 };
 
 inline CoreInput coreInput(uint8_t first) { return CoreInput(first % CoreInputKinds); }
-
-// The peer every upload and batch comes from.
-inline const SendType& uploadingPeer()
-{
-    static const SendType peer(QStringLiteral("NET_UDP_FD"), QStringLiteral("10.0.0.2"), QStringLiteral("5000"));
-    return peer;
-}
 
 // A control message: ten bytes: origin, kind, CH type and number, CH2 type
 // and number, value (16 bits, signed, high byte first), refer, list length

@@ -7,16 +7,14 @@
 
 #include "core/comcon.h"
 #include "core/expansion_decoder.h"
-#include "core/platform.h"
 #include "devices/cmsghandle.h"
 #include "quiet_logs.h"
 #include "tests/fuzz/device_inputs.h"
+#include "tests/fuzz/factory_world.h"
 
-#include <QTemporaryDir>
 #include <QtGlobal>
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -32,15 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool quiet = (quietConsoleLogs(), true);
     Q_UNUSED(quiet);
-    // Keys save settings and export files: all of it stays in a private root.
-    static QTemporaryDir root;
-    Platform::setRoot(root.path());
-    // Fader reports are applied to an image of the console's own layout.
-    static std::vector<unsigned char> image(sizeof(ParameterImage));
-    comCon::UserData = image.data();
-    comCon::EN_CTL.store(true);
-    comCon::INITEND.store(true);
-    comCon::EN_FADER.store(true);
+    // Keys save settings and export files: all of it stays in a private
+    // root. Every input starts from the factory state with the UDP peer
+    // connected, so its requests are decoded as well.
+    static FactoryWorld world;
+    world.restore(FuzzInput::connectedPeer());
 
     ReadQueue queue;
     CMsgHandle hub(queue);
@@ -60,7 +54,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         require(hub.expansionResidue(QStringLiteral("SLAVE_A")).size() <= ExpansionDecoder::MaxResidue);
         require(hub.expansionResidue(QStringLiteral("SLAVE_B")).size() <= ExpansionDecoder::MaxResidue);
     }
-    // The gate remembers accepted messages; a fresh run starts without them.
-    comCon::resetMessageGates();
     return 0;
 }

@@ -10,18 +10,16 @@
 
 #include "core/comcon.h"
 #include "core/expansion_decoder.h"
-#include "core/platform.h"
 #include "devices/cmsghandle.h"
 #include "devices/multiplex.h"
 #include "quiet_logs.h"
+#include "tests/fuzz/factory_world.h"
 
 #include <QList>
 #include <QPair>
-#include <QTemporaryDir>
 #include <QtGlobal>
 #include <cstdint>
 #include <cstdlib>
-#include <vector>
 
 namespace {
 
@@ -35,15 +33,11 @@ using Frames = QList<QPair<int, QByteArray>>;
 
 void handOn(const Frames& frames)
 {
-    static QTemporaryDir root;
-    Platform::setRoot(root.path());
-    static std::vector<unsigned char> image(sizeof(ParameterImage));
-    comCon::UserData = image.data();
-    comCon::EN_CTL.store(true);
-    comCon::INITEND.store(true);
+    if (frames.isEmpty())
+        return;
     // The PC or tablet on the link has connected, as it does first thing.
-    static const bool connected = (comCon::appendConnectObj(SendType(QStringLiteral("PC_FD"))), true);
-    Q_UNUSED(connected);
+    static FactoryWorld world;
+    world.restore(SendType(QStringLiteral("PC_FD")));
 
     ReadQueue queue;
     CMsgHandle hub(queue);
@@ -56,7 +50,6 @@ void handOn(const Frames& frames)
         require(hub.peerResidue(origin).size() <= CMsgHandle::MaxBuffer);
         require(hub.expansionResidue(name).size() <= ExpansionDecoder::MaxResidue);
     }
-    comCon::resetMessageGates();
 }
 
 } // namespace
