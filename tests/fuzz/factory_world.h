@@ -31,8 +31,9 @@ public:
             m_colours.append(comCon::channelColour(index));
     }
 
-    // The factory image and tables, inputs 1 and 2 linked, the panel and the
-    // flags as at start, and one peer connected.
+    // The factory image and tables, inputs 1 and 2 linked, input 1 the
+    // current channel, the panel and the flags as at start, and one peer
+    // connected.
     void restore(const SendType& connectedPeer)
     {
         std::memcpy(comCon::UserData, m_image.constData(), size_t(m_image.size()));
@@ -45,6 +46,7 @@ public:
         comCon::setLinkGroup(0, {unionCH(CHANNEL_INPUT, 0), unionCH(CHANNEL_INPUT, 1)});
         comCon::record(0).linkGroup = 1;
         comCon::record(1).linkGroup = 1;
+        comCon::setCurrentCH(unionCH(CHANNEL_INPUT, 0));
         comCon::clearMsgUI();
         comCon::resetMessageGates();
         comCon::resetSurface();

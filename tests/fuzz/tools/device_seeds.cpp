@@ -27,7 +27,6 @@
 #include <QtEndian>
 
 #include <algorithm>
-#include <functional>
 
 #include <cstdio>
 
@@ -274,6 +273,11 @@ QList<HubSeed> hubSeeds()
             + FuzzInput::hubChunk(QStringLiteral("ENCODER_DEV_FD"), littleEndian32(2000 + step))
             + FuzzInput::hubChunk(QStringLiteral("ENCODER_DEV_FD"), littleEndian32(2000 + step));
 
+    QList<QByteArray> requests;
+    quint8 serial = 1;
+    for (const QByteArray& payload : peerRequestPayloads())
+        requests.append(PcPeer::request(serial++, payload));
+
     const QByteArray report = faderBoardFrames().first();
     const ExpansionFrames units = expansionFrames();
     QList<QByteArray> peerFrames = peerGreeting(1);
@@ -292,6 +296,7 @@ QList<HubSeed> hubSeeds()
                                       + chunks(QStringLiteral("NET_UDP_FD"), peerGreeting(5))
                                       + FuzzInput::hubChunk(QStringLiteral("CEN_CTL_FD"),
                                                             CentralController::command(QByteArray::fromHex("0203")))},
+        {QStringLiteral("peer_requests"), chunks(FuzzInput::connectedPeer().name, requests)},
         {QStringLiteral("expansion"), FuzzInput::hubChunk(QStringLiteral("SLAVE_A"), units.unitA)
                                           + FuzzInput::hubChunk(QStringLiteral("SLAVE_B"), units.unitB)},
         {QStringLiteral("hotplug"), chunks(QStringLiteral("NET_HOTPLUG_FD"), hotplugEvents())},
@@ -300,9 +305,15 @@ QList<HubSeed> hubSeeds()
 
 // --- control_core ------------------------------------------------------------
 
-// The control messages the hub makes of a run of chunks, as the control
+void feedHubChunks(CMsgHandle& hub, const QByteArray& run)
+{
+    for (int at = 0; at + 2 <= run.size(); at += 2 + quint8(run.at(at + 1)))
+        hub.AllDataAnalysis(FuzzInput::hubPort(quint8(run.at(at))), run.mid(at + 2, quint8(run.at(at + 1))), QTime());
+}
+
+// The control messages the hub makes of a run of its chunks, as the control
 // core's message layout says them.
-QByteArray hubMessages(const QByteArray& run, const std::function<void(CMsgHandle&, const QByteArray&)>& feed)
+QByteArray hubMessages(const QByteArray& run)
 {
     ReadQueue queue;
     CMsgHandle hub(queue);
@@ -311,15 +322,9 @@ QByteArray hubMessages(const QByteArray& run, const std::function<void(CMsgHandl
         messages += FuzzInput::messageBytes(origin.name, msg);
         comCon::removeMsg(msg);
     });
-    feed(hub, run);
+    feedHubChunks(hub, run);
     comCon::resetMessageGates();
     return messages;
-}
-
-void feedHubChunks(CMsgHandle& hub, const QByteArray& run)
-{
-    for (int at = 0; at + 2 <= run.size(); at += 2 + quint8(run.at(at + 1)))
-        hub.AllDataAnalysis(FuzzInput::hubPort(quint8(run.at(at))), run.mid(at + 2, quint8(run.at(at + 1))), QTime());
 }
 
 // Uploads as a peer sends them: the family byte (the peer code of the
@@ -440,6 +445,8 @@ bool writeDeviceSeeds(const QString& fuzzFolder)
     quietConsoleLogs();
     comCon::EN_CTL.store(true);
     comCon::INITEND.store(true);
+    // Keys and encoders act on the current channel.
+    comCon::setCurrentCH(unionCH(CHANNEL_INPUT, 0));
     const SendType connected = FuzzInput::peerSender(FuzzInput::ConnectedPeer);
     comCon::appendConnectObj(connected);
     comCon::appendConnectObj(FuzzInput::peerSender(FuzzInput::PcLink));
@@ -449,7 +456,7 @@ bool writeDeviceSeeds(const QString& fuzzFolder)
     for (const HubSeed& seed : hubSeeds()) {
         out.seed("message_hub", seed.name, seed.run);
         everything += seed.run;
-        const QByteArray messages = hubMessages(seed.run, feedHubChunks);
+        const QByteArray messages = hubMessages(seed.run);
         if (messages.size() > 1)
             out.seed("control_core", QStringLiteral("messages_") + seed.name, messages);
     }
@@ -457,12 +464,10 @@ bool writeDeviceSeeds(const QString& fuzzFolder)
 
     // Peer requests: each family from a connected peer, answered (serial 1);
     // the greeting of an unknown one; a reply and a central-control command.
-    QByteArray requests;
     for (const QByteArray& payload : peerRequestPayloads()) {
         const QByteArray chunk = FuzzInput::peerChunk(FuzzInput::ConnectedPeer, FuzzInput::RequestFrame, 1, payload);
         out.seed("peer_requests",
                  QStringLiteral("request_%1").arg(quint8(payload.at(1)), 2, 16, QLatin1Char('0')), chunk);
-        requests += chunk;
     }
     QByteArray session;
     for (const QByteArray& frame : peerGreeting(1))
@@ -470,15 +475,6 @@ bool writeDeviceSeeds(const QString& fuzzFolder)
     session += FuzzInput::peerChunk(FuzzInput::PcLink, FuzzInput::ReplyFrame, 3, QByteArray());
     session += FuzzInput::peerChunk(FuzzInput::CentralLine, FuzzInput::CentralFrame, 0, QByteArray::fromHex("0203"));
     out.seed("peer_requests", QStringLiteral("session"), session);
-    out.seed("control_core", QStringLiteral("messages_peer_requests"),
-             hubMessages(requests, [](CMsgHandle& hub, const QByteArray& run) {
-                 for (int at = 0; at + 2 <= run.size(); at += 2 + quint8(run.at(at + 1))) {
-                     QByteArray frame;
-                     QByteArray payload = run.mid(at + 2, quint8(run.at(at + 1)));
-                     comCon::DataToProtocol(frame, 1, payload);
-                     hub.AllDataAnalysis(FuzzInput::peerSender(quint8(run.at(at))), frame, QTime());
-                 }
-             }));
 
     // Uploads whole and in batch pieces.
     for (const auto& [name, upload] : uploads()) {
