@@ -386,10 +386,13 @@ std::optional<QByteArray> readStoredFile(const QString& path, qint64 limit, QIOD
         return std::nullopt;
     }
     // Kernel tables report no size, and a file may grow while it is read:
-    // the read itself is bounded as well, in chunks the size of real files.
+    // the read itself is bounded as well. A file read whole in one chunk of
+    // its own size (one byte more shows the end) allocates no more than it
+    // holds; kernel tables go on in chunks the size of real files.
+    const qint64 chunkSize = qBound<qint64>(4 * 1024, qint64(status.st_size) + 1, 64 * 1024);
     QByteArray content;
     while (content.size() <= limit) {
-        const QByteArray chunk = file.read(qMin<qint64>(64 * 1024, limit + 1 - content.size()));
+        const QByteArray chunk = file.read(qMin<qint64>(chunkSize, limit + 1 - content.size()));
         if (chunk.isEmpty())
             break;
         content += chunk;
