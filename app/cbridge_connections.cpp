@@ -129,6 +129,9 @@ void CBridge::connectCapture()
 {
     TQRecordData* capture = m_captureThread.get();
     connect(capture, &TQRecordData::spectrumChanged, m_mainWindow.get(), &MainWindow::onSpectrumChanged);
+    connect(m_mainWindow.get(), &MainWindow::sigSpectrumWanted, capture, &TQRecordData::setSpectrumWanted);
+    // What the window announced before the capture existed.
+    capture->setSpectrumWanted(m_mainWindow->isSpectrumWanted());
     // Never emitted: the capture thread feeds a level worker of its own.
     connect(capture, &TQRecordData::sigLevelHandle, m_levelWorker.get(), &DspThread::onLevelHandle);
     connect(capture, &TQRecordData::sigSpecData, m_messageThread.get(), &CMsgHandle::onSpecDataWrite);

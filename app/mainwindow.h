@@ -98,6 +98,10 @@ public:
 
     // Meters (mainwindow_meters.cpp).
     void Sel_UI_Level();
+    // Announces through sigSpectrumWanted() whether a page that shows the
+    // spectrum has come to the front or gone; run on every meter tick.
+    void updateSpectrumWanted();
+    bool isSpectrumWanted() const { return spectrumWanted; }
     void setSpectrumColor(int colour);
     void updatePEQ_G(int index, StrPEQ& peq, QList<int>& bands);
 
@@ -121,6 +125,8 @@ signals:
     // Glyphs of an upload the writer gave up on (UTF-16 code units), for the
     // control core, which keeps the glyph table.
     void sigGlyphsLost(QList<int> units);
+    // The analyser's spectra can be seen (true) or would be thrown away.
+    void sigSpectrumWanted(bool wanted);
 
 public slots:
     // Echoed messages and the send operations (mainwindow_messages.cpp).
@@ -264,6 +270,7 @@ private:
     qint32 lastLevelR = -1;
     qint32 lastComp0 = 0;
     qint32 lastComp1 = 0;
+    bool spectrumWanted = true;                 // as last announced; the analyser starts on
     unionCH currentCH;
     unionCH lastMeterCH;
     QStringList consoleIpList;

@@ -4,6 +4,7 @@
 
 #include "ui_mainwindow.h"
 
+#include "app/app_log.h"
 #include "app/mainwindow_channelpages.h"
 #include "core/comcon_state.h"
 #include "devices/frequencyspectrum.h"
@@ -26,6 +27,24 @@ bool isMeteredOnDetailPage(unsigned char type)
 void MainWindow::onLevelTimer()
 {
     Sel_UI_Level();
+    updateSpectrumWanted();
+}
+
+// The pages onSpectrumChanged() hands spectra to show them only while in
+// front; elsewhere an analysis pass would be thrown away.
+void MainWindow::updateSpectrumWanted()
+{
+    bool wanted = false;
+    if (comCon::isSpectrumSw) {
+        QWidget* front = visiblePage();
+        wanted = front == ui->page_SYS;
+        withChannelPage(pageKindOf(currentCH.type), [front, &wanted](auto* page) { wanted = wanted || page == front; });
+    }
+    if (wanted == spectrumWanted)
+        return;
+    spectrumWanted = wanted;
+    qCDebug(lcApp) << "spectrum analysis" << (wanted ? "on" : "off");
+    emit sigSpectrumWanted(wanted);
 }
 
 void MainWindow::Sel_UI_Level()

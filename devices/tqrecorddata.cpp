@@ -5,6 +5,7 @@
 #include "devices/dspthread.h"
 #include "devices/spectrumanalyser.h"
 
+#include <chrono>
 #include <cstring>
 
 TQRecordData::TQRecordData(QObject* parent)
@@ -30,27 +31,45 @@ TQRecordData::~TQRecordData()
 
 bool TQRecordData::recordSound()
 {
-    m_stopped = false;
+    setStopped(false);
     return true;
 }
 
 void TQRecordData::stop()
 {
-    m_stopped = true;
+    setStopped(true);
 }
 
 void TQRecordData::finish()
 {
-    m_finishing = true;
-    m_stopped = true;
+    {
+        const std::lock_guard<std::mutex> lock(m_wakeLock);
+        m_finishing = true;
+        m_stopped = true;
+    }
+    m_wake.notify_all();
     wait();
     // The worker may still be decoding the last block, which lives here.
     m_levelWorker.reset();
 }
 
+void TQRecordData::setStopped(bool stopped)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_wakeLock);
+        m_stopped = stopped;
+    }
+    m_wake.notify_all();
+}
+
 void TQRecordData::onWriteRecData(bool state)
 {
     m_export = state;
+}
+
+void TQRecordData::setSpectrumWanted(bool wanted)
+{
+    m_spectrumWanted = wanted;
 }
 
 void TQRecordData::getData(const unsigned* frames, unsigned* stereo, unsigned count)
@@ -63,20 +82,22 @@ void TQRecordData::getData(const unsigned* frames, unsigned* stereo, unsigned co
 
 void TQRecordData::run()
 {
-    while (!m_finishing) {
-        if (m_stopped) {
-            QThread::usleep(100);
-            continue;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(m_wakeLock);
+            m_wake.wait(lock, [this] { return m_finishing || !m_stopped; });
+            if (m_finishing)
+                return;
         }
         record();
-        m_stopped = true;
+        setStopped(true);
     }
 }
 
-void TQRecordData::pause(int milliseconds) const
+void TQRecordData::pause(int milliseconds)
 {
-    for (int waited = 0; waited < milliseconds && !m_stopped; waited += 10)
-        QThread::msleep(unsigned(qMin(10, milliseconds - waited)));
+    std::unique_lock<std::mutex> lock(m_wakeLock);
+    m_wake.wait_for(lock, std::chrono::milliseconds(milliseconds), [this] { return bool(m_stopped); });
 }
 
 bool TQRecordData::openDevice(pcm_container* pcm)
@@ -97,7 +118,7 @@ void TQRecordData::record()
 {
     pcm_container pcm;
     if (openDevice(&pcm)) {
-        m_pendingBegin = m_pendingEnd = 0;
+        m_pendingBegin = m_pendingEnd = m_exportBegin = 0;
         m_passCounter = 0;
 
         while (!m_stopped) {
@@ -131,33 +152,43 @@ void TQRecordData::handleBlock(long frames)
     appendAnalysisSamples(frames);
     if (!m_analyser->isReady())
         return;
-
-    // Above 100: the export goes out on every 102nd pass.
-    if (m_passCounter > ExportPasses - 2) {
-        m_passCounter = 0;
-        if (m_export)
-            emit sigSpecData(QByteArray(m_pending.constData() + m_pendingBegin,
-                                        m_pendingEnd - m_pendingBegin));
-    } else {
-        ++m_passCounter;
-    }
-    startAnalysisPass();
+    countPass();
+    if (m_spectrumWanted)
+        startAnalysisPass();
+    else
+        m_exportBegin = m_pendingEnd;   // the samples stay pending for the window
 }
 
 void TQRecordData::appendAnalysisSamples(long frames)
 {
     const int bytes = int(frames) * 8;
     if (m_pendingEnd + bytes > m_pending.size()) {
-        // Keep the newest window's worth at the front and go on from there.
-        const int keep = qMin(m_pendingEnd - m_pendingBegin, WindowBytes);
-        std::memmove(m_pending.data(), m_pending.constData() + m_pendingEnd - keep, size_t(keep));
-        m_pendingBegin = 0;
-        m_pendingEnd = keep;
+        // Keep what is pending (a window at most) at the front and go on
+        // from there.
+        const int shift = m_pendingBegin;
+        std::memmove(m_pending.data(), m_pending.constData() + shift, size_t(m_pendingEnd - shift));
+        m_pendingBegin -= shift;
+        m_pendingEnd -= shift;
+        m_exportBegin -= shift;
     }
     getData(reinterpret_cast<const unsigned*>(m_block.constData()),
             reinterpret_cast<unsigned*>(m_pending.data() + m_pendingEnd), unsigned(frames));
     m_pendingEnd += bytes;
     m_pendingBegin = qMax(m_pendingBegin, m_pendingEnd - WindowBytes);
+    m_exportBegin = qMax(m_exportBegin, m_pendingBegin);
+}
+
+// Above 100: the export goes out on every 102nd pass, with the samples that
+// arrived since the pass before it.
+void TQRecordData::countPass()
+{
+    if (m_passCounter > ExportPasses - 2) {
+        m_passCounter = 0;
+        if (m_export)
+            emit sigSpecData(QByteArray(m_pending.constData() + m_exportBegin, m_pendingEnd - m_exportBegin));
+    } else {
+        ++m_passCounter;
+    }
 }
 
 void TQRecordData::startAnalysisPass()
@@ -167,6 +198,6 @@ void TQRecordData::startAnalysisPass()
     // Slide the window by the new samples and put them at its end.
     std::memmove(window, window + pending, size_t(WindowBytes - pending));
     std::memcpy(window + WindowBytes - pending, m_pending.constData() + m_pendingBegin, size_t(pending));
-    m_pendingBegin = m_pendingEnd = 0;
+    m_pendingBegin = m_pendingEnd = m_exportBegin = 0;
     m_analyser->calculate(reinterpret_cast<unsigned char*>(window), 2, 32, 48000);
 }

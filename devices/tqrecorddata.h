@@ -8,6 +8,12 @@
 //
 // It never waits for its consumers: a busy level worker skips the block, and
 // while the analyser is busy the samples wait (one window at most).
+//
+// A spectrum nobody can see is not computed: while setSpectrumWanted(false)
+// holds, every block the analyser is free for still counts as a pass (the
+// export keeps its cadence and its contents), but the window is not slid and
+// no transform runs. The samples wait instead, so the first pass once the
+// spectrum is wanted again sees the newest window.
 
 #include "devices/alsa_capture.h"
 #include "devices/frequencyspectrum.h"
@@ -16,7 +22,9 @@
 #include <QThread>
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 class DspThread;
 class SpectrumAnalyser;
@@ -42,6 +50,7 @@ public:
     // Time between attempts to open a capture device that failed.
     void setRetryInterval(int milliseconds) { m_retryMs = milliseconds; }
 
+    bool isSpectrumWanted() const { return m_spectrumWanted; }
     DspThread* levelWorker() const { return m_levelWorker.get(); }
     SpectrumAnalyser* analyser() const { return m_analyser; }
 
@@ -50,6 +59,8 @@ public:
 
 public slots:
     void onWriteRecData(bool state);
+    // Whether a page that shows the spectrum is in front; on at construction.
+    void setSpectrumWanted(bool wanted);
 
 signals:
     void spectrumChanged(const FrequencySpectrum& spectrum);
@@ -66,12 +77,22 @@ private:
     bool openDevice(pcm_container* pcm);
     void handleBlock(long frames);
     void appendAnalysisSamples(long frames);
+    void countPass();
     void startAnalysisPass();
-    void pause(int milliseconds) const;
+    // Sleeps until the time is up or the capture run is stopped.
+    void pause(int milliseconds);
+    // Changes the stop flag under the wake lock and wakes the capture thread.
+    void setStopped(bool stopped);
 
+    // Written by any thread under m_wakeLock, which a waiting capture thread
+    // holds; the capture run reads m_stopped once a block without it.
     std::atomic<bool> m_stopped{true};
     std::atomic<bool> m_finishing{false};
+    std::mutex m_wakeLock;
+    std::condition_variable m_wake;                 // a run flag changed
+    // Written by the GUI thread, read by the capture thread.
     std::atomic<bool> m_export{false};
+    std::atomic<bool> m_spectrumWanted{true};
     std::atomic<int> m_retryMs{1000};
     SpectrumAnalyser* m_analyser;                   // child, lives in the creator's thread
     std::unique_ptr<DspThread> m_levelWorker;
@@ -81,8 +102,11 @@ private:
     QByteArray m_block;
     QByteArray m_levelBlock;
     QByteArray m_window;
-    QByteArray m_pending;                           // analysis bytes since the last pass
+    // Analysis bytes not yet in the window, the newest window's worth at
+    // most; those from m_exportBegin on arrived since the last pass.
+    QByteArray m_pending;
     int m_pendingBegin = 0;
     int m_pendingEnd = 0;
+    int m_exportBegin = 0;
     int m_passCounter = 0;
 };

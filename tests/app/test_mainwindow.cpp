@@ -265,6 +265,7 @@ private slots:
     void theLargerSideIsHandedOver();
     void aChannelWithoutARecordIsMeteredByNoPage();
     void spectraGoToTheOnePageWithAnAnalyser();
+    void theAnalyserIsWantedWhileItsPageIsInFront();
     void theAnalyserColourFollowsItsNumber_data();
     void theAnalyserColourFollowsItsNumber();
 
@@ -1077,6 +1078,40 @@ void MainWindowTest::spectraGoToTheOnePageWithAnAnalyser()
     clearCalls(window.get(), *overviewLog);
     window->onSpectrumChanged(spectrum);
     QCOMPARE(calledPages(window.get(), *overviewLog, "spectrumChanged"), QStringList{"System"});
+}
+
+void MainWindowTest::theAnalyserIsWantedWhileItsPageIsInFront()
+{
+    QSignalSpy announced(window.get(), &MainWindow::sigSpectrumWanted);
+    const auto tick = [this] {
+        window->onLevelTimer();
+        return window->isSpectrumWanted();
+    };
+
+    QVERIFY(!tick());                               // the overview
+    QVERIFY(!tick());
+    select(unionCH(CHANNEL_STEREO, 0));
+    QVERIFY(tick());
+    pressTitle(MainWindow::TitleHome);
+    QVERIFY(!tick());
+    select(unionCH(CHANNEL_INPUT, 3));
+    QVERIFY(tick());
+    comCon::isSpectrumSw = false;
+    QVERIFY(!tick());
+    comCon::isSpectrumSw = true;
+    QVERIFY(tick());
+    select(unionCH(CHANNEL_MATRIX, 2));             // no EQ curve
+    QVERIFY(!tick());
+    pressTitle(MainWindow::TitleSystem);            // whatever the channel
+    QVERIFY(tick());
+    pressTitle(MainWindow::TitleScenes);
+    QVERIFY(!tick());
+
+    // Announced once per change.
+    QList<bool> changes;
+    for (const QList<QVariant>& emission : announced)
+        changes << emission.first().toBool();
+    QCOMPARE(changes, (QList<bool>{false, true, false, true, false, true, false, true, false}));
 }
 
 void MainWindowTest::theAnalyserColourFollowsItsNumber_data()

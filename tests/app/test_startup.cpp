@@ -11,6 +11,7 @@
 
 #include "app/cbridge.h"
 #include "app/mainwindow.h"
+#include "channels/inputwindows.h"
 #include "core/comcon.h"
 #include "core/comcon_dsp.h"
 #include "core/metatypes.h"
@@ -19,6 +20,7 @@
 #include "devices/comcon_screen.h"
 #include "devices/controlcore.h"
 #include "devices/device_metatypes.h"
+#include "devices/tqrecorddata.h"
 #include "storage/settings_files.h"
 
 #include <QFile>
@@ -133,6 +135,7 @@ private slots:
     void eventFilterDropsTheFirstMoveAfterEachPress_data();
     void eventFilterDropsTheFirstMoveAfterEachPress();
     void startWithoutAnyDeviceReachesTheStartStep();
+    void theAnalyserRunsWhileItsSpectrumIsInFront();
     void programStopsWithoutItsImage();
 
 private:
@@ -197,6 +200,25 @@ void StartupTest::start(int mode)
 void StartupTest::waitForStartStep()
 {
     QTRY_VERIFY_WITH_TIMEOUT(bridge->startStepDone(), kWaitMs);
+}
+
+void StartupTest::theAnalyserRunsWhileItsSpectrumIsInFront()
+{
+    standUpBoards();
+    start(CBridge::NormalStart);
+    MainWindow* window = bridge->mainWindow();
+    const TQRecordData* capture = bridge->captureThread();
+    // The start opens input 1 on its EQ page, whose curve shows the spectrum.
+    QTRY_COMPARE_WITH_TIMEOUT(window->visiblePage(), static_cast<QWidget*>(window->inputWindows()), kWaitMs);
+    QTRY_VERIFY(capture->isSpectrumWanted());
+
+    window->onCtlPageSwitch(MainWindow::TitleHome);
+    QCOMPARE(window->visiblePage(), window->mainPageWidget());
+    QVERIFY(window->isOverviewActive());
+    QTRY_VERIFY(!capture->isSpectrumWanted());
+
+    window->onCtlPageSwitch(MainWindow::TitleSystem);
+    QTRY_VERIFY(capture->isSpectrumWanted());
 }
 
 void StartupTest::normalStartSendsEachLinesFramesInOrder()

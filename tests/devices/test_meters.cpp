@@ -8,6 +8,7 @@
 #include "devices/tqrecorddata.h"
 #include "meter_stream.h"
 #include "testenvironment.h"
+#include "thread_spy.h"
 
 #include <QSignalSpy>
 #include <QtEndian>
@@ -37,6 +38,17 @@ QVector<double> ramp(int first, int count = 48)
 QVector<double> steady(double dB, int count = 48)
 {
     return QVector<double>(count, dB);
+}
+
+// Blocks whose stereo samples carry a full-scale 1500 Hz sine (32 samples a
+// period, so the repeated last block keeps it seamless).
+void putSine(Block& block)
+{
+    for (int f = 0; f < 512; ++f) {
+        const qint32 s = qint32(std::lround(2147483647.0 * std::sin(2.0 * M_PI * 1500 * f / 48000)));
+        block.setSample(f, 0, s);
+        block.setSample(f, 1, s);
+    }
 }
 
 Block allStreams(double dB)
@@ -69,6 +81,8 @@ private slots:
 
     void captureEndToEnd();
     void exportEvery102ndPass();
+    void unseenPassesKeepTheExportAndComputeNothing();
+    void aWantedSpectrumStartsFromTheNewestWindow();
     void missingDeviceIsRetriedWithEmptyMeters();
 
 private:
@@ -284,19 +298,14 @@ void MetersTest::startCapture(TQRecordData& capture)
 
 void MetersTest::captureEndToEnd()
 {
-    // 80 blocks of known meters with a full-scale 1500 Hz sine in slots 0-1
-    // (32 samples a period, so the repeated last block keeps it seamless).
+    // 80 blocks of known meters with the sine in slots 0-1.
     QByteArray stream;
     for (int b = 0; b < 80; ++b) {
         Block block;
         block.setCycle(A, 463, ramp(-12));
         block.setCycle(C, 430, ramp(-20));
         block.setCompressor(6.5, 2.5);
-        for (int f = 0; f < 512; ++f) {
-            const qint32 s = qint32(std::lround(2147483647.0 * std::sin(2.0 * M_PI * 1500 * f / 48000)));
-            block.setSample(f, 0, s);
-            block.setSample(f, 1, s);
-        }
+        putSine(block);
         stream += block.bytes();
     }
     QVERIFY(m_env.writeFile("/meter_stream.raw", stream));
@@ -357,6 +366,68 @@ void MetersTest::exportEvery102ndPass()
     const int spectraBefore = events.count('S');
     QTRY_VERIFY_WITH_TIMEOUT(events.count('S') > spectraBefore + 2 * TQRecordData::ExportPasses, 60000);
     QVERIFY(events.count('E') <= exported + 1);     // at most one already under way
+    capture.finish();
+}
+
+void MetersTest::unseenPassesKeepTheExportAndComputeNothing()
+{
+    // Left samples numbered by frame across the whole stream.
+    QByteArray stream;
+    for (int b = 0; b < 310; ++b) {
+        Block block;
+        for (int f = 0; f < 512; ++f)
+            block.setSample(f, 0, 512 * b + f);
+        stream += block.bytes();
+    }
+    QVERIFY(m_env.writeFile("/meter_stream.raw", stream));
+
+    TQRecordData capture;
+    QSignalSpy spectra(&capture, &TQRecordData::spectrumChanged);
+    QList<QByteArray> exports;
+    connect(&capture, &TQRecordData::sigSpecData, this, [&](const QByteArray& samples) { exports << samples; });
+    capture.setSpectrumWanted(false);
+    capture.onWriteRecData(true);
+    startCapture(capture);
+
+    QTRY_VERIFY_WITH_TIMEOUT(exports.size() >= 3, 60000);
+    capture.finish();
+    // With no pass under way every block is a pass of its own: the exports
+    // hold blocks 101, 203 and 305, each whole and alone.
+    for (int n = 0; n < 3; ++n) {
+        const QByteArray& samples = exports.at(n);
+        QCOMPARE(samples.size(), 512 * 8);
+        const int firstFrame = (101 + 102 * n) * 512;
+        QCOMPARE(qFromLittleEndian<qint32>(samples.constData()), firstFrame);
+        QCOMPARE(qFromLittleEndian<qint32>(samples.constData() + samples.size() - 8), firstFrame + 511);
+    }
+    QCOMPARE(spectra.count(), 0);
+}
+
+void MetersTest::aWantedSpectrumStartsFromTheNewestWindow()
+{
+    QByteArray stream;
+    for (int b = 0; b < 80; ++b) {
+        Block block;
+        putSine(block);
+        stream += block.bytes();
+    }
+    QVERIFY(m_env.writeFile("/meter_stream.raw", stream));
+
+    TQRecordData capture;
+    QSignalSpy spectra(&capture, &TQRecordData::spectrumChanged);
+    ThreadSpy exports(&capture, &TQRecordData::sigSpecData);
+    capture.setSpectrumWanted(false);
+    capture.onWriteRecData(true);
+    startCapture(capture);
+    // An export: more than a window of sine has been read meanwhile.
+    QTRY_VERIFY_WITH_TIMEOUT(exports.count() > 0, 60000);
+    QCOMPARE(spectra.count(), 0);
+
+    capture.setSpectrumWanted(true);
+    QTRY_VERIFY(spectra.count() > 0);
+    // The first pass sees a window of sine only, not the zeros it started with.
+    const FrequencySpectrum first = spectra.first().first().value<FrequencySpectrum>();
+    QVERIFY2(std::fabs(first[1024].amplitude - 0.874) < 0.002, qPrintable(QString::number(first[1024].amplitude)));
     capture.finish();
 }
 
