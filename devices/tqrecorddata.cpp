@@ -16,7 +16,7 @@ TQRecordData::TQRecordData(QObject* parent)
     // reading them when a capture run ends and the next one starts.
     , m_block(BlockBytes, '\0')
     , m_levelBlock(BlockBytes, '\0')
-    , m_window(WindowBytes, '\0')
+    , m_window(WindowBytes)
     // Room for one window and a block: samples older than a window are never
     // analysed, so they are dropped as new ones arrive.
     , m_pending(2 * WindowBytes + BlockBytes, '\0')
@@ -193,11 +193,7 @@ void TQRecordData::countPass()
 
 void TQRecordData::startAnalysisPass()
 {
-    const int pending = m_pendingEnd - m_pendingBegin;
-    char* window = m_window.data();
-    // Slide the window by the new samples and put them at its end.
-    std::memmove(window, window + pending, size_t(WindowBytes - pending));
-    std::memcpy(window + WindowBytes - pending, m_pending.constData() + m_pendingBegin, size_t(pending));
+    m_window.slide(m_pending.constData() + m_pendingBegin, m_pendingEnd - m_pendingBegin);
     m_pendingBegin = m_pendingEnd = m_exportBegin = 0;
-    m_analyser->calculate(reinterpret_cast<unsigned char*>(window), 2, 32, 48000);
+    m_analyser->calculate(reinterpret_cast<unsigned char*>(m_window.data()), 2, 32, 48000);
 }

@@ -17,6 +17,7 @@
 
 #include "devices/alsa_capture.h"
 #include "devices/frequencyspectrum.h"
+#include "devices/slidingwindow.h"
 
 #include <QByteArray>
 #include <QThread>
@@ -101,7 +102,7 @@ private:
     // read by their consumer while it is busy.
     QByteArray m_block;
     QByteArray m_levelBlock;
-    QByteArray m_window;
+    SlidingWindow m_window;
     // Analysis bytes not yet in the window, the newest window's worth at
     // most; those from m_exportBegin on arrived since the last pass.
     QByteArray m_pending;

@@ -4,6 +4,7 @@
 #include "core/comcon.h"
 #include "core/platform.h"
 #include "devices/dspthread.h"
+#include "devices/slidingwindow.h"
 #include "devices/spectrumanalyser.h"
 #include "devices/tqrecorddata.h"
 #include "meter_stream.h"
@@ -79,6 +80,8 @@ private slots:
     void meterScale_data();
     void meterScale();
 
+    void theWindowHoldsTheNewestBytes_data();
+    void theWindowHoldsTheNewestBytes();
     void captureEndToEnd();
     void exportEvery102ndPass();
     void unseenPassesKeepTheExportAndComputeNothing();
@@ -289,6 +292,33 @@ void MetersTest::meterScale()
     QCOMPARE(out, step);
 }
 
+void MetersTest::theWindowHoldsTheNewestBytes_data()
+{
+    QTest::addColumn<QVector<int>>("appends");
+    // Window of 64 bytes in a buffer of 128.
+    QTest::newRow("blocks that fill the buffer exactly") << QVector<int>(40, 16);
+    QTest::newRow("blocks that overshoot it") << QVector<int>(40, 24);
+    QTest::newRow("single bytes") << QVector<int>(300, 1);
+    QTest::newRow("whole windows") << QVector<int>{64, 64, 64, 0, 64};
+    QTest::newRow("mixed") << QVector<int>{0, 63, 1, 64, 5, 60, 33, 31, 2, 64, 17};
+}
+
+void MetersTest::theWindowHoldsTheNewestBytes()
+{
+    QFETCH(QVector<int>, appends);
+    SlidingWindow window(64);
+    QByteArray stream(64, '\0');                   // zeros before the stream began
+    quint8 next = 1;
+    for (int count : appends) {
+        QByteArray bytes;
+        for (int i = 0; i < count; ++i)
+            bytes += char(next++);
+        window.slide(bytes.constData(), count);
+        stream += bytes;
+        QCOMPARE(QByteArray(window.constData(), 64), stream.right(64));
+    }
+}
+
 void MetersTest::startCapture(TQRecordData& capture)
 {
     Platform::setCaptureDevice(QStringLiteral("vevoro_meter_capture"));
@@ -383,8 +413,7 @@ void MetersTest::unseenPassesKeepTheExportAndComputeNothing()
 
     TQRecordData capture;
     QSignalSpy spectra(&capture, &TQRecordData::spectrumChanged);
-    QList<QByteArray> exports;
-    connect(&capture, &TQRecordData::sigSpecData, this, [&](const QByteArray& samples) { exports << samples; });
+    ThreadSpy exports(&capture, &TQRecordData::sigSpecData);
     capture.setSpectrumWanted(false);
     capture.onWriteRecData(true);
     startCapture(capture);
@@ -394,7 +423,7 @@ void MetersTest::unseenPassesKeepTheExportAndComputeNothing()
     // With no pass under way every block is a pass of its own: the exports
     // hold blocks 101, 203 and 305, each whole and alone.
     for (int n = 0; n < 3; ++n) {
-        const QByteArray& samples = exports.at(n);
+        const QByteArray samples = exports.at(n).first().toByteArray();
         QCOMPARE(samples.size(), 512 * 8);
         const int firstFrame = (101 + 102 * n) * 512;
         QCOMPARE(qFromLittleEndian<qint32>(samples.constData()), firstFrame);
