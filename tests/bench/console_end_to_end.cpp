@@ -439,18 +439,60 @@ int awaitFrame(const SimulatedBoard* board, int from, const QByteArray& payload,
     return found;
 }
 
+// When the boards of a line took each frame, stamped in the harness thread as
+// the frame's last byte arrives, so a time is held up neither by this thread
+// nor by a thread polling counters.
+class TakenFrames {
+public:
+    explicit TakenFrames(SerialLine* line) : m_line(line)
+    {
+        // The observer may still run once it is replaced: it owns what it writes.
+        std::shared_ptr<Log> log = m_log;
+        line->setFrameObserver([log](BusEvent event, const QByteArray& frame) {
+            if (event != BusEvent::Taken)
+                return;
+            const std::int64_t at = nowNs();
+            std::lock_guard<std::mutex> lock(log->mutex);
+            log->taken.push_back({at, payloadOf(frame)});
+        });
+    }
+    ~TakenFrames() { m_line->setFrameObserver({}); }
+    TakenFrames(const TakenFrames&) = delete;
+    TakenFrames& operator=(const TakenFrames&) = delete;
+
+    // When the first frame with payload was taken at or after since; -1 when
+    // none was.
+    std::int64_t takenAt(const QByteArray& payload, std::int64_t since) const
+    {
+        std::lock_guard<std::mutex> lock(m_log->mutex);
+        for (const auto& [at, taken] : m_log->taken)
+            if (at >= since && taken == payload)
+                return at;
+        return -1;
+    }
+
+private:
+    struct Log {
+        std::mutex mutex;                                        // guards taken
+        std::vector<std::pair<std::int64_t, QByteArray>> taken;  // time and payload, in order
+    };
+    SerialLine* m_line;
+    std::shared_ptr<Log> m_log = std::make_shared<Log>();
+};
+
 // The bare line: the frame written straight to the console's end of the DSP
 // line (serial 0, which the board does not acknowledge), to its last byte
 // read by the board. ns, or -1 on a time-out.
-std::int64_t bareLine(InProcessConsole& console, ChangeClock& clock, const QByteArray& frame)
+std::int64_t bareLine(InProcessConsole& console, const TakenFrames& taken, const QByteArray& frame)
 {
     const int fd = comCon::portDescriptor(QStringLiteral("GAIN_FX_FD"));
     const int before = console.boards.dsp->frameCount();
     const std::int64_t start = nowNs();
     if (fd < 0 || ::write(fd, frame.constData(), size_t(frame.size())) != frame.size())
         return -1;
-    const int index = awaitFrame(console.boards.dsp, before, payloadOf(frame));
-    return index < 0 ? -1 : clock.reached(0, index + 1) - start;
+    if (awaitFrame(console.boards.dsp, before, payloadOf(frame)) < 0)
+        return -1;
+    return taken.takenAt(payloadOf(frame), start) - start;
 }
 
 void quietLogs()
@@ -472,18 +514,18 @@ void recordRound(benchmark::State& state, std::vector<std::int64_t>& measured, s
     state.ResumeTiming();
 }
 
-// The tail of a round that ends with channel ch's mute frame at index frame
-// of the DSP's frames: from start to the board's taking it is the round's
-// time; then, untimed, the console shows outcome and the same frame written
-// straight to the line gives the bare line's time.
-void recordMuteRound(benchmark::State& state, InProcessConsole& console, ChangeClock& clock, std::int64_t start,
-                     int frame, unionCH ch, std::vector<std::int64_t>& measured, std::vector<std::int64_t>& bare,
-                     const std::function<bool()>& outcome)
+// The tail of a round that ends with channel ch's mute frame, which the DSP
+// board has taken: from start to its taking it is the round's time; then,
+// untimed, the console shows outcome and the same frame written straight to
+// the line gives the bare line's time.
+void recordMuteRound(benchmark::State& state, InProcessConsole& console, const TakenFrames& taken,
+                     std::int64_t start, unionCH ch, std::vector<std::int64_t>& measured,
+                     std::vector<std::int64_t>& bare, const std::function<bool()>& outcome)
 {
-    recordRound(state, measured, clock.reached(0, frame + 1) - start, [&] {
+    recordRound(state, measured, taken.takenAt(payloadOf(mutePayload(ch, true)), start) - start, [&] {
         spinUntil(outcome, 2000);
         spinFor(5);
-        bare.push_back(bareLine(console, clock, mutePayload(ch, false)));
+        bare.push_back(bareLine(console, taken, mutePayload(ch, false)));
     });
 }
 
@@ -517,7 +559,7 @@ void TouchEditToDspFrame(benchmark::State& state)
     QWidget* mute = strip->findChild<QWidget*>(QStringLiteral("toolButton_MUTE"));
     const unionCH ch = strip->CH();
     const int index = comCon::checkedChannelIndex(ch);
-    ChangeClock clock({[&console] { return console.boards.dsp->frameCount(); }});
+    TakenFrames taken(console.line("GAIN_FX_FD"));
 
     std::vector<std::int64_t> measured;
     std::vector<std::int64_t> bare;
@@ -531,7 +573,7 @@ void TouchEditToDspFrame(benchmark::State& state)
             return;
         }
         // The strip shows the echo; then the next tap is a change of its own.
-        recordMuteRound(state, console, clock, start, frame, ch, measured, bare, [&] {
+        recordMuteRound(state, console, taken, start, ch, measured, bare, [&] {
             const QString shown = QString::fromLatin1(comCon::record(index).mute ? comCon::StyleMuted : comCon::StyleOff);
             return mute->styleSheet() == shown;
         });
@@ -552,7 +594,7 @@ void PeerEditToDspFrame(benchmark::State& state)
         return;
     }
     console.settle();
-    ChangeClock clock({[&console] { return console.boards.dsp->frameCount(); }});
+    TakenFrames taken(console.line("GAIN_FX_FD"));
 
     std::vector<std::int64_t> measured;
     std::vector<std::int64_t> bare;
@@ -583,7 +625,7 @@ void PeerEditToDspFrame(benchmark::State& state)
             return;
         }
         // The other peers hear of it before the next round.
-        recordMuteRound(state, console, clock, start, frame, ch, measured, bare, [&] {
+        recordMuteRound(state, console, taken, start, ch, measured, bare, [&] {
             for (int p = 1; p < peers.size(); ++p)
                 if (peers.received(p) <= othersBefore[size_t(p - 1)])
                     return false;
