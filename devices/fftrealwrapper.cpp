@@ -15,6 +15,9 @@ std::mutex& plannerMutex()
     return mutex;
 }
 
+// Wall-clock bound on measuring; a quiet machine needs well under it.
+constexpr double kMeasuringSeconds = 1.0;
+
 fftwf_complex* complexBins(std::complex<float>* bins)
 {
     return reinterpret_cast<fftwf_complex*>(bins);
@@ -84,8 +87,13 @@ void FFTRealWrapper::measurePlan()
     if (m_stopping.load(std::memory_order_acquire))
         return;
     // Measuring costs a moment for the first plan of the process only: later
-    // plans of the same size come from the planner's memory.
+    // plans of the same size come from the planner's memory. It is bounded in
+    // time, as the wrapper's end waits for it and a busy machine (or a
+    // sanitizer) can stretch it to many seconds; out of time, the planner
+    // gives the best plan it found, at worst one as good as the estimate.
+    fftwf_set_timelimit(kMeasuringSeconds);
     fftwf_plan measured = fftwf_plan_dft_r2c_1d(Points, scratch.input, scratch.bins, FFTW_MEASURE);
+    fftwf_set_timelimit(FFTW_NO_TIMELIMIT);
     m_measuredPlan.store(measured, std::memory_order_release);
 }
 

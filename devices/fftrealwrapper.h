@@ -27,8 +27,8 @@ public:
     };
 
     explicit FFTRealWrapper(Planning planning = Planning::EstimateThenMeasure);
-    // Stops waiting for the measured plan (a measurement under way is let
-    // finish: the planner cannot be interrupted) and joins its thread.
+    // Stops waiting for the measured plan and joins its thread: a measurement
+    // under way cannot be interrupted, but it is bounded to about a second.
     ~FFTRealWrapper();
 
     FFTRealWrapper(const FFTRealWrapper&) = delete;
