@@ -16,6 +16,7 @@
 #include "core/platform.h"
 #include "devices/cmsghandle.h"
 #include "quiet_logs.h"
+#include "testenvironment.h"
 #include "tests/fuzz/device_inputs.h"
 
 #include <QTemporaryDir>
@@ -68,7 +69,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static const bool quiet = (quietConsoleLogs(), true);
     Q_UNUSED(quiet);
-    static QTemporaryDir root;
+    // A crashed run leaves its root behind: the next one removes it.
+    static const bool cleaned = (TestEnvironment::removeLeftoversOfEndedRuns(), true);
+    Q_UNUSED(cleaned);
+    static QTemporaryDir root(TestEnvironment::privateRootTemplate());
     Platform::setRoot(root.path());
     static std::vector<unsigned char> image(sizeof(ParameterImage));
     comCon::UserData = image.data();

@@ -22,20 +22,17 @@
 #include "storage/system_files.h"
 #include "fuzz_image_spans.h"
 #include "quiet_logs.h"
+#include "testenvironment.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QVector>
 
-#include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -126,41 +123,14 @@ QVector<Section> sectionsOf(const QByteArray& input)
     return sections;
 }
 
-// The private root is "fuzz_settings_files-<pid>-XXXXXX" in the temporary
-// folder. A run that ends in a crash leaves its root behind, so every run
-// first removes the roots of this harness whose process has ended: only
-// folders of this name, owned by this user, whose pid is gone.
-const QString ROOT_PREFIX = QStringLiteral("fuzz_settings_files-");
-
-void removeRootsOfEndedRuns()
-{
-    const QDir temporary(QDir::tempPath());
-    const QFileInfoList roots = temporary.entryInfoList({ROOT_PREFIX + QLatin1Char('*')},
-                                                        QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden);
-    for (const QFileInfo& root : roots) {
-        bool isPid = false;
-        const qint64 pid = root.fileName().mid(ROOT_PREFIX.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&isPid);
-        if (!isPid || pid <= 1 || pid == QCoreApplication::applicationPid() || root.ownerId() != ::getuid())
-            continue;
-        if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH)
-            continue;   // still running, or not ours to judge
-        QDir(root.filePath()).removeRecursively();
-    }
-}
-
-QString privateRootTemplate()
-{
-    return QDir::tempPath() + QLatin1Char('/') + ROOT_PREFIX + QString::number(QCoreApplication::applicationPid())
-        + QStringLiteral("-XXXXXX");
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     static std::vector<unsigned char> image(comCon::IMAGE_SIZE);
-    static const bool cleaned = (removeRootsOfEndedRuns(), true);
-    static QTemporaryDir root(privateRootTemplate());
+    // A crashed run leaves its root behind: the next one removes it.
+    static const bool cleaned = (TestEnvironment::removeLeftoversOfEndedRuns(), true);
+    static QTemporaryDir root(TestEnvironment::privateRootTemplate());
     static const bool setUp = [] {
         check(root.isValid());
         quietConsoleLogs();

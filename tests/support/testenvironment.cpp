@@ -5,6 +5,7 @@
 #include "core/shared_image.h"
 #include "resources/resources.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,10 +13,60 @@
 #include <QUdpSocket>
 #include <QtGlobal>
 
+#include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <sys/shm.h>
 #include <unistd.h>
 
 namespace {
+
+const QString ROOT_PREFIX = QStringLiteral("vevoro_test-");
+constexpr int KEY_MARK = 0x7E000000;
+constexpr int KEY_MARK_MASK = 0x7F000000;
+
+// Whether the process that made something is known to be gone.
+bool hasEnded(qint64 pid)
+{
+    return pid > 1 && pid != QCoreApplication::applicationPid() && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+void removeRootsOfEndedRuns()
+{
+    const QFileInfoList roots = QDir(QDir::tempPath()).entryInfoList(
+        {ROOT_PREFIX + QLatin1Char('*')}, QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks | QDir::Hidden);
+    for (const QFileInfo& root : roots) {
+        bool isPid = false;
+        const qint64 pid = root.fileName().mid(ROOT_PREFIX.size()).section(QLatin1Char('-'), 0, 0).toLongLong(&isPid);
+        if (isPid && root.ownerId() == ::getuid() && hasEnded(pid))
+            QDir(root.filePath()).removeRecursively();
+    }
+}
+
+// The kernel's segment table: key shmid perms size cpid lpid nattch uid ...
+void removeImagesOfEndedRuns()
+{
+    QFile table(QStringLiteral("/proc/sysvipc/shm"));
+    if (!table.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    table.readLine();   // the column names
+    while (!table.atEnd()) {
+        const QList<QByteArray> fields = table.readLine().simplified().split(' ');
+        if (fields.size() < 8)
+            continue;
+        const int key = fields.at(0).toInt();
+        const int id = fields.at(1).toInt();
+        const qint64 creator = fields.at(4).toLongLong();
+        const qint64 lastUser = fields.at(5).toLongLong();
+        const int attached = fields.at(6).toInt();
+        const uint owner = fields.at(7).toUInt();
+        // A console a test started may have made the image and exited while
+        // the test goes on: the test's own process attaches it then.
+        if ((key & KEY_MARK_MASK) == KEY_MARK && attached == 0 && owner == ::getuid() && hasEnded(creator)
+            && hasEnded(lastUser))
+            ::shmctl(id, IPC_RMID, nullptr);
+    }
+}
 
 // Keys of the form 0x7Exxxxxx, made from the process id and a counter, are
 // unlikely to meet anything else on the machine; taken keys are skipped.
@@ -23,7 +74,7 @@ int privateKey()
 {
     static int counter = 0;
     for (;;) {
-        const int key = 0x7E000000 | ((int(::getpid()) & 0xFFFF) << 8) | (++counter & 0xFF);
+        const int key = KEY_MARK | ((int(::getpid()) & 0xFFFF) << 8) | (++counter & 0xFF);
         bool created = false;
         unsigned char* probe = SharedImage::attach(key, &created);
         if (probe && created) {
@@ -35,6 +86,12 @@ int privateKey()
     }
 }
 
+bool leftoversRemovedOnce()
+{
+    static const bool removed = (TestEnvironment::removeLeftoversOfEndedRuns(), true);
+    return removed;
+}
+
 quint16 freeUdpPort()
 {
     QUdpSocket socket;
@@ -44,8 +101,21 @@ quint16 freeUdpPort()
 
 } // namespace
 
+QString TestEnvironment::privateRootTemplate()
+{
+    return QDir::tempPath() + QLatin1Char('/') + ROOT_PREFIX + QString::number(QCoreApplication::applicationPid())
+        + QStringLiteral("-XXXXXX");
+}
+
+void TestEnvironment::removeLeftoversOfEndedRuns()
+{
+    removeRootsOfEndedRuns();
+    removeImagesOfEndedRuns();
+}
+
 TestEnvironment::TestEnvironment()
-    : m_commands(new QList<RecordedCommand>), m_commandResult(new int(0))
+    : m_root((static_cast<void>(leftoversRemovedOnce()), privateRootTemplate()))
+    , m_commands(new QList<RecordedCommand>), m_commandResult(new int(0))
 {
     Q_ASSERT(m_root.isValid());
     initResources();

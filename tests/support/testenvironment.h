@@ -61,6 +61,16 @@ public:
     QList<RecordedCommand> commands() const;
     void setCommandResult(int exitCode) { *m_commandResult = exitCode; }
 
+    // A private root "vevoro_test-<pid>-XXXXXX" in the temporary folder:
+    // the template for QTemporaryDir, so a harness that keeps a root of its
+    // own is cleaned up after a crash like every environment.
+    static QString privateRootTemplate();
+    // A run that crashes or is killed leaves its private root and image
+    // behind. This removes those of runs that have ended: only this user's,
+    // only under the environment's names, only when the process that made
+    // them is gone. Every process's first environment calls it.
+    static void removeLeftoversOfEndedRuns();
+
 private:
     QTemporaryDir m_root;
     int m_shmKey = 0;
