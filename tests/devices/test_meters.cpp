@@ -90,6 +90,9 @@ private slots:
 
 private:
     void startCapture(TQRecordData& capture);
+    // Starts a capture that exports its samples while no page shows the
+    // spectrum.
+    void startExportingUnseen(TQRecordData& capture);
     TestEnvironment m_env;
     QString m_alsaConfig;
 };
@@ -326,6 +329,13 @@ void MetersTest::startCapture(TQRecordData& capture)
     QVERIFY(capture.recordSound());
 }
 
+void MetersTest::startExportingUnseen(TQRecordData& capture)
+{
+    capture.setSpectrumWanted(false);
+    capture.onWriteRecData(true);
+    startCapture(capture);
+}
+
 void MetersTest::captureEndToEnd()
 {
     // 80 blocks of known meters with the sine in slots 0-1.
@@ -414,9 +424,7 @@ void MetersTest::unseenPassesKeepTheExportAndComputeNothing()
     TQRecordData capture;
     QSignalSpy spectra(&capture, &TQRecordData::spectrumChanged);
     ThreadSpy exports(&capture, &TQRecordData::sigSpecData);
-    capture.setSpectrumWanted(false);
-    capture.onWriteRecData(true);
-    startCapture(capture);
+    startExportingUnseen(capture);
 
     QTRY_VERIFY_WITH_TIMEOUT(exports.size() >= 3, 60000);
     capture.finish();
@@ -445,9 +453,7 @@ void MetersTest::aWantedSpectrumStartsFromTheNewestWindow()
     TQRecordData capture;
     QSignalSpy spectra(&capture, &TQRecordData::spectrumChanged);
     ThreadSpy exports(&capture, &TQRecordData::sigSpecData);
-    capture.setSpectrumWanted(false);
-    capture.onWriteRecData(true);
-    startCapture(capture);
+    startExportingUnseen(capture);
     // An export: more than a window of sine has been read meanwhile.
     QTRY_VERIFY_WITH_TIMEOUT(exports.count() > 0, 60000);
     QCOMPARE(spectra.count(), 0);

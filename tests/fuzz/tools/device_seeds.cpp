@@ -216,6 +216,20 @@ QList<QByteArray> peerRequestPayloads()
     return payloads;
 }
 
+} // namespace
+
+SeedExpansionUnits::SeedExpansionUnits()
+{
+    unitA.setStatus(0x03, 0x01, 0x02, 0x01);
+    unitB.setStatus(0x03, 0x03, 0x00);
+    SendPack query;
+    query.wait = true;
+    comCon::ExDataHandle(query, CTL_QUERY, CTL_STATUS, -1);
+    statusQuery = query.data;
+}
+
+namespace {
+
 // The expansion units: the answer to the status query, their status reports
 // and a request of their own.
 struct ExpansionFrames {
@@ -225,16 +239,10 @@ struct ExpansionFrames {
 
 ExpansionFrames expansionFrames()
 {
-    ExpansionUnit unitA(0);
-    unitA.setStatus(0x03, 0x01, 0x02, 0x01);
-    ExpansionUnit unitB(1);
-    unitB.setStatus(0x03, 0x03, 0x00);
-    SendPack query;
-    query.wait = true;
-    comCon::ExDataHandle(query, CTL_QUERY, CTL_STATUS, -1);
-    return {unitA.acknowledgement(query.data) + unitA.statusReport(7)
+    const SeedExpansionUnits units;
+    return {units.unitA.acknowledgement(units.statusQuery) + units.unitA.statusReport(7)
                 + ExpansionUnit::request(8, QByteArray::fromHex("f20102")),
-            unitB.acknowledgement(query.data) + unitB.statusReport(200)};
+            units.unitB.acknowledgement(units.statusQuery) + units.unitB.statusReport(200)};
 }
 
 // Kernel hot-plug events as the console's netlink socket reads them.

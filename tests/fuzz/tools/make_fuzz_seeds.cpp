@@ -236,21 +236,16 @@ void storageSeeds()
 // arrives in.
 void expansionSeeds()
 {
-    ExpansionUnit unitA(0);
-    unitA.setStatus(0x03, 0x01, 0x02, 0x01);
-    ExpansionUnit unitB(1);
-    unitB.setStatus(0x03, 0x03, 0x00);
-
-    SendPack query;
-    query.wait = true;
-    comCon::ExDataHandle(query, CTL_QUERY, CTL_STATUS, -1);
+    const SeedExpansionUnits units;
+    const ExpansionUnit& unitA = units.unitA;
+    const ExpansionUnit& unitB = units.unitB;
     const SendPack test = comCon::ExTestHandle(0, 127);
 
-    const QByteArray statusAnswers = unitA.acknowledgement(query.data) + unitB.acknowledgement(query.data);
+    const QByteArray statusAnswers = unitA.acknowledgement(units.statusQuery) + unitB.acknowledgement(units.statusQuery);
     const QByteArray requests = unitA.statusReport(7) + unitB.statusReport(200)
         + ExpansionUnit::request(8, QByteArray::fromHex("f20102"));
     const QByteArray mixed = unitA.acknowledgement(test.data) + unitA.statusReport(9)
-        + unitA.acknowledgement(query.data) + QByteArray::fromHex("00ff") + unitB.statusReport(10);
+        + unitA.acknowledgement(units.statusQuery) + QByteArray::fromHex("00ff") + unitB.statusReport(10);
 
     writeSeed("expansion_decoder", QStringLiteral("status_answers"), char(31) + statusAnswers);
     writeSeed("expansion_decoder", QStringLiteral("unit_requests"), char(6) + requests);
