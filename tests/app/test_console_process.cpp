@@ -179,17 +179,12 @@ void ConsoleProcessTest::cleanup()
 
 void ConsoleProcessTest::start(const QStringList& arguments)
 {
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("VEVORO_ROOT"), env.root());
-    environment.insert(QStringLiteral("VEVORO_SHM_KEY"), QString::number(env.shmKey()));
-    environment.insert(QStringLiteral("VEVORO_UDP_PORT"), QString::number(env.udpPort()));
+    QProcessEnvironment environment = env.consoleProcessEnvironment();
     // The discovery answer stays on this machine; like a broadcast it
     // reaches the console's own socket too.
     environment.insert(QStringLiteral("VEVORO_BROADCAST"), QStringLiteral("127.0.0.2"));
     environment.insert(QStringLiteral("VEVORO_ALSA_CAPTURE"), QStringLiteral("vevoro_no_capture"));
     environment.insert(QStringLiteral("VEVORO_ALSA_MEDIA"), QStringLiteral("vevoro_no_media"));
-    environment.insert(QStringLiteral("VEVORO_DRY_COMMANDS"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("QT_LOGGING_RULES"),
                        QStringLiteral("*.debug=false;vevoro.app.debug=true"));
     console.setProcessEnvironment(environment);

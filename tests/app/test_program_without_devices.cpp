@@ -29,13 +29,8 @@ private:
 void ProgramWithoutDevicesTest::missingDevicesAreNamedOnce()
 {
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("VEVORO_ROOT"), m_env.root());
-    environment.insert(QStringLiteral("VEVORO_SHM_KEY"), QString::number(m_env.shmKey()));
-    environment.insert(QStringLiteral("VEVORO_UDP_PORT"), QString::number(m_env.udpPort()));
-    environment.insert(QStringLiteral("VEVORO_DRY_COMMANDS"), QStringLiteral("1"));
+    QProcessEnvironment environment = m_env.consoleProcessEnvironment();
     environment.insert(QStringLiteral("VEVORO_ALSA_CAPTURE"), QStringLiteral("vevoro_no_such_capture"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
     // Quick start: the image already holds the state.

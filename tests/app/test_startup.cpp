@@ -498,12 +498,8 @@ void StartupTest::programStopsWithoutItsImage()
     auto removeBlock = qScopeGuard([id] { ::shmctl(id, IPC_RMID, nullptr); });
 
     QProcess program;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("VEVORO_ROOT"), env.root());
+    QProcessEnvironment environment = env.consoleProcessEnvironment();
     environment.insert(QStringLiteral("VEVORO_SHM_KEY"), QString::number(key));
-    environment.insert(QStringLiteral("VEVORO_UDP_PORT"), QString::number(env.udpPort()));
-    environment.insert(QStringLiteral("VEVORO_DRY_COMMANDS"), QStringLiteral("1"));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(VEVORO_PROGRAM), QStringList());
     QVERIFY(program.waitForFinished(kWaitMs));

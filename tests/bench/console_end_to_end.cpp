@@ -810,10 +810,8 @@ public:
             if (!tool.waitForFinished(60000) || tool.exitCode() != 0)
                 qFatal("the factory archive could not be made");
         }
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("VEVORO_ROOT"), env.root());
+        QProcessEnvironment environment = env.consoleProcessEnvironment();
         environment.insert(QStringLiteral("VEVORO_SHM_KEY"), QString::number(shmKey));
-        environment.insert(QStringLiteral("VEVORO_UDP_PORT"), QString::number(env.udpPort()));
         environment.insert(QStringLiteral("VEVORO_BROADCAST"), QStringLiteral("127.0.0.254"));
         if (meters) {
             environment.insert(QStringLiteral("VEVORO_ALSA_CAPTURE"), meters->pcmName());
@@ -822,8 +820,6 @@ public:
             environment.insert(QStringLiteral("VEVORO_ALSA_CAPTURE"), QStringLiteral("vevoro_bench_no_capture"));
         }
         environment.insert(QStringLiteral("VEVORO_ALSA_MEDIA"), QStringLiteral("vevoro_bench_no_media"));
-        environment.insert(QStringLiteral("VEVORO_DRY_COMMANDS"), QStringLiteral("1"));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         environment.insert(QStringLiteral("QT_LOGGING_RULES"),
                            QStringLiteral("vevoro.*.debug=false;vevoro.*.info=false")
                                + QLatin1String(paintLine ? ";vevoro.app.debug=true" : ""));

@@ -101,6 +101,17 @@ quint16 freeUdpPort()
 
 } // namespace
 
+QProcessEnvironment TestEnvironment::consoleProcessEnvironment() const
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("VEVORO_ROOT"), root());
+    environment.insert(QStringLiteral("VEVORO_SHM_KEY"), QString::number(m_shmKey));
+    environment.insert(QStringLiteral("VEVORO_UDP_PORT"), QString::number(m_udpPort));
+    environment.insert(QStringLiteral("VEVORO_DRY_COMMANDS"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    return environment;
+}
+
 QString TestEnvironment::privateRootTemplate()
 {
     return QDir::tempPath() + QLatin1Char('/') + ROOT_PREFIX + QString::number(QCoreApplication::applicationPid())

@@ -8,6 +8,7 @@
 #include "core/comcon_types.h"
 
 #include <QList>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -39,6 +40,12 @@ public:
 
     int shmKey() const { return m_shmKey; }
     quint16 udpPort() const { return m_udpPort; }
+
+    // The environment of a console program started as a child: this
+    // process's own, pointed at this world's root, key and port, with
+    // commands that act on the machine only logged and the offscreen
+    // platform. Callers add what their run needs on top.
+    QProcessEnvironment consoleProcessEnvironment() const;
 
     // Zero-fills the parameter image.
     void clearImage();
