@@ -53,19 +53,6 @@ constexpr int kDcaGroups = 16;
 constexpr int kBluetoothSource = 3;
 constexpr int kGateRange = 100;   // the miniature gate's fixed range
 
-// The button look of one set of four gradient colours (normal stops 0, 0.10,
-// 0.96, 1; pressed 0.10's colour first and shifted down).
-QString buttonLook(const char* a, const char* b, const char* c, const char* d)
-{
-    return QStringLiteral("QToolButton{    background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, "
-                          "stop:0 %1, stop:0.10 %2, stop:0.96 %3, stop:1 %4);    border:1px solid rgb(0,0,0);    "
-                          "border-radius:3px;}"
-                          "QToolButton:pressed{    background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, "
-                          "y2:1, stop:0 %2, stop:0.96 %3, stop:1 %4);    border:1px solid rgb(0,0,0);    "
-                          "border-radius:3px;    padding-top: 3px;}")
-        .arg(QLatin1String(a), QLatin1String(b), QLatin1String(c), QLatin1String(d));
-}
-
 // The record byte of a bus's send from an input: the bus family's first send
 // byte plus the bus number; -1 for a type that is no AUX bus.
 int busSendOffset(unionCH bus)
@@ -84,14 +71,6 @@ const unsigned char* bytesOf(const StrCH* record)
 }
 
 } // namespace
-
-QString StripItem::pflOnStyle()
-{
-    static const QString look =
-        buttonLook("rgba(255, 202, 156, 255)", "rgba(255, 140, 0, 255)", "rgba(255, 133, 34, 255)",
-                   "rgba(255, 202, 156, 255)");
-    return look;
-}
 
 StripItem::StripItem(const StripKind& kind, QWidget* parent) : QWidget(parent), m_kind(kind) {}
 
@@ -344,10 +323,7 @@ void StripItem::setMute(int on)
 
 void StripItem::setPfl(int on)
 {
-    if (on)
-        comCon::setStyleSheetIfChanged(m_pfl, pflOnStyle());
-    else
-        comCon::setStyleSheetIfChanged(m_pfl, QLatin1String(comCon::StyleOff));
+    comCon::setToolButtonStylePFL(m_pfl, on);
 }
 
 void StripItem::setMLRSW(int left, int right)

@@ -49,7 +49,6 @@ public:
     static const char* const AutoMixOn;
     static const char* const FxModeUnlit;
     static const char* const FxModeLit;
-    static QString pflOnStyle();
 
     ~StripItem() override;
 

@@ -29,6 +29,17 @@ const char* const StyleOff =
     "stop:0 rgba(45, 45, 45, 255), stop:0.96 rgba(30, 30, 30, 255), stop:1 rgba(70, 70, 70, 255));    "
     "border:1px solid rgb(0,0,0);    border-radius:3px;    padding-top: 3px;}";
 
+const char* const StylePfl =
+    "QToolButton{    background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, "
+    "stop:0 rgba(255, 202, 156, 255), stop:0.10 rgba(255, 140, 0, 255), stop:0.96 rgba(255, 133, 34, 255), "
+    "stop:1 rgba(255, 202, 156, 255));    border:1px solid rgb(0,0,0);    border-radius:3px;}"
+    "QToolButton:pressed{    background-color: qlineargradient(spread:pad, x1:0, y1:0, x2:0, y2:1, "
+    "stop:0 rgba(255, 140, 0, 255), stop:0.96 rgba(255, 133, 34, 255), stop:1 rgba(255, 202, 156, 255));    "
+    "border:1px solid rgb(0,0,0);    border-radius:3px;    padding-top: 3px;}";
+
+const char* const StyleTaken =
+    "QToolButton{    border:0px;    color: rgb(100, 100, 100);    background-color: rgba(159, 179, 175,0);}";
+
 void setStyleSheetIfChanged(QWidget* widget, const QString& sheet)
 {
     if (widget && widget->styleSheet() != sheet)
@@ -43,6 +54,11 @@ void TButtonSW_2(QToolButton* button, int on)
 void Update_Mute(QToolButton* button, int muted)
 {
     setStyleSheetIfChanged(button, QLatin1String(muted ? StyleMuted : StyleOff));
+}
+
+void setToolButtonStylePFL(QToolButton* button, int on)
+{
+    setStyleSheetIfChanged(button, QLatin1String(on ? StylePfl : StyleOff));
 }
 
 void Update_Phaser(QToolButton* button, int inverted)

@@ -3,7 +3,6 @@
 #include "core/comcon_state.h"
 #include "widgets/button_styles.h"
 #include "widgets/dwidgetmove.h"
-#include "widgets/pagestyles.h"
 #include "widgets/promptbox.h"
 #include "widgets/widgets_log.h"
 
@@ -15,7 +14,7 @@
 CopyTargets::Options CopyTargets::defaultOptions()
 {
     return {INT_MAX, QLatin1String(comCon::StyleOff), QLatin1String(comCon::StyleOn),
-            QLatin1String(PageStyle::CopyTargetDisabled)};
+            QLatin1String(comCon::StyleTaken)};
 }
 
 CopyTargets::CopyTargets(DWidgetMove* row, const QList<QAbstractButton*>& buttons, const Options& options,

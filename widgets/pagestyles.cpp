@@ -16,8 +16,6 @@ const char* const SendFaderFocus =
     "QSlider::sub-page:vertical{      border:1px solid rgb(197, 115, 33);} "
     "QSlider::add-page:vertical{      border:1px solid rgb(197, 115, 33);}"
     "QSlider::handle:vertical {         background-image: url(:/new/prefix1/image/Fader_ON.png);}";
-const char* const CopyTargetDisabled =
-    "QToolButton{    border:0px;    color: rgb(100, 100, 100);    background-color: rgba(159, 179, 175,0);}";
 
 void setSendFaderScale(CS_Slider* fader)
 {

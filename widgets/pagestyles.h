@@ -1,9 +1,9 @@
 #pragma once
 
 // Looks and scales shared by the channel, bus and effects pages: the plain
-// and focus looks of the encoder-focus buttons and of the send faders, the
-// look of a copy-target button that stands for the page's own channel, and
-// the scale of every send fader.
+// and focus looks of the encoder-focus buttons and of the send faders, and
+// the scale of every send fader. The switch-button looks live in
+// widgets/button_styles.h.
 
 #include <QHash>
 #include <QPointer>
@@ -21,8 +21,6 @@ extern const char* const SetupButtonFocus;
 // A send or matrix fader without and with the encoder's focus.
 extern const char* const SendFaderPlain;
 extern const char* const SendFaderFocus;
-// A copy-target button standing for the channel being copied.
-extern const char* const CopyTargetDisabled;
 
 // Gives a send fader the pages' scale: -120 at the bottom, 0 at the detent,
 // +10 at the top, in fader steps.

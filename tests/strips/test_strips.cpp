@@ -392,7 +392,7 @@ void StripsTest::buttonLooks()
     strip.setMute(1);
     strip.setPfl(1);
     QCOMPARE(sheet(&strip, "toolButton_MUTE"), QString::fromLatin1(comCon::StyleMuted));
-    QCOMPARE(sheet(&strip, "toolButton_PFL"), StripItem::pflOnStyle());
+    QCOMPARE(sheet(&strip, "toolButton_PFL"), QString::fromLatin1(comCon::StylePfl));
     strip.setMute(0);
     strip.setPfl(0);
     QCOMPARE(sheet(&strip, "toolButton_MUTE"), QString::fromLatin1(comCon::StyleOff));

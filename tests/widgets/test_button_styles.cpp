@@ -16,6 +16,7 @@ void ButtonStylesTest::switchStyles()
     QCOMPARE(int(qstrlen(comCon::StyleOn)), 543);
     QCOMPARE(int(qstrlen(comCon::StyleMuted)), 543);
     QCOMPARE(int(qstrlen(comCon::StyleOff)), 530);
+    QCOMPARE(int(qstrlen(comCon::StylePfl)), 545);
 
     QToolButton button;
     comCon::TButtonSW_2(&button, 127);
@@ -26,6 +27,10 @@ void ButtonStylesTest::switchStyles()
     QCOMPARE(button.styleSheet(), QString::fromLatin1(comCon::StyleOff));
     comCon::Update_Mute(&button, 127);
     QCOMPARE(button.styleSheet(), QString::fromLatin1(comCon::StyleMuted));
+    comCon::setToolButtonStylePFL(&button, 127);
+    QVERIFY(button.styleSheet().contains(QLatin1String("stop:0.10 rgba(255, 140, 0, 255)")));
+    comCon::setToolButtonStylePFL(&button, 0);
+    QCOMPARE(button.styleSheet(), QString::fromLatin1(comCon::StyleOff));
     comCon::Update_Phaser(&button, 0);
     QCOMPARE(button.text(), QString::fromUtf8("   0 °"));
     comCon::Update_Phaser(&button, 127);
@@ -34,6 +39,7 @@ void ButtonStylesTest::switchStyles()
 
     comCon::TButtonSW_2(nullptr, 1);   // null buttons are ignored
     comCon::Update_Mute(nullptr, 1);
+    comCon::setToolButtonStylePFL(nullptr, 1);
     comCon::Update_Phaser(nullptr, 1);
 }
 

@@ -272,7 +272,7 @@ void PageSupportTest::theOwnTargetIsDisabledAndFreedOnTheNextChannel()
 {
     select(unionCH(CHANNEL_INPUT, 4));
     QVERIFY(!page->target(5)->isEnabled());
-    QCOMPARE(page->target(5)->styleSheet(), QLatin1String(PageStyle::CopyTargetDisabled));
+    QCOMPARE(page->target(5)->styleSheet(), QLatin1String(comCon::StyleTaken));
     QCOMPARE(page->copy->CopySelf(), 4);
 
     touch::tap(page->target(3));
