@@ -2,8 +2,11 @@
 
 #include "core/comcon_gate.h"
 #include "core/comcon_state.h"
+#include "core/control_fields.h"
 
 #include <QDebug>
+
+#include <cstddef>
 
 namespace PageEdit {
 
@@ -70,6 +73,26 @@ StrCH* channelRecord(unionCH ch)
 unsigned char* channelRecordBytes(unionCH ch)
 {
     return reinterpret_cast<unsigned char*>(channelRecord(ch));
+}
+
+unsigned char* sendLevelByte(unionCH from, unionCH to)
+{
+    unsigned char* record = channelRecordBytes(from);
+    if (!record || comCon::checkedChannelIndex(to) < 0)
+        return nullptr;
+    if (to.type == CHANNEL_MATRIX)
+        return record + offsetof(StrCH, matrixSend) + to.num;
+    MessageCtl send;
+    send.CTL = CTL_TO_AUX_VOL;
+    send.CH = from;
+    send.CH2 = to;
+    const comCon::FieldSpan span = comCon::controlFieldSpan(CTL_TO_AUX_VOL, send);
+    if (!span.valid()) {
+        qCDebug(lcWidgets) << "PageEdit: no send from" << int(from.type) << int(from.num) << "to" << int(to.type)
+                           << int(to.num);
+        return nullptr;
+    }
+    return record + span.offset;
 }
 
 } // namespace PageEdit

@@ -67,4 +67,12 @@ StrCH* channelRecord(unionCH ch);
 // The same record as raw bytes, for the offsets the message kinds name.
 unsigned char* channelRecordBytes(unionCH ch);
 
+// The byte that holds the send level from `from` into `to`: an input-side
+// channel's send into a local or expansion AUX bus, or a channel's send to a
+// matrix, both kept in the sender's record. Null, with a debug line, when
+// either end names no channel with a record or the pair has no send, so a
+// bus number beyond its family (EXA-AUX9, say) never reads a neighbouring
+// field.
+unsigned char* sendLevelByte(unionCH from, unionCH to);
+
 } // namespace PageEdit

@@ -16,6 +16,11 @@ const char* const SendFaderFocus =
     "QSlider::sub-page:vertical{      border:1px solid rgb(197, 115, 33);} "
     "QSlider::add-page:vertical{      border:1px solid rgb(197, 115, 33);}"
     "QSlider::handle:vertical {         background-image: url(:/new/prefix1/image/Fader_ON.png);}";
+const char* const SectionButtonPlain = "QToolButton{    border:0px;    border-top:1px solid rgb(50, 50, 50);    "
+                                       "background-color: rgba(255, 255, 255,0);    border-radius:0px;}";
+const char* const SectionButtonShown = "QToolButton{    border:0px;    border-top:1px solid rgb(108, 216, 255);    "
+                                       "color: rgb(108, 216, 255);    background-color: rgba(255, 255, 255,0);    "
+                                       "border-radius:0px;}";
 
 void setSendFaderScale(CS_Slider* fader)
 {

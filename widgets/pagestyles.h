@@ -21,6 +21,10 @@ extern const char* const SetupButtonFocus;
 // A send or matrix fader without and with the encoder's focus.
 extern const char* const SendFaderPlain;
 extern const char* const SendFaderFocus;
+// A button of a row that pages through a stack of faders, for a page not
+// shown and for the page shown (a light-blue top line and caption).
+extern const char* const SectionButtonPlain;
+extern const char* const SectionButtonShown;
 
 // Gives a send fader the pages' scale: -120 at the bottom, 0 at the detent,
 // +10 at the top, in fader steps.

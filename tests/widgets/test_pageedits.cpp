@@ -70,6 +70,8 @@ private slots:
     void anIdenticalEditWhilePendingEmitsNothingAndTheRecordKeepsIt();
     void recordsAreReachedOnlyForChannelsThatHaveThem_data();
     void recordsAreReachedOnlyForChannelsThatHaveThem();
+    void sendLevelsLieInTheSendersRecord_data();
+    void sendLevelsLieInTheSendersRecord();
     void routesRunForTheirKindAndScope();
     void noRouteReadsARecordWhileNoChannelIsShown();
 
@@ -178,6 +180,39 @@ void PageEditsTest::recordsAreReachedOnlyForChannelsThatHaveThem()
         QCOMPARE(record, &comCon::record(index));
         QCOMPARE(PageEdit::channelRecordBytes(ch), comCon::recordBytes(index));
     }
+}
+
+void PageEditsTest::sendLevelsLieInTheSendersRecord_data()
+{
+    QTest::addColumn<unionCH>("from");
+    QTest::addColumn<unionCH>("to");
+    QTest::addColumn<int>("index");    // of the record holding the level, -1 none
+    QTest::addColumn<int>("offset");
+    QTest::newRow("CH5 into AUX12") << unionCH(CHANNEL_INPUT, 4) << unionCH(CHANNEL_AUX, 11) << 4 << 47 + 11;
+    QTest::newRow("CH5 into EXB-AUX3") << unionCH(CHANNEL_INPUT, 4) << unionCH(CHANNEL_SLAVE_B_AUX, 2) << 4 << 114 + 2;
+    QTest::newRow("EXA-CH2 into AUX7") << unionCH(CHANNEL_SLAVE_A_INPUT, 1) << unionCH(CHANNEL_AUX, 6) << 35 << 47 + 6;
+    QTest::newRow("FX2 into EXA-AUX8") << unionCH(CHANNEL_FX, 1) << unionCH(CHANNEL_SLAVE_A_AUX, 7) << 20 << 98 + 7;
+    QTest::newRow("AUX3 to matrix 8") << unionCH(CHANNEL_AUX, 2) << unionCH(CHANNEL_MATRIX, 7) << 23 << 73 + 7;
+    QTest::newRow("EXA-AUX9 lies beyond its family") << unionCH(CHANNEL_INPUT, 0) << unionCH(CHANNEL_SLAVE_A_AUX, 8)
+                                                     << -1 << 0;
+    QTest::newRow("AUX13 does not exist") << unionCH(CHANNEL_INPUT, 0) << unionCH(CHANNEL_AUX, 12) << -1 << 0;
+    QTest::newRow("matrix 9 does not exist") << unionCH(CHANNEL_AUX, 0) << unionCH(CHANNEL_MATRIX, 8) << -1 << 0;
+    QTest::newRow("a bus sends into no AUX bus") << unionCH(CHANNEL_AUX, 0) << unionCH(CHANNEL_AUX, 1) << -1 << 0;
+    QTest::newRow("no sender") << unionCH(CHANNEL_INPUT, 16) << unionCH(CHANNEL_AUX, 0) << -1 << 0;
+    QTest::newRow("main is no send target here") << unionCH(CHANNEL_INPUT, 0) << unionCH(CHANNEL_MAIN, 0) << -1 << 0;
+}
+
+void PageEditsTest::sendLevelsLieInTheSendersRecord()
+{
+    QFETCH(unionCH, from);
+    QFETCH(unionCH, to);
+    QFETCH(int, index);
+    QFETCH(int, offset);
+    unsigned char* level = PageEdit::sendLevelByte(from, to);
+    if (index < 0)
+        QVERIFY(!level);
+    else
+        QCOMPARE(level, comCon::recordBytes(index) + offset);
 }
 
 void PageEditsTest::routesRunForTheirKindAndScope()

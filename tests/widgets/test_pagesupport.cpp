@@ -23,6 +23,7 @@
 #include "widgets/pageedits.h"
 #include "widgets/pagestyles.h"
 #include "widgets/popupview.h"
+#include "widgets/sendfaders.h"
 #include "widgets/uiroutes.h"
 #include "widgets/virtualkeyboardqml.h"
 #include "widgets/zmcombobox.h"
@@ -220,6 +221,7 @@ private slots:
     void captionsFollowLanguagesZeroToTwoOnly();
     void focusMovesBetweenControls();
     void sendFadersShowThePagesScale();
+    void sendFadersShowLevelsAndReportOnlyTheOperatorsMoves();
     void aPickerRowIsChosenByTap();
     void hostileEchoesLeaveThePageWhole();
     void screenshotsInTheThreeLanguages();
@@ -572,6 +574,58 @@ void PageSupportTest::sendFadersShowThePagesScale()
         inLine = white;
     }
     QCOMPARE(lines, 9);
+}
+
+void PageSupportTest::sendFadersShowLevelsAndReportOnlyTheOperatorsMoves()
+{
+    QWidget holder(&host);
+    holder.setGeometry(0, 0, 300, 500);
+    SendFaders bank;
+    QList<CS_Slider*> faders;
+    QList<QLabel*> labels;
+    for (int id : {3, 82}) {
+        auto* fader = new CS_Slider(&holder);
+        fader->setGeometry(10 + 120 * faders.size(), 50, 80, 420);
+        fader->setOrientation(Qt::Vertical);
+        fader->setRange(0, 250);
+        auto* label = new QLabel(&holder);
+        bank.add(id, fader, label);
+        faders << fader;
+        labels << label;
+    }
+    holder.show();
+    QSignalSpy moved(&bank, &SendFaders::sigFaderMoved);
+    QSignalSpy pressed(&bank, &SendFaders::sigFaderPressed);
+
+    bank.show(3, 190);
+    bank.show(5, 190);   // no such fader
+    QCOMPARE(faders[0]->value(), 190);
+    QCOMPARE(labels[0]->text(), QStringLiteral("0dB"));
+    QCOMPARE(bank.value(3), 190);
+    QCOMPARE(bank.value(5), 0);
+    QCOMPARE(moved.count(), 0);   // a shown level is no edit
+
+    // Pressing one fader, then the other: only the last wears the focus.
+    const QPoint handle(40, faders[1]->height() / 2);
+    touch::tap(faders[1], handle);
+    QCOMPARE(bank.pressed(), 82);
+    touch::press(faders[0], QPoint(40, 60));
+    touch::drag(faders[0], QPoint(40, 60), QPoint(40, 160));
+    touch::release(faders[0], QPoint(40, 160));
+    QCOMPARE(bank.pressed(), 3);
+    QCOMPARE(faders[0]->styleSheet(), QLatin1String(PageStyle::SendFaderFocus));
+    QCOMPARE(faders[1]->styleSheet(), QLatin1String(PageStyle::SendFaderPlain));
+    QCOMPARE(pressed.count(), 2);
+    QCOMPARE(pressed.at(1).at(0).toInt(), 3);
+    QVERIFY(!moved.isEmpty());
+    QCOMPARE(moved.last().at(0).toInt(), 3);
+    QCOMPARE(moved.last().at(1).toInt(), faders[0]->value());
+    QVERIFY(faders[0]->value() < 190);
+    QCOMPARE(labels[0]->text(), QStringLiteral("0dB"));   // the page's echo writes it, not the move
+
+    bank.clearPressed();
+    QCOMPARE(bank.pressed(), -1);
+    QCOMPARE(faders[0]->styleSheet(), QLatin1String(PageStyle::SendFaderPlain));
 }
 
 void PageSupportTest::aPickerRowIsChosenByTap()
