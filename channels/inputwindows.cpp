@@ -1,32 +1,127 @@
 #include "channels/inputwindows.h"
 
-#include "devices/frequencyspectrum.h"
+#include "ui_inputwindows.h"
 
-InputWindows::InputWindows(QWidget* parent) : PlaceholderPage(QStringLiteral("InputWindows"), parent)
+#include "core/comcon_gate.h"
+#include "widgets/channelnaming.h"
+#include "widgets/colourboxes.h"
+
+#include <QButtonGroup>
+
+InputWindows::InputWindows(QWidget* parent)
+    : ChannelPageFrame(parent, "InputWindows::sendSignal", "InputWindows::onHandleUI"), ui(new Ui_InputWindows)
 {
+    ui->setupUi(this);
+
+    // The colour boxes lie over their swatches; the delay dial and the two
+    // switches take their looks.
+    m_colours = new ColourBoxes({ui->radioButton_color0, ui->radioButton_color1, ui->radioButton_color2,
+                                 ui->radioButton_color3, ui->radioButton_color4, ui->radioButton_color5,
+                                 ui->radioButton_color6, ui->radioButton_color7, ui->radioButton_color8},
+                                {ui->label_color1, ui->label_color2, ui->label_color3, ui->label_color4,
+                                 ui->label_color5, ui->label_color6, ui->label_color7, ui->label_color8},
+                                this);
+    ui->widget_DELAY->setMaxMin(100, 0);
+    for (SwitchButton* toggle : {ui->widget_48VSW, ui->widget_LinkSW}) {
+        toggle->setSliderColor(QColor(40, 40, 40), QColor(0, 85, 255));
+        toggle->setBgColor(QColor(10, 10, 10), QColor(10, 10, 10));
+    }
+
+    setUpFrame({ui->widget_Item, ui->stackedWidget, ui->page_CH, ui->page_GATE, ui->page_PEQ, ui->page_COMP,
+                ui->page_SEND, ui->tabWidget, ui->tab_EXA_AUX, ui->tab_EXB_AUX, 3});
+
+    SetButtonGroup = new QButtonGroup(this);
+    const QList<QPair<int, QToolButton*>> setupButtons{
+        {MfButton, ui->toolButton_MF}, {PanButton, ui->toolButton_Pan_MAIN}, {DelayButton, ui->toolButton_DELAY}};
+    for (const auto& button : setupButtons) {
+        SetButtonGroup->addButton(button.second, button.first);
+        m_setupFocus.add(button.first, button.second);
+    }
+    connect(SetButtonGroup, &QButtonGroup::idClicked, this, &InputWindows::all_Slider_slot);
+    connect(ui->widget_48VSW, &SwitchButton::checkedChanged, this, &InputWindows::Button48VSW);
+    connect(ui->widget_LinkSW, &SwitchButton::checkedChanged, this, &InputWindows::ButtonLinkSW);
+
+    // The form lists the matrix tab last; the page shows it after the AUX
+    // sends, before the expansion tabs.
+    const int matrix = ui->tabWidget->indexOf(ui->tab_Matrix);
+    const QString matrixCaption = ui->tabWidget->tabText(matrix);
+    ui->tabWidget->removeTab(matrix);
+    ui->tabWidget->insertTab(2, ui->tab_Matrix, matrixCaption);
+
+    // The dial and the pan bar only display: a press on them falls through
+    // to the set-up sub-page, whose touch areas tap the button below.
+    ui->widget_DELAY->setAttribute(Qt::WA_TransparentForMouseEvents);
+    ui->widget_PAN_MAIN->setAttribute(Qt::WA_TransparentForMouseEvents);
+    registerTouchAreas(false);
+
+    for (QLabel* title : {ui->label_Gain_48V_title, ui->label_Delay_title}) {
+        title->setText(QString());
+        title->lower();
+    }
+    hideExpand();
 }
 
-void InputWindows::ClearSelect()
+InputWindows::~InputWindows()
 {
-    record("ClearSelect");
+    delete ui;
 }
 
-void InputWindows::showExpand()
+bool InputWindows::isInput(unionCH ch)
 {
-    record("showExpand");
+    const bool inputType = ch.type == CHANNEL_INPUT || ch.type == CHANNEL_SLAVE_A_INPUT || ch.type == CHANNEL_SLAVE_B_INPUT;
+    return inputType && comCon::checkedChannelIndex(ch) >= 0;
 }
 
-void InputWindows::onHandleUI(const MessageCtl& msg)
+bool InputWindows::carriesSendsOnFaders(unionCH ch) const
 {
-    record("onHandleUI", msg);
+    return ch.type == CHANNEL_INPUT;
 }
 
-void InputWindows::onHandleLevel(int level)
+void InputWindows::Init_CHSendPage()
 {
-    record("onHandleLevel", level);
+    // The send faders, their labels and switch buttons are filled by the
+    // sends part of the page, which is not built yet.
 }
 
-void InputWindows::spectrumChanged(const FrequencySpectrum& spectrum)
+void InputWindows::on_tabWidget_tabBarClicked(int index)
 {
-    record("spectrumChanged", spectrum.count());
+    m_sendFocus.clear();
+    comCon::setClickParam(-1, -1);
+    QWidget* tab = ui->tabWidget->widget(index);
+    const bool effects = tab == ui->tab_ToFx;
+    if ((!effects && tab != ui->tab_ToAux) || !rightBankTakesSends())
+        return;
+    // The encoder adjusts the send to the first effect return or AUX bus.
+    comCon::setClickParam(effects ? EncoderFxSend : EncoderAuxSend, 0);
+    comCon::setClickCH(CurrentCH, effects ? unionCH(CHANNEL_FX, 0) : unionCH(CHANNEL_AUX, 0));
+    driveSendsOnFaders(effects ? SendsEvent::FxTab : SendsEvent::AuxTab, CurrentCH, SendsPage);
+}
+
+void InputWindows::registerTouchAreas(bool moved)
+{
+    m_touch.addTouchAreas({
+        {ui->toolButton_DELAY, "click", 0, -80, 0, 0},
+        {ui->toolButton_Pan_MAIN, "click", 0, -20, 0, 0},
+        {ui->toolButton_MF, "click", 0, -20, 0, 0},
+        {ui->toolButton_Phase, "click", 0, -20, 0, 0},
+        {ui->widget_48VSW, "onPress", 0, -20, 0, 0},
+        {ui->toolButton_Send_L, "click", 0, 0, 0, 0},
+        {ui->toolButton_Send_R, "click", 0, 0, 0, 0},
+    });
+    if (!moved)
+        return;   // the AUX send buttons get theirs from the first move on
+    for (QToolButton* send : {ui->toolButton_A1, ui->toolButton_A2, ui->toolButton_A3, ui->toolButton_A4,
+                              ui->toolButton_A5, ui->toolButton_A6, ui->toolButton_A7, ui->toolButton_A8,
+                              ui->toolButton_A9, ui->toolButton_A10, ui->toolButton_A11, ui->toolButton_A12})
+        m_touch.addTouchArea(send, QStringLiteral("click"), 0, -15, 0, 15);
+}
+
+void InputWindows::SetText()
+{
+    ui->toolButton_Key->setText(ChannelNaming::shownName(CurrentCH));
+    setSourceValue();
+    ui->widget_Item->SetText();
+    ui->page_PEQ->setText();
+    ui->page_COMP->setText();
+    ui->page_GATE->setText();
 }

@@ -1,29 +1,136 @@
 #pragma once
 
-// The input channel page: local and expansion inputs.
-// Not built yet: this stand-in has the page's constructor, operations and
-// signals, shows its name and records what it is asked to do.
+// The input channel page: one of the 16 local inputs or of the 16 inputs of
+// either expansion unit at a time, its preview strip beside the set-up, gate,
+// EQ, compressor and sends sub-pages (the frame is ChannelPageFrame's).
+//
+// The set-up sub-page shows the channel's name, colour, phase, phantom power,
+// link, input source, feedback suppressor, pan and delay. A local input takes
+// its preamp gain and phantom power from the record of the physical input it
+// is patched to (record bytes 430-431); an expansion input keeps its own. The
+// feedback-suppressor, pan and delay buttons only aim the front-panel encoder
+// at their value, whose turns come back as echoes.
+//
+// Sources: inputwindows.cpp (construction, sub-page hooks, tabs, touch areas,
+// texts), inputwindows_echoes.cpp (incoming changes), inputwindows_setup.cpp
+// (the set-up sub-page).
 
-#include "core/comcon_types.h"
-#include "widgets/placeholderpage.h"
+#include "channels/channelpageframe.h"
 
-class FrequencySpectrum;
+class ColourBoxes;
+class QButtonGroup;
+class Ui_InputWindows;
 
-class InputWindows : public PlaceholderPage {
+class InputWindows : public ChannelPageFrame {
     Q_OBJECT
 public:
+    // Ids of the set-up buttons that take the encoder focus.
+    enum SetupButton { MfButton = 8, PanButton = 9, DelayButton = 10 };
+
     explicit InputWindows(QWidget* parent = nullptr);
-    void ClearSelect();
-    void showExpand();
+    ~InputWindows() override;
+
+    // Captions that follow the language and the channel shown.
+    void SetText();
+
+    // The set-up sub-page from the record; its value displays one by one.
+    void Init_CHSetPage();
+    void setSourceValue();
+    void setGainValue();
+    void set48vValue();
+    void setAutoMixValue();
+    void setDcaValue();
+    // The nine colour boxes show colour number `colour` (none outside 0-8).
+    void Transform(int colour);
+    // The sends sub-page from the record.
+    void Init_CHSendPage();
+
+    // The feedback-suppressor text: "OFF" for 0, "FB" and the number else.
+    static QString setFebk(int n);
+    // The delay text of raw 0.2 ms steps: "1.0ms" for 5.
+    static QString delayText(int raw);
+    // The phantom-power question for a channel in a language; empty for a
+    // language other than 0, 1, 2.
+    static QString phantomQuestion(unionCH ch, int language);
+    // The prompt refusing a link on the custom fader layer, by language.
+    static QString linkRefusedPrompt(int language);
 
 signals:
-    void sigDataChange(SendType send, MessageCtl msg);
-    void sigNameChChange(TypeNumCH ch, QString name);
-    void sigClearCH(TypeNumCH ch);
     void sigCopy(SendType send, TypeNumCH ch, QList<TypeNumCH> targets);
 
 public slots:
     void onHandleUI(const MessageCtl& msg);
-    void onHandleLevel(int level);
-    void spectrumChanged(const FrequencySpectrum& spectrum);
+
+    void on_tabWidget_tabBarClicked(int index);
+    // A tap on the feedback-suppressor, pan or delay button (its id).
+    void all_Slider_slot(int id);
+    void Button48VSW(bool on);
+    void ButtonLinkSW(bool on);
+    void ButtonPADSW(bool on);
+    void on_toolButton_Source_clicked();
+    void on_toolButton_Phase_clicked();
+
+protected:
+    bool carriesSendsOnFaders(unionCH ch) const override;
+    void initSetupPage() override { Init_CHSetPage(); }
+    void initSendsPage() override { Init_CHSendPage(); }
+    void registerTouchAreas(bool moved) override;
+
+private:
+    // Whether `ch` is a channel this page shows: a local or expansion input
+    // with a record.
+    static bool isInput(unionCH ch);
+
+    // Incoming changes (inputwindows_echoes.cpp).
+    void onSelectChannel(const MessageCtl& msg);
+    void onReload(const MessageCtl& msg);
+    void reload(int code);
+    void onShowPage(const MessageCtl& msg);
+    void onSourceChanged(const MessageCtl& msg);
+    void onGainChanged(const MessageCtl& msg);
+    void onPhantomChanged(const MessageCtl& msg);
+    void onColour(const MessageCtl& msg);
+    void onName(const MessageCtl& msg);
+    void onAnalyser(const MessageCtl& msg);
+    void onAutoMix(const MessageCtl& msg);
+    void onEqSelect(const MessageCtl& msg);
+    void onPage(const MessageCtl& msg);
+    void onLanguage(const MessageCtl& msg);
+    void onLink(const MessageCtl& msg);
+    void onMute(const MessageCtl& msg);
+    void onPfl(const MessageCtl& msg);
+    void onFader(const MessageCtl& msg);
+    void onEqBand(const MessageCtl& msg);
+    void onEqSwitch(const MessageCtl& msg);
+    void onEqReload(const MessageCtl& msg);
+    void onGate(const MessageCtl& msg);
+    void onComp(const MessageCtl& msg);
+    void onSideChain(const MessageCtl& msg);
+    void onHighPass(const MessageCtl& msg);
+    void onLowPass(const MessageCtl& msg);
+    void onHighPassType(const MessageCtl& msg);
+    void onLowPassType(const MessageCtl& msg);
+    void onDelay(const MessageCtl& msg);
+    void onPhase(const MessageCtl& msg);
+    void onPan(const MessageCtl& msg);
+    void onShelf(const MessageCtl& msg);
+    void onMain(const MessageCtl& msg);
+    void onMf(const MessageCtl& msg);
+    void onDca(const MessageCtl& msg);
+
+    // The record of an input, and the record its gain and phantom power live
+    // in; null for a channel that is no input with a record.
+    static StrCH* recordOf(unionCH ch);
+    static StrCH* sourceRecordOf(unionCH ch);
+    StrCH* record() const { return recordOf(CurrentCH); }
+    // The 0-based physical input a local input uses: its source when bytes
+    // 430/431 name a local input, else its own number.
+    static int sourceOf(unionCH ch);
+    void showPan(int pan);
+    void showDelay(int raw);
+    void showMain(const StrCH& rec);
+
+    Ui_InputWindows* ui;
+    QButtonGroup* SetButtonGroup;
+    ColourBoxes* m_colours;
 };

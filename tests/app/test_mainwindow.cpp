@@ -86,7 +86,7 @@ class OverviewLog {
 public:
     OverviewLog()
     {
-        QLoggingCategory::setFilterRules(QStringLiteral("vevoro.strips.debug=true"));
+        QLoggingCategory::setFilterRules(QStringLiteral("vevoro.strips.debug=true\nvevoro.channels.info=true"));
         s_log = this;
         m_previous = qInstallMessageHandler(&OverviewLog::handle);
     }
@@ -98,19 +98,23 @@ public:
 
     QList<MessageCtl> handled;   // the messages onHandleUI was given
     QStringList lines;           // the first word of every line
+    QList<MessageCtl> inputHandled;   // the messages the input page's onHandleUI was given
 
     void clear()
     {
         handled.clear();
         lines.clear();
+        inputHandled.clear();
     }
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
     {
-        if (s_log && qstrcmp(context.category, "vevoro.strips") == 0) {
+        const bool overview = qstrcmp(context.category, "vevoro.strips") == 0;
+        if (s_log && (overview || qstrcmp(context.category, "vevoro.channels") == 0)) {
             const QStringList words = text.split(QLatin1Char(' '));
-            s_log->lines << words.first();
+            if (overview)
+                s_log->lines << words.first();
             bool numbers = words.size() == 5;
             MessageCtl msg;
             if (numbers) {
@@ -123,6 +127,8 @@ private:
             }
             if (numbers && words.first() == QLatin1String("SelectView::onHandleUI"))
                 s_log->handled << msg;
+            if (numbers && words.first() == QLatin1String("InputWindows::onHandleUI"))
+                s_log->inputHandled << msg;
             return;
         }
         if (s_log && s_log->m_previous)
@@ -155,11 +161,29 @@ bool overviewMetersFed(MainWindow* window)
     return false;
 }
 
-// Every stand-in page of the window under a short label.
+StripItem* inputStrip(MainWindow* window)
+{
+    return window->inputWindows()->findChild<StripItem*>(QStringLiteral("widget_Item"));
+}
+
+double inputMeter(MainWindow* window)
+{
+    return inputStrip(window)->findChild<DLevelBarView*>()->leftLevel();
+}
+
+// The overview's meters and the input page's strip meter show a level no
+// meter is ever handed.
+void markMetersUnfed(MainWindow* window)
+{
+    markOverviewMetersUnfed(window);
+    inputStrip(window)->setLevel(int(kUnfedLevel));
+}
+
+// Every stand-in page of the window under a short label. The input page is
+// seen through its log lines and its strip's meter.
 QList<QPair<QString, PlaceholderPage*>> labelledPages(MainWindow* window)
 {
     return {
-        {QStringLiteral("Input"), window->inputWindows()},
         {QStringLiteral("Digital"), window->digitalWindow()},
         {QStringLiteral("Stereo"), window->stereoWindows()},
         {QStringLiteral("Fx"), window->fxWindows()},
@@ -183,11 +207,16 @@ QStringList calledPages(MainWindow* window, const OverviewLog& log, const QByteA
     for (const auto& page : labelledPages(window))
         for (int n = page.second->count(call); n > 0; --n)
             found << page.first;
-    if (call == "onHandleUI")
+    if (call == "onHandleUI") {
         for (int n = log.handled.size(); n > 0; --n)
             found << QStringLiteral("Overview");
+        for (int n = log.inputHandled.size(); n > 0; --n)
+            found << QStringLiteral("Input");
+    }
     if (call == "onHandleLevel" && overviewMetersFed(window))
         found << QStringLiteral("Overview");
+    if (call == "onHandleLevel" && inputMeter(window) != kUnfedLevel)
+        found << QStringLiteral("Input");
     found.sort();
     return found;
 }
@@ -197,13 +226,15 @@ void clearCalls(MainWindow* window, OverviewLog& log)
     for (const auto& page : labelledPages(window))
         page.second->clearCalls();
     log.clear();
-    markOverviewMetersUnfed(window);
+    markMetersUnfed(window);
 }
 
 QString visibleLabel(MainWindow* window)
 {
     if (window->visiblePage() == overviewOf(window))
         return QStringLiteral("Overview");
+    if (window->visiblePage() == window->inputWindows())
+        return QStringLiteral("Input");
     for (const auto& page : labelledPages(window))
         if (page.second == window->visiblePage())
             return page.first;
@@ -306,7 +337,7 @@ void MainWindowTest::init()
     window->meterTimer()->stop();
     // The overview shows its first page, as after the shell's first texts.
     overviewOf(window.get())->PageInit(0);
-    markOverviewMetersUnfed(window.get());
+    markMetersUnfed(window.get());
     overviewLog = std::make_unique<OverviewLog>();
 }
 
@@ -1050,6 +1081,8 @@ void MainWindowTest::theLargerSideIsHandedOver()
     for (const auto& labelled : labelledPages(window.get()))
         if (labelled.first == page)
             QCOMPARE(labelled.second->calls().last().value, handed);
+    if (page == QLatin1String("Input"))
+        QCOMPARE(inputMeter(window.get()), double(handed));
 }
 
 void MainWindowTest::aChannelWithoutARecordIsMeteredByNoPage()

@@ -22,6 +22,7 @@
 #include "effects/fxwindows.h"
 #include "widgets/popupview.h"
 
+#include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -358,16 +359,19 @@ void MainWindowExpansionTest::theExpansionNavigationAppearsOnceSupported()
 {
     auto* unitA = mainWindow->findChild<QToolButton*>(QStringLiteral("toolButton_Extend1"));
     auto* unitB = mainWindow->findChild<QToolButton*>(QStringLiteral("toolButton_Extend2"));
+    // The input page shows the expansion units' send tabs after its own three.
+    auto* inputTabs = mainWindow->inputWindows()->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
     comCon::isExpand = false;
     mainWindow->onExpandShow();
     QVERIFY(unitA->isHidden());
-    QCOMPARE(mainWindow->inputWindows()->count("showExpand"), 0);
+    QCOMPARE(inputTabs->count(), 3);
 
     comCon::isExpand = true;
     mainWindow->onExpandShow();
     QVERIFY(!unitA->isHidden());
     QVERIFY(!unitB->isHidden());
-    const QList<PlaceholderPage*> pages{mainWindow->inputWindows(),  mainWindow->fxWindows(),
+    QCOMPARE(inputTabs->count(), 5);
+    const QList<PlaceholderPage*> pages{mainWindow->fxWindows(),
                                         mainWindow->digitalWindow(), mainWindow->stereoWindows(),
                                         mainWindow->outputWindows(),
                                         mainWindow->findChild<PlaceholderPage*>(QStringLiteral("page_Level")),
