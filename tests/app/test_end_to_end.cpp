@@ -1,8 +1,9 @@
 // The whole console in one process, as its entry code builds it, against the
 // simulated boards, the panel's key and encoder FIFOs and PC apps on loopback
-// UDP: a mute tapped on the overview, a fader moved on the panel, a fader
-// moved by a PC app, panel keys and encoder steps, a user mode saved and
-// recalled by a PC app, and the boards and peers misbehaving.
+// UDP: a mute tapped on the overview, a phase switched on an input's page, a
+// fader moved on the panel, a fader moved by a PC app, panel keys and encoder
+// steps, a user mode saved and recalled by a PC app, and the boards and peers
+// misbehaving.
 //
 // The console is built once (the main window with all its pages is costly
 // under the sanitizers) and shared by every case; each case undoes what it
@@ -34,6 +35,7 @@
 #include "strips/selectview.h"
 #include "strips/stripitem.h"
 #include "widgets/button_styles.h"
+#include "widgets/dwidget.h"
 
 #include <QDir>
 #include <QFile>
@@ -200,6 +202,7 @@ private slots:
     void cleanup();
 
     void muteTappedOnTheOverview();
+    void phaseSwitchedOnAnInputsPage();
     void faderMovedOnThePanel();
     void faderMovedByAPcApp();
     void panelKeysAndEncoderActAsTheOperatorsHands();
@@ -379,6 +382,46 @@ void EndToEndTest::muteTappedOnTheOverview()
     QCOMPARE(comCon::record(3).mute, quint8(wasMuted ? 0x7F : 0x00));
     QVERIFY(boards.dsp->waitForFrames(dspBefore + 2, kWaitMs));
     QVERIFY(waitUntil([&] { return comCon::BytToint_Led(lastLedImage(), led) == (wasMuted ? 0 : 1); }, kWaitMs));
+}
+
+void EndToEndTest::phaseSwitchedOnAnInputsPage()
+{
+    settle();
+    goHome();
+    const unionCH ch(CHANNEL_INPUT, 1);     // CH2, on the first layer
+    StripItem* strip = stripOf(ch);
+    QVERIFY(strip);
+    // The strip's set-up area opens the page on its set-up sub-page once the
+    // selection comes back.
+    touch::tap(strip->area(0));
+    InputWindows* page = window()->inputWindows();
+    QTRY_COMPARE_WITH_TIMEOUT(window()->visiblePage(), static_cast<QWidget*>(page), kWaitMs);
+    QCOMPARE(page->currentChannel(), ch);
+    QCOMPARE(page->shownSubPage()->objectName(), QStringLiteral("page_CH"));
+
+    auto* phase = page->findChild<QToolButton*>(QStringLiteral("toolButton_Phase"));
+    QVERIFY(phase);
+    const quint8 inverted = comCon::record(1).phase ? 0x00 : 0x7F;
+    const int dspBefore = boards.dsp->frameCount();
+    const int tabletBefore = tablet->payloadCount();
+    const int deskBefore = desk->payloadCount();
+    touch::tap(phase);
+    QCOMPARE(comCon::record(1).phase, inverted);
+
+    // The DSP: the phase record 08 t n value; every app: 01 08 t n value.
+    QVERIFY(boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
+    const QByteArray frame = boards.dsp->frames().at(dspBefore);
+    QCOMPARE(frame, dspFrame(quint8(frame.at(3)), bytes({0x08, 0x01, 0x01, inverted})));
+    const QByteArray record = bytes({0x01, 0x08, 0x01, 0x01, inverted});
+    QVERIFY(tablet->waitForPayload(record, tabletBefore));
+    QVERIFY(desk->waitForPayload(record, deskBefore));
+    QTRY_COMPARE_WITH_TIMEOUT(phase->text(), QString(inverted ? QStringLiteral("  180 °") : QStringLiteral("   0 °")),
+                              kWaitMs);
+
+    // The tablet switches it off again; the page follows.
+    tablet->request(bytes({0x00, 0x08, 0x01, 0x01, 0x00}));
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::record(1).phase, quint8(0), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(phase->text(), QStringLiteral("   0 °"), kWaitMs);
 }
 
 void EndToEndTest::faderMovedOnThePanel()
