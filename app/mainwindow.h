@@ -20,6 +20,7 @@
 // reset and the full-state push in mainwindow_scenes.cpp, and the effect
 // returns' operations in mainwindow_effects.cpp.
 
+#include "core/channel_layout.h"
 #include "core/comcon_image.h"
 #include "core/comcon_types.h"
 #include "devices/frequencyspectrum.h"
@@ -224,7 +225,7 @@ protected:
 
 private:
     // The detail or service page that handles messages of a channel type.
-    enum class PageKind { None, Input, Digital, Stereo, Fx, Aux, Main, Matrix, Dca, Player, System };
+    using PageKind = comCon::PageKind;
     static PageKind pageKindOf(unsigned char type);
     // Hands the message to the page's onHandleUI. The system and player
     // pages are skipped while they are the visible page: they had the

@@ -58,30 +58,7 @@ MessageCtl plainMessage(int ctl, unionCH ch, int value)
 
 } // namespace
 
-MainWindow::PageKind MainWindow::pageKindOf(unsigned char type)
-{
-    switch (type) {
-    case CHANNEL_INPUT:
-    case CHANNEL_SLAVE_A_INPUT:
-    case CHANNEL_SLAVE_B_INPUT: return PageKind::Input;
-    case CHANNEL_DIGIT: return PageKind::Digital;
-    case CHANNEL_STEREO: return PageKind::Stereo;
-    case CHANNEL_FX: return PageKind::Fx;
-    case CHANNEL_AUX:
-    case CHANNEL_SLAVE_A_AUX:
-    case CHANNEL_SLAVE_B_AUX: return PageKind::Aux;
-    case CHANNEL_MATRIX: return PageKind::Matrix;
-    case CHANNEL_MAIN: return PageKind::Main;
-    case CHANNEL_DCA: return PageKind::Dca;
-    case CHANNEL_PLAYER: return PageKind::Player;
-    case CHANNEL_AUTO_MIX:
-    case CHANNEL_SIGNAL_GEN:
-    case CHANNEL_SOUND_CARD:
-    case CHANNEL_TALKBACK:
-    case CHANNEL_DANTE: return PageKind::System;
-    default: return PageKind::None;
-    }
-}
+MainWindow::PageKind MainWindow::pageKindOf(unsigned char type) { return comCon::pageKindOf(type); }
 
 void MainWindow::handToPage(PageKind kind, const SendType& send, const MessageCtl& msg)
 {

@@ -4,6 +4,7 @@
 // channel addressing, control messages and their gate, wire codes, frames
 // and records, peer registries, value conversions and the shared UI texts.
 
+#include "core/channel_layout.h"
 #include "core/comcon_codes.h"
 #include "core/comcon_convert.h"
 #include "core/comcon_dsp.h"

@@ -1,48 +1,19 @@
 #include "core/comcon_types.h"
 
+#include "core/channel_layout.h"
 #include "core/comcon_state.h"
 #include "core/comcon_text.h"
 
-int MsgDataToChData(unsigned char type, unsigned char num)
-{
-    switch (type) {
-    case CHANNEL_INPUT: return num;
-    case CHANNEL_DIGIT: return 16 + num;
-    case CHANNEL_STEREO: return 17 + num;
-    case CHANNEL_FX: return 19 + num;
-    case CHANNEL_AUX: return 21 + num;
-    case CHANNEL_MAIN: return 33;
-    case CHANNEL_SLAVE_A_INPUT: return 34 + num;
-    case CHANNEL_SLAVE_A_AUX: return 50 + num;
-    case CHANNEL_SLAVE_B_INPUT: return 58 + num;
-    case CHANNEL_SLAVE_B_AUX: return 74 + num;
-    case CHANNEL_MATRIX: return 82 + num;
-    case CHANNEL_DCA: return 90 + num;
-    case CHANNEL_PLAYER: return 216;
-    case CHANNEL_PSEUDO_17: return 217;
-    case CHANNEL_PSEUDO_PAGE50: return 218;
-    case CHANNEL_TALKBACK: return 219 + num;
-    default: return -1;
-    }
-}
+int MsgDataToChData(unsigned char type, unsigned char num) { return comCon::flatIndex(type, num); }
 
 int MsgDataToChData(unionCH ch) { return MsgDataToChData(ch.type, ch.num); }
 
 void ChDataToMsgData(int index, unsigned char& type, unsigned char& num)
 {
-    struct Run { int first; int last; unsigned char type; };
-    static constexpr Run runs[] = {
-        {0, 15, CHANNEL_INPUT},          {16, 16, CHANNEL_DIGIT},
-        {17, 18, CHANNEL_STEREO},        {19, 20, CHANNEL_FX},
-        {21, 32, CHANNEL_AUX},           {33, 33, CHANNEL_MAIN},
-        {34, 49, CHANNEL_SLAVE_A_INPUT}, {50, 57, CHANNEL_SLAVE_A_AUX},
-        {58, 73, CHANNEL_SLAVE_B_INPUT}, {74, 81, CHANNEL_SLAVE_B_AUX},
-        {82, 89, CHANNEL_MATRIX},        {90, 105, CHANNEL_DCA},
-    };
-    for (const Run& run : runs) {
-        if (index >= run.first && index <= run.last) {
-            type = run.type;
-            num = static_cast<unsigned char>(index - run.first);
+    for (const comCon::ChannelLayoutRow& row : comCon::CHANNEL_LAYOUT) {
+        if (index >= row.firstIndex && index < row.firstIndex + row.count) {
+            type = row.type;
+            num = static_cast<unsigned char>(index - row.firstIndex);
             return;
         }
     }
@@ -59,32 +30,18 @@ unionCH ChDataToMsgData(int index)
 
 namespace comCon {
 
-int channelCount(unsigned char type)
-{
-    switch (type) {
-    case CHANNEL_INPUT: return 16;
-    case CHANNEL_DIGIT: return 1;
-    case CHANNEL_STEREO: return 2;
-    case CHANNEL_FX: return 2;
-    case CHANNEL_AUX: return 12;
-    case CHANNEL_MATRIX: return 8;
-    case CHANNEL_MAIN: return 1;
-    case CHANNEL_DCA: return 16;
-    case CHANNEL_SLAVE_A_INPUT: return 16;
-    case CHANNEL_SLAVE_A_AUX: return 8;
-    case CHANNEL_SLAVE_B_INPUT: return 16;
-    case CHANNEL_SLAVE_B_AUX: return 8;
-    default: return 0;
-    }
-}
+int channelCount(unsigned char type) { return layoutOf(type).count; }
 
 int checkedChannelIndex(unsigned char type, unsigned char num)
 {
-    // Main left and right are one record: (10, 0) and (10, 1) both name it.
-    const int count = type == CHANNEL_MAIN ? 2 : channelCount(type);
-    if (num >= count)
+    const ChannelLayoutRow row = layoutOf(type);
+    if (row.count == 0)
         return -1;
-    return MsgDataToChData(type, num);
+    // Main left and right are one record: (10, 0) and (10, 1) both name it.
+    const int numbers = row.numbering == Numbering::LeftRight ? 2 : row.count;
+    if (num >= numbers)
+        return -1;
+    return flatIndex(type, num);
 }
 
 int checkedChannelIndex(unionCH ch) { return checkedChannelIndex(ch.type, ch.num); }
@@ -128,22 +85,11 @@ int ChToLinkGrup(unionCH ch)
 
 void setNewPage(int type)
 {
-    switch (type) {
-    case CHANNEL_INPUT:
-    case CHANNEL_SLAVE_A_INPUT:
-    case CHANNEL_SLAVE_B_INPUT: newPage = 1; break;
-    case CHANNEL_DIGIT: newPage = 4; break;
-    case CHANNEL_STEREO: newPage = 11; break;
-    case CHANNEL_FX: newPage = 5; break;
-    case CHANNEL_AUX:
-    case CHANNEL_SLAVE_A_AUX:
-    case CHANNEL_SLAVE_B_AUX: newPage = 3; break;
-    case CHANNEL_MATRIX: newPage = 70; break;
-    case CHANNEL_MAIN: newPage = 6; break;
-    case CHANNEL_DCA: newPage = 60; break;
-    case CHANNEL_PSEUDO_PAGE50: newPage = 50; break;
-    default: break;
-    }
+    if (type < 0 || type > 0xFF)
+        return;
+    const int page = layoutOf(static_cast<unsigned char>(type)).pageNumber;
+    if (page >= 0)
+        newPage = page;
 }
 
 } // namespace comCon

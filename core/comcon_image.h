@@ -5,6 +5,7 @@
 // place by every part of the console. The block is shared with a previous run
 // of the program (quick start), so its layout below is fixed to the byte.
 
+#include "core/channel_layout.h"
 #include "core/comcon_types.h"
 
 #include <cstddef>
@@ -179,7 +180,8 @@ constexpr int IMAGE_SIZE = 102884;
 constexpr int CHANNEL_AREA = 16416;    // first byte of record 0
 constexpr int RECORD_SIZE = 432;
 constexpr int TAIL_AREA = 102816;
-constexpr int CHANNELS_IN_USE = 106;   // ChannelIndex 0..105 have records
+constexpr int CHANNELS_IN_USE = recordRunsEnd();   // ChannelIndex 0..105 have records
+static_assert(CHANNELS_IN_USE <= CHANNEL_RECORDS, "the image holds a record for every channel that has one");
 constexpr int EQ_AREA = 132;           // record offset of StrPEQ
 
 // Byte offset of a channel record and of a field in it.

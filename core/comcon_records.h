@@ -13,6 +13,7 @@
 // A data update bundles a run of records behind F0 and a family byte. Values
 // are always read from the image at the time of the call.
 
+#include "core/channel_layout.h"
 #include "core/comcon_image.h"
 
 #include <QByteArray>
@@ -30,21 +31,27 @@ struct ChannelRange {
     constexpr int count() const { return last - first + 1; }
     // The range of one channel: type, number, number.
     static constexpr ChannelRange single(unionCH ch) { return ChannelRange{ch.type, ch.num, ch.num}; }
+    // Every channel record of a type, as the channel layout counts them.
+    static constexpr ChannelRange whole(unsigned char type)
+    {
+        const int count = layoutOf(type).count;
+        return ChannelRange{type, 0, static_cast<unsigned char>(count > 0 ? count - 1 : 0)};
+    }
 };
 
-constexpr ChannelRange RANGE_INPUTS{CHANNEL_INPUT, 0, 15};
-constexpr ChannelRange RANGE_DIGITAL{CHANNEL_DIGIT, 0, 0};
-constexpr ChannelRange RANGE_STEREO{CHANNEL_STEREO, 0, 1};
-constexpr ChannelRange RANGE_FX_RETURNS{CHANNEL_FX, 0, 1};
-constexpr ChannelRange RANGE_AUX{CHANNEL_AUX, 0, 11};
-constexpr ChannelRange RANGE_MAIN{CHANNEL_MAIN, 0, 0};
-constexpr ChannelRange RANGE_MATRICES{CHANNEL_MATRIX, 0, 7};
-constexpr ChannelRange RANGE_DCAS{CHANNEL_DCA, 0, 15};
+constexpr ChannelRange RANGE_INPUTS = ChannelRange::whole(CHANNEL_INPUT);
+constexpr ChannelRange RANGE_DIGITAL = ChannelRange::whole(CHANNEL_DIGIT);
+constexpr ChannelRange RANGE_STEREO = ChannelRange::whole(CHANNEL_STEREO);
+constexpr ChannelRange RANGE_FX_RETURNS = ChannelRange::whole(CHANNEL_FX);
+constexpr ChannelRange RANGE_AUX = ChannelRange::whole(CHANNEL_AUX);
+constexpr ChannelRange RANGE_MAIN = ChannelRange::whole(CHANNEL_MAIN);
+constexpr ChannelRange RANGE_MATRICES = ChannelRange::whole(CHANNEL_MATRIX);
+constexpr ChannelRange RANGE_DCAS = ChannelRange::whole(CHANNEL_DCA);
 constexpr ChannelRange RANGE_SIGNAL_GEN{CHANNEL_SIGNAL_GEN, 0, 0};
-constexpr ChannelRange RANGE_EXA_INPUTS{CHANNEL_SLAVE_A_INPUT, 0, 15};
-constexpr ChannelRange RANGE_EXA_AUX{CHANNEL_SLAVE_A_AUX, 0, 7};
-constexpr ChannelRange RANGE_EXB_INPUTS{CHANNEL_SLAVE_B_INPUT, 0, 15};
-constexpr ChannelRange RANGE_EXB_AUX{CHANNEL_SLAVE_B_AUX, 0, 7};
+constexpr ChannelRange RANGE_EXA_INPUTS = ChannelRange::whole(CHANNEL_SLAVE_A_INPUT);
+constexpr ChannelRange RANGE_EXA_AUX = ChannelRange::whole(CHANNEL_SLAVE_A_AUX);
+constexpr ChannelRange RANGE_EXB_INPUTS = ChannelRange::whole(CHANNEL_SLAVE_B_INPUT);
+constexpr ChannelRange RANGE_EXB_AUX = ChannelRange::whole(CHANNEL_SLAVE_B_AUX);
 constexpr ChannelRange RANGE_GRID{CHANNEL_DANTE, 0, 31};
 
 // The bytes of a list of values, each kept to its low 8 bits.

@@ -216,7 +216,8 @@ Q_DECLARE_METATYPE(SendPack)
 Q_DECLARE_METATYPE(WriteInfo)
 
 // Flat channel index of an address (records, names, colours, meters); -1 for a
-// type without one. The number is not range-checked.
+// type without one. The number is not range-checked. These and the lookups in
+// comCon below read the channel layout in core/channel_layout.h.
 int MsgDataToChData(unsigned char type, unsigned char num);
 int MsgDataToChData(unionCH ch);
 

@@ -1,5 +1,6 @@
 #include "storage/scene_record_family.h"
 
+#include "core/channel_layout.h"
 #include "core/comcon_convert.h"
 #include "core/comcon_state.h"
 #include "storage/comcon_storage.h"
@@ -12,20 +13,19 @@ namespace comCon {
 namespace SceneRecordFamily {
 namespace {
 
+// The run of a type as the channel layout states it.
+constexpr ChannelRun runOf(ChannelType type)
+{
+    const ChannelLayoutRow row = layoutOf(type);
+    return ChannelRun{row.recordRun, row.type, row.firstIndex, row.count};
+}
+
 // In the order of enum Run.
 constexpr ChannelRun RUNS[RunCount] = {
-    {"INPUT", CHANNEL_INPUT, 0, 16},
-    {"DIGIT", CHANNEL_DIGIT, 16, 1},
-    {"STEREO", CHANNEL_STEREO, 17, 2},
-    {"FX", CHANNEL_FX, 19, 2},
-    {"AUX", CHANNEL_AUX, 21, 12},
-    {"MAIN", CHANNEL_MAIN, 33, 1},
-    {"INPUT_SLAVEA", CHANNEL_SLAVE_A_INPUT, 34, 16},
-    {"AUX_SLAVEA", CHANNEL_SLAVE_A_AUX, 50, 8},
-    {"INPUT_SLAVEB", CHANNEL_SLAVE_B_INPUT, 58, 16},
-    {"AUX_SLAVEB", CHANNEL_SLAVE_B_AUX, 74, 8},
-    {"MATRIX", CHANNEL_MATRIX, 82, 8},
-    {"DCA", CHANNEL_DCA, 90, 16},
+    runOf(CHANNEL_INPUT),         runOf(CHANNEL_DIGIT),         runOf(CHANNEL_STEREO),
+    runOf(CHANNEL_FX),            runOf(CHANNEL_AUX),           runOf(CHANNEL_MAIN),
+    runOf(CHANNEL_SLAVE_A_INPUT), runOf(CHANNEL_SLAVE_A_AUX),   runOf(CHANNEL_SLAVE_B_INPUT),
+    runOf(CHANNEL_SLAVE_B_AUX),   runOf(CHANNEL_MATRIX),        runOf(CHANNEL_DCA),
 };
 
 int hexDigit(QChar c)

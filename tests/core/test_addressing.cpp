@@ -17,6 +17,8 @@ private slots:
     void defaultNames();
     void linkGroupOfAPair();
     void pageOfAChannelType();
+    void layoutOfEveryType_data();
+    void layoutOfEveryType();
 };
 
 void AddressingTest::everyRecordIndexMapsBackToItself()
@@ -155,6 +157,85 @@ void AddressingTest::pageOfAChannelType()
         comCon::setNewPage(type);
         QCOMPARE(comCon::newPage, 6);
     }
+}
+
+// Each type's place in the flat order, its scene-record keyword and its page,
+// as files, peers and the pages rely on them; the addressing functions, the
+// record ranges and the page choice must all agree with the row.
+void AddressingTest::layoutOfEveryType_data()
+{
+    using comCon::PageKind;
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("run");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<int>("pageNumber");
+    const auto row = [](const char* name, int type, int first, int count, const char* run, PageKind page,
+                        int pageNumber) {
+        QTest::newRow(name) << type << first << count << QString::fromLatin1(run) << int(page) << pageNumber;
+    };
+    row("inputs", 1, 0, 16, "INPUT", PageKind::Input, 1);
+    row("digital input", 2, 16, 1, "DIGIT", PageKind::Digital, 4);
+    row("stereo inputs", 3, 17, 2, "STEREO", PageKind::Stereo, 11);
+    row("effect returns", 4, 19, 2, "FX", PageKind::Fx, 5);
+    row("AUX buses", 5, 21, 12, "AUX", PageKind::Aux, 3);
+    row("main bus", 10, 33, 1, "MAIN", PageKind::Main, 6);
+    row("expansion A inputs", 160, 34, 16, "INPUT_SLAVEA", PageKind::Input, 1);
+    row("expansion A AUX", 161, 50, 8, "AUX_SLAVEA", PageKind::Aux, 3);
+    row("expansion B inputs", 162, 58, 16, "INPUT_SLAVEB", PageKind::Input, 1);
+    row("expansion B AUX", 163, 74, 8, "AUX_SLAVEB", PageKind::Aux, 3);
+    row("matrices", 6, 82, 8, "MATRIX", PageKind::Matrix, 70);
+    row("DCAs", 11, 90, 16, "DCA", PageKind::Dca, 60);
+    row("player", 12, 216, 0, nullptr, PageKind::Player, -1);
+    row("user-mode keys", 17, 217, 0, nullptr, PageKind::None, -1);
+    row("logo page", 18, 218, 0, nullptr, PageKind::None, 50);
+    row("talkback", 16, 219, 0, nullptr, PageKind::System, -1);
+    row("auto-mix", 13, -1, 0, nullptr, PageKind::System, -1);
+    row("signal generator", 14, -1, 0, nullptr, PageKind::System, -1);
+    row("sound card", 15, -1, 0, nullptr, PageKind::System, -1);
+    row("routing grid", 176, -1, 0, nullptr, PageKind::System, -1);
+    row("no channel", 0, -1, 0, nullptr, PageKind::None, -1);
+    row("unknown type", 200, -1, 0, nullptr, PageKind::None, -1);
+}
+
+void AddressingTest::layoutOfEveryType()
+{
+    QFETCH(int, type);
+    QFETCH(int, first);
+    QFETCH(int, count);
+    QFETCH(QString, run);
+    QFETCH(int, page);
+    QFETCH(int, pageNumber);
+    const auto t = static_cast<unsigned char>(type);
+    const comCon::ChannelLayoutRow row = comCon::layoutOf(t);
+
+    QCOMPARE(MsgDataToChData(t, 0), first);
+    QCOMPARE(comCon::channelCount(t), count);
+    QCOMPARE(QString::fromLatin1(row.recordRun), run);
+    QCOMPARE(int(comCon::pageKindOf(t)), page);
+    comCon::newPage = 100;
+    comCon::setNewPage(type);
+    QCOMPARE(int(comCon::newPage), pageNumber < 0 ? 100 : pageNumber);
+
+    if (count == 0) {
+        QCOMPARE(comCon::checkedChannelIndex(t, 0), -1);
+        QCOMPARE(comCon::firstChannelIndex(t), -1);
+        QVERIFY(!comCon::isIndexOf(first, t));
+        return;
+    }
+    const auto last = static_cast<unsigned char>(count - 1);
+    QCOMPARE(comCon::firstChannelIndex(t), first);
+    QCOMPARE(comCon::lastChannelIndex(t), first + count - 1);
+    QCOMPARE(comCon::checkedChannelIndex(t, last), first + count - 1);
+    QCOMPARE(ChDataToMsgData(first), unionCH(t, 0));
+    QCOMPARE(ChDataToMsgData(first + count - 1), unionCH(t, last));
+    QVERIFY(comCon::isIndexOf(first + count - 1, t));
+    QVERIFY(!comCon::isIndexOf(first - 1, t));
+    QVERIFY(!comCon::isIndexOf(first + count, t));
+    const comCon::ChannelRange range = comCon::ChannelRange::whole(t);
+    QCOMPARE(int(range.first), 0);
+    QCOMPARE(range.count(), count);
 }
 
 QTEST_MAIN(AddressingTest)
