@@ -1,5 +1,6 @@
 #include "core/comcon_expansion.h"
 
+#include "core/channel_layout.h"
 #include "core/comcon_codes.h"
 #include "core/comcon_frames.h"
 #include "core/comcon_state.h"
@@ -106,12 +107,12 @@ QByteArray findExVal(int ctl, int type, int num)
 
 QByteArray AllExData(int type)
 {
-    const int first = MsgDataToChData(static_cast<unsigned char>(type), 0);
     if (unitOf(type) == 0)
         return QByteArray();
+    const auto inputs = static_cast<unsigned char>(type);
     QByteArray gains;
     QByteArray phantoms;
-    for (int index = first; index < first + 16; ++index) {
+    for (int index = firstChannelIndex(inputs); index <= lastChannelIndex(inputs); ++index) {
         gains.append(char(record(index).gain));
         phantoms.append(char(record(index).phantom));
     }

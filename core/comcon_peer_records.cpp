@@ -48,7 +48,8 @@ constexpr int PLAYER_LEVELS = 0x05;
 
 constexpr int AUTO_MIX_SLOTS_SENT = 8;
 constexpr int FILE_NAME_BYTES = 255;    // the length byte's limit
-constexpr int FIRST_UNNAMED_COLOUR = 82; // peers know colours of channels 0..81
+// Peers know the colours of channels 0..81, all but the matrices and DCAs.
+constexpr int FIRST_UNNAMED_COLOUR = firstChannelIndex(CHANNEL_MATRIX);
 
 // The five effect blocks in the record: first byte and length.
 struct EffectSpan {

@@ -1,5 +1,7 @@
 #include "core/comcon_state.h"
 
+#include "core/channel_layout.h"
+
 #include <QCoreApplication>
 #include <QReadLocker>
 #include <QWriteLocker>
@@ -198,15 +200,19 @@ int get_mac()
 void DataHandle::defaultData()
 {
     using namespace comCon;
+    // Flat positions: the matrices and DCAs come after every other channel.
+    const int firstMatrix = firstChannelIndex(CHANNEL_MATRIX);
+    const int lastMatrix = lastChannelIndex(CHANNEL_MATRIX);
+    const int mainBus = firstChannelIndex(CHANNEL_MAIN);
     // Every channel starts as its own side-chain source.
-    for (int n = 0; n <= 81; ++n)
+    for (int n = 0; n < firstMatrix; ++n)
         record(n).comp.sideChain = ChDataToMsgData(n);
-    for (int n = 0; n < 16; ++n)
-        record(n).inputSource = unionCH(CHANNEL_INPUT, n);
+    for (int n = firstChannelIndex(CHANNEL_INPUT); n <= lastChannelIndex(CHANNEL_INPUT); ++n)
+        record(n).inputSource = ChDataToMsgData(n);
     tail().digitalSource = 2;
     // Effect returns: threshold 0 dB, 1:1, attack and release step 10, on,
     // make-up 0 dB, hard knee.
-    for (int n = 19; n <= 20; ++n) {
+    for (int n = firstChannelIndex(CHANNEL_FX); n <= lastChannelIndex(CHANNEL_FX); ++n) {
         StrCOMP& comp = record(n).comp;
         comp.threshold = 50;
         comp.ratio = 0;
@@ -216,15 +222,15 @@ void DataHandle::defaultData()
         comp.gain = 190;
         comp.knee = 0;
     }
-    std::memset(record(33).exaSend, 0, sizeof record(33).exaSend);
-    std::memset(record(33).exbSend, 0, sizeof record(33).exbSend);
-    for (int n = 82; n <= 89; ++n) {
+    std::memset(record(mainBus).exaSend, 0, sizeof record(mainBus).exaSend);
+    std::memset(record(mainBus).exbSend, 0, sizeof record(mainBus).exbSend);
+    for (int n = firstMatrix; n <= lastMatrix; ++n) {
         record(n).fader = 0;
         record(n).mute = 0;
         record(n).pfl = 0;
     }
-    for (int n = 0; n <= 81; ++n)
+    for (int n = 0; n < firstMatrix; ++n)
         std::memset(record(n).matrixSend, 0, sizeof record(n).matrixSend);
-    for (int n = 82; n <= 89; ++n)
+    for (int n = firstMatrix; n <= lastMatrix; ++n)
         std::memset(record(n).matrixSource, 0, sizeof record(n).matrixSource);
 }

@@ -1,5 +1,6 @@
 #include "core/runtime_defaults.h"
 
+#include "core/channel_layout.h"
 #include "core/comcon_state.h"
 
 #include <cstring>
@@ -29,11 +30,13 @@ void applyRuntimeDefaults()
     }
     LevelPFL[0] = LevelPFL[1] = -100;
 
-    for (int n = 0; n <= 32; ++n) {
+    // The console's channels up to its main bus, which alone starts soloed.
+    const int mainBus = firstChannelIndex(CHANNEL_MAIN);
+    for (int n = 0; n < mainBus; ++n) {
         record(n).pfl = 0;
         record(n).customLayerSlot = 0;
     }
-    record(33).pfl = 127;
+    record(mainBus).pfl = 127;
 
     StrTail& t = tail();
     t.talkbackOn = 0;

@@ -29,12 +29,13 @@ enum CentralState : unsigned char {
     StatePlayer = 0xBF,
 };
 
-// The controller addresses the channels up to the last DCA but one.
-constexpr int LastCentralIndex = 97;
+// The controller addresses the channels up to DCA 8.
+constexpr int CentralDcas = 8;
+constexpr int LastCentralIndex = comCon::firstChannelIndex(CHANNEL_DCA) + CentralDcas - 1;
 constexpr int LastFaderStep = 250;
 constexpr int FaderStepPerCommand = 5;
 constexpr unsigned char Raise = 0x7F;
-constexpr int PlayerIndex = 216;            // the player's pseudo channel
+constexpr int PlayerIndex = comCon::flatIndex(CHANNEL_PLAYER, 0);   // the player's pseudo channel
 constexpr unionCH PlayerChannel{CHANNEL_PLAYER, 0};
 
 // Channels whose faders and mutes the controller mirrors: the console's
@@ -42,8 +43,9 @@ constexpr unionCH PlayerChannel{CHANNEL_PLAYER, 0};
 QByteArray recordColumn(int offset)
 {
     QByteArray column;
-    for (int first : {0, 82}) {
-        const int last = first == 0 ? 33 : LastCentralIndex;
+    const int firstMatrix = comCon::firstChannelIndex(CHANNEL_MATRIX);
+    for (int first : {0, firstMatrix}) {
+        const int last = first == 0 ? comCon::lastChannelIndex(CHANNEL_MAIN) : LastCentralIndex;
         for (int index = first; index <= last; ++index)
             column.append(char(comCon::recordBytes(index)[offset]));
     }

@@ -75,19 +75,19 @@ FaderTarget targetOf(int position, int faderMode, const comCon::SurfaceLayer& la
         return FaderTarget();
 
     FaderTarget target = level(ch);
-    if (faderMode == FADER_AUX_SENDS && inRange(selected, 21, 32)) {
+    if (faderMode == FADER_AUX_SENDS && isIndexOf(selected, CHANNEL_AUX)) {
         // The sources' sends to the selected AUX bus.
         if (ch.type != CHANNEL_AUX && ch.type != CHANNEL_MAIN)
-            target = send(recordOf(ch), RecordAuxSend + selected - 21, ch);
-    } else if (faderMode == FADER_AUX_SENDS && inRange(selected, 0, 20)) {
+            target = send(recordOf(ch), RecordAuxSend + selected - firstChannelIndex(CHANNEL_AUX), ch);
+    } else if (faderMode == FADER_AUX_SENDS && inRange(selected, 0, lastChannelIndex(CHANNEL_FX))) {
         // The selected source's sends to the AUX buses on their strips.
         if (ch.type == CHANNEL_AUX)
             target = send(selected, RecordAuxSend + ch.num, ch);
-    } else if (faderMode == FADER_FX_SENDS && inRange(selected, 19, 20)) {
+    } else if (faderMode == FADER_FX_SENDS && isIndexOf(selected, CHANNEL_FX)) {
         // The inputs' sends to the selected effect return.
         if (ch.type == CHANNEL_INPUT)
-            target = send(recordOf(ch), RecordFxSend + selected - 19, ch);
-    } else if (faderMode == FADER_FX_SENDS && inRange(selected, 0, 15)) {
+            target = send(recordOf(ch), RecordFxSend + selected - firstChannelIndex(CHANNEL_FX), ch);
+    } else if (faderMode == FADER_FX_SENDS && isIndexOf(selected, CHANNEL_INPUT)) {
         // The selected input's sends to the effect returns on their strips.
         if (ch.type == CHANNEL_FX)
             target = send(selected, RecordFxSend + ch.num, ch);

@@ -45,7 +45,7 @@ constexpr int RecordEqSwitch = 145;
 constexpr int RecordTapDelay = 399;         // reverb block parameter 10
 constexpr int TapDelayParameter = 410;      // reverb block (4xx), parameter 10
 
-constexpr int LastPflIndex = 89;            // DCAs (90 on) have no PFL
+constexpr int LastPflIndex = comCon::firstChannelIndex(CHANNEL_DCA) - 1;   // DCAs have no PFL
 // The pseudo channels the sound-present and talkback messages name.
 constexpr unionCH SoundPresentChannel(CHANNEL_TALKBACK, 2);
 constexpr unionCH FaderDemoChannel(CHANNEL_PSEUDO_PAGE50, 0);

@@ -4,6 +4,7 @@
 // bytes both touch, the fixed channels and sub-pages they name, and which
 // channel types carry which sections.
 
+#include "core/channel_layout.h"
 #include "core/comcon_types.h"
 
 #include <algorithm>
@@ -19,8 +20,8 @@ constexpr int RecordLowPassType = 144;
 
 // Channel indexes of the stereo section's and the digital input's own keys
 // and faders; the stereo section shows stereo input comCon::ST_CH (0 or 1).
-constexpr int DigitalInputIndex = 16;
-constexpr int FirstStereoIndex = 17;
+constexpr int DigitalInputIndex = comCon::firstChannelIndex(CHANNEL_DIGIT);
+constexpr int FirstStereoIndex = comCon::firstChannelIndex(CHANNEL_STEREO);
 
 // Sub-pages of a channel page (ChannelPage codes).
 constexpr int SubPageGate = 1;

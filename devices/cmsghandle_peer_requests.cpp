@@ -108,9 +108,9 @@ void setChannelByte(const Request& r, int offset, int lastIndex)
     r.emitFor(r.kind, r.channelAt(0), NoValue);
 }
 
-// Last record index of the rows that exclude DCAs, or also buses' sources.
-constexpr int LastBeforeDca = 89;
-constexpr int LastBeforeMatrix = 81;
+// Last record index of the rows that exclude DCAs, or also matrices.
+constexpr int LastBeforeDca = comCon::firstChannelIndex(CHANNEL_DCA) - 1;
+constexpr int LastBeforeMatrix = comCon::firstChannelIndex(CHANNEL_MATRIX) - 1;
 
 // ---------------------------------------------------------------------------
 // Requests served for any peer.
@@ -422,9 +422,11 @@ struct DcaClearRange {
     CONTROL announced;
 };
 constexpr DcaClearRange DcaClearRanges[] = {
-    {0, 33, CTL_DCA_CLEAR},         // the console's channels
-    {34, 57, CTL_DCA_CLEAR_EXA},    // expansion unit A
-    {58, 81, CTL_DCA_CLEAR_EXB},    // expansion unit B
+    {0, comCon::lastChannelIndex(CHANNEL_MAIN), CTL_DCA_CLEAR},   // the console's channels
+    {comCon::firstChannelIndex(CHANNEL_SLAVE_A_INPUT), comCon::lastChannelIndex(CHANNEL_SLAVE_A_AUX),
+     CTL_DCA_CLEAR_EXA},   // expansion unit A
+    {comCon::firstChannelIndex(CHANNEL_SLAVE_B_INPUT), comCon::lastChannelIndex(CHANNEL_SLAVE_B_AUX),
+     CTL_DCA_CLEAR_EXB},   // expansion unit B
 };
 
 void factory(const Request& r)

@@ -9,9 +9,9 @@ namespace comCon {
 
 namespace {
 
-constexpr int InputCount = 16;
+constexpr int InputCount = layoutOf(CHANNEL_INPUT).count;
 constexpr int FxUnits = 4;
-constexpr int FirstFxUnitRecord = 19;
+constexpr int FirstFxUnitRecord = firstChannelIndex(CHANNEL_FX);
 constexpr int FxParameterBytes = int(sizeof(StrEFF)) - 1;   // record bytes 369-409
 
 // Header of a board frame: prefix and type.

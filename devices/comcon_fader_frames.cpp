@@ -122,7 +122,12 @@ QByteArray FaderCtl(int index, int link, bool key)
     // Linkable faders: inputs 1-8, inputs 9-16, expansion-A and expansion-B
     // inputs, as number within the group and group.
     struct Group { int first; int last; int group; };
-    static constexpr Group groups[] = {{0, 7, 0}, {8, 15, 1}, {34, 49, 2}, {58, 73, 3}};
+    static constexpr Group groups[] = {
+        {firstChannelIndex(CHANNEL_INPUT), firstChannelIndex(CHANNEL_INPUT) + 7, 0},
+        {firstChannelIndex(CHANNEL_INPUT) + 8, lastChannelIndex(CHANNEL_INPUT), 1},
+        {firstChannelIndex(CHANNEL_SLAVE_A_INPUT), lastChannelIndex(CHANNEL_SLAVE_A_INPUT), 2},
+        {firstChannelIndex(CHANNEL_SLAVE_B_INPUT), lastChannelIndex(CHANNEL_SLAVE_B_INPUT), 3},
+    };
     for (const Group& g : groups) {
         if (index >= g.first && index <= g.last) {
             body.append(char(index - g.first));

@@ -21,8 +21,8 @@ constexpr int EqBandKeyLeds[5] = {LED_EQ_BAND_1, LED_EQ_BAND_2, LED_EQ_BAND_3, L
 constexpr int UserKeyLeds[8] = {LED_USER_KEY_1, LED_USER_KEY_2, LED_USER_KEY_3, LED_USER_KEY_4,
                                 LED_USER_KEY_5, LED_USER_KEY_6, LED_USER_KEY_7, LED_USER_KEY_8};
 
-constexpr int DigitalInputIndex = 16;
-constexpr int FirstStereoIndex = 17;
+constexpr int DigitalInputIndex = firstChannelIndex(CHANNEL_DIGIT);
+constexpr int FirstStereoIndex = firstChannelIndex(CHANNEL_STEREO);
 
 void setLed(int led, bool lit)
 {
@@ -255,7 +255,7 @@ void Led_Post_Value(int index, int mode)
     if (mode == FADER_FX_SENDS) {
         setLed(LED_FX_SENDS_ON_FADERS, true);
         setLeds({LED_STEREO_SELECT, LED_DIGITAL_SELECT}, false);
-        if (index == 19 || index == 20) {
+        if (isIndexOf(index, CHANNEL_FX)) {
             // An effect return: the inputs carry their sends to it.
             if (pages) {
                 setSelectLeds(1, 8, true);
@@ -263,7 +263,7 @@ void Led_Post_Value(int index, int mode)
             } else if (custom) {
                 selectCustomSlots([](unsigned char type) { return type == CHANNEL_INPUT; });
             }
-        } else if (index >= 0 && index <= 15) {
+        } else if (isIndexOf(index, CHANNEL_INPUT)) {
             // An input: the effect returns carry its sends.
             if (custom) {
                 selectCustomSlots([](unsigned char type) { return type == CHANNEL_FX; });
@@ -274,7 +274,7 @@ void Led_Post_Value(int index, int mode)
         }
     } else if (mode == FADER_AUX_SENDS) {
         setLed(LED_AUX_SENDS_ON_FADERS, true);
-        if (index >= 21 && index <= 32) {
+        if (isIndexOf(index, CHANNEL_AUX)) {
             // An AUX bus: the sources carry their sends to it.
             setLeds({LED_STEREO_SELECT, LED_DIGITAL_SELECT}, true);
             if (pages)
@@ -283,7 +283,7 @@ void Led_Post_Value(int index, int mode)
                 selectCustomSlots([](unsigned char type) { return type >= CHANNEL_INPUT && type <= CHANNEL_FX; });
             if ((pages || custom) && rightBank == RIGHT_FX_AUX)
                 setSelectLeds(10, 11, true);
-        } else if (index >= 0 && index <= 20) {
+        } else if (index >= 0 && index <= lastChannelIndex(CHANNEL_FX)) {
             // A source: the AUX buses carry its sends.
             if (custom) {
                 selectCustomSlots([](unsigned char type) { return type == CHANNEL_AUX; });
@@ -323,7 +323,7 @@ void Led_Mute_CH(int type, int num)
 void LED_SoloCH(int type, int num)
 {
     const int index = checkedChannelIndex(static_cast<unsigned char>(type), static_cast<unsigned char>(num));
-    if (index < 0 || index > 89)   // DCAs have no solo
+    if (index < 0 || index >= firstChannelIndex(CHANNEL_DCA))   // DCAs have no solo
         return;
     for (int position : surfacePositions(index))
         showSolo(index, ledSolo(position));

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int MainBusIndex = 33;
+constexpr int MainBusIndex = comCon::firstChannelIndex(CHANNEL_MAIN);
 // Graphic-EQ Q bytes a reset leaves: 15 bands of an AUX bus, 31 of the main bus.
 constexpr unsigned char AuxGeqQ = 21;
 constexpr unsigned char MainGeqQ = 44;

@@ -26,7 +26,8 @@ bool reverbModeHasTap(unsigned char mode)
 // Local and expansion inputs: the channels a link group holds.
 bool isLinkableIndex(int index)
 {
-    return (index >= 0 && index <= 15) || (index >= 34 && index <= 49) || (index >= 58 && index <= 73);
+    return comCon::isIndexOf(index, CHANNEL_INPUT) || comCon::isIndexOf(index, CHANNEL_SLAVE_A_INPUT)
+        || comCon::isIndexOf(index, CHANNEL_SLAVE_B_INPUT);
 }
 
 void setLeds(std::initializer_list<int> leds, bool lit)

@@ -13,7 +13,7 @@
 namespace {
 
 // Link groups join channels up to the expansion units' AUX buses.
-constexpr int LastLinkableIndex = 81;
+constexpr int LastLinkableIndex = comCon::lastChannelIndex(CHANNEL_SLAVE_B_AUX);
 
 // The local input feeding a channel (record bytes 430-431), -1 for none.
 int sourceOf(int index)

@@ -25,7 +25,12 @@ constexpr unsigned char DcaClearMark = 0xFB;
 QByteArray centralColumn(unsigned char code, int offset)
 {
     QByteArray frame = comCon::bytes({0xFF, code});
-    for (const auto& [first, last] : {std::pair{0, 33}, std::pair{82, 89}, std::pair{90, 97}})
+    using comCon::firstChannelIndex;
+    using comCon::lastChannelIndex;
+    const int firstDca = firstChannelIndex(CHANNEL_DCA);
+    for (const auto& [first, last] : {std::pair{0, lastChannelIndex(CHANNEL_MAIN)},
+                                      std::pair{firstChannelIndex(CHANNEL_MATRIX), lastChannelIndex(CHANNEL_MATRIX)},
+                                      std::pair{firstDca, firstDca + 7}})
         frame += comCon::recordColumn(first, last - first + 1, offset);
     return frame;
 }

@@ -22,7 +22,7 @@ constexpr int CustomLayerSlots = 16;
 constexpr int PageRefreshDelayMs = 200;
 constexpr int ScreenBusyOverlayMs = 20000;
 // A talkback-type channel: its sends are shown nowhere on the strips.
-constexpr int TalkbackChannelIndex = 220;
+constexpr int TalkbackChannelIndex = comCon::flatIndex(CHANNEL_TALKBACK, 1);
 const QString ScreenBusyFlag = QStringLiteral("SCREEN_STATE");
 
 // Every channel group a bulk DCA change may touch, in the order they go out.

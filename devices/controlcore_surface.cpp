@@ -19,8 +19,8 @@ constexpr int SendsSubPage = 4;
 constexpr int SubPageShown = -1;
 constexpr int LinkValueUnlinked = 100;
 constexpr int LastEqBand = 30;
-constexpr int LastDcaIndex = 105;
-constexpr int FirstDcaIndex = 90;
+constexpr int LastDcaIndex = comCon::lastChannelIndex(CHANNEL_DCA);
+constexpr int FirstDcaIndex = comCon::firstChannelIndex(CHANNEL_DCA);
 // The key that starts and stops the demonstration: the only one it accepts.
 constexpr int DemoKey = 1005;
 constexpr int DemoSettleMs = 100;

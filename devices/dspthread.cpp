@@ -39,23 +39,26 @@ enum Stream { A = 0, B = 1, C = 2, D = 3 };
 struct MonoRun { Stream stream; int firstValue; int count; int firstEntry; };
 struct StereoPair { Stream stream; int leftValue; int entry; };
 
+using comCon::firstChannelIndex;
+using comCon::flatIndex;
+
 constexpr MonoRun MonoRuns[] = {
-    {A, 0, 16, 0},      // local inputs 1-16
-    {C, 14, 12, 21},    // AUX 1-12
-    {B, 0, 16, 34},     // expansion A inputs
-    {B, 16, 16, 58},    // expansion B inputs
-    {D, 0, 8, 50},      // expansion A AUX
-    {D, 8, 8, 74},      // expansion B AUX
-    {D, 16, 8, 82},     // matrices 1-8
+    {A, 0, 16, firstChannelIndex(CHANNEL_INPUT)},            // local inputs 1-16
+    {C, 14, 12, firstChannelIndex(CHANNEL_AUX)},             // AUX 1-12
+    {B, 0, 16, firstChannelIndex(CHANNEL_SLAVE_A_INPUT)},    // expansion A inputs
+    {B, 16, 16, firstChannelIndex(CHANNEL_SLAVE_B_INPUT)},   // expansion B inputs
+    {D, 0, 8, firstChannelIndex(CHANNEL_SLAVE_A_AUX)},       // expansion A AUX
+    {D, 8, 8, firstChannelIndex(CHANNEL_SLAVE_B_AUX)},       // expansion B AUX
+    {D, 16, 8, firstChannelIndex(CHANNEL_MATRIX)},           // matrices 1-8
 };
 
 constexpr StereoPair StereoPairs[] = {
-    {C, 4, 16},         // digital input
-    {C, 0, 17},         // stereo input 1
-    {C, 2, 18},         // stereo input 2
-    {C, 6, 19},         // effect return 1
-    {C, 8, 20},         // effect return 2
-    {C, 28, 33},        // main left, right
+    {C, 4, flatIndex(CHANNEL_DIGIT, 0)},     // digital input
+    {C, 0, flatIndex(CHANNEL_STEREO, 0)},    // stereo input 1
+    {C, 2, flatIndex(CHANNEL_STEREO, 1)},    // stereo input 2
+    {C, 6, flatIndex(CHANNEL_FX, 0)},        // effect return 1
+    {C, 8, flatIndex(CHANNEL_FX, 1)},        // effect return 2
+    {C, 28, flatIndex(CHANNEL_MAIN, 0)},     // main left, right
 };
 
 constexpr int PflLeftValue = 30;                    // stream C, PFL left and right

@@ -22,7 +22,7 @@ constexpr int kFrequencyButtons = 10;
 constexpr int kBandButtons = 15;
 
 // The analyser shows the channels up to the expansion units' AUX buses.
-constexpr int kLastAnalysedChannel = 81;
+constexpr int kLastAnalysedChannel = comCon::lastChannelIndex(CHANNEL_SLAVE_B_AUX);
 
 bool isBand(int n)
 {

@@ -1,5 +1,6 @@
 #include "storage/channel_operations.h"
 
+#include "core/channel_layout.h"
 #include "core/comcon_dsp.h"
 #include "core/comcon_records.h"
 #include "core/comcon_state.h"
@@ -65,10 +66,11 @@ constexpr unsigned char EFFECT_RESET[] = {
 };
 static_assert(sizeof EFFECT_RESET == sizeof(StrEFF) - 1, "every effect block byte");
 
-// ChannelIndex ranges of the channels that send into the AUX buses.
-constexpr Span SENDING_CHANNELS[] = {{0, 16}, {16, 5}, {34, 16}, {58, 16}};
+// The channel types that send into the AUX buses, in ChannelIndex order.
+constexpr ChannelType SENDING_TYPES[] = {CHANNEL_INPUT, CHANNEL_DIGIT,         CHANNEL_STEREO,
+                                         CHANNEL_FX,    CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_B_INPUT};
 
-constexpr int FIRST_EFFECT_RETURN = 19;
+constexpr int FIRST_EFFECT_RETURN = firstChannelIndex(CHANNEL_FX);
 constexpr int MODES_PER_RETURN = 5;
 constexpr unsigned char CENTRE = 100;
 constexpr unsigned char SEND_0DB = 100;
@@ -78,8 +80,8 @@ constexpr unsigned char ON = 127;
 template <typename Visit>
 void forEachSendingChannel(Visit visit)
 {
-    for (const Span& run : SENDING_CHANNELS) {
-        for (int c = run.first; c < run.first + run.length; ++c)
+    for (ChannelType type : SENDING_TYPES) {
+        for (int c = firstChannelIndex(type); c <= lastChannelIndex(type); ++c)
             visit(c, recordBytes(c));
     }
 }
@@ -186,7 +188,7 @@ void clearAux(int index, unionCH bus)
     const int level = auxSendOffset(bus, false);
     const int point = auxSendOffset(bus, true);
     forEachSendingChannel([&](int c, unsigned char* bytes) {
-        const bool localSender = c <= 20;
+        const bool localSender = c <= lastChannelIndex(CHANNEL_FX);
         bytes[level] = bus.type == CHANNEL_AUX && localSender ? SEND_0DB : 0;
         bytes[point] = 0;
     });

@@ -1,5 +1,6 @@
 #include "storage/dca_automix.h"
 
+#include "core/channel_layout.h"
 #include "core/comcon_convert.h"
 #include "core/comcon_state.h"
 #include "storage/comcon_storage.h"
@@ -20,9 +21,10 @@ using namespace SettingsIo;
 const QString DCA_FILE = QStringLiteral("DCA.txt");
 const QString AUTO_MIX_FILE = QStringLiteral("AutoMix.txt");
 
-constexpr int FIRST_DCA = 90;
-constexpr int DCAS = 16;
-constexpr int MEMBER_CHANNELS = 82;     // channels 0..81 carry a stored DCA membership
+constexpr int FIRST_DCA = firstChannelIndex(CHANNEL_DCA);
+constexpr int DCAS = layoutOf(CHANNEL_DCA).count;
+// Channels 0..81, all but the matrices and DCAs, carry a stored DCA membership.
+constexpr int MEMBER_CHANNELS = firstChannelIndex(CHANNEL_MATRIX);
 
 // The auto-mix page uses eight slots of each group; the groups have room for 16.
 constexpr int STORED_SLOTS = 8;
@@ -85,8 +87,8 @@ void resetAutoMix()
 {
     StrGlobal& g = global();
     g.autoMixOn = 0;
-    for (int first : {0, 34, 58}) {
-        for (int c = first; c < first + 16; ++c)
+    for (ChannelType inputs : {CHANNEL_INPUT, CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_B_INPUT}) {
+        for (int c = firstChannelIndex(inputs); c <= lastChannelIndex(inputs); ++c)
             record(c).autoMixGroup = 0;
     }
     for (const AutoMixGroup& group : {groupX(), groupY()}) {

@@ -1,5 +1,6 @@
 #include "storage/effect_presets.h"
 
+#include "core/channel_layout.h"
 #include "core/comcon_fx_modes.h"
 #include "core/comcon_records.h"
 #include "core/comcon_state.h"
@@ -18,8 +19,8 @@
 namespace comCon {
 namespace {
 
-constexpr int FIRST_RETURN = 19;
-constexpr int LAST_RETURN = 20;
+constexpr int FIRST_RETURN = firstChannelIndex(CHANNEL_FX);
+constexpr int LAST_RETURN = lastChannelIndex(CHANNEL_FX);
 constexpr int FACTORY_ENTRIES = 20;
 constexpr int ENTRIES = 40;
 constexpr int MODES = 5;

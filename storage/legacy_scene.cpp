@@ -1,5 +1,6 @@
 #include "storage/legacy_scene.h"
 
+#include "core/channel_layout.h"
 #include "core/comcon_state.h"
 #include "core/platform.h"
 #include "storage/comcon_storage.h"
@@ -13,6 +14,15 @@
 
 namespace comCon {
 namespace {
+
+// Flat indexes the main console's text is laid out by.
+constexpr int LAST_INPUT = lastChannelIndex(CHANNEL_INPUT);
+constexpr int LAST_STEREO = lastChannelIndex(CHANNEL_STEREO);
+constexpr int FIRST_EFFECT_RETURN = firstChannelIndex(CHANNEL_FX);
+constexpr int LAST_EFFECT_RETURN = lastChannelIndex(CHANNEL_FX);
+constexpr int FIRST_AUX = firstChannelIndex(CHANNEL_AUX);
+constexpr int LAST_AUX = lastChannelIndex(CHANNEL_AUX);
+constexpr int MAIN_BUS = firstChannelIndex(CHANNEL_MAIN);
 
 // Fields of one record byte per channel of a run, repeated for `blocks`
 // consecutive bytes: first byte + 0 of every channel, then byte + 1, ...
@@ -109,7 +119,7 @@ void readAuxGroup(FieldReader& in, int c, Shapes shapes)
 // The main bus: 290 characters.
 void readMainGroup(FieldReader& in)
 {
-    const int main = 33;
+    const int main = MAIN_BUS;
     readEqHead(in, main);
     readBands(in, main, 31, Shapes::Reset);
     readCompressor(in, main);
@@ -124,7 +134,7 @@ void readMainGroup(FieldReader& in)
 void readEffectUnits(FieldReader& in)
 {
     for (int unit = 0; unit < 4; ++unit) {
-        const int c = 19 + unit;
+        const int c = FIRST_EFFECT_RETURN + unit;
         record(c).eff.lastPreset = in.byte();
         for (int i = 0; i < 5; ++i)
             CurrentMode[5 * unit + i] = in.byte();
@@ -133,24 +143,24 @@ void readEffectUnits(FieldReader& in)
 }
 
 const BlockRow MAIN_BLOCKS[] = {
-    {0, 33, 1, 1},      // mute
-    {0, 15, 4, 1},      // pad
-    {0, 18, 3, 1},      // gain
-    {0, 15, 5, 1},      // MF
-    {0, 15, 6, 1},      // phantom power
-    {0, 15, 31, 4},     // effect sends
-    {0, 20, 47, 12},    // AUX sends
-    {0, 20, 59, 12},    // AUX send pre/post
-    {0, 32, 71, 2},     // main left, main right
-    {0, 18, 81, 1},     // pan
-    {0, 20, 98, 8},     // sends to unit A's AUX buses
-    {0, 20, 106, 8},    // their pre/post
-    {0, 20, 114, 8},    // sends to unit B's AUX buses
-    {0, 20, 122, 8},    // their pre/post
+    {0, MAIN_BUS, 1, 1},                // mute
+    {0, LAST_INPUT, 4, 1},              // pad
+    {0, LAST_STEREO, 3, 1},             // gain
+    {0, LAST_INPUT, 5, 1},              // MF
+    {0, LAST_INPUT, 6, 1},              // phantom power
+    {0, LAST_INPUT, 31, 4},             // effect sends
+    {0, LAST_EFFECT_RETURN, 47, 12},    // AUX sends
+    {0, LAST_EFFECT_RETURN, 59, 12},    // AUX send pre/post
+    {0, LAST_AUX, 71, 2},               // main left, main right
+    {0, LAST_STEREO, 81, 1},            // pan
+    {0, LAST_EFFECT_RETURN, 98, 8},     // sends to unit A's AUX buses
+    {0, LAST_EFFECT_RETURN, 106, 8},    // their pre/post
+    {0, LAST_EFFECT_RETURN, 114, 8},    // sends to unit B's AUX buses
+    {0, LAST_EFFECT_RETURN, 122, 8},    // their pre/post
 };
 
-constexpr int UNIT_INPUTS = 16;
-constexpr int UNIT_BUSES = 8;
+constexpr int UNIT_INPUTS = layoutOf(CHANNEL_SLAVE_A_INPUT).count;
+constexpr int UNIT_BUSES = layoutOf(CHANNEL_SLAVE_A_AUX).count;
 
 // Each unit's text carries the sends to its own AUX buses first.
 void readUnit(const QString& text, int first, const int (&expansionSends)[4])
@@ -184,9 +194,9 @@ void Anal_total(const QString& text)
     FieldReader in(text);
     for (const BlockRow& row : MAIN_BLOCKS)
         readBlocks(in, 0, row);
-    for (int c = 0; c <= 20; ++c)
+    for (int c = 0; c <= LAST_EFFECT_RETURN; ++c)
         readInputGroup(in, c, Shapes::Reset);
-    for (int c = 21; c <= 32; ++c)
+    for (int c = FIRST_AUX; c <= LAST_AUX; ++c)
         readAuxGroup(in, c, Shapes::Reset);
     readMainGroup(in);
     readEffectUnits(in);
@@ -194,12 +204,12 @@ void Anal_total(const QString& text)
 
 void Anal_EXA_total(const QString& text)
 {
-    readUnit(text, 34, {98, 106, 114, 122});
+    readUnit(text, firstChannelIndex(CHANNEL_SLAVE_A_INPUT), {98, 106, 114, 122});
 }
 
 void Anal_EXB_total(const QString& text)
 {
-    readUnit(text, 58, {114, 122, 98, 106});
+    readUnit(text, firstChannelIndex(CHANNEL_SLAVE_B_INPUT), {114, 122, 98, 106});
 }
 
 void removeDefault()

@@ -6,6 +6,7 @@
 #include "storage/scene_record_family.h"
 #include "storage/storage_log.h"
 
+#include "core/channel_layout.h"
 #include "core/comcon_state.h"
 
 #include <QDebug>
@@ -20,18 +21,18 @@ namespace {
 const QLatin1String EFFECT_RECORD("V1-FX_PARAM");
 const QLatin1String SOURCE_RECORD("V1-SOURCE");
 
-constexpr int EFFECT_RETURNS = 2;
-constexpr int FIRST_EFFECT_RETURN = 19;
+constexpr int EFFECT_RETURNS = layoutOf(CHANNEL_FX).count;
+constexpr int FIRST_EFFECT_RETURN = firstChannelIndex(CHANNEL_FX);
 constexpr int MODES_PER_RETURN = 5;
 // Library entry (record byte 368), five block modes, then the 41 parameter
 // bytes 369..409 of the five effect blocks.
 constexpr int EFFECT_PARAMETERS = 41;
 constexpr int EFFECT_ITEM_LENGTH = 2 * (1 + MODES_PER_RETURN + EFFECT_PARAMETERS);
 
-constexpr int LOCAL_INPUTS = 16;
-constexpr int AUX_OUTPUTS = 12;
-constexpr int MATRICES = 8;
-constexpr int FIRST_MATRIX = 82;
+constexpr int LOCAL_INPUTS = layoutOf(CHANNEL_INPUT).count;
+constexpr int AUX_OUTPUTS = layoutOf(CHANNEL_AUX).count;
+constexpr int MATRICES = layoutOf(CHANNEL_MATRIX).count;
+constexpr int FIRST_MATRIX = firstChannelIndex(CHANNEL_MATRIX);
 
 unsigned char* effectBlock(int channel) { return recordBytes(channel) + offsetof(StrCH, eff); }
 

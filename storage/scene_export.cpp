@@ -1,5 +1,6 @@
 #include "storage/scene_export.h"
 
+#include "core/channel_layout.h"
 #include "core/comcon_convert.h"
 #include "core/comcon_names.h"
 #include "core/comcon_state.h"
@@ -27,7 +28,7 @@ const QLatin1String AUTO_MIX_RECORD("V1-AUTO_MIXER");
 // The runs whose colours the export carries, in the order it writes them.
 const char* const COLOR_RUNS[] = {"INPUT", "STEREO", "DIGIT", "FX", "AUX", "MAIN",
                                   "INPUT_SLAVEA", "AUX_SLAVEA", "INPUT_SLAVEB", "AUX_SLAVEB"};
-constexpr int LINKED_CHANNELS = 82;     // channels 0..81 have a stored link byte
+constexpr int LINKED_CHANNELS = firstChannelIndex(CHANNEL_MATRIX); // channels 0..81 have a stored link byte
 constexpr int AUTO_MIX_EXPORTED_SLOTS = 8;
 constexpr int AUTO_MIX_SLOTS = 16;
 

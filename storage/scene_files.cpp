@@ -1,5 +1,6 @@
 #include "storage/scene_files.h"
 
+#include "core/channel_layout.h"
 #include "core/comcon_state.h"
 #include "storage/comcon_storage.h"
 #include "storage/scene_records.h"
@@ -154,17 +155,19 @@ void presetSideChains(int first, int last)
 
 void readDataInit()
 {
-    loadSceneFile(0, MAIN_FILE, 0, 33, "comCon::readDataInit");
+    loadSceneFile(0, MAIN_FILE, 0, lastChannelIndex(CHANNEL_MAIN), "comCon::readDataInit");
 }
 
 void readExADataInit(int n)
 {
-    loadSceneFile(n, UNIT_A_FILE, 34, 57, "comCon::readExADataInit");
+    loadSceneFile(n, UNIT_A_FILE, firstChannelIndex(CHANNEL_SLAVE_A_INPUT), lastChannelIndex(CHANNEL_SLAVE_A_AUX),
+                  "comCon::readExADataInit");
 }
 
 void readExBDataInit(int n)
 {
-    loadSceneFile(n, UNIT_B_FILE, 58, 81, "comCon::readExBDataInit");
+    loadSceneFile(n, UNIT_B_FILE, firstChannelIndex(CHANNEL_SLAVE_B_INPUT), lastChannelIndex(CHANNEL_SLAVE_B_AUX),
+                  "comCon::readExBDataInit");
 }
 
 void DataInit_User(const QString& path)

@@ -1,5 +1,6 @@
 #include "storage/settings_files.h"
 
+#include "core/channel_layout.h"
 #include "core/comcon_convert.h"
 #include "core/comcon_names.h"
 #include "core/comcon_records.h"
@@ -22,8 +23,10 @@ const QString COLOR_FILE = QStringLiteral("ChannelsColor.txt");
 const QString NAME_FILE = QStringLiteral("ChannelsName.txt");
 const QString OTHER_FILE = QStringLiteral("Other.txt");
 
-constexpr int STORED_CHANNELS = 82;     // ChannelIndex 0..81: everything but matrices and DCAs
-constexpr int EQ_MODE_CHANNELS = 34;    // ChannelIndex 0..33: the main console
+// ChannelIndex 0..81: everything but the matrices and DCAs, which come last.
+constexpr int STORED_CHANNELS = firstChannelIndex(CHANNEL_MATRIX);
+// ChannelIndex 0..33: the main console, up to its main bus.
+constexpr int EQ_MODE_CHANNELS = lastChannelIndex(CHANNEL_MAIN) + 1;
 constexpr unsigned char CUSTOM_LAYER = 10;
 
 // The keyed settings of "Other.txt" in the order they are written: the value

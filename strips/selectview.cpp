@@ -104,31 +104,6 @@ const char* const kLRStrips[] = {"inputItem_1",  "inputItem_2",  "inputItem_3", 
                                  "inputItem_6",  "inputItem_7",  "inputItem_8", "stereoItem_1", "stereoItem_2",
                                  "digputItem",   "outputItem_2", "outputItem_3"};
 
-// Default names by ChannelIndex: the text id and the number that follows it.
-struct DefaultName {
-    int first;
-    int last;
-    int textId;
-    int numberBase;   // number shown = index - numberBase; kNoNumber: none
-};
-constexpr int kNoNumber = -1000;
-const DefaultName kDefaultNames[] = {
-    {0, 15, 0, -1}, {16, 16, 3, kNoNumber}, {17, 18, 2, 16}, {19, 20, 5, 18}, {21, 32, 6, 20}, {33, 33, 24, kNoNumber},
-};
-
-QString defaultName(int index)
-{
-    for (const DefaultName& entry : kDefaultNames) {
-        if (index < entry.first || index > entry.last)
-            continue;
-        QString name = comCon::set_text(entry.textId);
-        if (entry.numberBase != kNoNumber)
-            name += QString::number(index - entry.numberBase);
-        return name;
-    }
-    return QString();
-}
-
 } // namespace
 
 SelectView::SelectView(QWidget* parent) : QWidget(parent), ui(new Ui_SelectView), m_hideTimer(new QTimer(this))
@@ -439,22 +414,20 @@ void SelectView::onHandLink()
 
 void SelectView::setChName(int index)
 {
+    const unionCH ch = ChDataToMsgData(index);
     StripItem* strip = nullptr;
-    if (index >= 0 && index <= 15)
-        strip = findChild<StripItem*>(QLatin1String(kInputStrips[index % 8]));
-    else if (index == 16)
-        strip = ui->digputItem;
-    else if (index == 17 || index == 18)
-        strip = index == 17 ? ui->stereoItem_1 : ui->stereoItem_2;
-    else if (index == 19 || index == 20)
-        strip = index == 19 ? ui->FxItem_1 : ui->FxItem_2;
-    else if (index >= 21 && index <= 32)
-        strip = findChild<StripItem*>(QStringLiteral("outputItem_%1").arg(index - 20));
-    else if (index == 33)
-        strip = ui->MainOutput;
+    switch (ch.type) {
+    case CHANNEL_INPUT: strip = findChild<StripItem*>(QLatin1String(kInputStrips[ch.num % 8])); break;
+    case CHANNEL_DIGIT: strip = ui->digputItem; break;
+    case CHANNEL_STEREO: strip = ch.num == 0 ? ui->stereoItem_1 : ui->stereoItem_2; break;
+    case CHANNEL_FX: strip = ch.num == 0 ? ui->FxItem_1 : ui->FxItem_2; break;
+    case CHANNEL_AUX: strip = findChild<StripItem*>(QStringLiteral("outputItem_%1").arg(ch.num + 1)); break;
+    case CHANNEL_MAIN: strip = ui->MainOutput; break;
+    default: break;
+    }
     if (!strip)
         return;
-    strip->setName(comCon::hasChannelName(index) ? comCon::channelName(index) : defaultName(index));
+    strip->setName(comCon::hasChannelName(index) ? comCon::channelName(index) : comCon::ChannelName(ch));
 }
 
 void SelectView::setAutoMixValue()

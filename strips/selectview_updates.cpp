@@ -11,7 +11,9 @@
 #include "strips/stripitem.h"
 #include "strips/strips_log.h"
 
+#include "core/channel_layout.h"
 #include "core/comcon_convert.h"
+#include "core/comcon_records.h"
 #include "core/comcon_image_access.h"
 #include "core/comcon_meters.h"
 #include "eq/comp_view.h"
@@ -54,7 +56,7 @@ int sendOffset(unionCH bus, unsigned char busType)
 {
     if (bus.type != busType || comCon::checkedChannelIndex(bus) < 0)
         return -1;
-    return (busType == CHANNEL_AUX ? 47 : 31) + bus.num;
+    return comCon::sendLevelOffset(bus);
 }
 
 bool isInputPage(int page)
@@ -374,7 +376,7 @@ void SelectView::onHandleMutePage()
 static const StrCH& preampRecord(int index)
 {
     const StrCH& own = comCon::record(index);
-    if (index > 15)
+    if (index > comCon::lastChannelIndex(CHANNEL_INPUT))
         return own;
     const unionCH source = own.inputSource;
     const int sourceIndex = comCon::checkedChannelIndex(source);

@@ -1,5 +1,7 @@
 #include "strips/stripkind.h"
 
+#include "core/channel_layout.h"
+
 namespace {
 
 // Ids of the shared UI words the strips show.
@@ -16,7 +18,13 @@ enum TextId {
 };
 
 // The ChannelIndex of the send targets.
-enum Target { Fx1 = 19, Fx2 = 20, Aux1 = 21, Main = 33, ExaAux1 = 50 };
+enum Target {
+    Fx1 = comCon::flatIndex(CHANNEL_FX, 0),
+    Fx2 = comCon::flatIndex(CHANNEL_FX, 1),
+    Aux1 = comCon::flatIndex(CHANNEL_AUX, 0),
+    Main = comCon::flatIndex(CHANNEL_MAIN, 0),
+    ExaAux1 = comCon::flatIndex(CHANNEL_SLAVE_A_AUX, 0),
+};
 
 // Record bytes of the sends.
 enum Offset { FxSend = 31, AuxSend = 47, ToMain = 71, ExaSend = 98 };

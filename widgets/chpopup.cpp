@@ -2,6 +2,7 @@
 
 #include "ui_chpopup.h"
 
+#include "core/channel_layout.h"
 #include "core/comcon_state.h"
 #include "widgets/flowlayout.h"
 #include "widgets/popupveil.h"
@@ -24,10 +25,36 @@ struct ButtonRun {
     const char* name;
 };
 
+using comCon::firstChannelIndex;
+using comCon::flatIndex;
+using comCon::lastChannelIndex;
+
+constexpr int kDigitalId = flatIndex(CHANNEL_DIGIT, 0);
+constexpr int kStereo1Id = flatIndex(CHANNEL_STEREO, 0);
+constexpr int kStereo2Id = flatIndex(CHANNEL_STEREO, 1);
+constexpr int kFx1Id = flatIndex(CHANNEL_FX, 0);
+constexpr int kFx2Id = flatIndex(CHANNEL_FX, 1);
+constexpr int kMainId = flatIndex(CHANNEL_MAIN, 0);
+
+// A run of one type's channels, one button each.
+constexpr ButtonRun wholeType(ChannelType type, const char* name)
+{
+    return ButtonRun{firstChannelIndex(type), comCon::layoutOf(type).count, name};
+}
+
 const ButtonRun kChannelButtons[] = {
-    {0, 16, "CH%1"},      {16, 1, "DIG"},       {17, 1, "ST1"},        {18, 1, "ST2"},
-    {19, 1, "Fx1"},       {20, 1, "Fx2"},       {21, 12, "AUX%1"},     {33, 1, "MAIN"},
-    {34, 16, "EXA_CH%1"}, {50, 8, "EXA_AUX%1"}, {58, 16, "EXB_CH%1"}, {74, 8, "EXB_AUX%1"},
+    wholeType(CHANNEL_INPUT, "CH%1"),
+    {kDigitalId, 1, "DIG"},
+    {kStereo1Id, 1, "ST1"},
+    {kStereo2Id, 1, "ST2"},
+    {kFx1Id, 1, "Fx1"},
+    {kFx2Id, 1, "Fx2"},
+    wholeType(CHANNEL_AUX, "AUX%1"),
+    {kMainId, 1, "MAIN"},
+    wholeType(CHANNEL_SLAVE_A_INPUT, "EXA_CH%1"),
+    wholeType(CHANNEL_SLAVE_A_AUX, "EXA_AUX%1"),
+    wholeType(CHANNEL_SLAVE_B_INPUT, "EXB_CH%1"),
+    wholeType(CHANNEL_SLAVE_B_AUX, "EXB_AUX%1"),
 };
 
 // The right sides of the stereo sources, offered only in split mode; each
@@ -39,9 +66,9 @@ struct RightSide {
 };
 
 const RightSide kRightSides[] = {
-    {16, "DIG_2", unionCH(CHANNEL_DIGIT, 1)}, {17, "ST1_2", unionCH(CHANNEL_STEREO, 1)},
-    {18, "ST2_2", unionCH(CHANNEL_STEREO, 3)}, {19, "Fx1_2", unionCH(CHANNEL_FX, 1)},
-    {20, "Fx2_2", unionCH(CHANNEL_FX, 3)},     {33, "MAIN_2", unionCH(CHANNEL_MAIN, 1)},
+    {kDigitalId, "DIG_2", unionCH(CHANNEL_DIGIT, 1)}, {kStereo1Id, "ST1_2", unionCH(CHANNEL_STEREO, 1)},
+    {kStereo2Id, "ST2_2", unionCH(CHANNEL_STEREO, 3)}, {kFx1Id, "Fx1_2", unionCH(CHANNEL_FX, 1)},
+    {kFx2Id, "Fx2_2", unionCH(CHANNEL_FX, 3)},         {kMainId, "MAIN_2", unionCH(CHANNEL_MAIN, 1)},
 };
 
 enum Tab { TabMain = 0, TabExpandA = 1, TabExpandB = 2 };
@@ -114,16 +141,16 @@ CHPopup::CHPopup(QWidget* parent)
 
     // Each right side follows its source, so a hidden one leaves no gap.
     auto* local = new FlowLayout(ui->page_Main, 20, 10, 10);
-    for (int id = 0; id <= 33; ++id) {
+    for (int id = 0; id <= lastChannelIndex(CHANNEL_MAIN); ++id) {
         local->addWidget(m_channels->button(id));
         if (QAbstractButton* right = m_rightSides->button(id))
             local->addWidget(right);
     }
     auto* unitA = new FlowLayout(ui->page_ExA, 20, 10, 10);
-    for (int id = 34; id <= 57; ++id)
+    for (int id = firstChannelIndex(CHANNEL_SLAVE_A_INPUT); id <= lastChannelIndex(CHANNEL_SLAVE_A_AUX); ++id)
         unitA->addWidget(m_channels->button(id));
     auto* unitB = new FlowLayout(ui->page_ExB, 20, 10, 10);
-    for (int id = 58; id <= 81; ++id)
+    for (int id = firstChannelIndex(CHANNEL_SLAVE_B_INPUT); id <= lastChannelIndex(CHANNEL_SLAVE_B_AUX); ++id)
         unitB->addWidget(m_channels->button(id));
 
     connect(m_channels, &QButtonGroup::idClicked, this, &CHPopup::onButtonGroup);
@@ -198,23 +225,23 @@ QToolButton* CHPopup::buttonOf(unionCH ch, bool split) const
     switch (ch.type) {
     case CHANNEL_DIGIT:
     case CHANNEL_MAIN: {
-        const int id = ch.type == CHANNEL_DIGIT ? 16 : 33;
+        const int id = ch.type == CHANNEL_DIGIT ? kDigitalId : kMainId;
         return ch.num == 0 ? left(id) : ch.num == 1 ? right(id) : nullptr;
     }
     case CHANNEL_STEREO:
         switch (ch.num) {
-        case 0: return left(17);
-        case 1: return split ? right(17) : left(18);
-        case 2: return left(18);
-        case 3: return right(18);
+        case 0: return left(kStereo1Id);
+        case 1: return split ? right(kStereo1Id) : left(kStereo2Id);
+        case 2: return left(kStereo2Id);
+        case 3: return right(kStereo2Id);
         default: return nullptr;
         }
     case CHANNEL_FX:
         switch (ch.num) {
-        case 0: return left(19);
-        case 1: return split ? right(19) : left(20);
-        case 2: return split ? left(20) : nullptr;
-        case 3: return split ? right(20) : nullptr;
+        case 0: return left(kFx1Id);
+        case 1: return split ? right(kFx1Id) : left(kFx2Id);
+        case 2: return split ? left(kFx2Id) : nullptr;
+        case 3: return split ? right(kFx2Id) : nullptr;
         default: return nullptr;
         }
     case CHANNEL_INPUT:
