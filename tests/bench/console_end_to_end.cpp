@@ -36,6 +36,7 @@
 #include "boards.h"
 #include "device_harness.h"
 #include "meter_stream.h"
+#include "percentile.h"
 #include "testenvironment.h"
 
 #include "app/cbridge.h"
@@ -92,11 +93,7 @@ double ms(std::int64_t ns)
 
 double percentile(std::vector<std::int64_t> samples, int percent)
 {
-    if (samples.empty())
-        return 0.0;
-    std::sort(samples.begin(), samples.end());
-    const size_t at = std::min(samples.size() - 1, samples.size() * size_t(percent) / 100);
-    return ms(samples[at]);
+    return ms(bench::percentile(std::move(samples), percent));
 }
 
 // Keeps this thread's events going (the console's windows and timers live
@@ -723,8 +720,7 @@ void RecallPushPerLine(benchmark::State& state)
     // Each figure is the push with the median ratio; the counters also say
     // the worst.
     auto median = [](std::vector<LineFigure> pushes) {
-        std::sort(pushes.begin(), pushes.end(), [](const LineFigure& a, const LineFigure& b) { return a.ratio() < b.ratio(); });
-        return pushes[pushes.size() / 2];
+        return bench::percentileBy(std::move(pushes), 50, [](const LineFigure& push) { return push.ratio(); });
     };
     for (size_t l = 0; l < std::size(kLines); ++l) {
         if (figures[l].empty())
@@ -747,8 +743,7 @@ void RecallPushPerLine(benchmark::State& state)
     if (markers.empty())
         return;
     auto ratio = [](const std::pair<double, double>& marker) { return marker.second > 0 ? marker.first / marker.second : 0; };
-    std::sort(markers.begin(), markers.end(), [&](const auto& a, const auto& b) { return ratio(a) < ratio(b); });
-    const auto marker = markers[markers.size() / 2];
+    const auto marker = bench::percentileBy(markers, 50, ratio);
     state.counters["marker_vs_slowest_line"] = ratio(marker);
     summary().add({QStringLiteral("recall complete (marker returned)"), msText(marker.first * 1e3),
                    QStringLiteral("slowest line's bytes ") + msText(marker.second * 1e3), ratio(marker),

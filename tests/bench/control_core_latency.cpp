@@ -15,6 +15,7 @@
 #include "core/metatypes.h"
 #include "core/worker_thread.h"
 #include "devices/controlcore.h"
+#include "percentile.h"
 #include "testenvironment.h"
 
 #include <benchmark/benchmark.h>
@@ -158,11 +159,7 @@ struct Bench {
 
 double p99Ms(std::vector<std::int64_t> samples)
 {
-    if (samples.empty())
-        return 0.0;
-    std::sort(samples.begin(), samples.end());
-    const size_t at = std::min(samples.size() - 1, samples.size() * 99 / 100);
-    return double(samples[at]) / 1e6;
+    return double(bench::percentile(std::move(samples), 99)) / 1e6;
 }
 
 void connectPeers(int count)

@@ -7,6 +7,7 @@
 // Goals: under 0.2 with 5 bands, under 0.5 with 31.
 
 #include "curve_probe.h"
+#include "percentile.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -63,8 +64,7 @@ double moveTimerNanoseconds()
             loop.exec();
             rounds.push_back(double(clock.nsecsElapsed()));
         }
-        std::nth_element(rounds.begin(), rounds.begin() + rounds.size() / 2, rounds.end());
-        return rounds[rounds.size() / 2];
+        return bench::median(std::move(rounds));
     }();
     return measured;
 }

@@ -3,7 +3,8 @@
 // The median wall-clock time of one call of step over a number of rounds:
 // steadier than a mean on a machine that others are using as well.
 
-#include <algorithm>
+#include "percentile.h"
+
 #include <chrono>
 #include <vector>
 
@@ -17,6 +18,5 @@ double medianNanoseconds(Step step, int rounds)
         step();
         times.push_back(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start).count());
     }
-    std::nth_element(times.begin(), times.begin() + times.size() / 2, times.end());
-    return times[times.size() / 2];
+    return bench::median(std::move(times));
 }

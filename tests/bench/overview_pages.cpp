@@ -23,6 +23,7 @@
 
 #include "busy_console.h"
 #include "gui_thread_load.h"
+#include "percentile.h"
 #include "testenvironment.h"
 
 #include "app/mainwindow.h"
@@ -172,12 +173,6 @@ struct ShownOverview {
     }
 };
 
-double median(std::vector<double> values)
-{
-    std::nth_element(values.begin(), values.begin() + values.size() / 2, values.end());
-    return values[values.size() / 2];
-}
-
 // Made once and kept to the end of the process: the window must not outlive
 // the application object in a static's destructor.
 ShownOverview& shownOverview()
@@ -213,13 +208,13 @@ void BM_OverviewPage(benchmark::State& state)
             swipes.push_back(one.ms);
             fills.push_back(one.fillMs);
         }
-        swipe = median(swipes);
-        fill = median(fills);
+        swipe = bench::median(swipes);
+        fill = bench::median(fills);
         shown.showPage(page);
         std::vector<double> repaints;
         for (int round = 0; round < kSwipeRounds; ++round)
             repaints.push_back(shown.repaintMs());
-        repaint = median(repaints);
+        repaint = bench::median(repaints);
     }
     state.counters["refresh_share"] = refresh;
     state.counters["still_share"] = still;
