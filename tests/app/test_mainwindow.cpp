@@ -9,6 +9,7 @@
 
 #include "gallery.h"
 #include "pageharness.h"
+#include "record_notation.h"
 #include "testenvironment.h"
 
 #include "app/mainwindow.h"
@@ -57,16 +58,6 @@ enum class Mode { Overview, Detail };
 const SendType kPeer(QStringLiteral("PC_FD"));
 const SendType kUi(QStringLiteral("SEND_UI"));
 const SendType kFaders(QStringLiteral("SEND_FADER"));
-
-MessageCtl message(int ctl, unionCH ch, int value = 0, unionCH ch2 = unionCH())
-{
-    MessageCtl msg;
-    msg.CTL = qint16(ctl);
-    msg.CH = ch;
-    msg.value = value;
-    msg.CH2 = ch2;
-    return msg;
-}
 
 void forgetPendingMessages()
 {

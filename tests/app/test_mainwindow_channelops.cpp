@@ -97,9 +97,7 @@ std::unique_ptr<page::ModalAnswer> answerQuestion(bool yes, QString* question, b
 class MainWindowChannelOpsTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
-    void cleanup();
 
     void aCopyReachesTheTargetsLinkPartner();
     void aPartnerNamedAsTargetIsListedOnce();
@@ -125,28 +123,13 @@ private:
     SelectView* overview() const { return window->findChild<SelectView*>(QStringLiteral("page_select")); }
 
     TestEnvironment env;
-    std::unique_ptr<MainWindow> window;
+    window::Session window{env};
 };
-
-void MainWindowChannelOpsTest::initTestCase()
-{
-    registerMessageTypes();
-    registerDeviceMessageTypes();
-}
 
 void MainWindowChannelOpsTest::init()
 {
-    env.resetSharedState();
-    comCon::SysData.language = 0;
-    window = window::openMainWindow();
+    window.beginCase();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-}
-
-void MainWindowChannelOpsTest::cleanup()
-{
-    page::takePrompt();
-    window.reset();
-    comCon::BaseWindows = nullptr;
 }
 
 void MainWindowChannelOpsTest::aCopyReachesTheTargetsLinkPartner()

@@ -86,7 +86,6 @@ QByteArray requestPayload(const QByteArray& frame)
 class MainWindowEffectsTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -108,28 +107,17 @@ private slots:
 
 private:
     TestEnvironment env;
-    std::unique_ptr<MainWindow> window;
+    window::Session window{env};
 };
-
-void MainWindowEffectsTest::initTestCase()
-{
-    registerMessageTypes();
-    registerDeviceMessageTypes();
-}
 
 void MainWindowEffectsTest::init()
 {
-    env.resetSharedState();
-    comCon::SysData.language = 0;
-    // Prompts and questions show only over a window on screen.
-    window = window::openMainWindow();
+    window.beginCase();
 }
 
 void MainWindowEffectsTest::cleanup()
 {
     page::takePrompt();
-    window.reset();
-    comCon::BaseWindows = nullptr;
     QDir(env.path("/Data")).removeRecursively();
 }
 

@@ -102,7 +102,6 @@ Q_DECLARE_METATYPE(QList<Report>)
 class MainWindowExpansionTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -120,21 +119,13 @@ private slots:
 
 private:
     TestEnvironment env;
-    std::unique_ptr<MainWindow> mainWindow;
+    window::Session mainWindow{env, window::Session::Window::PerCase};
     std::unique_ptr<window::WriteRecorder> recorder;
 };
 
-void MainWindowExpansionTest::initTestCase()
-{
-    registerMessageTypes();
-    registerDeviceMessageTypes();
-}
-
 void MainWindowExpansionTest::init()
 {
-    env.resetSharedState();
-    comCon::SysData.language = 0;
-    mainWindow = window::openMainWindow();
+    mainWindow.beginCase();
     recorder = std::make_unique<window::WriteRecorder>(mainWindow.get());
 }
 
@@ -142,8 +133,6 @@ void MainWindowExpansionTest::cleanup()
 {
     window::closeNotice();
     recorder.reset();
-    mainWindow.reset();
-    comCon::BaseWindows = nullptr;
 }
 
 void MainWindowExpansionTest::statusReportsBecomeFramesAndOneNotice_data()

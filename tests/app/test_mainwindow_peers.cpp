@@ -73,7 +73,6 @@ QList<QByteArray> payloadsTo(const QList<Written>& written, const SendType& peer
 class MainWindowPeersTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -105,22 +104,15 @@ private:
     std::unique_ptr<DeviceHarness> harness;
     std::unique_ptr<CDownReadPort> ports;
     std::unique_ptr<CDownWritePort> writer;
-    std::unique_ptr<MainWindow> mainWindow;
+    window::Session mainWindow{env, window::Session::Window::PerCase};
     std::unique_ptr<window::WriteRecorder> recorder;
     UdpPeer* console = nullptr;   // the other console, on a loopback address
     SendType consolePeer;
 };
 
-void MainWindowPeersTest::initTestCase()
-{
-    registerMessageTypes();
-    registerDeviceMessageTypes();
-}
-
 void MainWindowPeersTest::init()
 {
-    env.resetSharedState();
-    comCon::SysData.language = 0;
+    mainWindow.beginCase();
     comCon::SysData.ip = QStringLiteral("192.168.1.10");
     harness = std::make_unique<DeviceHarness>(env.root());
     ports = std::make_unique<CDownReadPort>();
@@ -133,10 +125,6 @@ void MainWindowPeersTest::init()
     Platform::setUdpPort(console->port());
     consolePeer = SendType(QStringLiteral("NET_UDP_FD"), QStringLiteral("127.0.0.2"), portText(console->port()));
 
-    mainWindow = std::make_unique<MainWindow>();
-    comCon::BaseWindows = mainWindow.get();
-    mainWindow->meterTimer()->stop();
-    mainWindow->show();
     recorder = std::make_unique<window::WriteRecorder>(mainWindow.get());
     connect(mainWindow.get(), qOverload<SendType, SendPack>(&MainWindow::sigWrite), writer.get(),
             qOverload<SendType, SendPack>(&CDownWritePort::Write));
@@ -147,8 +135,6 @@ void MainWindowPeersTest::cleanup()
 {
     window::closeNotice();
     recorder.reset();
-    mainWindow.reset();
-    comCon::BaseWindows = nullptr;
     writer.reset();
     ports.reset();
     CDownReadPort::closePorts();

@@ -167,7 +167,6 @@ const QByteArray kEndNotice = bytes({241, 242, 0, 127});
 class MainWindowScenesTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
@@ -199,28 +198,17 @@ private:
     void storeUserMode(int mode, int fader);
 
     TestEnvironment env;
-    std::unique_ptr<MainWindow> window;
+    window::Session window{env, window::Session::Window::PerCase};
 };
-
-void MainWindowScenesTest::initTestCase()
-{
-    registerMessageTypes();
-    registerDeviceMessageTypes();
-}
 
 void MainWindowScenesTest::init()
 {
-    env.resetSharedState();
-    comCon::SysData.language = 0;
-    // Prompts and questions show only over a window on screen.
-    window = window::openMainWindow();
+    window.beginCase();
 }
 
 void MainWindowScenesTest::cleanup()
 {
     page::takePrompt();
-    window.reset();
-    comCon::BaseWindows = nullptr;
     QDir(env.path("/Data")).removeRecursively();
     QDir(env.path("/udisk")).removeRecursively();
 }

@@ -31,9 +31,7 @@ Q_DECLARE_METATYPE(QList<Step>)
 class MainWindowSystemTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
-    void cleanup();
 
     void diskEventsShowAndHideTheBusyScreen_data();
     void diskEventsShowAndHideTheBusyScreen();
@@ -49,27 +47,12 @@ private slots:
 
 private:
     TestEnvironment env;
-    std::unique_ptr<MainWindow> mainWindow;
+    window::Session mainWindow{env};
 };
-
-void MainWindowSystemTest::initTestCase()
-{
-    registerMessageTypes();
-    registerDeviceMessageTypes();
-}
 
 void MainWindowSystemTest::init()
 {
-    env.resetSharedState();
-    comCon::SysData.language = 0;
-    mainWindow = window::openMainWindow();
-}
-
-void MainWindowSystemTest::cleanup()
-{
-    window::closeNotice();
-    mainWindow.reset();
-    comCon::BaseWindows = nullptr;
+    mainWindow.beginCase();
 }
 
 void MainWindowSystemTest::diskEventsShowAndHideTheBusyScreen_data()

@@ -4,6 +4,7 @@
 // switching, and the DCA key opening and closing its popup.
 
 #include "pageharness.h"
+#include "record_notation.h"
 #include "testenvironment.h"
 
 #include "window_fixture.h"
@@ -52,7 +53,7 @@ QList<Sent> sentMessages(const QSignalSpy& spy)
 
 char* toString(const Sent& s)
 {
-    return qstrdup(qPrintable(QStringLiteral("(%1 %2/%3 %4)").arg(s.ctl).arg(s.ch.type).arg(s.ch.num).arg(s.value)));
+    return toString(message(s.ctl, s.ch, s.value));
 }
 
 // Answers the yes/no box once it is up, noting its text and whether the
@@ -101,9 +102,7 @@ QList<int> lockCodes()
 class MainWindowUserKeysTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
-    void cleanup();
 
     void aMuteGroupKeyTogglesItsMembers();
     void anEmptyMuteGroupTogglesOnlyItsState();
@@ -131,28 +130,13 @@ private:
     void select(unionCH ch);
 
     TestEnvironment env;
-    std::unique_ptr<MainWindow> window;
+    window::Session window{env};
 };
-
-void MainWindowUserKeysTest::initTestCase()
-{
-    registerMessageTypes();
-    registerDeviceMessageTypes();
-}
 
 void MainWindowUserKeysTest::init()
 {
-    env.resetSharedState();
-    comCon::SysData.language = 0;
-    window = window::openMainWindow();
+    window.beginCase();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-}
-
-void MainWindowUserKeysTest::cleanup()
-{
-    page::takePrompt();
-    window.reset();
-    comCon::BaseWindows = nullptr;
 }
 
 void MainWindowUserKeysTest::select(unionCH ch)

@@ -7,6 +7,8 @@
 // messages it produced are taken (and their gates released, as the control
 // core would), so every step is checked on its own.
 
+#include "record_notation.h"
+
 #include "core/comcon.h"
 #include "device_harness.h"
 #include "devices/cdownreadport.h"
@@ -68,7 +70,7 @@ public:
     PanelHub& hub() { return *m_hub; }
 
     // A key pressed (or an encoder turned: raw code) and handled; the
-    // messages it produced, as described by describe().
+    // messages it produced, in the one message notation (record_notation.h).
     QStringList press(int code) { return deliver("SOUND_KEY_FD", code); }
     QStringList turn(int raw) { return deliver("ENCODER_DEV_FD", raw); }
 
@@ -79,16 +81,6 @@ public:
         for (int code : codes)
             all += press(code);
         return all;
-    }
-
-    // A message as CTL@type.num=value, with >type.num for a second channel
-    // and :type.num ... for a channel list.
-    static QString describe(const MessageCtl& msg)
-    {
-        QString text = QStringLiteral("%1@%2.%3").arg(msg.CTL).arg(msg.CH.type).arg(msg.CH.num);
-        if (!msg.CH2.isNone())
-            text += QStringLiteral(">%1.%2").arg(msg.CH2.type).arg(msg.CH2.num);
-        return text + QStringLiteral("=%1").arg(msg.value);
     }
 
 private:

@@ -3,7 +3,7 @@
 // A message hub fed peer chunks directly, with everything it emits recorded
 // as one list of short texts, in order:
 //
-//   CTL@type.num=value        a control message (>type.num for CH2, /refer)
+//   CTL@type.num=value        a control message (record_notation.h)
 //   copy@t.n:t.n,t.n          sigCopy           fxSave@t.n=preset   sigFxUserModeSave
 //   fxLoad@t.n=preset         sigFxUserModeLoad fxMode@t.n=kind     sigLoadFxMode
 //   sceneSave=m sceneLoad=m   sigModeDataSave, sigLoadUser_PC       factory=k
@@ -12,6 +12,8 @@
 //
 // Every control message's gate key is released as it is recorded, as the
 // control core would, so equal requests in a row are each announced.
+
+#include "record_notation.h"
 
 #include "core/comcon.h"
 #include "core/metatypes.h"
@@ -25,7 +27,6 @@ public:
     {
         registerMessageTypes();
         auto hex = [](const QByteArray& bytes) { return QString::fromLatin1(bytes.toHex()); };
-        auto ch = [](unionCH c) { return QStringLiteral("%1.%2").arg(c.type).arg(c.num); };
         QObject::connect(&hub, &CMsgHandle::sigDataChange, [this](const SendType&, const MessageCtl& msg) {
             events << describe(msg);
             comCon::removeMsg(msg);
@@ -33,17 +34,17 @@ public:
         QObject::connect(&hub, &CMsgHandle::sigCopy, [=](const SendType&, unionCH source, const QList<unionCH>& targets) {
             QStringList list;
             for (const unionCH& t : targets)
-                list << ch(t);
-            events << QStringLiteral("copy@%1:%2").arg(ch(source), list.join(QLatin1Char(',')));
+                list << describe(t);
+            events << QStringLiteral("copy@%1:%2").arg(describe(source), list.join(QLatin1Char(',')));
         });
         QObject::connect(&hub, &CMsgHandle::sigFxUserModeSave, [=](const SendType&, unionCH r, int preset) {
-            events << QStringLiteral("fxSave@%1=%2").arg(ch(r)).arg(preset);
+            events << QStringLiteral("fxSave@%1=%2").arg(describe(r)).arg(preset);
         });
         QObject::connect(&hub, &CMsgHandle::sigFxUserModeLoad, [=](const SendType&, unionCH r, int preset) {
-            events << QStringLiteral("fxLoad@%1=%2").arg(ch(r)).arg(preset);
+            events << QStringLiteral("fxLoad@%1=%2").arg(describe(r)).arg(preset);
         });
         QObject::connect(&hub, &CMsgHandle::sigLoadFxMode, [=](const SendType&, unionCH r, int kind) {
-            events << QStringLiteral("fxMode@%1=%2").arg(ch(r)).arg(kind);
+            events << QStringLiteral("fxMode@%1=%2").arg(describe(r)).arg(kind);
         });
         QObject::connect(&hub, &CMsgHandle::sigModeDataSave,
                          [=](const SendType&, int m) { events << QStringLiteral("sceneSave=%1").arg(m); });
@@ -67,17 +68,6 @@ public:
         });
         QObject::connect(&hub, qOverload<SendType, QByteArray>(&CMsgHandle::sigWrite),
                          [=](const SendType&, const QByteArray& d) { events << QStringLiteral("write:") + hex(d); });
-    }
-
-    static QString describe(const MessageCtl& msg)
-    {
-        QString text = QStringLiteral("%1@%2.%3").arg(msg.CTL).arg(msg.CH.type).arg(msg.CH.num);
-        if (!msg.CH2.isNone())
-            text += QStringLiteral(">%1.%2").arg(msg.CH2.type).arg(msg.CH2.num);
-        text += QStringLiteral("=%1").arg(msg.value);
-        if (msg.refer != 0)
-            text += QStringLiteral("/%1").arg(msg.refer);
-        return text;
     }
 
     // A request frame: lead byte 00, the peer code of kind, the body.

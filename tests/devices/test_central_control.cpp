@@ -9,11 +9,6 @@
 
 namespace {
 
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(text);
-}
-
 QByteArray centralFrame(const QByteArray& body)
 {
     return hex("c56636") + char(body.size()) + body;

@@ -6,6 +6,7 @@
 #include "core/metatypes.h"
 #include "devices/cmsghandle.h"
 #include "boards.h"
+#include "record_notation.h"
 #include "testenvironment.h"
 
 #include <QtTest>
@@ -32,33 +33,33 @@ private slots:
         QTest::addColumn<QByteArray>("context");        // fader mode, page, right-bank mode, selected
         QTest::addColumn<unionCH>("current");
         QTest::addColumn<QList<int>>("moves");          // position, value, ...
-        QTest::addColumn<QStringList>("messages");      // kind@channel:list
+        QTest::addColumn<QStringList>("messages");      // record_notation.h
         QTest::addColumn<QList<int>>("written");        // type, number, record byte, value
 
         QTest::newRow("levels, one input moved")
             << 0 << QByteArray("\x00\x00\x00\x02", 4) << unionCH(1, 2) << QList<int>{3, 100}
-            << QStringList{"57@1.2:1.2 10.0"} << QList<int>{1, 2, 0, 100};
+            << QStringList{"57@1.2=0:1.2 10.0"} << QList<int>{1, 2, 0, 100};
         QTest::newRow("levels, DCA bank")
             << 0 << QByteArray("\x00\x00\x02\x02", 4) << unionCH(1, 2) << QList<int>{17, 100}
-            << QStringList{"57@1.2:11.7"} << QList<int>{11, 7, 0, 100};
+            << QStringList{"57@1.2=0:11.7"} << QList<int>{11, 7, 0, 100};
         QTest::newRow("levels, expansion A page 1, single strip ignored")
             << 1 << QByteArray("\x00\x01\x00\x02", 4) << unionCH(1, 2) << QList<int>{1, 100, 9, 100}
-            << QStringList{"57@1.2:160.8"} << QList<int>{160, 8, 0, 100};
+            << QStringList{"57@1.2=0:160.8"} << QList<int>{160, 8, 0, 100};
         QTest::newRow("AUX 3 sends of the inputs")
             << 0 << QByteArray("\x02\x00\x00\x17", 4) << unionCH(5, 2) << QList<int>{5, 100}
-            << QStringList{"93@5.2:1.4", "57@5.2:10.0"} << QList<int>{1, 4, 49, 100};
+            << QStringList{"93@5.2=0:1.4", "57@5.2=0:10.0"} << QList<int>{1, 4, 49, 100};
         QTest::newRow("an input's sends, repeated for its link partner")
             << 0 << QByteArray("\x02\x00\x00\x02", 4) << unionCH(1, 2) << QList<int>{12, 100}
-            << QStringList{"93@1.2:5.0", "93@1.3:5.0", "57@1.2:10.0"} << QList<int>{1, 2, 47, 100};
+            << QStringList{"93@1.2=0:5.0", "93@1.3=0:5.0", "57@1.2=0:10.0"} << QList<int>{1, 2, 47, 100};
         QTest::newRow("effect sends on the custom layer list every slot")
             << 0 << QByteArray("\x01\x0a\x00\x13", 4) << unionCH(4, 0) << QList<int>{}
-            << QStringList{"95@4.0:1.0", "57@4.0:5.0"} << QList<int>{};
+            << QStringList{"95@4.0=0:1.0", "57@4.0=0:5.0"} << QList<int>{};
         QTest::newRow("effect sends, the stereo strip keeps its level")
             << 0 << QByteArray("\x01\x00\x00\x13", 4) << unionCH(4, 0) << QList<int>{9, 100}
-            << QStringList{"57@4.0:3.0 10.0"} << QList<int>{3, 0, 0, 100};
+            << QStringList{"57@4.0=0:3.0 10.0"} << QList<int>{3, 0, 0, 100};
         QTest::newRow("an input's effect sends")
             << 0 << QByteArray("\x01\x00\x00\x00", 4) << unionCH(1, 0) << QList<int>{11, 100}
-            << QStringList{"95@1.0:4.1", "57@1.0:10.0"} << QList<int>{1, 0, 32, 100};
+            << QStringList{"95@1.0=0:4.1", "57@1.0=0:10.0"} << QList<int>{1, 0, 32, 100};
         QTest::newRow("selected channel outside the tables")
             << 0 << QByteArray("\x02\x00\x00\x28", 4) << unionCH(1, 2) << QList<int>{3, 100}
             << QStringList{} << QList<int>{1, 2, 0, 0};
@@ -93,7 +94,7 @@ private slots:
         hub.AllDataAnalysis(SendType(QStringLiteral("FADER_FD")),
                             FaderBoard::report(byte(0), byte(1), byte(2), byte(3), levels), QTime());
 
-        QCOMPARE(describe(changes), messages);
+        QCOMPARE(announced(changes), messages);
         if (!written.isEmpty())
             QCOMPARE(env.recordByte(unionCH(quint8(written[0]), quint8(written[1])), written[2]), written[3]);
     }
@@ -120,16 +121,14 @@ private slots:
     }
 
 private:
-    // Every message as kind@type.num:list, releasing its gate for the next case.
-    static QStringList describe(const QSignalSpy& changes)
+    // Every message in the one message notation, releasing its gate for the
+    // next case.
+    static QStringList announced(const QSignalSpy& changes)
     {
         QStringList out;
         for (const QList<QVariant>& args : changes) {
             const MessageCtl msg = args.at(1).value<MessageCtl>();
-            QStringList listed;
-            for (const unionCH& ch : msg.list)
-                listed << QStringLiteral("%1.%2").arg(ch.type).arg(ch.num);
-            out << QStringLiteral("%1@%2.%3:%4").arg(msg.CTL).arg(msg.CH.type).arg(msg.CH.num).arg(listed.join(' '));
+            out << describe(msg);
             comCon::removeMsg(msg);
         }
         return out;

@@ -20,11 +20,6 @@
 
 namespace {
 
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(text);
-}
-
 // The port text the reader records for a peer: the socket address's port
 // field read without byte-order conversion.
 QString rawPortText(quint16 port)
@@ -87,7 +82,7 @@ private slots:
         QCOMPARE(changes->size(), 1);
         const auto args = changes->first();
         QCOMPARE(args.at(0).value<SendType>(), tabletPeer);
-        QCOMPARE(PeerHub::describe(args.at(1).value<MessageCtl>()), QStringLiteral("54@1.3=-1"));
+        QCOMPARE(describe(args.at(1).value<MessageCtl>()), QStringLiteral("54@1.3=-1"));
     }
 
     void requestSplitOverDatagrams()

@@ -12,11 +12,6 @@
 
 namespace {
 
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(text);
-}
-
 const SendType Peer(QStringLiteral("NET_UDP_FD"), QStringLiteral("127.0.0.2"), QStringLiteral("5000"));
 const SendType Stranger(QStringLiteral("NET_UDP_FD"), QStringLiteral("127.0.0.3"), QStringLiteral("5000"));
 

@@ -1,10 +1,11 @@
 #pragma once
 
 // Finger work on an EQ panel: where a band's dot sits on the panel's curve,
-// a drag of it one settled step at a time, and the messages a panel sent,
-// written so a failing comparison reads like the protocol.
+// a drag of it one settled step at a time, and the messages a panel sent.
 
 #include "touch.h"
+
+#include "record_notation.h"
 
 #include "eq/ctouchviewpeq.h"
 #include "eq/eq_response.h"
@@ -38,23 +39,10 @@ inline void dragTo(CTouchViewPEQ* curve, QPoint to)
     touch::expireNow(curve->findChild<QTimer*>(QStringLiteral("moveTimer")));
 }
 
-// "kind type/num value", e.g. "60 5/0 2".
-inline QString describe(const MessageCtl& msg)
+// A message the panel sends, in the one message notation.
+inline QString sent(int ctl, unionCH ch, int value)
 {
-    return QStringLiteral("%1 %2/%3 %4").arg(msg.CTL).arg(msg.CH.type).arg(msg.CH.num).arg(msg.value);
-}
-
-inline QStringList describe(const QList<MessageCtl>& messages)
-{
-    QStringList all;
-    for (const MessageCtl& msg : messages)
-        all.append(describe(msg));
-    return all;
-}
-
-inline QString message(int ctl, unionCH ch, int value)
-{
-    return QStringLiteral("%1 %2/%3 %4").arg(ctl).arg(ch.type).arg(ch.num).arg(value);
+    return describe(::message(ctl, ch, value));
 }
 
 inline QPair<int, int> encoderTarget()

@@ -6,6 +6,7 @@
 
 #include "gallery.h"
 #include "pageharness.h"
+#include "record_notation.h"
 #include "testenvironment.h"
 
 #include "core/comcon_gate.h"
@@ -87,19 +88,6 @@ QString text(QWidget* panel, const QString& name)
 QByteArray recordCopy(unionCH ch)
 {
     return QByteArray(reinterpret_cast<const char*>(PageEdit::channelRecordBytes(ch)), int(sizeof(StrCH)));
-}
-
-QString describe(const MessageCtl& msg)
-{
-    return QStringLiteral("%1 (%2,%3) %4").arg(msg.CTL).arg(msg.CH.type).arg(msg.CH.num).arg(msg.value);
-}
-
-QStringList described(const QList<MessageCtl>& messages)
-{
-    QStringList lines;
-    for (const MessageCtl& msg : messages)
-        lines << describe(msg);
-    return lines;
 }
 
 QString sent(int ctl, unionCH ch, int value)
@@ -448,7 +436,7 @@ void DynamicsPanelsTest::editsWriteTheBlockAndShowOnlyOnTheEcho()
         touch::tap(child<QAbstractButton>(edited, words[1]));
 
     QCOMPARE(env.recordByte(boundOf(which), offset), written);
-    QCOMPARE(described(sentBy(which)), QStringList{message});
+    QCOMPARE(describe(sentBy(which)), QStringList{message});
     const auto& echo = which == QLatin1String("comp") ? compEcho : gateEcho;
     QCOMPARE(echo->origins.first(), SendType(QStringLiteral("SEND_UI"), QString(), QString()));
     QCOMPARE(shown(), before);
@@ -479,7 +467,7 @@ void DynamicsPanelsTest::theSwitchWritesOnAndOff()
     QCOMPARE(env.recordByte(boundOf(which), offset), 127);
     touch::tap(onSwitch);
     QCOMPARE(env.recordByte(boundOf(which), offset), 0);
-    QCOMPARE(described(sentBy(which)), (QStringList{message, message}));
+    QCOMPARE(describe(sentBy(which)), (QStringList{message, message}));
 }
 
 void DynamicsPanelsTest::aPendingStepIsNotSentAgainButAnotherSlidersIs_data()
@@ -510,7 +498,7 @@ void DynamicsPanelsTest::aPendingStepIsNotSentAgainButAnotherSlidersIs()
     QCOMPARE(env.recordByte(boundOf(which), firstOffset), slider->value());
     auto* other = child<CS_Slider>(panel(which), second);
     dragTo(other, other->value() - 2);
-    QCOMPARE(described(sentBy(which)), messages);
+    QCOMPARE(describe(sentBy(which)), messages);
 }
 
 void DynamicsPanelsTest::tapsOnAHandleStepOrResend()
@@ -521,7 +509,7 @@ void DynamicsPanelsTest::tapsOnAHandleStepOrResend()
     QCOMPARE(env.recordByte(kInput3, 15), 60);
     touch::tap(attack, handleRect(attack).center() - QPoint(30, 0));
     QCOMPARE(env.recordByte(kInput3, 15), 59);
-    QCOMPARE(described(gateEcho->sent), (QStringList{sent(CTL_GATE, kInput3, 1), sent(CTL_GATE, kInput3, 1)}));
+    QCOMPARE(describe(gateEcho->sent), (QStringList{sent(CTL_GATE, kInput3, 1), sent(CTL_GATE, kInput3, 1)}));
 
     // Not below the bottom of the range.
     env.setRecordByte(kInput3, 14, 0);
@@ -542,7 +530,7 @@ void DynamicsPanelsTest::holdingTheGainSliderGoesToZeroDb()
     touch::release(gain, handleRect(gain).center());
     QCOMPARE(gain->value(), 190);
     QCOMPARE(env.recordByte(kAux1, 24), 190);
-    QCOMPARE(described(compEcho->sent), QStringList{sent(CTL_COMP, kAux1, 5)});
+    QCOMPARE(describe(compEcho->sent), QStringList{sent(CTL_COMP, kAux1, 5)});
     QCOMPARE(comCon::clickTarget().ClickType, 3);
     QCOMPARE(comCon::clickTarget().ClickControl, 5);
 }
@@ -775,7 +763,7 @@ void DynamicsPanelsTest::sideChainPicker()
     QCOMPARE(env.recordByte(bound, 26), int(storedAfter.type));
     QCOMPARE(env.recordByte(bound, 27), int(storedAfter.num));
     QCOMPARE(text(comp, "toolButton_SideChain"), shown);
-    QCOMPARE(described(compEcho->sent), QStringList{sent(CTL_COMP_SIDECHAIN, bound, 7)});
+    QCOMPARE(describe(compEcho->sent), QStringList{sent(CTL_COMP_SIDECHAIN, bound, 7)});
     QCOMPARE(recordCopy(current), currentRecord);
 
     // The echo shows the stored source the same way.

@@ -8,6 +8,7 @@
 #include "curve_probe.h"
 #include "gallery.h"
 #include "pageharness.h"
+#include "record_notation.h"
 #include "testenvironment.h"
 
 #include "core/comcon_gate.h"
@@ -54,15 +55,7 @@ StrPEQ elevenBands()
 
 QString sent(int ctl, int value)
 {
-    return QStringLiteral("%1 (%2,%3) %4").arg(ctl).arg(kBound.type).arg(kBound.num).arg(value);
-}
-
-QStringList described(const QList<MessageCtl>& messages)
-{
-    QStringList lines;
-    for (const MessageCtl& msg : messages)
-        lines << QStringLiteral("%1 (%2,%3) %4").arg(msg.CTL).arg(msg.CH.type).arg(msg.CH.num).arg(msg.value);
-    return lines;
+    return describe(message(ctl, kBound, value));
 }
 
 // Stands in for the page that would embed the panel: it relays the panel's
@@ -281,7 +274,7 @@ void PeqView11Test::bandTab()
 void PeqView11Test::aSecondPressOnTheSelectedBandShowsItAgainSilently()
 {
     touch::tap(button("toolButton_4"));
-    QCOMPARE(described(echo->sent), QStringList{sent(CTL_EQ_SELECT, -1)});
+    QCOMPARE(describe(echo->sent), QStringList{sent(CTL_EQ_SELECT, -1)});
     QCOMPARE(int(comCon::EQ_Band), 3);
     QCOMPARE(caption("toolButton_GAIN"), QStringLiteral("Gain\n-0.8dB"));
     QCOMPARE(button("toolButton_4")->styleSheet(), QLatin1String(kBandSelected));
@@ -332,7 +325,7 @@ void PeqView11Test::aParameterButtonWithoutABandSelectsBandOne()
     QCOMPARE(button(qPrintable(parameter))->styleSheet(), QLatin1String(kBandSelected));
     QCOMPARE(comCon::clickTarget().ClickType, clickType);
     QCOMPARE(comCon::clickTarget().ClickControl, 0);
-    QCOMPARE(described(echo->sent), messages);
+    QCOMPARE(describe(echo->sent), messages);
 }
 
 void PeqView11Test::initSelectsTheConsoleBand_data()
@@ -369,7 +362,7 @@ void PeqView11Test::initSelectsTheConsoleBand()
     QCOMPARE(panel->currentBand(), selected);
     QCOMPARE(int(comCon::EQ_Band), consoleAfter);
     QCOMPARE(comCon::clickTarget().ClickType, clickType);
-    QCOMPARE(described(echo->sent), messages);
+    QCOMPARE(describe(echo->sent), messages);
     if (selected >= 0)
         QCOMPARE(caption("label_BandNum"), QStringLiteral("%1").arg(selected + 1, 2, 10, QLatin1Char('0')));
     // Everything shown comes from the block.
@@ -390,7 +383,7 @@ void PeqView11Test::aNegativeSelectionSelectsNothing()
     QCOMPARE(panel->highlightedButton(), -1);
     QCOMPARE(int(comCon::EQ_Band), -1);
     QCOMPARE(button("toolButton_6")->styleSheet(), QString());
-    QCOMPARE(described(echo->sent), QStringList{sent(CTL_EQ_SELECT, -1)});
+    QCOMPARE(describe(echo->sent), QStringList{sent(CTL_EQ_SELECT, -1)});
 
     // And ClearSelect comes back to the console's band.
     comCon::EQ_Band = 7;
@@ -427,7 +420,7 @@ void PeqView11Test::curveDragsAnnounceTheSelectionFirst()
     QSignalSpy steps(curve, &CTouchViewPEQ::sigDataChange);
     dragPoint(dotOf(key), QPoint(40, -30));
     QCOMPARE(steps.size(), 1);
-    QCOMPARE(described(echo->sent), messages);
+    QCOMPARE(describe(echo->sent), messages);
     QCOMPARE(int(comCon::EQ_Band), consoleBand);
 
     // The block holds what the curve announced.
@@ -505,7 +498,7 @@ void PeqView11Test::typeBoxesAnnounceEveryPick()
         QTRY_VERIFY(!list->isVisible());
     }
     QCOMPARE(int(block().hpfType), 2);
-    QCOMPARE(described(echo->sent), (QStringList{sent(CTL_EQ_H_TYPE, -1), sent(CTL_EQ_H_TYPE, -1)}));
+    QCOMPARE(describe(echo->sent), (QStringList{sent(CTL_EQ_H_TYPE, -1), sent(CTL_EQ_H_TYPE, -1)}));
 
     // The echo moves the box silently.
     echo->clear();
@@ -538,7 +531,7 @@ void PeqView11Test::switchAndRestore()
 
     touch::tap(child<SwitchButton>("widget_EQ_SW"));
     QCOMPARE(int(block().sw), 0);
-    QCOMPARE(described(echo->sent), QStringList{sent(CTL_EQ_SW, -1)});
+    QCOMPARE(describe(echo->sent), QStringList{sent(CTL_EQ_SW, -1)});
     echo->clear();
 
     comCon::SysData.language = language;
@@ -548,7 +541,7 @@ void PeqView11Test::switchAndRestore()
     touch::tap(button("Button_Restore"));
     QVERIFY(answer->answered());
     QCOMPARE(asked, question);
-    QCOMPARE(described(echo->sent), yes ? QStringList{sent(CTL_EQ_RESET, -1)} : QStringList{});
+    QCOMPARE(describe(echo->sent), yes ? QStringList{sent(CTL_EQ_RESET, -1)} : QStringList{});
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(&block()), sizeof(StrPEQ)), before);
 }
 
@@ -592,7 +585,7 @@ void PeqView11Test::incomingChanges()
     QCOMPARE(panel->highlightedButton(), PeqView11::HighPassButton);
     QCOMPARE(comCon::clickTarget().ClickType, 7);
     QCOMPARE(comCon::clickTarget().ClickControl, 0);
-    QCOMPARE(described(echo->sent), QStringList{sent(CTL_EQ_SELECT, -1)});   // the band went to -1
+    QCOMPARE(describe(echo->sent), QStringList{sent(CTL_EQ_SELECT, -1)});   // the band went to -1
     QVERIFY(block().sw != 0);   // the switch shown was not written
 }
 

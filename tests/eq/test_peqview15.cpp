@@ -72,8 +72,8 @@ void PeqView15Test::curveDragSelectsTheBandAndAnnouncesItFirst()
     panel::grab(curve(), dot);
     panel::dragTo(curve(), dot + QPoint(30, -20));
 
-    QCOMPARE(panel::describe(echo.sent), QStringList({panel::message(CTL_EQ_SELECT, kConsoleCurrent, -1),
-                                                      panel::message(CTL_EQ, kAux2, 2)}));
+    QCOMPARE(describe(echo.sent), QStringList({panel::sent(CTL_EQ_SELECT, kConsoleCurrent, -1),
+                                                      panel::sent(CTL_EQ, kAux2, 2)}));
     QCOMPARE(button("toolButton_3")->styleSheet(), QString::fromLatin1(kBandSelected));
     QCOMPARE(label("label_BandNum")->text(), QStringLiteral("03"));
     QCOMPARE(panel::encoderTarget(), qMakePair(4, 2));
@@ -83,7 +83,7 @@ void PeqView15Test::curveDragSelectsTheBandAndAnnouncesItFirst()
     echo.deliver();
     echo.clear();
     panel::dragTo(curve(), dot + QPoint(50, -40));
-    QCOMPARE(panel::describe(echo.sent), QStringList({panel::message(CTL_EQ, kAux2, 2)}));
+    QCOMPARE(describe(echo.sent), QStringList({panel::sent(CTL_EQ, kAux2, 2)}));
     // The row of the band already shown waits for the echo.
     QCOMPARE(button("toolButton_GAIN")->text(), rowAfterFirstStep);
     echo.deliver();
@@ -132,8 +132,8 @@ void PeqView15Test::bandAndCutButtons()
              row);
     QCOMPARE(panel::encoderTarget(), qMakePair(encoderKind, encoderControl));
     QCOMPARE(int(comCon::EQ_Band), bandAfter);
-    QCOMPARE(panel::describe(echo.sent),
-             announced ? QStringList({panel::message(CTL_EQ_SELECT, kAux2, -1)}) : QStringList());
+    QCOMPARE(describe(echo.sent),
+             announced ? QStringList({panel::sent(CTL_EQ_SELECT, kAux2, -1)}) : QStringList());
     const bool cut = encoderKind == 7;
     for (const char* parameter : {"toolButton_GAIN", "toolButton_Q", "toolButton_FREQ"})
         QCOMPARE(button(parameter)->styleSheet().isEmpty(), cut || QLatin1String(parameter) != "toolButton_GAIN");
@@ -149,7 +149,7 @@ void PeqView15Test::parameterButtonWithACutSelectsBandOne()
     QCOMPARE(button("toolButton_Q")->styleSheet(), QString::fromLatin1(kBandSelected));
     QVERIFY(button("toolButton_GAIN")->styleSheet().isEmpty());
     QCOMPARE(panel::encoderTarget(), qMakePair(5, 0));
-    QCOMPARE(panel::describe(echo.sent), QStringList({panel::message(CTL_EQ_SELECT, kAux2, -1)}));
+    QCOMPARE(describe(echo.sent), QStringList({panel::sent(CTL_EQ_SELECT, kAux2, -1)}));
     QCOMPARE(int(comCon::EQ_Band), 0);
 }
 
@@ -171,7 +171,7 @@ void PeqView15Test::faderMovesOnlyItsGain()
     QCOMPARE(int(eq().gain[0]), 132);
     QCOMPARE(eq().freq[0], frequency);
     QCOMPARE(int(eq().q[0]), q);
-    QCOMPARE(panel::describe(echo.sent), QStringList({panel::message(CTL_EQ, kAux2, 0)}));
+    QCOMPARE(describe(echo.sent), QStringList({panel::sent(CTL_EQ, kAux2, 0)}));
 }
 
 void PeqView15Test::faderPressOnlySelects()
@@ -247,7 +247,7 @@ void PeqView15Test::switchToGraphicResetsTheBusToTheFaderFrequencies()
     touch::tap(button("Button_Mode"));
     QVERIFY(yes->answered());
 
-    QCOMPARE(panel::describe(echo.sent), QStringList({panel::message(CTL_EQ_RESET, kAux2, -1)}));
+    QCOMPARE(describe(echo.sent), QStringList({panel::sent(CTL_EQ_RESET, kAux2, -1)}));
     QCOMPARE(modeWhenSent, 127);
     QCOMPARE(shownPage(), 1);
     QCOMPARE(button("Button_Mode")->text(), QStringLiteral("PEQ"));

@@ -112,9 +112,9 @@ void PeqView31Test::curveDragRewritesTheRowAtEveryStep()
     // Without waiting for the echo: the row and the caption follow the record.
     QCOMPARE(button("toolButton_GAIN")->text(), QStringLiteral("Gain\n") + PeqPanel::gainText(eq().gain[20]));
     QCOMPARE(button("toolButton_21")->text(), QStringLiteral("21\n") + PeqPanel::frequencyText(eq().freq[20]));
-    QCOMPARE(panel::describe(echo.sent),
-             QStringList({panel::message(CTL_EQ_SELECT, kConsoleCurrent, -1), panel::message(CTL_EQ, kMain, 20),
-                          panel::message(CTL_EQ, kMain, 20)}));
+    QCOMPARE(describe(echo.sent),
+             QStringList({panel::sent(CTL_EQ_SELECT, kConsoleCurrent, -1), panel::sent(CTL_EQ, kMain, 20),
+                          panel::sent(CTL_EQ, kMain, 20)}));
     echo.deliver();
 }
 
@@ -166,7 +166,7 @@ void PeqView31Test::lastFaderWritesItsGain()
     QCOMPARE(int(eq().gain[30]), fader(31)->value());
     QCOMPARE(eq().freq[30], frequency);
     QCOMPARE(int(eq().q[30]), 44);
-    QCOMPARE(panel::describe(echo.sent), QStringList({panel::message(CTL_EQ, kMain, 30)}));
+    QCOMPARE(describe(echo.sent), QStringList({panel::sent(CTL_EQ, kMain, 30)}));
 }
 
 void PeqView31Test::setGQFOfTheLastBand()
@@ -192,7 +192,7 @@ void PeqView31Test::switchToGraphicResetsWithTheMainBusQ()
     auto yes = page::ModalAnswer::messageBox(true);
     touch::tap(button("Button_Mode"));
     QVERIFY(yes->answered());
-    QCOMPARE(panel::describe(echo.sent), QStringList({panel::message(CTL_EQ_RESET, kMain, -1)}));
+    QCOMPARE(describe(echo.sent), QStringList({panel::sent(CTL_EQ_RESET, kMain, -1)}));
     QCOMPARE(m_page->faderPage(), 0);
     for (int band = 0; band < PeqView31::BANDS; ++band) {
         QCOMPARE(fader(band + 1)->value(), 120);

@@ -29,7 +29,7 @@ const char* const kSelectedBorder = "QToolButton{    border:1px solid rgb(0, 0, 
 
 QString selectionMessageFor(unionCH ch)
 {
-    return panel::message(CTL_EQ_SELECT, ch, -1);
+    return panel::sent(CTL_EQ_SELECT, ch, -1);
 }
 
 } // namespace
@@ -82,8 +82,8 @@ void PeqView5Test::curveDragWritesTheBandAndAnnouncesTheSelectionFirst()
     QVERIFY(eq().freq[2] > 1000);
     QVERIFY(eq().gain[2] > 120);
     QCOMPARE(eq().q[2], quint8(10));
-    QCOMPARE(panel::describe(echo.sent),
-             QStringList({selectionMessageFor(kConsoleCurrent), panel::message(CTL_EQ, kInput3, 2)}));
+    QCOMPARE(describe(echo.sent),
+             QStringList({selectionMessageFor(kConsoleCurrent), panel::sent(CTL_EQ, kInput3, 2)}));
     QCOMPARE(int(comCon::EQ_Band), 2);
     QCOMPARE(m_page->selectedButton(), 2);
     QCOMPARE(button("toolButton_G3")->styleSheet(), QString::fromLatin1(kSelectedBorder));
@@ -93,7 +93,7 @@ void PeqView5Test::curveDragWritesTheBandAndAnnouncesTheSelectionFirst()
     echo.clear();
     panel::dragTo(curve(), dot + QPoint(60, -40));
     touch::release(curve(), dot + QPoint(60, -40));
-    QCOMPARE(panel::describe(echo.sent), QStringList({panel::message(CTL_EQ, kInput3, 2)}));
+    QCOMPARE(describe(echo.sent), QStringList({panel::sent(CTL_EQ, kInput3, 2)}));
 }
 
 void PeqView5Test::ownEditRedrawsOnlyOnTheEcho()
@@ -151,7 +151,7 @@ void PeqView5Test::valueButtonsSelectTheirValue()
     QCOMPARE(panel::encoderTarget(), qMakePair(encoderKind, encoderControl));
     QCOMPARE(int(comCon::EQ_Band), bandAfter);
     // A button names the panel's own channel, whatever the console's is.
-    QCOMPARE(panel::describe(echo.sent),
+    QCOMPARE(describe(echo.sent),
              announced ? QStringList({selectionMessageFor(kInput3)}) : QStringList());
 }
 
@@ -182,7 +182,7 @@ void PeqView5Test::shelfButtonsToggleTheOuterShapes()
     page::FakeEcho echo(m_page.get());
     touch::tap(button(pressed));
     QCOMPARE(int(eq().shape[band]), after);
-    QCOMPARE(panel::describe(echo.sent), QStringList({panel::message(CTL_EQ_SHELF, kInput3, band)}));
+    QCOMPARE(describe(echo.sent), QStringList({panel::sent(CTL_EQ_SHELF, kInput3, band)}));
     QCOMPARE(button(pressed)->text(), caption);
 }
 
@@ -282,9 +282,9 @@ void PeqView5Test::switchTypeBoxAndRestoreEdits()
     touch::tap(button("Button_Restore"));
     QVERIFY(yes->answered());
 
-    QCOMPARE(panel::describe(echo.sent),
-             QStringList({panel::message(CTL_EQ_SW, kInput3, -1), panel::message(CTL_EQ_L_TYPE, kInput3, -1),
-                          panel::message(CTL_EQ_RESET, kInput3, -1)}));
+    QCOMPARE(describe(echo.sent),
+             QStringList({panel::sent(CTL_EQ_SW, kInput3, -1), panel::sent(CTL_EQ_L_TYPE, kInput3, -1),
+                          panel::sent(CTL_EQ_RESET, kInput3, -1)}));
     // The control core reset the bands; the echo loaded them again.
     QCOMPARE(int(eq().gain[0]), 120);
     QCOMPARE(eq().freq[4], 10000);

@@ -10,7 +10,9 @@
 #include "busy_console.h"
 #include "gallery.h"
 #include "pageharness.h"
+#include "record_notation.h"
 #include "testenvironment.h"
+#include "window_fixture.h"
 
 #include "app/mainwindow.h"
 #include "channels/inputwindows.h"
@@ -51,22 +53,6 @@ const QString kGrey = QString::fromLatin1(SelectView::UnselectedStyle);
 StrCH& recordOf(unionCH ch)
 {
     return comCon::record(comCon::checkedChannelIndex(ch));
-}
-
-MessageCtl message(int ctl, unionCH ch, int value = 0, unionCH ch2 = unionCH(), QList<unionCH> list = {})
-{
-    MessageCtl msg;
-    msg.CTL = qint16(ctl);
-    msg.CH = ch;
-    msg.value = value;
-    msg.CH2 = ch2;
-    msg.list = list;
-    return msg;
-}
-
-QString describe(const MessageCtl& msg)
-{
-    return QStringLiteral("%1 (%2, %3) %4").arg(msg.CTL).arg(msg.CH.type).arg(msg.CH.num).arg(msg.value);
 }
 
 uint imageHash(QWidget* widget)
@@ -791,9 +777,8 @@ void OverviewTest::hostileEchoesChangeNothingOutsideTheRecords()
 void OverviewTest::insideTheMainWindow()
 {
     view.reset();
-    MainWindow window;
-    comCon::BaseWindows = &window;
-    window.meterTimer()->stop();
+    const std::unique_ptr<MainWindow> opened = window::openMainWindow();
+    MainWindow& window = *opened;
     auto* overview = window.findChild<SelectView*>(QStringLiteral("page_select"));
     QVERIFY(overview);
     window.SetText();

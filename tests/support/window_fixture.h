@@ -1,0 +1,166 @@
+#pragma once
+
+// The console's main window for tests of every folder: one opened for a
+// case, or one kept for a whole test program (Session); and what the tests
+// of the window's console-wide operations look at: the packets it hands to
+// the write port, the timed notice on screen and the busy overlay.
+
+#include "pageharness.h"
+#include "testenvironment.h"
+
+#include "app/mainwindow.h"
+#include "core/comcon_image_access.h"
+#include "core/comcon_surface_state.h"
+#include "core/comcon_tables.h"
+#include "core/metatypes.h"
+#include "devices/device_metatypes.h"
+#include "widgets/loadwindows.h"
+#include "widgets/promptbox.h"
+
+#include <QLabel>
+#include <QList>
+#include <QString>
+#include <QTimer>
+
+#include <memory>
+
+namespace window {
+
+// The main window as the operator sees it: the console's base window, shown,
+// with its meter timer stopped so no tick runs between a test's steps. Wait
+// for it to be exposed where a test needs that.
+inline std::unique_ptr<MainWindow> openMainWindow()
+{
+    auto shown = std::make_unique<MainWindow>();
+    comCon::BaseWindows = shown.get();
+    shown->meterTimer()->stop();
+    shown->show();
+    return shown;
+}
+
+// Closes the notice so the next one is seen on its own.
+inline void closeNotice()
+{
+    if (promptBox::box)
+        delete promptBox::box;
+}
+
+// The main window for the cases of a test program, with the shared state
+// returned to its start before each case. Make it a member of the test
+// object after its TestEnvironment and call beginCase() in init().
+//
+// By default one window serves every case: a window costs more to build than
+// most cases take to run. It keeps what it shows between cases (the selected
+// channel, its page, the title button, an overlay a case left up); a case
+// starts on the local layer's overview and selects what it needs. Tests of
+// the window's own state from its start (the expansion units it has seen,
+// the busy screen, a pairing) open a window per case instead.
+class Session {
+public:
+    enum class Window { PerProgram, PerCase };
+
+    explicit Session(TestEnvironment& env, Window lifetime = Window::PerProgram) : m_env(env), m_lifetime(lifetime)
+    {
+        registerMessageTypes();
+        registerDeviceMessageTypes();
+        prepareSharedState();
+        if (m_lifetime == Window::PerProgram)
+            m_window = openMainWindow();
+    }
+    ~Session()
+    {
+        closeNotice();
+        m_window.reset();
+        comCon::BaseWindows = nullptr;
+    }
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    MainWindow* get() const { return m_window.get(); }
+    MainWindow* operator->() const { return m_window.get(); }
+
+    // Before each case: every area of the shared state at its start with a
+    // zero-filled image, English texts, no notice or prompt up and the meter
+    // timer still; a window per case is new, a window per program back on
+    // the local layer's overview with its first input selected, as the Home
+    // button leaves it coming from another layer.
+    void beginCase()
+    {
+        closeNotice();
+        page::takePrompt();
+        if (m_lifetime == Window::PerCase) {
+            m_window.reset();
+            prepareSharedState();
+            m_window = openMainWindow();
+            return;
+        }
+        prepareSharedState();
+        comCon::BaseWindows = m_window.get();
+        comCon::global().faderBank = 1;
+        m_window->ctlPageSwitch(MainWindow::TitleHome);
+        if (!m_window->isOverviewActive())
+            m_window->ctlPageSwitch(MainWindow::TitleHome);
+        // What the layer change wrote and announced is not the case's.
+        prepareSharedState();
+        comCon::BaseWindows = m_window.get();
+    }
+
+private:
+    void prepareSharedState()
+    {
+        m_env.resetSharedState();
+        comCon::SysData.language = 0;
+    }
+
+    TestEnvironment& m_env;
+    const Window m_lifetime;
+    std::unique_ptr<MainWindow> m_window;
+};
+
+struct Written {
+    SendType target;
+    SendPack pack;
+};
+
+// Every acknowledged or plain packet the window emits through
+// sigWrite(SendType, SendPack), in order.
+class WriteRecorder : public QObject {
+public:
+    explicit WriteRecorder(MainWindow* window)
+    {
+        connect(window, qOverload<SendType, SendPack>(&MainWindow::sigWrite), this,
+                [this](const SendType& target, const SendPack& pack) { written.append({target, pack}); });
+    }
+    QList<Written> written;
+};
+
+// The timed notice on screen: its text and how long it stays (0: until
+// replaced); an empty text and -1 when none is up.
+struct Notice {
+    QString text;
+    int ms = -1;
+};
+
+inline Notice shownNotice()
+{
+    promptBox* box = promptBox::box;
+    if (!box || box->isHidden())
+        return {};
+    const auto* label = box->findChild<QLabel*>(QStringLiteral("label"));
+    const auto* timer = box->findChild<QTimer*>(QStringLiteral("closeTimer"));
+    return {label ? label->text() : QString(), timer && timer->isActive() ? timer->interval() : 0};
+}
+
+// The busy overlay: whether it is up, and its text.
+inline bool busyShown(MainWindow* window)
+{
+    return !window->loadWindows()->isHidden();
+}
+
+inline QString busyText(MainWindow* window)
+{
+    const auto* label = window->loadWindows()->findChild<QLabel*>(QStringLiteral("label"));
+    return label ? label->text() : QString();
+}
+
+} // namespace window
