@@ -2,11 +2,6 @@
 
 #include "core/comcon_types.h"
 
-#include <QMetaType>
-#include <cstdio>
-
-Q_DECLARE_METATYPE(FILE*)
-
 void registerMessageTypes()
 {
     qRegisterMetaType<SendPack>("SendPack");

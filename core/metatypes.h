@@ -5,4 +5,12 @@
 // function before any worker thread exists. Types that belong to a library
 // above core register there ("FrequencySpectrum": registerDeviceMessageTypes()
 // in devices/).
+
+#include <QMetaType>
+
+#include <cstdio>
+
+// A recording's file travels to its writer thread in a queued call.
+Q_DECLARE_METATYPE(FILE*)
+
 void registerMessageTypes();

@@ -10,7 +10,7 @@ packages=(
     qml-module-qtquick-controls2 qml-module-qtquick-virtualkeyboard
     qtvirtualkeyboard-plugin qml-module-qt-labs-folderlistmodel
     libasound2-dev libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
-    libfftw3-dev zlib1g-dev fonts-noto-cjk xvfb xauth sox
+    libfftw3-dev zlib1g-dev fonts-noto-cjk xvfb xauth sox libsox-fmt-mp3
 )
 
 missing=()

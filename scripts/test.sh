@@ -2,9 +2,9 @@
 # Installs what is missing, builds everything with AddressSanitizer and
 # UndefinedBehaviorSanitizer (warnings are errors) and runs every test. Then
 # (unless VEVORO_TEST_TSAN=0) it builds the libraries below the widget kit (core,
-# storage, devices with the control core), their tests and the fuzz replays
-# with ThreadSanitizer in a tree of their own and runs those too. Fails when
-# either run fails.
+# storage, devices with the control core, the media engine), their tests and
+# the fuzz replays with ThreadSanitizer in a tree of their own and runs those
+# too. Fails when either run fails.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/install-deps.sh"

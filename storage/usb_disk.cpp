@@ -7,6 +7,8 @@
 #include <QDebug>
 #include <QFile>
 
+#include <sys/vfs.h>
+
 namespace comCon {
 
 QString kernelTable(const QString& consolePath)
@@ -49,6 +51,20 @@ QStringList findMount(const QString& pattern)
             mountPoints << fields[1];
     }
     return mountPoints;
+}
+
+quint64 UdiskSize(const char* path)
+{
+    qCDebug(lcStorage) << "comCon::UdiskSize";
+    struct statfs fileSystem {};
+    if (::statfs(path, &fileSystem) != 0)
+        return 0;
+    // Whole blocks in whole numbers: exact for disks of any size.
+    const quint64 blockSize = quint64(fileSystem.f_frsize ? fileSystem.f_frsize : fileSystem.f_bsize);
+    const quint64 total = quint64(fileSystem.f_blocks) * blockSize >> 20;
+    const quint64 free = quint64(fileSystem.f_bavail) * blockSize >> 20;
+    qCDebug(lcStorage, "%s  total=%lluMB, free=%lluMB", path, total, free);
+    return free;
 }
 
 } // namespace comCon

@@ -1,8 +1,10 @@
-// Finding the mount points of a USB disk that is still present.
+// Finding the mount points of a USB disk that is still present, and the room
+// left on it.
 
 #include "storage/usb_disk.h"
 #include "testenvironment.h"
 
+#include <QStorageInfo>
 #include <QtTest>
 
 namespace {
@@ -18,6 +20,7 @@ private slots:
     void mountPoints_data();
     void mountPoints();
     void missingMountTableGivesNothing();
+    void freeSpaceInWholeMebibytes();
 };
 
 void UsbDiskTest::mountPoints_data()
@@ -57,6 +60,20 @@ void UsbDiskTest::missingMountTableGivesNothing()
     env.writeFile("/proc/partitions", PARTITIONS);
     QTest::ignoreMessage(QtDebugMsg, "open error");
     QCOMPARE(comCon::findMount("/udisk"), QStringList());
+}
+
+void UsbDiskTest::freeSpaceInWholeMebibytes()
+{
+    TestEnvironment env;
+    // A folder that is not there (a disk pulled out) has no room.
+    QCOMPARE(comCon::UdiskSize(QFile::encodeName(env.path("/udisk/gone")).constData()), quint64(0));
+
+    const QString folder = env.makeDir("/udisk");
+    const qint64 available = QStorageInfo(folder).bytesAvailable() >> 20;
+    const qint64 measured = qint64(comCon::UdiskSize(QFile::encodeName(folder).constData()));
+    // Others write to the same file system meanwhile.
+    QVERIFY2(qAbs(measured - available) <= available / 100 + 64,
+             qPrintable(QStringLiteral("%1 MiB measured, %2 MiB available").arg(measured).arg(available)));
 }
 
 QTEST_MAIN(UsbDiskTest)

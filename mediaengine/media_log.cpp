@@ -1,0 +1,3 @@
+#include "mediaengine/media_log.h"
+
+Q_LOGGING_CATEGORY(lcMedia, "vevoro.media")
