@@ -277,6 +277,7 @@ private slots:
     void idleEngineTakesNoRequests();
     void fades_data();
     void fades();
+    void seekMovesToTheSecondAsked();
 
     void recordingHeaderAndData_data();
     void recordingHeaderAndData();
@@ -560,6 +561,44 @@ void MediaEngineTest::fades()
     QVERIFY2(!played.isEmpty(), "the channels differ");
     const QString wrong = mismatch(played, runs);
     QVERIFY2(wrong.isEmpty(), qPrintable(wrong + ": " + describe(played).left(2000)));
+}
+
+void MediaEngineTest::seekMovesToTheSecondAsked()
+{
+    // Every frame holds its own number.
+    const int seconds = 10;
+    QVector<qint32> ramp(2 * seconds * Rate);
+    for (int i = 0; i < ramp.size(); ++i)
+        ramp[i] = i / 2;
+    QVERIFY(m_env.writeFile("/udisk/ramp.wav", wavHeader(2, quint32(ramp.size() * 4))
+                                                   + QByteArray(reinterpret_cast<const char*>(ramp.constData()),
+                                                                ramp.size() * 4)));
+    Platform::setMediaDevice(QStringLiteral("media_fifo"));
+    FifoSink sink(m_env.path(PlayedFifo));
+    QVERIFY(sink.start());
+    Engine engine;
+    QCOMPARE(engine.ctl.play(file("ramp.wav"), 0), 1);
+    QVERIFY(waitForLine(engine.spy, "PLAY_STATUS:PLAY"));
+    QVERIFY(engine.ctl.seek(5));
+    sink.allowAll();
+    QVERIFY(waitForFinalLines(engine.spy));
+    QTRY_VERIFY_WITH_TIMEOUT(sink.hangUps() >= 1, WaitMs);
+
+    // What was played before the seek, then the rest from second 5 on.
+    const QByteArray played = sink.data();
+    const qint32* frame = reinterpret_cast<const qint32*>(played.constData());
+    const int frames = played.size() / 8;
+    int f = 0;
+    while (f < frames && frame[2 * f] == f)
+        ++f;
+    QVERIFY2(f > 0 && f < 5 * Rate, qPrintable(QString::number(f)));
+    for (int next = 5 * Rate; f < frames; ++f, ++next)
+        QVERIFY2(frame[2 * f] == next && frame[2 * f + 1] == next, qPrintable(QString::number(f)));
+    QCOMPARE(frame[2 * (frames - 1)], seconds * Rate - 1);
+    const QStringList lines = engine.lines();
+    QCOMPARE(lines.last(), QStringLiteral("PLAY_STATUS:END"));
+    const QList<int> positions = secondsOf(lines);
+    QCOMPARE(positions.mid(positions.indexOf(5)), (QList<int>{5, 6, 7, 8, 9}));
 }
 
 // Records `infile` (captured from the file PCM) into `path`.
