@@ -282,6 +282,7 @@ private slots:
     void recordingHeaderAndData_data();
     void recordingHeaderAndData();
     void stopAtTheFourthPeriodRead();
+    void pausedPeriodsAreLeftOut();
     void freeSpace_data();
     void freeSpace();
     void recordingRefused_data();
@@ -679,6 +680,43 @@ void MediaEngineTest::stopAtTheFourthPeriodRead()
     QCOMPARE(qFromLittleEndian<quint32>(recording.constData() + 4), quint32(recording.size() - 8));
     QCOMPARE(qFromLittleEndian<quint32>(recording.constData() + 40), quint32(recording.size() - 44));
     QVERIFY(recording.mid(44) == written);
+}
+
+void MediaEngineTest::pausedPeriodsAreLeftOut()
+{
+    FifoSource source(m_env.path(CaptureFifo));
+    QVERIFY(source.isOpen());
+    Platform::setMediaDevice(QStringLiteral("media_capture_fifo"));
+    Engine engine;
+    engine.ctl.setFreeSpaceQuery([](const QByteArray&) { return quint64(1000); });
+    const QString path = file("paused.wav");
+    QCOMPARE(engine.ctl.record(path, 0), 0);
+    // Each period into an empty pipe, so the device reads it whole.
+    auto put = [&source](int n) {
+        return QTest::qWaitFor([&source] { return source.queuedBytes() == 0; }, WaitMs) ? source.put(n) : QByteArray();
+    };
+    auto recorded = [this] { return m_env.readFile("/udisk/paused.wav").mid(44); };
+
+    QVERIFY(!put(0).isEmpty());
+    const QByteArray before = put(1);
+    QTRY_COMPARE_WITH_TIMEOUT(recorded(), before, WaitMs);
+    QVERIFY(engine.ctl.setPause(true));
+    // Once period n + 1 has been taken, period n has been handled: 2 and 3
+    // come in the pause.
+    for (int n = 2; n <= 4; ++n)
+        QVERIFY(!put(n).isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(source.queuedBytes(), 0, WaitMs);
+    QVERIFY(engine.ctl.setPause(false));
+    const QByteArray after = put(5);
+    QTRY_VERIFY_WITH_TIMEOUT(recorded().endsWith(after), WaitMs);
+    QVERIFY(engine.ctl.stop());
+    QVERIFY(!put(6).isEmpty());
+    QVERIFY(waitForFinalLines(engine.spy));
+    QCOMPARE(engine.lines(), QStringList{"RECORD_STATUS:END"});
+
+    // Period 4 came while the pause ended: it may be either side of it.
+    const QByteArray data = recorded();
+    QVERIFY(data == before + after || data == before + pattern(4, StereoPeriodBytes) + after);
 }
 
 void MediaEngineTest::freeSpace_data()
