@@ -21,6 +21,7 @@ extern "C" {
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace {
 
@@ -102,11 +103,19 @@ void SoundCardCtl::playJob(const JobTicket& job)
 int SoundCardCtl::ffmpge_Init(const QString& path)
 {
     releaseDecoder();
+    // Only a regular file: a FIFO or a device on the disk would hold the
+    // engine in the open or in a read that never ends.
+    const QByteArray native = QFile::encodeName(path);
+    struct stat status {};
+    if (::stat(native.constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
+        qCDebug(lcMedia) << "not a regular file:" << path;
+        return -1;
+    }
     m_format = avformat_alloc_context();
     if (!m_format)
         return -1;
     // On failure the context is freed and the pointer cleared.
-    if (avformat_open_input(&m_format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0) {
+    if (avformat_open_input(&m_format, native.constData(), nullptr, nullptr) < 0) {
         qCDebug(lcMedia) << "not an audio file:" << path;
         return -1;
     }

@@ -319,6 +319,7 @@ void MediaEngineTest::initTestCase()
     QByteArray noise = pattern(7, 64 * 1024);
     QVERIFY(m_env.writeFile("/udisk/random.mp3", noise));
     QVERIFY(m_env.writeFile("/udisk/empty.wav", QByteArray()));
+    QVERIFY(makeFifo(file("fifo.mp3")));
     const QByteArray stereo = m_env.readFile("/udisk/stereo.wav");
     QVERIFY(m_env.writeFile("/udisk/truncated.wav", stereo.left(stereo.size() / 3)));
 
@@ -408,6 +409,7 @@ void MediaEngineTest::failedStarts_data()
     QTest::addColumn<QStringList>("expected");
     QTest::newRow("random bytes named .mp3") << "random.mp3" << "media_file" << QStringList{"PLAY_STATUS:ERROR"};
     QTest::newRow("empty file") << "empty.wav" << "media_file" << QStringList{"PLAY_STATUS:ERROR"};
+    QTest::newRow("FIFO named .mp3") << "fifo.mp3" << "media_file" << QStringList{"PLAY_STATUS:ERROR"};
     QTest::newRow("undefined device")
         << "stereo.wav" << "media_undefined"
         << QStringList{"MP3_INFO:" + file("stereo.wav") + ":48000:2", "TOTAL_TIME:2", "PLAY_STATUS:ERROR"};
