@@ -114,6 +114,9 @@ int SoundCardCtl::ffmpge_Init(const QString& path)
     m_format = avformat_alloc_context();
     if (!m_format)
         return -1;
+    // Local files only: a name that reads as another protocol, or a playlist
+    // on the disk naming network addresses, opens nothing else.
+    m_format->protocol_whitelist = av_strdup("file");
     // On failure the context is freed and the pointer cleared.
     if (avformat_open_input(&m_format, native.constData(), nullptr, nullptr) < 0) {
         qCDebug(lcMedia) << "not an audio file:" << path;

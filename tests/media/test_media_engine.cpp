@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QTcpServer>
 #include <QTextCodec>
 #include <QtTest>
 
@@ -299,6 +300,8 @@ private:
                           QStringList* lines);
 
     TestEnvironment m_env;
+    // Where a file on the disk might try to fetch more from.
+    QTcpServer m_network;
 };
 
 void MediaEngineTest::initTestCase()
@@ -320,6 +323,10 @@ void MediaEngineTest::initTestCase()
     QVERIFY(m_env.writeFile("/udisk/random.mp3", noise));
     QVERIFY(m_env.writeFile("/udisk/empty.wav", QByteArray()));
     QVERIFY(makeFifo(file("fifo.mp3")));
+    QVERIFY(m_network.listen(QHostAddress::LocalHost));
+    QVERIFY(m_env.writeFile("/udisk/playlist.mp3", "#EXTM3U\n#EXT-X-TARGETDURATION:10\n#EXTINF:10,\nhttp://127.0.0.1:"
+                                                       + QByteArray::number(m_network.serverPort())
+                                                       + "/segment.mp3\n#EXT-X-ENDLIST\n"));
     const QByteArray stereo = m_env.readFile("/udisk/stereo.wav");
     QVERIFY(m_env.writeFile("/udisk/truncated.wav", stereo.left(stereo.size() / 3)));
 
@@ -410,6 +417,8 @@ void MediaEngineTest::failedStarts_data()
     QTest::newRow("random bytes named .mp3") << "random.mp3" << "media_file" << QStringList{"PLAY_STATUS:ERROR"};
     QTest::newRow("empty file") << "empty.wav" << "media_file" << QStringList{"PLAY_STATUS:ERROR"};
     QTest::newRow("FIFO named .mp3") << "fifo.mp3" << "media_file" << QStringList{"PLAY_STATUS:ERROR"};
+    QTest::newRow("playlist naming a network address") << "playlist.mp3" << "media_file"
+                                                       << QStringList{"PLAY_STATUS:ERROR"};
     QTest::newRow("undefined device")
         << "stereo.wav" << "media_undefined"
         << QStringList{"MP3_INFO:" + file("stereo.wav") + ":48000:2", "TOTAL_TIME:2", "PLAY_STATUS:ERROR"};
@@ -426,6 +435,8 @@ void MediaEngineTest::failedStarts()
     QVERIFY(waitForFinalLines(engine.spy));
     QCOMPARE(engine.lines(), expected);
     QCOMPARE(openFilesBelow(m_env.root()), QStringList());
+    // Nothing but the disk was read.
+    QVERIFY(!m_network.waitForNewConnection(0));
 
     // The engine takes the next job as if nothing had happened.
     Platform::setMediaDevice(QStringLiteral("media_file"));
