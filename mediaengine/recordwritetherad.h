@@ -7,9 +7,10 @@
 //
 // A recording: readyRecord(), then write() for each block, then write() with
 // the stop marker. isRecording() turns false once the marker has been
-// handled, after every block before it; waitUntilStopped() waits for that. A block that cannot be written whole
-// (a full or removed disk) marks the recording failed; the blocks after it
-// are dropped and the capture loop, which polls hasFailed(), ends it.
+// handled, after every block before it; waitUntilStopped() waits for that.
+// A block that cannot be written whole (a full or removed disk) marks the
+// recording failed; the blocks after it are dropped and the capture loop,
+// which polls hasFailed(), ends it.
 
 #include <QByteArray>
 #include <QObject>
