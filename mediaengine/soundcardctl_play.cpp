@@ -157,9 +157,9 @@ int SoundCardCtl::ffmpge_Init(const QString& path)
         m_channels = 2;
     } else {
         m_channels = ConvertedChannels;
-        AVChannelLayout output;
+        AVChannelLayout output = {};
         av_channel_layout_default(&output, ConvertedChannels);
-        AVChannelLayout input;
+        AVChannelLayout input = {};
         if (m_decoder->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC)
             av_channel_layout_copy(&input, &m_decoder->ch_layout);
         else

@@ -212,7 +212,7 @@ Cost bareDecode(const QString& path, bool toDevice = false)
     const bool passThrough =
         decoder->ch_layout.nb_channels == 2 && decoder->sample_fmt == AV_SAMPLE_FMT_S32 && decoder->sample_rate == 48000;
     if (!passThrough) {
-        AVChannelLayout output;
+        AVChannelLayout output = {};
         av_channel_layout_default(&output, 8);
         swr_alloc_set_opts2(&resampler, &output, AV_SAMPLE_FMT_S32, 48000, &decoder->ch_layout, decoder->sample_fmt,
                             decoder->sample_rate, 0, nullptr);
