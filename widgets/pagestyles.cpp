@@ -21,6 +21,12 @@ const char* const SectionButtonPlain = "QToolButton{    border:0px;    border-to
 const char* const SectionButtonShown = "QToolButton{    border:0px;    border-top:1px solid rgb(108, 216, 255);    "
                                        "color: rgb(108, 216, 255);    background-color: rgba(255, 255, 255,0);    "
                                        "border-radius:0px;}";
+const char* const StripFrameSelected =
+    "QFrame {    border:1px solid rgb(108, 216, 255);\tbackground-color: rgb(48, 48, 48);}"
+    "QWidget{\tbackground-color: rgb(48, 48, 48);}";
+const char* const StripFrameUnselected =
+    "QFrame {    border:1px solid rgb(0, 0, 0);\tbackground-color: rgb(48, 48, 48);}"
+    "QWidget{\tbackground-color: rgb(48, 48, 48);}";
 
 void setSendFaderScale(CS_Slider* fader)
 {

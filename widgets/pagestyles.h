@@ -1,9 +1,9 @@
 #pragma once
 
 // Looks and scales shared by the channel, bus and effects pages: the plain
-// and focus looks of the encoder-focus buttons and of the send faders, and
-// the scale of every send fader. The switch-button looks live in
-// widgets/button_styles.h.
+// and focus looks of the encoder-focus buttons and of the send faders, the
+// looks of a selected and an unselected strip frame, and the scale of every
+// send fader. The switch-button looks live in widgets/button_styles.h.
 
 #include <QHash>
 #include <QPointer>
@@ -25,6 +25,11 @@ extern const char* const SendFaderFocus;
 // shown and for the page shown (a light-blue top line and caption).
 extern const char* const SectionButtonPlain;
 extern const char* const SectionButtonShown;
+
+// The strip frame of the DCA or matrix a page shows, and the frames of the
+// others: a blue or a black border on the strips' dark grey.
+extern const char* const StripFrameSelected;
+extern const char* const StripFrameUnselected;
 
 // Gives a send fader the pages' scale: -120 at the bottom, 0 at the detent,
 // +10 at the top, in fader steps.
