@@ -2,8 +2,9 @@
 // simulated boards, the panel's key and encoder FIFOs and PC apps on loopback
 // UDP: a mute tapped on the overview, a phase switched on an input's page, a
 // fader moved on the panel, a fader moved by a PC app, panel keys and encoder
-// steps, a user mode saved and recalled by a PC app, and the boards and peers
-// misbehaving.
+// steps, DCA members and matrix sources set on their pages and by a PC app, a
+// channel selected on the meter bridge, a user mode saved and recalled by a PC
+// app, and the boards and peers misbehaving.
 //
 // The console is built once (the main window with all its pages is costly
 // under the sanitizers) and shared by every case; each case undoes what it
@@ -32,13 +33,18 @@
 #include "devices/comcon_surface.h"
 #include "devices/controlcore.h"
 #include "devices/device_metatypes.h"
+#include "mixview/dcawindows.h"
+#include "mixview/levelwindows.h"
+#include "mixview/matrixwindows.h"
 #include "strips/selectview.h"
 #include "strips/stripitem.h"
 #include "widgets/button_styles.h"
+#include "widgets/dlevelbarview.h"
 #include "widgets/dwidget.h"
 
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QProcess>
@@ -207,6 +213,9 @@ private slots:
     void faderMovedByAPcApp();
     void panelKeysAndEncoderActAsTheOperatorsHands();
     void pcAppSavesAndRecallsAUserMode();
+    void dcaMembersFromThePageAndFromAnApp();
+    void matrixSourcesFromThePageAndFromAnApp();
+    void meterBridgeSelectsTheChannelUnderTheFinger();
 
     void framesSplitOverReadsAndGarbageOnTheFaderLine();
     void aDroppedAcknowledgementIsResent();
@@ -567,6 +576,101 @@ void EndToEndTest::panelKeysAndEncoderActAsTheOperatorsHands()
     QVERIFY(boards.preamp->waitForFrames(preampBefore + 1, kWaitMs));
     QVERIFY(boards.preamp->frames().at(preampBefore).startsWith(hex("d13233")));
     QVERIFY(desk->waitForPayload(bytes({0x01, 0x09, CHANNEL_INPUT, 2, expected}), deskBefore));
+}
+
+// ------------------------------------------------------- DCA, matrix, meters
+
+void EndToEndTest::dcaMembersFromThePageAndFromAnApp()
+{
+    settle();
+    DcaWindows* page = window()->dcaWindows();
+    window()->sendSignal(CTL_SELECT_CH, CHANNEL_DCA, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(window()->visiblePage(), static_cast<QWidget*>(page), kWaitMs);
+    QCOMPARE(page->currentDca(), 90);
+
+    // CH3 into DCA 1 (or out of it), pressed on the page.
+    QToolButton* ch3 = page->findButton(2);
+    const quint8 member = comCon::record(2).dca[0] ? 0x00 : 0x7F;
+    const int dspBefore = boards.dsp->frameCount();
+    const int tabletBefore = tablet->payloadCount();
+    const int deskBefore = desk->payloadCount();
+    touch::tap(ch3);
+    QCOMPARE(comCon::record(2).dca[0], member);
+    QVERIFY(boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
+    // The DSP: a data update of the send family with CH3's DCA record,
+    // DCA 1-16 as 16 bytes.
+    const QByteArray frame = boards.dsp->frames().at(dspBefore);
+    const QByteArray dcas = char(member) + QByteArray(15, 0);
+    QCOMPARE(frame, dspFrame(quint8(frame.at(3)), hex("f021f0f1f2210b000f0102") + dcas));
+    // Every connected app: the send record 01 21, member, DCA, value.
+    const QByteArray record = bytes({0x01, 0x21, CHANNEL_INPUT, 2, CHANNEL_DCA, 0, member});
+    QVERIFY(tablet->waitForPayload(record, tabletBefore));
+    QVERIFY(desk->waitForPayload(record, deskBefore));
+    // The button follows the echo.
+    QTRY_COMPARE_WITH_TIMEOUT(ch3->styleSheet(), QString::fromLatin1(member ? comCon::StyleOn : comCon::StyleOff),
+                              kWaitMs);
+
+    // The tablet puts CH4 into DCA 1: its button lights.
+    QToolButton* ch4 = page->findButton(3);
+    tablet->request(bytes({0x00, 0x21, CHANNEL_INPUT, 3, CHANNEL_DCA, 0, 0x7F}));
+    QTRY_COMPARE_WITH_TIMEOUT(ch4->styleSheet(), QString::fromLatin1(comCon::StyleOn), kWaitMs);
+    QCOMPARE(comCon::record(3).dca[0], quint8(0x7F));
+    tablet->request(bytes({0x00, 0x21, CHANNEL_INPUT, 3, CHANNEL_DCA, 0, 0x00}));
+    QTRY_COMPARE_WITH_TIMEOUT(ch4->styleSheet(), QString::fromLatin1(comCon::StyleOff), kWaitMs);
+}
+
+void EndToEndTest::matrixSourcesFromThePageAndFromAnApp()
+{
+    settle();
+    MatrixWindows* page = window()->matrixWindows();
+    window()->sendSignal(CTL_SELECT_CH, CHANNEL_MATRIX, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(window()->visiblePage(), static_cast<QWidget*>(page), kWaitMs);
+
+    // AUX2 feeds matrix 1 (or stops feeding it), pressed on the page.
+    QToolButton* aux2 = page->sourceButton(1);
+    const quint8 fed = comCon::record(82).matrixSource[1] ? 0x00 : 0x7F;
+    const int dspBefore = boards.dsp->frameCount();
+    const int tabletBefore = tablet->payloadCount();
+    const int deskBefore = desk->payloadCount();
+    touch::tap(aux2);
+    QCOMPARE(comCon::record(82).matrixSource[1], fed);
+    QVERIFY(boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
+    // The DSP: AUX output 2 takes matrix 1 in place of its bus, or its bus again.
+    const QByteArray frame = boards.dsp->frames().at(dspBefore);
+    const QByteArray feed = fed ? bytes({CHANNEL_MATRIX, 0}) : bytes({CHANNEL_AUX, 1});
+    QCOMPARE(frame, dspFrame(quint8(frame.at(3)), bytes({0xA7, CHANNEL_AUX, 1}) + feed));
+    // Every connected app: the send record 01 21, matrix, bus, value.
+    const QByteArray record = bytes({0x01, 0x21, CHANNEL_MATRIX, 0, CHANNEL_AUX, 1, fed});
+    QVERIFY(tablet->waitForPayload(record, tabletBefore));
+    QVERIFY(desk->waitForPayload(record, deskBefore));
+    QTRY_COMPARE_WITH_TIMEOUT(aux2->styleSheet(), QString::fromLatin1(fed ? comCon::StyleOn : comCon::StyleOff),
+                              kWaitMs);
+
+    // The tablet gives AUX3 to matrix 1: its button lights.
+    QToolButton* aux3 = page->sourceButton(2);
+    tablet->request(bytes({0x00, 0x21, CHANNEL_MATRIX, 0, CHANNEL_AUX, 2, 0x7F}));
+    QTRY_COMPARE_WITH_TIMEOUT(aux3->styleSheet(), QString::fromLatin1(comCon::StyleOn), kWaitMs);
+    tablet->request(bytes({0x00, 0x21, CHANNEL_MATRIX, 0, CHANNEL_AUX, 2, 0x00}));
+    QTRY_COMPARE_WITH_TIMEOUT(aux3->styleSheet(), QString::fromLatin1(comCon::StyleOff), kWaitMs);
+}
+
+void EndToEndTest::meterBridgeSelectsTheChannelUnderTheFinger()
+{
+    settle();
+    goHome();
+    auto* levelButton = window()->findChild<QToolButton*>(QStringLiteral("toolButton_Level"));
+    QVERIFY(levelButton);
+    touch::tap(levelButton);
+    auto* bridgePage = window()->findChild<LevelWindows*>(QStringLiteral("page_Level"));
+    QTRY_COMPARE_WITH_TIMEOUT(window()->visiblePage(), static_cast<QWidget*>(bridgePage), kWaitMs);
+
+    // The finger lands on CH5's meter and lifts.
+    auto* inputs = bridgePage->findChild<QGroupBox*>(QStringLiteral("groupBox_Input"));
+    touch::tap(inputs, bridgePage->bar(4)->geometry().center());
+    QCOMPARE(bridgePage->selectedChannel(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::getCurrentCH(), unionCH(CHANNEL_INPUT, 4), kWaitMs);
+    QVERIFY(waitUntil([&] { return comCon::BytToint_Led(lastLedImage(), comCon::ledSelect(5)) == 1; }, kWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(window()->visiblePage(), static_cast<QWidget*>(window()->inputWindows()), kWaitMs);
 }
 
 // ---------------------------------------------------------------- user modes
