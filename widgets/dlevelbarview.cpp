@@ -161,6 +161,16 @@ void DLevelBarView::setDrawText(bool on)
     DrawValue();
 }
 
+void DLevelBarView::setOpaqueBackground(const QColor& backdrop)
+{
+    m_backdrop = backdrop;
+    if (m_backdrop.isValid())
+        m_backdrop.setAlpha(255);
+    setAttribute(Qt::WA_OpaquePaintEvent, backdrop.isValid());
+    DrawBackgroundPix();
+    DrawValue();
+}
+
 void DLevelBarView::setDrawR(bool on)
 {
     m_drawRight = on;
@@ -380,7 +390,7 @@ void DLevelBarView::DrawBackgroundPix()
 {
     if (m_background.isNull())
         return;
-    m_background.fill(Qt::transparent);
+    m_background.fill(m_backdrop.isValid() ? m_backdrop : QColor(Qt::transparent));
     QPainter painter(&m_background);
     painter.setRenderHint(QPainter::Antialiasing);
     BarFill fill;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QList>
 #include <QPixmap>
 #include <QString>
@@ -49,6 +50,11 @@ public:
     void setBarSize(unsigned int size);             // segment length; below 2 continuous
     void setBarSpace(unsigned int space);           // gap between segments
     void setDrawText(bool on);
+    // The meter paints every one of its pixels, over `backdrop` (the colour
+    // of what lies behind it), so a changed level repaints the meter's own
+    // rows and nothing under it: pages with many meters fed every few
+    // milliseconds need that. An invalid colour makes it transparent again.
+    void setOpaqueBackground(const QColor& backdrop);
     void setDrawR(bool on);
     // 0 or 2 upright, 1 turned 90° clockwise (growing to the right),
     // 3 turned 180° (hanging from the top).
@@ -105,6 +111,8 @@ private:
     double m_rightLevel = 0;
     quint8 m_leftPercent = 0;
     quint8 m_rightPercent = 0;
+
+    QColor m_backdrop;   // invalid: transparent around the bars
 
     QList<double> m_levels;
     QList<int> m_positions;

@@ -110,6 +110,7 @@ private slots:
     void partialRepaintsShowWhatAWholeRepaintShows_data();
     void partialRepaintsShowWhatAWholeRepaintShows();
     void labelsOnlyWhenAskedFor();
+    void anOpaqueMeterRepaintsNothingBehindIt();
 };
 
 void MeterTest::levelToPercent_data()
@@ -309,6 +310,14 @@ void MeterTest::partialRepaintsShowWhatAWholeRepaintShows_data()
         m->setBarSize(0);
         m->setDrawR(true);
     }) << QSize(30, 257) << QSize(30, 131);
+    QTest::newRow("opaque, a page's bar") << MeterSetUp([](DLevelBarView* m) {
+        m->setOpaqueBackground(QColor(39, 39, 39));
+        m->setBarSize(2);
+        m->setBarSpace(1);
+        m->setBarTransparent(120);
+        m->setDistributionColor(70, 90);
+        m->setDrawR(true);
+    }) << QSize(20, 50) << QSize(20, 37);
     QTest::newRow("gain reduction, hanging") << MeterSetUp([](DLevelBarView* m) {
         m->setOrientation(3);
         m->setDistributionColor(0, 0);
@@ -372,6 +381,42 @@ void MeterTest::labelsOnlyWhenAskedFor()
     QVERIFY(labelPixels(true, kLabels) > 0);
     QCOMPARE(labelPixels(false, kLabels), 0);
     QCOMPARE(labelPixels(true, {}), 0);
+}
+
+// A meter given the colour behind it paints all its pixels: a level change
+// repaints none of its parent, and around the bars it shows that colour.
+void MeterTest::anOpaqueMeterRepaintsNothingBehindIt()
+{
+    QWidget page;
+    QPalette grey = page.palette();
+    grey.setColor(QPalette::Window, QColor(39, 39, 39));
+    page.setPalette(grey);
+    page.setAutoFillBackground(true);
+    auto* meter = new DLevelBarView(&page);
+    meter->setGeometry(10, 10, 20, 60);
+    meter->setList(kLevels, kPositions, kLabels);
+    meter->setDrawR(true);
+    meter->setOpaqueBackground(QColor(39, 39, 39, 100));   // taken as fully opaque
+    QVERIFY(touch::showAt(&page, QSize(40, 80)));
+    touch::PaintCounter pagePaints;
+    touch::PaintCounter meterPaints;
+    page.installEventFilter(&pagePaints);
+    meter->installEventFilter(&meterPaints);
+
+    for (double level : {-20.0, 5.0, -60.0}) {
+        meter->setValue(level, level - 3);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
+    QCOMPARE(meterPaints.paints, 3);
+    QCOMPARE(pagePaints.paints, 0);
+    const QImage shown = onScreen(&page);
+    QCOMPARE(shown.pixelColor(10 + 8, 10 + 30), QColor(39, 39, 39));   // between the bars
+    QCOMPARE(shown.copy(10, 10, 20, 60), repaintedWhole(meter));
+
+    // Transparent again: the page shows through, and repaints under it.
+    meter->setOpaqueBackground(QColor());
+    meter->setValue(0, 0);
+    QTRY_VERIFY(pagePaints.paints > 0);
 }
 
 QTEST_MAIN(MeterTest)
