@@ -172,6 +172,9 @@ void LevelWindows::buildStrips()
                                 ui->groupBox_EXB};
     QFont captionFont = font();
     captionFont.setPointSize(5);
+    // Every box shows the panel's colour, which the form's style sheet sets.
+    ui->groupBox_Input->ensurePolished();
+    const QColor backdrop = ui->groupBox_Input->palette().color(ui->groupBox_Input->backgroundRole());
     for (const StripRun& run : kRuns) {
         QGroupBox* box = boxes[int(run.box)];
         const int top = run.row == 1 ? kRowOneTop : kRowTwoTop;
@@ -188,6 +191,8 @@ void LevelWindows::buildStrips()
             const int width = run.stereo ? kStereoWidth : kMonoWidth;
             auto* bar = new DLevelBarView(box);
             bar->setObjectName(numberedName("widget_level_", run.barName, place));
+            // 82 bars changing every 5 ms: none may make its box repaint.
+            bar->setOpaqueBackground(backdrop);
             bar->setGeometry(x + (kCaptionWidth - width) / 2, top + kBarGap, width, kBarHeight);
             bar->setStyleSheet(QLatin1String(kBarLook));
 
@@ -334,7 +339,10 @@ int LevelWindows::stripAt(const HitBox& hit, QPoint pos) const
         return row.first;
     // Integer division truncates toward zero: a finger up to a column's
     // width left of the box still counts as column 0.
-    const int column = pos.x() / (hit.widthFrom->width() / hit.divisions);
+    const int columnWidth = hit.widthFrom->width() / hit.divisions;
+    if (columnWidth <= 0)
+        return -1;
+    const int column = pos.x() / columnWidth;
     if (column < 0 || column >= row.columns)
         return -1;
     return row.first + column;

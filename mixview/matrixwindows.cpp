@@ -119,7 +119,12 @@ MatrixWindows::MatrixWindows(QWidget* parent)
     connect(m_mutes, &QButtonGroup::idClicked, this, &MatrixWindows::onMuteGroup);
     connect(m_pfls, &QButtonGroup::idClicked, this, &MatrixWindows::onPflGroup);
 
+    // The strips' colour, which the frame looks set: selected or not, the
+    // meters are fed every 5 ms and must not make their frame repaint.
+    ui->frame_Matrix2->ensurePolished();
+    const QColor backdrop = ui->frame_Matrix2->palette().color(ui->frame_Matrix2->backgroundRole());
     for (DLevelBarView* bar : qAsConst(m_meters)) {
+        bar->setOpaqueBackground(backdrop);
         bar->setDistributionColor(kGreenUpTo, kYellowUpTo);
         bar->setBarSize(kSegment);
         bar->setBarSpace(kSegmentGap);
