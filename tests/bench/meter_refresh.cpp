@@ -11,12 +11,22 @@
 // and more (2 ms), the most the refresh can ever have to draw.
 //
 // Goal: under 10% of one core (the figure "share_of_core") at the capture's rate.
+//
+// Two more rows feed the pages that have meters of their own: the meter
+// bridge (all 82 bars, the expansion groups shown) and then the matrix page
+// in front, every level changing on every tick of the refresh. Their
+// reference is the same refresh with the levels written but held still, so
+// each tick finds nothing to draw ("reference_share_still"). Goal: under 10%
+// of one core.
 
 #include "gui_thread_load.h"
 #include "testenvironment.h"
 
 #include "app/mainwindow.h"
 #include "core/comcon_state.h"
+#include "mixview/levelwindows.h"
+#include "mixview/matrixwindows.h"
+#include "widgets/pageedits.h"
 
 #include <QTest>
 #include <QTimer>
@@ -56,6 +66,22 @@ struct ShownWindow {
             window.meterTimer()->stop();
         return bench::eventLoopShareOfCore(kRunMs);
     }
+
+    // The refresh running with every level written again after each tick,
+    // changed or the same: the writes cost the same either way, only what
+    // the next tick then draws differs.
+    double refreshShareOfCore(bool levelsMoving)
+    {
+        levels.stop();
+        const QMetaObject::Connection writes =
+            QObject::connect(window.meterTimer(), &QTimer::timeout, [this, levelsMoving] {
+                bench::changeLevels(levelsMoving ? ++step : step);
+            });
+        window.meterTimer()->start();
+        const double share = bench::eventLoopShareOfCore(kRunMs);
+        QObject::disconnect(writes);
+        return share;
+    }
 };
 
 // Made once and kept to the end of the process: the window must not outlive
@@ -84,4 +110,44 @@ void BM_MeterRefreshOverview(benchmark::State& state)
 
 } // namespace
 
+enum class MeteredPage { MeterBridge, Matrix };
+
+void bringToFront(MainWindow& window, MeteredPage page)
+{
+    if (page == MeteredPage::MeterBridge) {
+        if (window.titlePage() != MainWindow::TitleLevel)
+            window.ctlPageSwitch(MainWindow::TitleLevel);
+        window.findChild<LevelWindows*>(QStringLiteral("page_Level"))->showExpand();
+        return;
+    }
+    // As the control core's echo of a selection on the matrix page does.
+    MessageCtl select;
+    select.CTL = CTL_SELECT_CH;
+    select.CH = unionCH(CHANNEL_MATRIX, 0);
+    select.value = -1;
+    window.onMessageHandle(PageEdit::uiOrigin(), select);
+    if (window.visiblePage() != window.matrixWindows())
+        qWarning("The matrix page is not in front; the figures feed no meter of it.");
+}
+
+void BM_MeterRefreshPage(benchmark::State& state, MeteredPage page)
+{
+    ShownWindow& shown = shownWindow();
+    bringToFront(shown.window, page);
+    double still = 0;
+    double moving = 0;
+    for (auto _ : state) {
+        still = shown.refreshShareOfCore(false);
+        moving = shown.refreshShareOfCore(true);
+    }
+    state.counters["reference_share_still"] = still;
+    state.counters["share_of_core"] = moving;
+    state.counters["ratio_to_still"] = still > 0 ? moving / still : 0;
+    state.counters["goal_share"] = 0.10;
+}
+
 BENCHMARK(BM_MeterRefreshOverview)->Arg(10)->Arg(2)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MeterRefreshPage, meter_bridge, MeteredPage::MeterBridge)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MeterRefreshPage, matrix_page, MeteredPage::Matrix)->Iterations(3)->Unit(benchmark::kMillisecond);
