@@ -10,6 +10,7 @@
 #include "widgets/dlevelbarview.h"
 #include "widgets/meterscale.h"
 #include "widgets/pageedits.h"
+#include "widgets/pagestyles.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -44,8 +45,6 @@ constexpr unsigned kSegment = 2;
 constexpr unsigned kSegmentGap = 1;
 constexpr double kSilent = -100;
 
-const char* const kMarkedCaption = "color: rgb(197, 115, 33);";
-const char* const kBarLook = "background-color: rgb(0, 0, 255);";
 
 enum class Box { Input, Fx, Output, ExpandA, ExpandB };
 
@@ -136,7 +135,8 @@ struct LevelWindows::HitBox {
     int releaseLast;
 };
 
-LevelWindows::LevelWindows(QWidget* parent) : QWidget(parent), ui(new Ui::LevelWindows)
+LevelWindows::LevelWindows(QWidget* parent)
+    : QWidget(parent), ui(new Ui::LevelWindows), m_marks(PageStyle::CaptionPlain, PageStyle::CaptionMarked)
 {
     ui->setupUi(this);
     buildStrips();
@@ -194,9 +194,9 @@ void LevelWindows::buildStrips()
             // 82 bars changing every 5 ms: none may make its box repaint.
             bar->setOpaqueBackground(backdrop);
             bar->setGeometry(x + (kCaptionWidth - width) / 2, top + kBarGap, width, kBarHeight);
-            bar->setStyleSheet(QLatin1String(kBarLook));
 
             m_captions[ch] = caption;
+            m_marks.add(ch, caption);
             m_bars[ch] = bar;
             m_stereo[ch] = run.stereo;
         }
@@ -276,20 +276,11 @@ void LevelWindows::SetLabelText(int ch, const QString& text)
         label->setText(text);
 }
 
-void LevelWindows::setLabelSelect(int ch, const QString& css)
-{
-    if (QLabel* label = caption(ch))
-        label->setStyleSheet(css);
-}
-
 void LevelWindows::setSelectCH(int ch)
 {
-    if (!caption(ch))
-        return;
-    const int before = selectCH;
-    selectCH = ch;
-    setLabelSelect(before, QString());
-    setLabelSelect(ch, QLatin1String(kMarkedCaption));
+    // Marking the marked strip again leaves it marked.
+    if (caption(ch))
+        m_marks.select(ch);
 }
 
 void LevelWindows::init()
@@ -312,10 +303,11 @@ void LevelWindows::hideExpand()
 
 void LevelWindows::INTER_clicked()
 {
-    if (MsgDataToChData(comCon::getCurrentCH()) == selectCH)
+    const int marked = selectedChannel();
+    if (marked < 0 || MsgDataToChData(comCon::getCurrentCH()) == marked)
         return;
-    const unionCH marked = ChDataToMsgData(selectCH);
-    sendSignal(CTL_SELECT_CH, marked.type, marked.num, -1);
+    const unionCH ch = ChDataToMsgData(marked);
+    sendSignal(CTL_SELECT_CH, ch.type, ch.num, -1);
 }
 
 void LevelWindows::sendSignal(int ctl, int type, int num, int value)
@@ -362,7 +354,7 @@ bool LevelWindows::eventFilter(QObject* watched, QEvent* event)
         return true;
     }
     case QEvent::MouseButtonRelease:
-        if (selectCH >= hit->releaseFirst && selectCH <= hit->releaseLast)
+        if (selectedChannel() >= hit->releaseFirst && selectedChannel() <= hit->releaseLast)
             INTER_clicked();
         return false;
     default:

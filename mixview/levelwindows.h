@@ -8,6 +8,7 @@
 // the main window feeds its bars every 5 ms while it is shown.
 
 #include "core/comcon_types.h"
+#include "widgets/pagestyles.h"
 
 #include <QString>
 #include <QVector>
@@ -38,12 +39,12 @@ public:
     // The bars' scale, colours, segments and empty starting values.
     void Default();
     void SetText();
-    // Caption text and caption look of strip `ch`; another index is ignored.
+    // Caption text of strip `ch`; another index is ignored.
     void SetLabelText(int ch, const QString& text);
-    void setLabelSelect(int ch, const QString& css);
     // Moves the mark to strip `ch`; another index is ignored.
     void setSelectCH(int ch);
-    int selectedChannel() const { return selectCH; }
+    // The marked strip, -1 for none.
+    int selectedChannel() const { return m_marks.selected(); }
     // Makes the marked strip's channel the console's current channel, unless
     // it is already.
     void INTER_clicked();
@@ -74,5 +75,5 @@ private:
     QVector<DLevelBarView*> m_bars;
     QVector<bool> m_stereo;
     QVector<HitBox> m_hitBoxes;
-    int selectCH = -1;
+    FocusHighlight m_marks;
 };

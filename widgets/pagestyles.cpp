@@ -27,6 +27,8 @@ const char* const StripFrameSelected =
 const char* const StripFrameUnselected =
     "QFrame {    border:1px solid rgb(0, 0, 0);\tbackground-color: rgb(48, 48, 48);}"
     "QWidget{\tbackground-color: rgb(48, 48, 48);}";
+const char* const CaptionMarked = "color: rgb(197, 115, 33);";
+const char* const CaptionPlain = "";
 
 void setSendFaderScale(CS_Slider* fader)
 {

@@ -2,8 +2,8 @@
 
 // Looks and scales shared by the channel, bus and effects pages: the plain
 // and focus looks of the encoder-focus buttons and of the send faders, the
-// looks of a selected and an unselected strip frame, and the scale of every
-// send fader. The switch-button looks live in widgets/button_styles.h.
+// looks of a selected and an unselected strip frame and of a marked caption,
+// and the scale of every send fader. The switch-button looks live in widgets/button_styles.h.
 
 #include <QHash>
 #include <QPointer>
@@ -30,6 +30,10 @@ extern const char* const SectionButtonShown;
 // others: a blue or a black border on the strips' dark grey.
 extern const char* const StripFrameSelected;
 extern const char* const StripFrameUnselected;
+// A caption marked as the one the operator's finger chose (the meter
+// bridge's strips), and an unmarked one, which keeps its page's look.
+extern const char* const CaptionMarked;
+extern const char* const CaptionPlain;
 
 // Gives a send fader the pages' scale: -120 at the bottom, 0 at the detent,
 // +10 at the top, in fader steps.
