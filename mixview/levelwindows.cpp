@@ -9,6 +9,7 @@
 #include "mixview/mixview_log.h"
 #include "widgets/dlevelbarview.h"
 #include "widgets/meterscale.h"
+#include "widgets/pagecaptions.h"
 #include "widgets/pageedits.h"
 #include "widgets/pagestyles.h"
 
@@ -25,6 +26,8 @@ constexpr int kWordFX = 5;
 constexpr int kWordAUX = 6;
 constexpr int kWordMAIN = 24;
 constexpr int kNoWord = -1;   // the digital input's caption is the page's own
+
+constexpr int kDigital = 16;
 
 // Where strips sit inside their group box: captions are 60 x 20 with the bar
 // centred below; the second row of a box starts 75 pixels lower.
@@ -44,7 +47,6 @@ constexpr unsigned char kUnlitAlpha = 120;
 constexpr unsigned kSegment = 2;
 constexpr unsigned kSegmentGap = 1;
 constexpr double kSilent = -100;
-
 
 enum class Box { Input, Fx, Output, ExpandA, ExpandB };
 
@@ -85,31 +87,6 @@ QString numberedName(const char* prefix, const char* name, int place)
     QString text = QLatin1String(prefix) + QLatin1String(name);
     return text.contains(QLatin1String("%1")) ? text.arg(place + 1) : text;
 }
-
-QString digitalCaption(int language)
-{
-    switch (language) {
-    case 0: return QStringLiteral("USB");
-    case 1: return QStringLiteral("数字");
-    case 2: return QStringLiteral("數字");
-    default: return QString();
-    }
-}
-
-struct BoxTitles {
-    const char* title;
-    const char* input;
-    const char* fx;
-    const char* output;
-    const char* expandA;
-    const char* expandB;
-};
-
-const BoxTitles kTitles[] = {
-    {"  Level signals", "INPUT", "FX", "OUTPUT", "Expand A", "Expand B"},
-    {"  电平信号", "输入通道", "效果通道", "输出通道", "接口箱A", "接口箱B"},
-    {"  電平", "輸入通道", "效果通道", "輸出通道", "接口箱A", "接口箱B"},
-};
 
 } // namespace
 
@@ -244,28 +221,24 @@ void LevelWindows::updateLevel()
 
 void LevelWindows::SetText()
 {
-    const int language = comCon::SysData.language;
-    if (language >= 0 && language <= 2) {
-        const BoxTitles& titles = kTitles[language];
-        ui->label->setText(QString::fromUtf8(titles.title));
-        ui->groupBox_Input->setTitle(QString::fromUtf8(titles.input));
-        ui->groupBox_FX->setTitle(QString::fromUtf8(titles.fx));
-        ui->groupBox_Output->setTitle(QString::fromUtf8(titles.output));
-        ui->groupBox_EXA->setTitle(QString::fromUtf8(titles.expandA));
-        ui->groupBox_EXB->setTitle(QString::fromUtf8(titles.expandB));
-    }
+    const QVector<PageCaption> captions{
+        {ui->label, QStringLiteral("  Level signals"), QStringLiteral("  电平信号"), QStringLiteral("  電平")},
+        {ui->groupBox_Input, QStringLiteral("INPUT"), QStringLiteral("输入通道"), QStringLiteral("輸入通道")},
+        {ui->groupBox_FX, QStringLiteral("FX"), QStringLiteral("效果通道"), QStringLiteral("效果通道")},
+        {ui->groupBox_Output, QStringLiteral("OUTPUT"), QStringLiteral("输出通道"), QStringLiteral("輸出通道")},
+        {ui->groupBox_EXA, QStringLiteral("Expand A"), QStringLiteral("接口箱A"), QStringLiteral("接口箱A")},
+        {ui->groupBox_EXB, QStringLiteral("Expand B"), QStringLiteral("接口箱B"), QStringLiteral("接口箱B")},
+        {caption(kDigital), QStringLiteral("USB"), QStringLiteral("数字"), QStringLiteral("數字")},
+    };
+    PageCaptions::write(captions, comCon::SysData.language);
+    // The other captions are words of the shared table (empty in a language
+    // it does not have) and numbers.
     for (const StripRun& run : kRuns) {
+        if (run.word == kNoWord)
+            continue;
         for (int place = 0; place < run.count; ++place) {
-            const int ch = run.first + place;
-            if (run.word == kNoWord) {
-                // Another language leaves the digital input's caption alone.
-                if (language >= 0 && language <= 2)
-                    SetLabelText(ch, digitalCaption(language));
-            } else if (run.number == 0) {
-                SetLabelText(ch, comCon::set_text(run.word));
-            } else {
-                SetLabelText(ch, comCon::set_text(run.word) + QString::number(run.number + place));
-            }
+            const QString word = comCon::set_text(run.word);
+            SetLabelText(run.first + place, run.number ? word + QString::number(run.number + place) : word);
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "widgets/pagecaptions.h"
 
 #include <QAbstractButton>
+#include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
 
@@ -34,6 +35,8 @@ void setText(QWidget* widget, const QString& text)
         label->setText(text);
     else if (auto* button = qobject_cast<QAbstractButton*>(widget))
         button->setText(text);
+    else if (auto* box = qobject_cast<QGroupBox*>(widget))
+        box->setTitle(text);
 }
 
 bool setTabItemText(QTabWidget* tabs, QWidget* page, const QString& text)

@@ -28,7 +28,8 @@ namespace PageCaptions {
 // Writes every caption of `table` in `language` (0-2 only).
 void write(const QVector<PageCaption>& table, int language);
 
-// The caption of a label, button or tool button; other widgets are left.
+// The caption of a label, button or tool button, or a group box's title;
+// other widgets are left.
 void setText(QWidget* widget, const QString& text);
 
 // Sets the caption of the tab holding `page` in `tabs`; nothing while the
