@@ -77,7 +77,8 @@ class OverviewLog {
 public:
     OverviewLog()
     {
-        QLoggingCategory::setFilterRules(QStringLiteral("vevoro.strips.debug=true\nvevoro.channels.info=true"));
+        QLoggingCategory::setFilterRules(
+            QStringLiteral("vevoro.strips.debug=true\nvevoro.channels.info=true\nvevoro.mixview.debug=true"));
         s_log = this;
         m_previous = qInstallMessageHandler(&OverviewLog::handle);
     }
@@ -90,36 +91,48 @@ public:
     QList<MessageCtl> handled;   // the messages onHandleUI was given
     QStringList lines;           // the first word of every line
     QList<MessageCtl> inputHandled;   // the messages the input page's onHandleUI was given
+    QList<MessageCtl> dcaHandled;     // ... the DCA page's
+    QList<MessageCtl> matrixHandled;  // ... the matrix page's
 
     void clear()
     {
         handled.clear();
         lines.clear();
         inputHandled.clear();
+        dcaHandled.clear();
+        matrixHandled.clear();
     }
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
     {
         const bool overview = qstrcmp(context.category, "vevoro.strips") == 0;
-        if (s_log && (overview || qstrcmp(context.category, "vevoro.channels") == 0)) {
+        if (s_log && (overview || qstrcmp(context.category, "vevoro.channels") == 0
+                      || qstrcmp(context.category, "vevoro.mixview") == 0)) {
             const QStringList words = text.split(QLatin1Char(' '));
             if (overview)
                 s_log->lines << words.first();
-            bool numbers = words.size() == 5;
+            // Kind, channel and value; the matrix page logs the second
+            // channel before the value and the channel's index after it.
+            const bool matrixLine = words.first() == QLatin1String("MatrixWindows::onHandleUI");
+            bool numbers = words.size() == (matrixLine ? 8 : 5);
             MessageCtl msg;
             if (numbers) {
                 bool ok[4];
                 msg.CTL = qint16(words[1].toInt(&ok[0]));
                 msg.CH = unionCH(static_cast<unsigned char>(words[2].toInt(&ok[1])),
                                  static_cast<unsigned char>(words[3].toInt(&ok[2])));
-                msg.value = words[4].toInt(&ok[3]);
+                msg.value = words[matrixLine ? 6 : 4].toInt(&ok[3]);
                 numbers = ok[0] && ok[1] && ok[2] && ok[3];
             }
             if (numbers && words.first() == QLatin1String("SelectView::onHandleUI"))
                 s_log->handled << msg;
             if (numbers && words.first() == QLatin1String("InputWindows::onHandleUI"))
                 s_log->inputHandled << msg;
+            if (numbers && words.first() == QLatin1String("DcaWindows::onHandleUI"))
+                s_log->dcaHandled << msg;
+            if (numbers && matrixLine)
+                s_log->matrixHandled << msg;
             return;
         }
         if (s_log && s_log->m_previous)
@@ -162,16 +175,45 @@ double inputMeter(MainWindow* window)
     return inputStrip(window)->findChild<DLevelBarView*>()->leftLevel();
 }
 
-// The overview's meters and the input page's strip meter show a level no
-// meter is ever handed.
+LevelWindows* meterBridge(MainWindow* window)
+{
+    return formPage<LevelWindows>(window, "page_Level");
+}
+
+// The meters of the meter bridge and of the matrix page.
+QList<DLevelBarView*> mixMeters(MainWindow* window)
+{
+    QList<DLevelBarView*> meters;
+    for (int ch = 0; ch < LevelWindows::kStrips; ++ch)
+        meters << meterBridge(window)->bar(ch);
+    for (int num = 0; num < 8; ++num)
+        meters << window->matrixWindows()->meter(num);
+    return meters;
+}
+
+bool fed(LevelWindows* bridge)
+{
+    return bridge->bar(0)->leftLevel() != kUnfedLevel;
+}
+
+bool fed(MatrixWindows* matrix)
+{
+    return matrix->meter(0)->leftLevel() != kUnfedLevel;
+}
+
+// The overview's meters, the input page's strip meter and the meters of the
+// meter bridge and the matrix page show a level no meter is ever handed.
 void markMetersUnfed(MainWindow* window)
 {
     markOverviewMetersUnfed(window);
     inputStrip(window)->setLevel(int(kUnfedLevel));
+    for (DLevelBarView* meter : mixMeters(window))
+        meter->setValue(kUnfedLevel, kUnfedLevel);
 }
 
-// Every stand-in page of the window under a short label. The input page is
-// seen through its log lines and its strip's meter.
+// Every stand-in page of the window under a short label. The input, DCA and
+// matrix pages are seen through their log lines, the meter bridge and the
+// matrix page also through their meters.
 QList<QPair<QString, PlaceholderPage*>> labelledPages(MainWindow* window)
 {
     return {
@@ -180,12 +222,9 @@ QList<QPair<QString, PlaceholderPage*>> labelledPages(MainWindow* window)
         {QStringLiteral("Fx"), window->fxWindows()},
         {QStringLiteral("Aux"), window->outputWindows()},
         {QStringLiteral("Main"), window->mainOutputWindow()},
-        {QStringLiteral("Dca"), window->dcaWindows()},
-        {QStringLiteral("Matrix"), window->matrixWindows()},
         {QStringLiteral("Player"), formPage<MusicPlayer>(window, "page_MP3")},
         {QStringLiteral("Scenes"), formPage<ScenesWindows>(window, "page_Scenes")},
         {QStringLiteral("System"), formPage<SystemWindows>(window, "page_SYS")},
-        {QStringLiteral("Level"), formPage<LevelWindows>(window, "page_Level")},
     };
 }
 
@@ -203,7 +242,15 @@ QStringList calledPages(MainWindow* window, const OverviewLog& log, const QByteA
             found << QStringLiteral("Overview");
         for (int n = log.inputHandled.size(); n > 0; --n)
             found << QStringLiteral("Input");
+        for (int n = log.dcaHandled.size(); n > 0; --n)
+            found << QStringLiteral("Dca");
+        for (int n = log.matrixHandled.size(); n > 0; --n)
+            found << QStringLiteral("Matrix");
     }
+    if (call == "updateLevel" && fed(meterBridge(window)))
+        found << QStringLiteral("Level");
+    if (call == "updateLevel" && fed(window->matrixWindows()))
+        found << QStringLiteral("Matrix");
     if (call == "onHandleLevel" && overviewMetersFed(window))
         found << QStringLiteral("Overview");
     if (call == "onHandleLevel" && inputMeter(window) != kUnfedLevel)
@@ -224,8 +271,13 @@ QString visibleLabel(MainWindow* window)
 {
     if (window->visiblePage() == overviewOf(window))
         return QStringLiteral("Overview");
-    if (window->visiblePage() == window->inputWindows())
-        return QStringLiteral("Input");
+    const QList<QPair<QString, QWidget*>> realPages{{QStringLiteral("Input"), window->inputWindows()},
+                                                    {QStringLiteral("Dca"), window->dcaWindows()},
+                                                    {QStringLiteral("Matrix"), window->matrixWindows()},
+                                                    {QStringLiteral("Level"), meterBridge(window)}};
+    for (const auto& page : realPages)
+        if (page.second == window->visiblePage())
+            return page.first;
     for (const auto& page : labelledPages(window))
         if (page.second == window->visiblePage())
             return page.first;

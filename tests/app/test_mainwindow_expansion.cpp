@@ -22,6 +22,7 @@
 #include "effects/fxwindows.h"
 #include "widgets/popupview.h"
 
+#include <QGroupBox>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -350,20 +351,26 @@ void MainWindowExpansionTest::theExpansionNavigationAppearsOnceSupported()
     auto* unitB = mainWindow->findChild<QToolButton*>(QStringLiteral("toolButton_Extend2"));
     // The input page shows the expansion units' send tabs after its own three.
     auto* inputTabs = mainWindow->inputWindows()->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    // The meter bridge shows the units' two groups.
+    auto* bridgeA = mainWindow->findChild<QGroupBox*>(QStringLiteral("groupBox_EXA"));
+    auto* bridgeB = mainWindow->findChild<QGroupBox*>(QStringLiteral("groupBox_EXB"));
     comCon::isExpand = false;
     mainWindow->onExpandShow();
     QVERIFY(unitA->isHidden());
     QCOMPARE(inputTabs->count(), 3);
+    QVERIFY(bridgeA->isHidden());
+    QVERIFY(bridgeB->isHidden());
 
     comCon::isExpand = true;
     mainWindow->onExpandShow();
     QVERIFY(!unitA->isHidden());
     QVERIFY(!unitB->isHidden());
     QCOMPARE(inputTabs->count(), 5);
+    QVERIFY(!bridgeA->isHidden());
+    QVERIFY(!bridgeB->isHidden());
     const QList<PlaceholderPage*> pages{mainWindow->fxWindows(),
                                         mainWindow->digitalWindow(), mainWindow->stereoWindows(),
                                         mainWindow->outputWindows(),
-                                        mainWindow->findChild<PlaceholderPage*>(QStringLiteral("page_Level")),
                                         mainWindow->findChild<PlaceholderPage*>(QStringLiteral("page_SYS"))};
     for (PlaceholderPage* page : pages)
         QCOMPARE(page->count("showExpand"), 1);
