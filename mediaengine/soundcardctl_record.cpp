@@ -74,8 +74,10 @@ void SoundCardCtl::RecordWrite(const JobTicket& job)
     quint64 count = 0;                              // bytes towards the next MiB of the budget
 
     // The first period is never written.
-    bool captured = written && alsa_read(m_pcm, snd_pcm_uframes_t(m_periodSize), buffer, frameBytes) > 0;
-    while (captured) {
+    bool captured = true;
+    if (written)
+        captured = alsa_read(m_pcm, snd_pcm_uframes_t(m_periodSize), buffer, frameBytes) > 0;
+    while (written && captured) {
         const long frames = alsa_read(m_pcm, snd_pcm_uframes_t(m_periodSize), buffer, frameBytes);
         if (frames <= 0) {
             captured = false;
