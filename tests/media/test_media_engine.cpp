@@ -256,7 +256,7 @@ bool sox(const QStringList& arguments)
     return QProcess::execute(QStringLiteral("sox"), arguments) == 0;
 }
 
-enum Action { Stop, Pause, Resume, SeekPastEnd };
+enum Action { Stop, StopWhileStarting, Pause, Resume, SeekPastEnd };
 
 } // namespace
 
@@ -275,6 +275,7 @@ private slots:
     void failedStarts();
     void playDuringPlayStopsTheFirst();
     void playWhileStartingStopsTheFirst();
+    void recordDuringPlayStopsThePlay();
     void idleEngineTakesNoRequests();
     void fades_data();
     void fades();
@@ -485,6 +486,33 @@ void MediaEngineTest::playWhileStartingStopsTheFirst()
                           "PLAY_STATUS:END"}));
 }
 
+void MediaEngineTest::recordDuringPlayStopsThePlay()
+{
+    QVERIFY(m_env.writeFile("/udisk/first.wav", wavHeader(2, 10 * Rate * 8) + constantStereo(1000, 10 * Rate)));
+    Platform::setMediaDevice(QStringLiteral("media_fifo"));
+    FifoSink sink(m_env.path(PlayedFifo));
+    QVERIFY(sink.start());
+    Engine engine;
+    engine.ctl.setFreeSpaceQuery([](const QByteArray&) { return quint64(1000); });
+    engine.ctl.setRecordingLimit(quint64(2 * StereoPeriodBytes));
+    QCOMPARE(engine.ctl.play(file("first.wav"), 0), 1);
+    QVERIFY(waitForLine(engine.spy, "PLAY_STATUS:PLAY"));
+
+    // The playback holds its device; the recording opens the one named now.
+    QVERIFY(m_env.writeFile(CaptureFile, pattern(3, 4 * StereoPeriodBytes)));
+    Platform::setMediaDevice(QStringLiteral("media_capture_file"));
+    const QString path = file("after.wav");
+    QFile::remove(path);
+    QCOMPARE(engine.ctl.record(path, 0), 0);
+    sink.allowAll();
+    QVERIFY(waitForFinalLines(engine.spy, 2));
+    QCOMPARE(withoutTimes(engine.lines()),
+             (QStringList{"MP3_INFO:" + file("first.wav") + ":48000:2", "TOTAL_TIME:10", "PLAY_STATUS:PLAY",
+                          "PLAY_STATUS:STOP", "RECORD_STATUS:END"}));
+    const QByteArray captured = pattern(3, 4 * StereoPeriodBytes);
+    QVERIFY(m_env.readFile("/udisk/after.wav").mid(44) == captured.mid(StereoPeriodBytes, 2 * StereoPeriodBytes));
+}
+
 void MediaEngineTest::idleEngineTakesNoRequests()
 {
     Engine engine;
@@ -511,6 +539,10 @@ void MediaEngineTest::fades_data()
     QTest::newRow("stop steps down 100000 a 1000 frames")
         << 1000000 << QList<int>{Stop} << QStringList{"PLAY", "STOP"}
         << plateau(1000000) + stair(900000, 100000, -100000) + optionalSilence;
+    // Asked before the decoding began, the stop fades from the first frame.
+    QTest::newRow("stop while starting")
+        << 1000000 << QList<int>{StopWhileStarting} << QStringList{"PLAY", "STOP"}
+        << Runs{{1000000, 1000, Run::Exactly}} + stair(900000, 100000, -100000) + optionalSilence;
     QTest::newRow("pause steps down 50000, resume rises from 0")
         << 1000000 << QList<int>{Pause, Resume, Stop} << QStringList{"PLAY", "PAUSE", "PLAY", "STOP"}
         << plateau(1000000) + stair(950000, 50000, -50000) + silence + stair(50000, 950000, 50000) + plateau(1000000)
@@ -543,6 +575,8 @@ void MediaEngineTest::fades()
     QVERIFY(sink.start());
     Engine engine;
     QCOMPARE(engine.ctl.play(file("constant.wav"), 0), 1);
+    if (actions.first() == StopWhileStarting)
+        QVERIFY(engine.ctl.stop());
     QVERIFY(waitForLine(engine.spy, "PLAY_STATUS:PLAY"));
 
     // Each request reaches the engine while it waits for the sink; the sink
@@ -554,6 +588,7 @@ void MediaEngineTest::fades()
         case Pause: QVERIFY(engine.ctl.setPause(true)); break;
         case Resume: QVERIFY(engine.ctl.setPause(false)); break;
         case SeekPastEnd: QVERIFY(engine.ctl.seek(1000)); break;
+        case StopWhileStarting: break;
         }
         sink.allowMore(5 * Rate * 8);
         if (action == Pause)
@@ -783,6 +818,7 @@ void MediaEngineTest::recordingRefused_data()
     QTest::newRow("dangling link") << "dangling.wav" << "media_capture_file" << "RECORD_STATUS:ERROR";
     QTest::newRow("folder") << "folder.wav" << "media_capture_file" << "RECORD_STATUS:ERROR";
     QTest::newRow("disk full") << "full.wav" << "media_capture_file" << "RECORD_STATUS:ERROR";
+    QTest::newRow("disk full in the header") << "header.wav" << "media_capture_file" << "RECORD_STATUS:ERROR";
     QTest::newRow("undefined device") << "device.wav" << "media_undefined" << "RECORD_STATUS:ERROR";
     // Another name of an existing recording keeps what it held.
     QTest::newRow("hard link to a file") << "hard.wav" << "media_capture_file" << "RECORD_STATUS:END";
@@ -820,6 +856,8 @@ void MediaEngineTest::recordingRefused()
         std::unique_ptr<FileSizeLimit> full;
         if (name == "full.wav")
             full = std::make_unique<FileSizeLimit>(44 + StereoPeriodBytes + StereoPeriodBytes / 2);
+        if (name == "header.wav")
+            full = std::make_unique<FileSizeLimit>(20);
         engine.ctl.record(path, 0);
         QVERIFY(waitForFinalLines(engine.spy));
     }
@@ -829,6 +867,8 @@ void MediaEngineTest::recordingRefused()
     QCOMPARE(openFilesBelow(m_env.root()), QStringList());
     if (name == "full.wav")
         QVERIFY(QFileInfo(path).size() <= 44 + StereoPeriodBytes + StereoPeriodBytes / 2);
+    if (name == "header.wav")
+        QVERIFY(QFileInfo(path).size() <= 20);
     if (name == "hard.wav")
         QCOMPARE(QFileInfo(path).size(), qint64(44 + 4 * StereoPeriodBytes));
 }
