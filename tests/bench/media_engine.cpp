@@ -25,6 +25,7 @@
 #include "core/platform.h"
 #include "media_pcm.h"
 #include "mediaengine/soundcardctl.h"
+#include "percentile.h"
 #include "testenvironment.h"
 
 #include <QDir>
@@ -131,12 +132,7 @@ struct Medians {
         wall.push_back(cost.wall);
         cpu.push_back(cost.cpu);
     }
-    static double median(std::vector<double> values)
-    {
-        std::sort(values.begin(), values.end());
-        return values[values.size() / 2];
-    }
-    Cost cost() const { return {median(wall), median(cpu)}; }
+    Cost cost() const { return {bench::median(wall), bench::median(cpu)}; }
 };
 
 void report(benchmark::State& state, const Cost& engine, const Cost& bare)
