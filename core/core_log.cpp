@@ -1,3 +1,4 @@
 #include "core/core_log.h"
 
 Q_LOGGING_CATEGORY(lcCore, "vevoro.core")
+Q_LOGGING_CATEGORY(lcCoreTraffic, "vevoro.core.traffic", QtInfoMsg)

@@ -6,3 +6,7 @@
 #include <QLoggingCategory>
 
 Q_DECLARE_LOGGING_CATEGORY(lcCore)
+
+// Hex dumps of frames and receive buffers ("vevoro.core.traffic"): off
+// unless asked for with "vevoro.core.traffic.debug=true".
+Q_DECLARE_LOGGING_CATEGORY(lcCoreTraffic)

@@ -40,7 +40,7 @@ ExpansionDecoder::Output ExpansionDecoder::feed(const QByteArray& piece)
     Output out;
     m_buffer.append(piece);
     for (;;) {
-        dropGarbage();
+        dropGarbage(out);
         Step step;
         const int ack = m_buffer.indexOf(kAckHeader);
         if (ack >= 0) {
@@ -57,6 +57,7 @@ ExpansionDecoder::Output ExpansionDecoder::feed(const QByteArray& piece)
             // The frame at the front has not completed within the bound: its
             // header was garbage. Resume at the next header.
             m_buffer.remove(0, 1);
+            ++out.junkBytes;
         }
     }
     return out;
@@ -69,6 +70,7 @@ ExpansionDecoder::Step ExpansionDecoder::decodeAcknowledgement(int at, Output& o
         return Step::Wait;
     const int length = byteAt(m_buffer, at + 4);
     if (length == 0) {
+        ++out.framesDecoded;
         out.acknowledged.append(m_buffer.mid(at, 4));
         m_buffer.remove(at, kHead);
         return Step::Decoded;
@@ -78,9 +80,10 @@ ExpansionDecoder::Step ExpansionDecoder::decodeAcknowledgement(int at, Output& o
 
     const QByteArray data = m_buffer.mid(at + kHead, length);
     if (comCon::checkSum(data) != byteAt(m_buffer, at + kHead + length)) {
-        dropBadHeader(at);
+        dropBadFrame(at, length, kAckHeader, out);
         return Step::Decoded;
     }
+    ++out.framesDecoded;
     out.acknowledged.append(m_buffer.mid(at, 4));
     // Only the acknowledgement itself goes: bytes before it may be a data
     // frame still waiting for its end.
@@ -100,17 +103,18 @@ ExpansionDecoder::Step ExpansionDecoder::decodeDataFrame(int at, Output& out)
         // that this one was garbage.
         if (m_buffer.indexOf(kDataHeader, at + 3) < 0)
             return Step::Wait;
-        dropBadHeader(at);
+        dropFalseHeader(at, out);
         return Step::Decoded;
     }
 
     const QByteArray frame = m_buffer.mid(at, kHead + length + 1);
-    qCDebug(lcCore) << "ExpansionDecoder" << m_port << frame.toHex(' ');
+    qCDebug(lcCoreTraffic) << "ExpansionDecoder" << m_port << frame.toHex(' ');
     const QByteArray data = frame.mid(kHead, length);
     if (comCon::checkSum(data) != byteAt(frame, kHead + length)) {
-        dropBadHeader(at);
+        dropBadFrame(at, length, kDataHeader, out);
         return Step::Decoded;
     }
+    ++out.framesDecoded;
     m_buffer.remove(at, frame.size());
     out.statusReported |= applyUnitData(data);
     // The console has nothing to say back beyond the acknowledgement itself.
@@ -124,7 +128,7 @@ bool ExpansionDecoder::applyUnitData(const QByteArray& data) const
 {
     if (data.isEmpty())
         return false;
-    qCDebug(lcCore) << "ExpansionDecoder::applyUnitData" << m_port << data.toHex(' ');
+    qCDebug(lcCoreTraffic) << "ExpansionDecoder::applyUnitData" << m_port << data.toHex(' ');
     if (comCon::dataToExCtl(byteAt(data, 0)) != CTL_STATUS || data.size() < 4)
         return false;
     comCon::Bit_ExandCount = byteAt(data, 1);
@@ -135,17 +139,39 @@ bool ExpansionDecoder::applyUnitData(const QByteArray& data) const
     return true;
 }
 
-// A frame with a wrong sum, or one that a later header proves broken, loses
-// its header and serial; decoding resumes at the next header.
-void ExpansionDecoder::dropBadHeader(int at)
+// With no header of its kind behind it, a frame with a wrong sum goes up to
+// its sum byte; otherwise the later header may start a good frame inside this
+// one's length, so only the header and serial go and decoding resumes there.
+// Bytes before an acknowledgement stay: they may be a data frame still
+// waiting for its end.
+void ExpansionDecoder::dropBadFrame(int at, int length, const QByteArray& header, Output& out)
 {
-    qCDebug(lcCore) << "====================== data error ========================";
+    if (m_buffer.indexOf(header, at + 3) < 0) {
+        qCDebug(lcCoreTraffic) << "======================error1" << m_port << m_buffer.toHex(' ');
+        m_buffer.remove(at, kHead + length);
+        out.junkBytes += kHead + length;
+        qCDebug(lcCoreTraffic) << "======================error2" << m_port << m_buffer.toHex(' ');
+        return;
+    }
+    qCDebug(lcCoreTraffic) << "====================== data error ========================";
     m_buffer.remove(at, 4);
-    qCDebug(lcCore) << "data error:" << m_port << m_buffer.toHex(' ');
+    out.junkBytes += 4;
+    qCDebug(lcCoreTraffic) << "data error:" << m_port << m_buffer.toHex(' ');
+}
+
+// An incomplete data frame (or one without a body) with another header behind
+// it: its header and serial go, and decoding resumes at the later header.
+void ExpansionDecoder::dropFalseHeader(int at, Output& out)
+{
+    qCDebug(lcCoreTraffic) << "====================== data error ========================";
+    qCDebug(lcCoreTraffic) << "data error1:" << m_port << m_buffer.toHex(' ');
+    m_buffer.remove(at, 4);
+    out.junkBytes += 4;
+    qCDebug(lcCoreTraffic) << "data error2:" << m_port << m_buffer.toHex(' ');
 }
 
 // Bytes before the first header of either kind belong to no frame.
-void ExpansionDecoder::dropGarbage()
+void ExpansionDecoder::dropGarbage(Output& out)
 {
     int first = m_buffer.indexOf(kAckHeader);
     const int frame = m_buffer.indexOf(kDataHeader);
@@ -153,6 +179,8 @@ void ExpansionDecoder::dropGarbage()
         first = frame;
     if (first < 0)
         first = m_buffer.size() - headerPrefixAtEnd(m_buffer);
-    if (first > 0)
+    if (first > 0) {
         m_buffer.remove(0, first);
+        out.junkBytes += first;
+    }
 }

@@ -9,11 +9,12 @@
 // One decoder per port. Bytes arrive in arbitrary pieces, so the decoder keeps
 // the residue of an incomplete frame until the next piece. Acknowledgements
 // are decoded before data frames, so a broken data frame never holds back the
-// acknowledgement the writer is waiting for. A frame with a wrong sum loses
-// its header and decoding resumes at the next header; bytes that can belong
-// to no frame are dropped at once, and a frame that has not completed within
-// MaxResidue bytes is treated as garbage, so the residue stays bounded
-// whatever arrives.
+// acknowledgement the writer is waiting for. A frame with a wrong sum is
+// dropped up to its sum byte when no header of its kind follows it, and
+// otherwise loses only its header and serial, so decoding resumes at the next
+// header; bytes that can belong to no frame are dropped at once, and a frame
+// that has not completed within MaxResidue bytes is treated as garbage, so
+// the residue stays bounded whatever arrives.
 //
 // Used by the message thread only; the bit sets it writes are atomics read by
 // the GUI thread after the status-change signal.
@@ -34,6 +35,10 @@ public:
         QList<QByteArray> replies;
         // A status report was applied to the comCon bit sets.
         bool statusReported = false;
+        // Frames (acknowledgements and data frames) with a good sum, and the
+        // bytes dropped as belonging to none.
+        int framesDecoded = 0;
+        int junkBytes = 0;
     };
 
     // Longest residue kept while a frame is incomplete: a full data frame
@@ -61,8 +66,11 @@ private:
 
     Step decodeAcknowledgement(int at, Output& out);
     Step decodeDataFrame(int at, Output& out);
-    void dropBadHeader(int at);
-    void dropGarbage();
+    // A frame at `at` whose sum is wrong.
+    void dropBadFrame(int at, int length, const QByteArray& header, Output& out);
+    // A header at `at` that a later one shows to be false.
+    void dropFalseHeader(int at, Output& out);
+    void dropGarbage(Output& out);
 
     QString m_port;
     QByteArray m_buffer;

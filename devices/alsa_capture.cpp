@@ -111,6 +111,9 @@ int set_alsa_hwparams(pcm_container* pcm, wav_fmt* format, snd_pcm_access_t acce
 
 long read_pcm_data_R(pcm_container* pcm, unsigned char* buffer, unsigned long frames)
 {
+    // What goes wrong while reading is reported by the caller, once per run
+    // of it; ALSA's own messages would repeat it at every read.
+    const QuietReports reports(true);
     unsigned long total = 0;
     while (total < frames) {
         const snd_pcm_sframes_t read = snd_pcm_readi(pcm->handle, buffer, frames - total);

@@ -38,8 +38,9 @@ void prepare_wav_params_R(wav_fmt* format);
 int set_alsa_hwparams(pcm_container* pcm, wav_fmt* format, snd_pcm_access_t access);
 
 // Reads `frames` frames into buffer. Overruns and suspends are recovered
-// (the frames of the gap are lost); returns the frames read, or a negative
-// ALSA error for anything else, after which the device should be reopened.
+// (the frames of the gap are lost); returns the frames read (0 when the
+// stream gave nothing), or a negative ALSA error for anything else, after
+// which the device should be reopened. ALSA's own messages are kept quiet.
 long read_pcm_data_R(pcm_container* pcm, unsigned char* buffer, unsigned long frames);
 
 // Opens `device` for blocking capture and sets it up; false when either

@@ -29,6 +29,7 @@ constexpr int MinTapHalfPeriodMs = 20;
 constexpr int TapLed = 341;
 constexpr int MaxBatchPieces = 255;     // piece count and number are one byte each
 constexpr int LineStallMs = 1000;       // longest wait for a full line to drain
+constexpr int MaxFailureRuns = 64;      // ports and network peers whose failures are followed at once
 
 const QString kGainFx = QStringLiteral("GAIN_FX_FD");
 const QString kPc = QStringLiteral("PC_FD");
@@ -182,7 +183,9 @@ void CDownWritePort::CheckWrite(SendType type, SendPack data)
         return;
     const QString physical = writeFdTypeShift(type.name);
     if (!portIsOpen(physical)) {
-        qCDebug(lcDevices) << "ERROR CDownWritePort::CheckWrite uncontains" << physical << "!!!";
+        // A port that is not open stays so: said once.
+        if (m_writeFailures[physical].failed())
+            qCDebug(lcDevices) << "ERROR CDownWritePort::CheckWrite uncontains" << physical << "!!!";
         dropMissingPort(type, data.data);
         return;
     }
@@ -228,8 +231,8 @@ void CDownWritePort::transmit(WriteInfo& entry, const SendType& to)
 
 void CDownWritePort::BatchWrite(SendType type, SendPack data, int pieceSize)
 {
-    qCDebug(lcDevices) << "CDownWritePort::BatchWrite" << type.name
-                       << (portIsOpen(type.name) ? "true" : "false") << data.data.toHex() << pieceSize;
+    qCDebug(lcDeviceTraffic) << "CDownWritePort::BatchWrite" << type.name
+                             << (portIsOpen(type.name) ? "true" : "false") << data.data.toHex() << pieceSize;
     if (data.data.isEmpty() || pieceSize <= 0 || !comCon::anyPortOpen())
         return;
     if (!portIsOpen(writeFdTypeShift(type.name))) {
@@ -371,7 +374,7 @@ void CDownWritePort::onCheckoutData(SendType type, QByteArray buf)
 {
     if (m_inFlight.isEmpty())
         return;
-    qCDebug(lcDevices) << "CDownWritePort::onCheckoutData" << m_inFlight.size() << type.name << buf.toHex();
+    qCDebug(lcDeviceTraffic) << "CDownWritePort::onCheckoutData" << m_inFlight.size() << type.name << buf.toHex();
 
     // The answer must come from the entry's own target: the same line (an
     // expansion unit may answer under the other unit's port) and, for a
@@ -385,7 +388,7 @@ void CDownWritePort::onCheckoutData(SendType type, QByteArray buf)
     QList<WriteInfo> next;
     for (int i = 0; i < m_inFlight.size();) {
         WriteInfo& entry = m_inFlight[i];
-        qCDebug(lcDevices) << "CDownWritePort::onCheckoutData == " << entry.checkout.toHex();
+        qCDebug(lcDeviceTraffic) << "CDownWritePort::onCheckoutData == " << entry.checkout.toHex();
         if (entry.checkout != buf) {
             ++i;
             continue;
@@ -411,7 +414,7 @@ void CDownWritePort::onCheckoutData(SendType type, QByteArray buf)
                 continue;
             }
         }
-        qCDebug(lcDevices) << " == " << entry.checkout.toHex() << buf.toHex();
+        qCDebug(lcDeviceTraffic) << " == " << entry.checkout.toHex() << buf.toHex();
         const SendType target = entry.target;
         m_inFlight.removeAt(i);
         QList<SendPack>& queue = m_sendQueues[target];
@@ -491,23 +494,27 @@ void CDownWritePort::ShareWrite(SendType type, QByteArray data)
     if (multiplexPort)
         data = comCon::toPeripheralData(static_cast<unsigned char>(multiplexPort), data);
 
-    const int fd = portDescriptor(writeFdTypeShift(type.name));
+    const QString physical = writeFdTypeShift(type.name);
+    const int fd = portDescriptor(physical);
     if (fd < 0)
         return;
 
     if (byteAt(data, 8) != 0xF5 && type.name != QLatin1String("FADER_FD")
         && type.name != QLatin1String("LED_DEV_FD")) {
-        qCDebug(lcDevices) << ">>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>CDownWritePort::ShareWrite" << fd << type.name
-                           << data.size() << data.toHex();
+        qCDebug(lcDeviceTraffic) << ">>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>CDownWritePort::ShareWrite" << fd
+                                 << type.name << data.size() << data.toHex();
     }
 
     if (type.name != kNetUdp) {
-        // A write the line takes only in part is finished; a failed one is logged.
+        // A write the line takes only in part is finished; a failed one is
+        // reported (the far end of a FIFO gone is an error here, not a signal).
         const qint64 written = CSerialPort::writeAll(fd, data, LineStallMs);
         if (written < data.size()) {
-            const int error = errno;
-            qCWarning(lcDevices) << "CDownWritePort::ShareWrite write failed on" << type.name << "after"
-                                 << written << "of" << data.size() << "bytes:" << strerror(error);
+            const QString why = QString::fromLocal8Bit(strerror(errno));
+            writeFailed(physical, type,
+                        QStringLiteral("after %1 of %2 bytes: %3").arg(written).arg(data.size()).arg(why));
+        } else {
+            writeSucceeded(physical);
         }
         return;
     }
@@ -525,9 +532,40 @@ void CDownWritePort::ShareWrite(SendType type, QByteArray data)
                              << type.port;
         return;
     }
-    if (::sendto(fd, data.constData(), size_t(data.size()), 0, reinterpret_cast<const sockaddr*>(&peer),
-                 sizeof peer) < 0)
-        qCWarning(lcDevices) << "sendmmsg error2 " << strerror(errno);
+    // Each peer is a run of its own: one that cannot be reached says nothing
+    // about the others.
+    const QString peerPort = type.ip + QLatin1Char(':') + type.port;
+    if (::sendto(fd, data.constData(), size_t(data.size()), MSG_NOSIGNAL, reinterpret_cast<const sockaddr*>(&peer),
+                 sizeof peer) < 0) {
+        const QString why = QString::fromLocal8Bit(strerror(errno));
+        writeFailed(peerPort, type, QStringLiteral("sendmmsg error2 %1").arg(why));
+    } else {
+        writeSucceeded(peerPort);
+    }
+}
+
+void CDownWritePort::writeFailed(const QString& port, const SendType& type, const QString& why)
+{
+    // However many network peers fail, the table stays small (the runs it
+    // forgets end unsaid).
+    if (m_writeFailures.size() >= MaxFailureRuns && !m_writeFailures.contains(port))
+        m_writeFailures.clear();
+    if (!m_writeFailures[port].failed())
+        return;
+    const QString where = port == type.name ? port : QStringLiteral("%1 (%2)").arg(type.name, port);
+    qCWarning(lcDevices).noquote() << "CDownWritePort::ShareWrite write failed on" << where << why
+                                   << "- further failures on this port are counted, not logged";
+}
+
+void CDownWritePort::writeSucceeded(const QString& port)
+{
+    const auto run = m_writeFailures.find(port);
+    if (run == m_writeFailures.end())
+        return;
+    const qint64 failures = run->succeeded();
+    m_writeFailures.erase(run);
+    qCInfo(lcDevices).noquote() << "CDownWritePort::ShareWrite" << port << "takes writes again after" << failures
+                                << "failed writes";
 }
 
 // ---------------------------------------------------------------- heartbeat

@@ -17,6 +17,7 @@
 // the slots directly from their own thread instead.
 
 #include "core/comcon_types.h"
+#include "core/failure_run.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -107,6 +108,10 @@ private:
     static bool portIsOpen(const QString& portName);
     static int portDescriptor(const QString& portName);
     static bool isPeerTarget(const QString& portName);
+    // A failed physical write, logged once per run of failures of the port;
+    // the first good write after a run logs how many failed.
+    void writeFailed(const QString& port, const SendType& type, const QString& why);
+    void writeSucceeded(const QString& port);
 
     QTimer* m_ackTimer = nullptr;
     QTimer* m_tapTimer = nullptr;
@@ -115,4 +120,5 @@ private:
     QHash<SendType, QList<SendPack>> m_sendQueues;
     QList<WriteInfo> m_inFlight;
     QHash<SendType, int> m_ctlMissCount;
+    QHash<QString, FailureRun> m_writeFailures;     // by physical port (or network peer) in a run
 };

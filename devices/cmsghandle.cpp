@@ -7,8 +7,11 @@
 #include <QElapsedTimer>
 #include <QtEndian>
 
+#include <cerrno>
 #include <climits>
+#include <cstring>
 
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -43,30 +46,33 @@ unsigned char byteAt(const QByteArray& bytes, int at)
     return static_cast<unsigned char>(bytes.at(at));
 }
 
-// Appends and keeps the buffer within the cap, dropping the oldest bytes.
-void appendCapped(QByteArray& buffer, const QByteArray& chunk, const char* what)
+// Appends and keeps the buffer within the cap, dropping the oldest bytes;
+// returns how many were dropped.
+int appendCapped(QByteArray& buffer, const QByteArray& chunk)
 {
     buffer.append(chunk);
-    if (buffer.size() > CMsgHandle::MaxBuffer) {
-        const int excess = buffer.size() - CMsgHandle::MaxBuffer;
-        qCWarning(lcDevices) << "CMsgHandle:" << what << "buffer over" << CMsgHandle::MaxBuffer
-                             << "bytes, dropped" << excess;
-        buffer.remove(0, excess);
-    }
+    if (buffer.size() <= CMsgHandle::MaxBuffer)
+        return 0;
+    const int excess = buffer.size() - CMsgHandle::MaxBuffer;
+    buffer.remove(0, excess);
+    return excess;
 }
 
 // Junk that no frame consumes is given up after it survived this many chunks
-// without the buffer shrinking.
-void applyStaleRule(QByteArray& buffer, int sizeBefore, int& stalePasses)
+// without the buffer shrinking; returns how many bytes were given up.
+int applyStaleRule(QByteArray& buffer, int sizeBefore, int& stalePasses)
 {
     if (sizeBefore > 0 && buffer.size() >= sizeBefore) {
         if (++stalePasses > CMsgHandle::MaxStalePasses) {
+            const int dropped = buffer.size();
             buffer.clear();
             stalePasses = 0;
+            return dropped;
         }
     } else {
         stalePasses = 0;
     }
+    return 0;
 }
 
 bool isPeerPort(const QString& name)
@@ -124,10 +130,43 @@ void CMsgHandle::run()
     }
 }
 
+QString CMsgHandle::portText(const SendType& origin)
+{
+    return origin.ip.isEmpty() && origin.port.isEmpty()
+        ? origin.name
+        : QStringLiteral("%1 %2:%3").arg(origin.name, origin.ip, origin.port);
+}
+
+void CMsgHandle::junkDropped(const QString& port, qint64 bytes, const char* why)
+{
+    if (bytes <= 0)
+        return;
+    // Network peers come and go: however many send junk, the table stays
+    // small (the runs it forgets end unsaid).
+    if (m_junk.size() >= MaxJunkRuns && !m_junk.contains(port))
+        m_junk.clear();
+    if (!m_junk[port].failed(bytes))
+        return;
+    qCWarning(lcDevices).noquote() << "CMsgHandle:" << port << "delivers junk:" << bytes << "bytes dropped ("
+                                   << why << ") - more junk on this port is counted, not logged";
+}
+
+void CMsgHandle::frameTaken(const QString& port)
+{
+    const auto run = m_junk.find(port);
+    if (run == m_junk.end())
+        return;
+    const qint64 drops = run->events();
+    const qint64 bytes = run->succeeded();
+    m_junk.erase(run);
+    qCInfo(lcDevices).noquote() << "CMsgHandle:" << port << "delivers frames again after" << bytes
+                                << "bytes of junk, dropped" << drops << (drops == 1 ? "time" : "times");
+}
+
 void CMsgHandle::AllDataAnalysis(const SendType& origin, const QByteArray& chunk, const QTime& time)
 {
-    qCDebug(lcDevices) << "+++++++++++++++++++++++++++++++++++++CMsgHandle::DataAnalysis" << origin.name
-                       << time << chunk.toHex(' ');
+    qCDebug(lcDeviceTraffic) << "+++++++++++++++++++++++++++++++++++++CMsgHandle::DataAnalysis" << origin.name
+                             << time << chunk.toHex(' ');
     const QString& name = origin.name;
     if (name == QLatin1String("UNIX_KEY_FD") || name == QLatin1String("SOUND_KEY_FD"))
         handleKeyChunk(origin, chunk);
@@ -148,16 +187,18 @@ void CMsgHandle::AllDataAnalysis(const SendType& origin, const QByteArray& chunk
     }
 }
 
-// Key devices deliver whole 4-byte codes; a read that ends inside a code
-// keeps its start for the next read of the same port.
+// Key devices deliver whole 4-byte codes, a read never ends inside one. The
+// whole codes of a read are handled in order and a tail that is none is
+// dropped: a stray byte on the device costs at most one code, where carried
+// into the next read it would shift every code after it.
 void CMsgHandle::handleKeyChunk(const SendType& origin, const QByteArray& chunk)
 {
-    QByteArray& pending = m_keyBuffer[origin.name];
-    pending.append(chunk);
-    int at = 0;
-    for (; at + 4 <= pending.size(); at += 4)
-        handleKeyCode(littleEndian32(pending, at));
-    pending.remove(0, at);
+    const int whole = chunk.size() / 4 * 4;
+    for (int at = 0; at < whole; at += 4)
+        handleKeyCode(littleEndian32(chunk, at));
+    if (whole > 0)
+        frameTaken(origin.name);
+    junkDropped(origin.name, chunk.size() - whole, "no whole key code");
 }
 
 void CMsgHandle::handleKeyCode(int code)
@@ -189,8 +230,14 @@ void CMsgHandle::handleKeyCode(int code)
         if (fd >= 0) {
             unsigned char bytes[4];
             qToLittleEndian<quint32>(quint32(::getpid()), bytes);
-            if (::write(fd, bytes, sizeof bytes) != ssize_t(sizeof bytes))
-                qCWarning(lcDevices) << "CMsgHandle: writing the process id to the key server failed";
+            // A key server that has gone makes this an error, not a signal
+            // that ends the console; the fallback device is no socket.
+            ssize_t written = ::send(fd, bytes, sizeof bytes, MSG_NOSIGNAL);
+            if (written < 0 && errno == ENOTSOCK)
+                written = ::write(fd, bytes, sizeof bytes);
+            if (written != ssize_t(sizeof bytes))
+                qCWarning(lcDevices) << "CMsgHandle: writing the process id to the key server failed:"
+                                     << (written < 0 ? strerror(errno) : "written in part");
         }
         return;
     }
@@ -199,10 +246,12 @@ void CMsgHandle::handleKeyCode(int code)
 
 void CMsgHandle::handleEncoderChunk(const QByteArray& chunk)
 {
+    const QString port = QStringLiteral("ENCODER_DEV_FD");
     if (chunk.size() < 4) {
-        qCDebug(lcDevices) << "CMsgHandle: encoder read of" << chunk.size() << "bytes dropped";
+        junkDropped(port, chunk.size(), "no whole encoder code");
         return;
     }
+    frameTaken(port);
     const int code = littleEndian32(chunk);
     const qint64 now = m_clock();
     // -1: no earlier step to measure from.
@@ -225,9 +274,10 @@ void CMsgHandle::handleEncoderChunk(const QByteArray& chunk)
 
 void CMsgHandle::handleFaderChunk(const QByteArray& chunk)
 {
+    const QString port = QStringLiteral("FADER_FD");
     const int sizeBefore = m_faderBuffer.size();
-    appendCapped(m_faderBuffer, chunk, "fader");
-    qCDebug(lcDevices) << "==========CMsgHandle::AllDataAnalysis fader============" << m_faderBuffer.toHex(' ');
+    junkDropped(port, appendCapped(m_faderBuffer, chunk), "buffer full");
+    qCDebug(lcDeviceTraffic) << "==========CMsgHandle::AllDataAnalysis fader============" << m_faderBuffer.toHex(' ');
     while (takeFaderFrame()) {
     }
     // A report read in many small pieces is waited for while it comes: its
@@ -235,7 +285,7 @@ void CMsgHandle::handleFaderChunk(const QByteArray& chunk)
     if (faderReportOnItsWay(m_faderBuffer))
         m_faderStalePasses = 0;
     else
-        applyStaleRule(m_faderBuffer, sizeBefore, m_faderStalePasses);
+        junkDropped(port, applyStaleRule(m_faderBuffer, sizeBefore, m_faderStalePasses), "no frame");
 }
 
 // Takes one frame off the fader buffer; false when nothing more can be taken
@@ -248,6 +298,7 @@ bool CMsgHandle::takeFaderFrame()
     if (const int at = buffer.indexOf(FaderModeAnswer); at >= 0) {
         if (buffer.size() - at < 5)
             return false;
+        frameTaken(faderPort.name);
         emit sigCheck(faderPort, buffer.mid(at, 4));
         if (byteAt(buffer, at + 3) == 0)
             comCon::SysData.modeBytes[5] = byteAt(buffer, at + 4);
@@ -255,6 +306,7 @@ bool CMsgHandle::takeFaderFrame()
         return true;
     }
     if (const int at = buffer.indexOf(FaderCorrection); at >= 0) {
+        frameTaken(faderPort.name);
         emit sigFaderCorrect();
         buffer.remove(at, 3);
         return true;
@@ -267,6 +319,7 @@ bool CMsgHandle::takeFaderFrame()
         const int length = byteAt(buffer, at + 3);
         if (buffer.size() - at < length + 4)
             return false;
+        frameTaken(faderPort.name);
         if (length > 0)
             FaderHandle(buffer.mid(at + 4, length - 1));
         buffer.remove(0, at + 4 + length);
@@ -276,8 +329,12 @@ bool CMsgHandle::takeFaderFrame()
         if (buffer.size() - at <= 2)
             return false;
         const unsigned char kind = byteAt(buffer, at + 2);
-        if (kind == 0xF0 || kind == 0xFA || kind == 0xFB)
+        if (kind == 0xF0 || kind == 0xFA || kind == 0xFB) {
+            frameTaken(faderPort.name);
             emit sigCheck(faderPort, buffer.mid(at, 3));
+        } else {
+            junkDropped(faderPort.name, 3, "unknown acknowledgement");
+        }
         buffer.remove(at, 3);
         return true;
     }
@@ -287,10 +344,12 @@ bool CMsgHandle::takeFaderFrame()
 void CMsgHandle::handleControlBoardChunk(const SendType& origin, const QByteArray& chunk)
 {
     const int sizeBefore = m_controlBoardBuffer.size();
-    appendCapped(m_controlBoardBuffer, chunk, "GAIN_FX_FD");
+    junkDropped(origin.name, appendCapped(m_controlBoardBuffer, chunk), "buffer full");
     while (takeControlBoardFrame(origin)) {
+        frameTaken(origin.name);
     }
-    applyStaleRule(m_controlBoardBuffer, sizeBefore, m_controlBoardStalePasses);
+    junkDropped(origin.name, applyStaleRule(m_controlBoardBuffer, sizeBefore, m_controlBoardStalePasses),
+                "no frame");
 }
 
 namespace {
@@ -350,23 +409,23 @@ bool CMsgHandle::takeControlBoardFrame(const SendType& origin)
             emit sigScreenState(byteAt(frame, 7));
             break;
         case BoardAnswer::DspAck:
-            qCDebug(lcDevices) << "GAIN_FX_FD DSP:" << frame.toHex(' ');
+            qCDebug(lcDeviceTraffic) << "GAIN_FX_FD DSP:" << frame.toHex(' ');
             emit sigCheck(origin, key);
             break;
         case BoardAnswer::Reply:
-            qCDebug(lcDevices) << "GAIN_FX_FD DSP DspReply:" << frame.toHex(' ');
+            qCDebug(lcDeviceTraffic) << "GAIN_FX_FD DSP DspReply:" << frame.toHex(' ');
             emit sigCheck(origin, key);
             break;
         case BoardAnswer::GainAck:
-            qCDebug(lcDevices) << "GAIN_FX_FD1:" << frame.toHex(' ');
+            qCDebug(lcDeviceTraffic) << "GAIN_FX_FD1:" << frame.toHex(' ');
             emit sigCheck(SendType(QStringLiteral("GAIN_FD")), key);
             break;
         case BoardAnswer::EffectAck:
-            qCDebug(lcDevices) << "GAIN_FX_FD2:" << frame.toHex(' ');
+            qCDebug(lcDeviceTraffic) << "GAIN_FX_FD2:" << frame.toHex(' ');
             emit sigCheck(origin, key);
             break;
         case BoardAnswer::Ack3:
-            qCDebug(lcDevices) << "GAIN_FX_FD3:" << frame.toHex(' ');
+            qCDebug(lcDeviceTraffic) << "GAIN_FX_FD3:" << frame.toHex(' ');
             emit sigCheck(origin, key);
             break;
         case BoardAnswer::ProcessorStatus:
@@ -404,7 +463,7 @@ void CMsgHandle::handlePeerChunk(const SendType& origin, const QByteArray& chunk
 {
     QByteArray residue = m_peerResidue.value(origin);
     const int sizeBefore = residue.size();
-    appendCapped(residue, chunk, "peer");
+    junkDropped(portText(origin), appendCapped(residue, chunk), "buffer full");
     DataAnalysis(origin, residue);
 
     // At most one central-control frame per chunk, as the controller sends them.
@@ -413,6 +472,7 @@ void CMsgHandle::handlePeerChunk(const SendType& origin, const QByteArray& chunk
         if (residue.size() - at >= length + 4) {
             const QByteArray body = residue.mid(at + 4, length);
             residue.remove(at, length + 4);
+            frameTaken(portText(origin));
             msgHandle_CTL(origin, body);
         }
     }
@@ -442,13 +502,14 @@ void CMsgHandle::applyPurgeRule(const SendType& peer, QByteArray& residue, int s
         const qint8 count = qint8(m_unchangedCount.value(peer) + 1);
         m_unchangedCount.insert(peer, count);
         if (count > MaxStalePasses) {
+            junkDropped(portText(peer), residue.size(), "no frame");
             residue.clear();
             m_unchangedCount.insert(peer, 0);
             m_growingCount.insert(peer, 0);
         } else {
             m_growingCount.insert(peer, 0);
         }
-        qCDebug(lcDevices) << "CMsgHandle::DataAnalysis Unchange" << count << residue.toHex(' ');
+        qCDebug(lcDeviceTraffic) << "CMsgHandle::DataAnalysis Unchange" << count << residue.toHex(' ');
     } else if (sizeAfter > sizeBefore) {
         if (!m_growingCount.contains(peer)) {
             m_growingCount.insert(peer, 1);
@@ -457,11 +518,12 @@ void CMsgHandle::applyPurgeRule(const SendType& peer, QByteArray& residue, int s
         const qint8 count = qint8(m_growingCount.value(peer) + 1);
         m_growingCount.insert(peer, count);
         if (count > MaxGrowingPasses) {
+            junkDropped(portText(peer), residue.size(), "no frame");
             residue.clear();
             m_growingCount.insert(peer, 0);
         }
         m_unchangedCount.insert(peer, 0);
-        qCDebug(lcDevices) << "CMsgHandle::DataAnalysis Increase" << count << residue.toHex(' ');
+        qCDebug(lcDeviceTraffic) << "CMsgHandle::DataAnalysis Increase" << count << residue.toHex(' ');
     }
 }
 
@@ -472,6 +534,9 @@ void CMsgHandle::handleExpansionChunk(const SendType& origin, const QByteArray& 
     if (!decoder)
         decoder = std::make_shared<ExpansionDecoder>(origin.name);
     const ExpansionDecoder::Output out = decoder->feed(chunk);
+    junkDropped(origin.name, out.junkBytes, "no frame");
+    if (out.framesDecoded > 0)
+        frameTaken(origin.name);
     for (const QByteArray& key : out.acknowledged)
         emit sigCheck(origin, key);
     for (const QByteArray& reply : out.replies)

@@ -14,6 +14,7 @@
 // taken by the message thread, under m_exportMutex.
 
 #include "core/comcon_types.h"
+#include "core/failure_run.h"
 #include "devices/read_queue.h"
 
 #include <QByteArray>
@@ -45,6 +46,9 @@ public:
     // fader and control-board buffers, are given up as junk.
     static constexpr int MaxStalePasses = 10;
     static constexpr int MaxGrowingPasses = 30;
+
+    // Ports (network peers among them) whose run of junk is followed at once.
+    static constexpr int MaxJunkRuns = 64;
 
     explicit CMsgHandle(ReadQueue& queue, QObject* parent = nullptr, Clock clock = Clock());
     ~CMsgHandle() override;     // stop()
@@ -195,6 +199,12 @@ private:
     void handleExpansionChunk(const SendType& origin, const QByteArray& chunk);
     void handleHotplugChunk(const QByteArray& chunk);
     void applyPurgeRule(const SendType& peer, QByteArray& residue, int sizeBefore);
+    // Junk (bytes a port delivered that belong to no frame) is logged once
+    // per run of it on a port; the next frame taken on the port ends the run
+    // with one line that says how much there was.
+    static QString portText(const SendType& origin);
+    void junkDropped(const QString& port, qint64 bytes, const char* why);
+    void frameTaken(const QString& port);
     // One step of the frame search in a peer residue; false when nothing
     // more can be taken until more bytes arrive.
     bool takeReplyFrame(const SendType& peer, QByteArray& residue, int at);
@@ -231,7 +241,6 @@ private:
     std::atomic<bool> m_stopRequested{false};
 
     // Message thread only.
-    QHash<QString, QByteArray> m_keyBuffer;         // a key code split over reads, per port
     std::optional<qint64> m_lastKeyTime;
     std::optional<qint64> m_lastTapTime;
     int m_keyInterval = 0;
@@ -246,6 +255,7 @@ private:
     QHash<SendType, qint8> m_unchangedCount;
     QHash<SendType, qint8> m_growingCount;
     QHash<QString, std::shared_ptr<ExpansionDecoder>> m_expansionDecoders;
+    QHash<QString, FailureRun> m_junk;              // ports in a run of junk, by portText
     unionCH m_layerReturn;                          // selected again when the matrix or DCA layer is left
     int m_eqRecord = -1;                            // record and EQ band _EQ_Data steps
     int m_eqBand = 0;

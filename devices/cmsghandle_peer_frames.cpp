@@ -37,12 +37,12 @@ void CMsgHandle::DataAnalysis(const SendType& origin, QByteArray& residue)
     // standing behind it until it completes or the residue is purged.
     for (;;) {
         if (const int at = residue.indexOf(ReplyHeader); at >= 0) {
-            qCDebug(lcDevices) << "<<<<<<<<<<<<<<<<<<<< reply received:" << residue.toHex(' ');
+            qCDebug(lcDeviceTraffic) << "<<<<<<<<<<<<<<<<<<<< reply received:" << residue.toHex(' ');
             if (!takeReplyFrame(origin, residue, at))
                 return;
         } else if (const int at = residue.indexOf(RequestHeader); at >= 0) {
-            qCDebug(lcDevices) << "<<<<<<<<<<<<<<<<<<<< request received:" << origin.name << origin.ip
-                               << residue.toHex(' ');
+            qCDebug(lcDeviceTraffic) << "<<<<<<<<<<<<<<<<<<<< request received:" << origin.name << origin.ip
+                                     << residue.toHex(' ');
             if (!takeRequestFrame(origin, residue, at))
                 return;
         } else {
@@ -57,6 +57,7 @@ bool CMsgHandle::takeReplyFrame(const SendType& origin, QByteArray& residue, int
         return false;
     const int length = lengthAt(residue, at);
     if (length == 0) {
+        frameTaken(portText(origin));
         response(origin, residue.mid(at, HeaderBytes));
         residue.remove(at, HeaderBytes);
         return true;
@@ -64,6 +65,7 @@ bool CMsgHandle::takeReplyFrame(const SendType& origin, QByteArray& residue, int
     if (residue.size() - at - HeaderBytes < length)
         return false;
     if (sumMatches(residue, at, length)) {
+        frameTaken(portText(origin));
         response(origin, residue.mid(at, HeaderBytes + length));
         const QByteArray payload = residue.mid(at + HeaderBytes, length - 1);
         residue.remove(0, at + HeaderBytes + length);
@@ -71,14 +73,16 @@ bool CMsgHandle::takeReplyFrame(const SendType& origin, QByteArray& residue, int
         return true;
     }
     if (residue.indexOf(ReplyHeader, at + 3) < 0) {
-        qCDebug(lcDevices) << "======================error1" << residue.toHex(' ');
+        qCDebug(lcDeviceTraffic) << "======================error1" << residue.toHex(' ');
+        junkDropped(portText(origin), at + HeaderBytes + length, "bad sum");
         residue.remove(0, at + HeaderBytes + length);
-        qCDebug(lcDevices) << "======================error2" << residue.toHex(' ');
+        qCDebug(lcDeviceTraffic) << "======================error2" << residue.toHex(' ');
     } else {
         // Another reply starts inside this one: only the header is dropped.
-        qCDebug(lcDevices) << "====================== data error 1 ========================";
+        qCDebug(lcDeviceTraffic) << "====================== data error 1 ========================";
+        junkDropped(portText(origin), at + 4, "bad sum");
         residue.remove(0, at + 4);
-        qCDebug(lcDevices) << at << "data error:" << residue.toHex(' ');
+        qCDebug(lcDeviceTraffic) << at << "data error:" << residue.toHex(' ');
     }
     return true;
 }
@@ -90,28 +94,31 @@ bool CMsgHandle::takeRequestFrame(const SendType& origin, QByteArray& residue, i
     const int length = lengthAt(residue, at);
     if (length > 0 && residue.size() - at - HeaderBytes >= length) {
         const bool good = sumMatches(residue, at, length);
-        qCDebug(lcDevices) << "PC SIZE" << length << good;
+        qCDebug(lcDeviceTraffic) << "PC SIZE" << length << good;
         if (good) {
+            frameTaken(portText(origin));
             const unsigned char serial = static_cast<unsigned char>(residue.at(at + 3));
             const QByteArray payload = residue.mid(at + HeaderBytes, length - 1);
             residue.remove(0, at + HeaderBytes + length);
             // Serial 0 asks for no reply; an empty result is answered FD 32 E2 s 00 00.
             SendPack reply;
             reply.data = comCon::DataToCheckout(serial, PCDataHandle(origin, payload));
-            qCDebug(lcDevices) << ">>> Reply" << reply.data.size() << reply.data.toHex(' ');
+            qCDebug(lcDeviceTraffic) << ">>> Reply" << reply.data.size() << reply.data.toHex(' ');
             if (!reply.data.isEmpty())
                 emit sigWrite(origin, reply);
             return true;
         }
         const int next = residue.indexOf(RequestHeader, at + 3);
         if (next < 0) {
-            qCDebug(lcDevices) << "======================error1" << residue.toHex(' ');
+            qCDebug(lcDeviceTraffic) << "======================error1" << residue.toHex(' ');
+            junkDropped(portText(origin), at + HeaderBytes + length, "bad sum");
             residue.remove(0, at + HeaderBytes + length);
-            qCDebug(lcDevices) << "======================error2" << residue.toHex(' ');
+            qCDebug(lcDeviceTraffic) << "======================error2" << residue.toHex(' ');
         } else {
-            qCDebug(lcDevices) << "====================== data error3 ========================";
+            qCDebug(lcDeviceTraffic) << "====================== data error3 ========================";
+            junkDropped(portText(origin), at + 4, "bad sum");
             residue.remove(0, at + 4);
-            qCDebug(lcDevices) << at << next << "data error:" << residue.toHex(' ');
+            qCDebug(lcDeviceTraffic) << at << next << "data error:" << residue.toHex(' ');
         }
         return true;
     }
@@ -119,10 +126,11 @@ bool CMsgHandle::takeRequestFrame(const SendType& origin, QByteArray& residue, i
     // follows, which shows this one to be false.
     if (residue.indexOf(RequestHeader, at + 3) < 0)
         return false;
-    qCDebug(lcDevices) << "====================== data error ========================" << at << "data error1:"
-                       << residue.toHex(' ');
+    qCDebug(lcDeviceTraffic) << "====================== data error ========================" << at << "data error1:"
+                             << residue.toHex(' ');
+    junkDropped(portText(origin), at + 4, "false header");
     residue.remove(0, at + 4);
-    qCDebug(lcDevices) << at << "data error2:" << residue.toHex(' ');
+    qCDebug(lcDeviceTraffic) << at << "data error2:" << residue.toHex(' ');
     return true;
 }
 

@@ -94,13 +94,20 @@ void MultiplexDemux::feed(const QByteArray& bytes)
             break;
         const QByteArray payload = m_buffer.mid(start + HeaderSize, length);
         m_buffer.remove(0, start + HeaderSize + length);
+        if (m_noise.inRun()) {
+            const qint64 drops = m_noise.events();
+            qCInfo(lcDevices) << "multiplex line delivers frames again after" << m_noise.succeeded()
+                              << "bytes dropped from a full buffer," << drops << "times";
+        }
         m_handler(port, payload);
     }
     if (m_buffer.size() > BufferCap) {
         // Only bytes in front of the last possible frame go: they would be
         // dropped with that frame anyway.
         const int excess = m_buffer.size() - BufferCap;
-        qCWarning(lcDevices) << "multiplex buffer full, dropping" << excess << "bytes";
+        if (m_noise.failed(excess))
+            qCWarning(lcDevices) << "multiplex buffer full, dropping" << excess
+                                 << "bytes - more dropped before the next frame is counted, not logged";
         m_buffer.remove(0, excess);
     }
 }

@@ -11,6 +11,7 @@
 // is no checksum; the payloads carry their own frames.
 
 #include "core/comcon_types.h"
+#include "core/failure_run.h"
 
 #include <QByteArray>
 #include <QString>
@@ -63,4 +64,5 @@ public:
 private:
     QByteArray m_buffer;    // touched only by the reader thread
     FrameHandler m_handler;
+    FailureRun m_noise;     // bytes dropped from the full buffer since the last frame (reader thread)
 };

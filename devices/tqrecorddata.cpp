@@ -1,10 +1,12 @@
 #include "devices/tqrecorddata.h"
 
+#include "core/failure_run.h"
 #include "core/platform.h"
 #include "devices/devices_log.h"
 #include "devices/dspthread.h"
 #include "devices/spectrumanalyser.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 
@@ -121,7 +123,12 @@ void TQRecordData::record()
         m_pendingBegin = m_pendingEnd = m_exportBegin = 0;
         m_passCounter = 0;
 
+        // Reads that bring nothing (the stream's writer has gone) are a run
+        // of failures: said once, waited out like a missing device with the
+        // meters empty, and the stream's return says how long it was away.
+        FailureRun emptyReads;
         while (!m_stopped) {
+            markUnfilled();
             const long frames = read_pcm_data_R(&pcm, reinterpret_cast<unsigned char*>(m_block.data()),
                                                 DspThread::BlockFrames);
             if (frames < 0) {
@@ -132,6 +139,16 @@ void TQRecordData::record()
                     break;
                 continue;
             }
+            if (frames == 0 || stillUnfilled()) {
+                if (emptyReads.failed())
+                    qCWarning(lcDevices) << "capture: the stream gives nothing; retrying every" << m_retryMs.load()
+                                         << "ms";
+                m_levelWorker->clearLevels();
+                pause(m_retryMs);
+                continue;
+            }
+            if (emptyReads.inRun())
+                qCInfo(lcDevices) << "capture: the stream is back after" << emptyReads.succeeded() << "empty reads";
             handleBlock(frames);
         }
         if (pcm.handle)
@@ -139,6 +156,27 @@ void TQRecordData::record()
         closeCapture(&pcm);
     }
     emit recordStop(0);
+}
+
+// A source can report a block read without having filled it: ALSA's file
+// plugin does when its stream has no writer any more, or a plain file is at
+// its end. Before each read the block's first frame gets a word in every
+// slot that no stream carries in all of them at once; still there after the
+// read, nothing arrived.
+namespace {
+constexpr quint32 UnfilledMark = 0xAD21565Au;
+} // namespace
+
+void TQRecordData::markUnfilled()
+{
+    auto* words = reinterpret_cast<quint32*>(m_block.data());
+    std::fill(words, words + DspThread::FrameBytes / 4, UnfilledMark);
+}
+
+bool TQRecordData::stillUnfilled() const
+{
+    const auto* words = reinterpret_cast<const quint32*>(m_block.constData());
+    return std::all_of(words, words + DspThread::FrameBytes / 4, [](quint32 word) { return word == UnfilledMark; });
 }
 
 void TQRecordData::handleBlock(long frames)

@@ -76,6 +76,10 @@ protected:
 private:
     void record();
     bool openDevice(pcm_container* pcm);
+    // Marks the block before a read, to tell afterwards whether the read
+    // filled it.
+    void markUnfilled();
+    bool stillUnfilled() const;
     void handleBlock(long frames);
     void appendAnalysisSamples(long frames);
     void countPass();

@@ -49,6 +49,8 @@ private slots:
 
     void decoding_data();
     void decoding();
+    void framesAndJunkAreCounted_data();
+    void framesAndJunkAreCounted();
     void shortDataFrameWaitsForOneMoreByte();
     void framesSplitIntoSingleBytes();
     void headerSplitAcrossPieces();
@@ -224,6 +226,10 @@ void ExpansionTest::decoding_data()
         << QByteArray();
     QTest::newRow("acknowledgement with a wrong sum")
         << hex("AF32A1 07 04 F1030101 F5") << L{} << L{} << false << untouched << QByteArray();
+    // With no acknowledgement behind it a bad one goes up to its sum byte,
+    // whatever its data looked like.
+    QTest::newRow("acknowledgement with a wrong sum holding a data frame")
+        << hex("AF32A1 07 08 FA21D4 05 02 0901 0A 00") << L{} << L{} << false << untouched << QByteArray();
     QTest::newRow("bad acknowledgement, then a good one")
         << hex("AF32A1 07 02 F103 00 AF32A1 08 00") << L{hex("AF32A108")} << L{} << false << untouched
         << QByteArray();
@@ -279,6 +285,34 @@ void ExpansionTest::decoding()
     const Bits b = bits();
     QCOMPARE((QList<int>{b.present, b.woken, b.sound, b.bridge}), bitsAfter);
     QCOMPARE(decoder.residue().toHex(' '), residue.toHex(' '));
+}
+
+// What one piece of input to a fresh decoder gives: frames with a good sum,
+// and bytes dropped as belonging to none.
+void ExpansionTest::framesAndJunkAreCounted_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<int>("junk");
+    QTest::newRow("good frames only") << hex("FA21D4 05 04 F1030203 F9 AF32A1 07 00") << 2 << 0;
+    QTest::newRow("garbage before a frame") << hex("010203 AF32A1 07 00") << 1 << 3;
+    QTest::newRow("garbage only, a header's start kept") << hex("0102030405 AF32") << 0 << 5;
+    // The frame up to its sum byte, then that byte as garbage.
+    QTest::newRow("acknowledgement with a wrong sum") << hex("AF32A1 07 04 F1030101 F5") << 0 << 10;
+    // Only the header and serial: the next header may start inside it.
+    QTest::newRow("data frame with a wrong sum, then a good one")
+        << hex("FA21D4 05 04 F1030203 00 FA21D4 06 04 F1010000 F2") << 1 << 10;
+}
+
+void ExpansionTest::framesAndJunkAreCounted()
+{
+    QFETCH(QByteArray, input);
+    QFETCH(int, frames);
+    QFETCH(int, junk);
+    ExpansionDecoder decoder(QStringLiteral("SLAVE_A"));
+    const ExpansionDecoder::Output out = decoder.feed(input);
+    QCOMPARE(out.framesDecoded, frames);
+    QCOMPARE(out.junkBytes, junk);
 }
 
 void ExpansionTest::shortDataFrameWaitsForOneMoreByte()

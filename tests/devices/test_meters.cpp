@@ -1,5 +1,6 @@
 // Meter decoding of captured blocks, the meter scale, and the capture thread
-// end to end on ALSA's file plugin fed with a synthetic meter stream.
+// end to end on ALSA's file plugin fed with a synthetic meter stream, looped
+// through a FIFO as fast as the capture takes it.
 
 #include "core/comcon.h"
 #include "core/platform.h"
@@ -42,7 +43,7 @@ QVector<double> steady(double dB, int count = 48)
 }
 
 // Blocks whose stereo samples carry a full-scale 1500 Hz sine (32 samples a
-// period, so the repeated last block keeps it seamless).
+// period, so the looped blocks keep it seamless).
 void putSine(Block& block)
 {
     for (int f = 0; f < 512; ++f) {
@@ -100,8 +101,7 @@ private:
 void MetersTest::initTestCase()
 {
     // A private capture device: ALSA's file plugin over the null device, fed
-    // from a stream file this test writes (the capture reads it at once; after
-    // its end the last block repeats).
+    // from a FIFO into which each test loops its stream (LoopedStreamFifo).
     m_alsaConfig = m_env.path("/meter_alsa.conf");
     const QByteArray config =
         "pcm.vevoro_meter_capture {\n"
@@ -348,7 +348,7 @@ void MetersTest::captureEndToEnd()
         putSine(block);
         stream += block.bytes();
     }
-    QVERIFY(m_env.writeFile("/meter_stream.raw", stream));
+    const LoopedStreamFifo feed(m_env.path("/meter_stream.raw"), stream);
 
     TQRecordData capture;
     QSignalSpy spectra(&capture, &TQRecordData::spectrumChanged);
@@ -376,7 +376,7 @@ void MetersTest::exportEvery102ndPass()
     Block block;
     for (int f = 0; f < 512; ++f)
         block.setSample(f, 0, f);
-    QVERIFY(m_env.writeFile("/meter_stream.raw", block.bytes()));
+    const LoopedStreamFifo feed(m_env.path("/meter_stream.raw"), block.bytes());
 
     TQRecordData capture;
     // In order of arrival in this thread: 'E' an export, 'S' a spectrum.
@@ -419,7 +419,7 @@ void MetersTest::unseenPassesKeepTheExportAndComputeNothing()
             block.setSample(f, 0, 512 * b + f);
         stream += block.bytes();
     }
-    QVERIFY(m_env.writeFile("/meter_stream.raw", stream));
+    const LoopedStreamFifo feed(m_env.path("/meter_stream.raw"), stream);
 
     TQRecordData capture;
     QSignalSpy spectra(&capture, &TQRecordData::spectrumChanged);
@@ -448,7 +448,7 @@ void MetersTest::aWantedSpectrumStartsFromTheNewestWindow()
         putSine(block);
         stream += block.bytes();
     }
-    QVERIFY(m_env.writeFile("/meter_stream.raw", stream));
+    const LoopedStreamFifo feed(m_env.path("/meter_stream.raw"), stream);
 
     TQRecordData capture;
     QSignalSpy spectra(&capture, &TQRecordData::spectrumChanged);

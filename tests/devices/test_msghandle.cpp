@@ -89,15 +89,33 @@ private slots:
         QVERIFY(queue.takeAll().isEmpty());
     }
 
-    void everyWholeKeyCodeIsHandledAndASplitCodeWaits()
+    // The key devices read whole codes. Every whole code of a read is
+    // handled in order; a tail that is no whole code is dropped, never
+    // carried into the next read, where it would shift every later code.
+    void theWholeKeyCodesOfEachReadAreHandled_data()
     {
+        QTest::addColumn<QList<QByteArray>>("reads");
+        QTest::addColumn<QList<int>>("codes");
+        QTest::newRow("two codes and half of a third, then its other half")
+            << QList<QByteArray>{code(50) + code(51) + code(52).left(2), code(52).mid(2)} << QList<int>{50, 51};
+        QTest::newRow("two stray bytes, then a code") << QList<QByteArray>{hex("0000"), code(1012)}
+                                                      << QList<int>{1012};
+        QTest::newRow("a code and a stray byte, then two codes")
+            << QList<QByteArray>{code(50) + hex("07"), code(51) + code(52)} << QList<int>{50, 51, 52};
+    }
+
+    void theWholeKeyCodesOfEachReadAreHandled()
+    {
+        QFETCH(QList<QByteArray>, reads);
+        QFETCH(QList<int>, codes);
         ReadQueue queue;
         RecordingHub hub(queue);
-        hub.feed("UNIX_KEY_FD", code(50) + code(51) + code(52).left(2));
-        QCOMPARE(hub.keys.size(), 2);
-        hub.feed("UNIX_KEY_FD", code(52).mid(2));
-        QCOMPARE(hub.keys.size(), 3);
-        QCOMPARE(hub.keys.at(2).first, 52);
+        for (const QByteArray& read : reads)
+            hub.feed("SOUND_KEY_FD", read);
+        QList<int> handled;
+        for (const auto& key : hub.keys)
+            handled.append(key.first);
+        QCOMPARE(handled, codes);
     }
 
     void tapIntervalsComeInPairs()

@@ -2,6 +2,7 @@
 // ports, wrapping outgoing payloads, and the write-progress marker.
 
 #include "devices/multiplex.h"
+#include "log_capture.h"
 
 #include <QtTest>
 
@@ -79,13 +80,18 @@ void MultiplexTest::noiseIsCapped()
 {
     QStringList taken;
     MultiplexDemux demux([&](int port, const QByteArray& payload) { taken.append(frameText(port, payload)); });
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("multiplex buffer full"));
-    demux.feed(QByteArray(MultiplexDemux::BufferCap + 100, '\x55'));
+    LogCapture log;
+    // Read after read of noise: the cap drops it, and says so once.
+    for (int read = 0; read < 3; ++read)
+        demux.feed(QByteArray(MultiplexDemux::BufferCap + 100, '\x55'));
     QCOMPARE(demux.buffered(), MultiplexDemux::BufferCap);
-    // A frame after the noise still arrives.
+    QCOMPARE(LogCapture::count(QStringLiteral("multiplex buffer full")), 1);
+    // A frame after the noise still arrives, and says how much went.
     demux.feed(hex("c8b4e1 fb 0001 7f"));
     QCOMPARE(taken, QStringList{"fb:7f"});
     QCOMPARE(demux.buffered(), 0);
+    const int dropped = 100 + 2 * (MultiplexDemux::BufferCap + 100);
+    QCOMPARE(LogCapture::count(QStringLiteral("frames again after %1 bytes").arg(dropped)), 1);
 }
 
 void MultiplexTest::largestFrameFitsBehindNoise()

@@ -6,6 +6,7 @@
 #include "device_harness.h"
 #include "devices/cdownreadport.h"
 #include "devices/serial_port.h"
+#include "log_capture.h"
 #include "testenvironment.h"
 #include "thread_spy.h"
 
@@ -24,39 +25,9 @@ QByteArray hex(const char* text)
 }
 
 // Collects the lines the devices library logs (from any thread).
-class LogCapture {
+class DeviceLogCapture : public LogCapture {
 public:
-    LogCapture()
-    {
-        QLoggingCategory::setFilterRules(QStringLiteral("vevoro.devices.debug=true"));
-        s_lines.clear();
-        m_previous = qInstallMessageHandler(&LogCapture::handler);
-    }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-
-    static QStringList lines()
-    {
-        QMutexLocker locker(&s_mutex);
-        return s_lines;
-    }
-    static int count(const QString& text)
-    {
-        int n = 0;
-        for (const QString& line : lines())
-            n += line.contains(text) ? 1 : 0;
-        return n;
-    }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext&, const QString& message)
-    {
-        QMutexLocker locker(&s_mutex);
-        s_lines.append(message);
-    }
-
-    QtMessageHandler m_previous;
-    static inline QMutex s_mutex;
-    static inline QStringList s_lines;
+    DeviceLogCapture() : LogCapture(QStringLiteral("vevoro.devices.debug=true")) {}
 };
 
 } // namespace
@@ -207,7 +178,7 @@ void ReadPortTest::everyPolledPortReachesTheQueue()
 
 void ReadPortTest::missingDevicesAreLeftOut()
 {
-    LogCapture log;
+    DeviceLogCapture log;
     startConsole(DeviceHarness::SerialLines | DeviceHarness::SoundKeyDevice);
     for (const char* name : {"ENCODER_DEV_FD", "LED_DEV_FD", "UNIX_KEY_FD"})
         QVERIFY2(!comCon::portDescriptors().contains(QLatin1String(name)), name);
@@ -237,7 +208,7 @@ void ReadPortTest::keyServerMissingFallsBackToTheKeyDevice()
 
 void ReadPortTest::emptyTableEndsTheThread()
 {
-    LogCapture log;
+    DeviceLogCapture log;
     reader = std::make_unique<CDownReadPort>();
     comCon::clearPortDescriptors();
     reader->start();
@@ -248,7 +219,7 @@ void ReadPortTest::emptyTableEndsTheThread()
 
 void ReadPortTest::ledDeviceIsNeverPolled()
 {
-    LogCapture log;
+    DeviceLogCapture log;
     startConsole();
     QVERIFY(waitUntil([] { return LogCapture::count("add fd") >= comCon::portDescriptors().size() - 1; }));
     for (const QString& line : LogCapture::lines())
@@ -375,7 +346,7 @@ void ReadPortTest::peerPortTextIsTheRawForm()
 
 void ReadPortTest::multiplexedLineSplitsIntoLogicalPorts()
 {
-    LogCapture log;
+    DeviceLogCapture log;
     startConsole(DeviceHarness::SerialLines);
     // Garbage, four frames (one per port), an unknown port and an empty
     // payload waiting for one more byte, all in one write.
@@ -414,7 +385,7 @@ void ReadPortTest::multiplexedFrameSplitOverReads()
 
 void ReadPortTest::pollSetLosesAndRegainsAPort()
 {
-    LogCapture log;
+    DeviceLogCapture log;
     startConsole(DeviceHarness::SerialLines);
     QVERIFY(waitUntil([] { return LogCapture::count("add fd") >= comCon::portDescriptors().size(); }));
     reader->onDeleteEpollFb(SendType("FADER_FD"));
@@ -437,7 +408,7 @@ void ReadPortTest::pollSetLosesAndRegainsAPort()
 
 void ReadPortTest::keyServerEndOfFileLeavesThePollSet()
 {
-    LogCapture log;
+    DeviceLogCapture log;
     startConsole();
     harness->keyServer()->closeClient();
     QVERIFY(waitUntil([] { return LogCapture::count("end of file") == 1; }));
@@ -450,7 +421,7 @@ void ReadPortTest::keyServerEndOfFileLeavesThePollSet()
 
 void ReadPortTest::hotplugFromAProcessIsDropped()
 {
-    LogCapture log;
+    DeviceLogCapture log;
     startConsole(DeviceHarness::SerialLines);
     if (!comCon::portDescriptors().contains("NET_HOTPLUG_FD"))
         QSKIP("the sandbox refuses the hot-plug socket");

@@ -8,6 +8,7 @@
 #include <QSocketNotifier>
 #include <QThread>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <cstdlib>
@@ -64,6 +65,46 @@ void removeEntry(const QString& path)
 void fail(const char* what, const QString& detail)
 {
     qFatal("device harness: %s %s: %s", what, qPrintable(detail), std::strerror(errno));
+}
+
+// A raw pseudo-terminal pair at the speed no console rate has: the master
+// (non-blocking) and the slave's path and descriptor.
+struct PtyPair {
+    int master = -1;
+    int slave = -1;
+    QByteArray slavePath;
+};
+
+PtyPair openPty(const QString& portName)
+{
+    PtyPair pair;
+    pair.master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (pair.master < 0 || ::grantpt(pair.master) != 0 || ::unlockpt(pair.master) != 0)
+        fail("pseudo-terminal for", portName);
+    char slavePath[128];
+    if (::ptsname_r(pair.master, slavePath, sizeof slavePath) != 0)
+        fail("ptsname for", portName);
+    pair.slavePath = slavePath;
+    pair.slave = ::open(slavePath, O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (pair.slave < 0)
+        fail("open", QLatin1String(slavePath));
+    termios t{};
+    ::tcgetattr(pair.slave, &t);
+    ::cfmakeraw(&t);
+    ::cfsetispeed(&t, InitialSpeed);
+    ::cfsetospeed(&t, InitialSpeed);
+    ::tcsetattr(pair.slave, TCSANOW, &t);
+    return pair;
+}
+
+// Read-write: never blocks, and keeps both ends present so the console's
+// open does not block either.
+int openFifoEnd(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        fail("open", QString::fromLocal8Bit(path));
+    return fd;
 }
 
 } // namespace
@@ -214,6 +255,14 @@ QList<quint32> KeyServer::receivedWords() const
     return words;
 }
 
+void KeyServer::stopReading()
+{
+    QMetaObject::invokeMethod(this, [this] {
+        if (m_client)
+            ::shutdown(m_client->fd(), SHUT_RD);
+    }, QThread::currentThread() == thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection);
+}
+
 void KeyServer::closeClient()
 {
     QMetaObject::invokeMethod(this, [this] {
@@ -307,27 +356,13 @@ DeviceHarness::DeviceHarness(const QString& root, Parts parts)
             removeEntry(m_root + QLatin1String(spec.devicePath));
         if (parts & SerialLines) {
             for (const LineSpec& spec : Lines) {
-                const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-                if (master < 0 || ::grantpt(master) != 0 || ::unlockpt(master) != 0)
-                    fail("pseudo-terminal for", QLatin1String(spec.portName));
-                char slavePath[128];
-                if (::ptsname_r(master, slavePath, sizeof slavePath) != 0)
-                    fail("ptsname for", QLatin1String(spec.portName));
-                const int slave = ::open(slavePath, O_RDWR | O_NOCTTY | O_CLOEXEC);
-                if (slave < 0)
-                    fail("open", QLatin1String(slavePath));
-                termios t{};
-                ::tcgetattr(slave, &t);
-                ::cfmakeraw(&t);
-                ::cfsetispeed(&t, InitialSpeed);
-                ::cfsetospeed(&t, InitialSpeed);
-                ::tcsetattr(slave, TCSANOW, &t);
+                const PtyPair pair = openPty(QLatin1String(spec.portName));
                 const QString link = m_root + QLatin1String(spec.devicePath);
                 removeEntry(link);
-                if (::symlink(slavePath, link.toLocal8Bit().constData()) != 0)
+                if (::symlink(pair.slavePath.constData(), link.toLocal8Bit().constData()) != 0)
                     fail("symlink", link);
                 m_lines.insert(QLatin1String(spec.portName),
-                               new SerialLine(QLatin1String(spec.portName), master, slave, m_home));
+                               new SerialLine(QLatin1String(spec.portName), pair.master, pair.slave, m_home));
             }
         }
         for (const FifoSpec& spec : Fifos) {
@@ -338,13 +373,8 @@ DeviceHarness::DeviceHarness(const QString& root, Parts parts)
                 continue;
             if (::mkfifo(path.constData(), 0600) != 0)
                 fail("mkfifo", QString::fromLocal8Bit(path));
-            // Read-write: never blocks, and keeps both ends present so the
-            // console's open does not block either.
-            const int fd = ::open(path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-            if (fd < 0)
-                fail("open", QString::fromLocal8Bit(path));
-            m_fifos.insert(QLatin1String(spec.portName),
-                           new DeviceFifo(QLatin1String(spec.portName), fd, spec.fromConsole, m_home));
+            m_fifos.insert(QLatin1String(spec.portName), new DeviceFifo(QLatin1String(spec.portName),
+                                                                        openFifoEnd(path), spec.fromConsole, m_home));
         }
         const QByteArray keyServerPath = (m_root + QStringLiteral("/serverSocketKey")).toLocal8Bit();
         ::unlink(keyServerPath.constData());
@@ -384,6 +414,42 @@ SerialLine* DeviceHarness::line(const QString& portName) const
 DeviceFifo* DeviceHarness::fifo(const QString& portName) const
 {
     return m_fifos.value(portName);
+}
+
+DeviceFifo* DeviceHarness::reopenFifo(const QString& portName)
+{
+    const auto spec = std::find_if(std::begin(Fifos), std::end(Fifos),
+                                   [&](const FifoSpec& f) { return portName == QLatin1String(f.portName); });
+    if (spec == std::end(Fifos) || !m_fifos.contains(portName))
+        return nullptr;
+    DeviceFifo* fresh = nullptr;
+    runInHarnessThread([&] {
+        delete m_fifos.take(portName);
+        const QByteArray path = (m_root + QLatin1String(spec->devicePath)).toLocal8Bit();
+        fresh = new DeviceFifo(portName, openFifoEnd(path), spec->fromConsole, m_home);
+        m_fifos.insert(portName, fresh);
+    });
+    return fresh;
+}
+
+SerialLine* DeviceHarness::replugLine(const QString& portName, int consoleFd)
+{
+    if (!m_lines.contains(portName) || consoleFd < 0)
+        return nullptr;
+    SerialLine* fresh = nullptr;
+    runInHarnessThread([&] {
+        delete m_lines.take(portName);
+        const PtyPair pair = openPty(portName);
+        // A line that hung up has no settings left to keep.
+        termios settings{};
+        if (::tcgetattr(consoleFd, &settings) == 0)
+            ::tcsetattr(pair.slave, TCSANOW, &settings);
+        if (::dup2(pair.slave, consoleFd) < 0)
+            fail("dup2 for", portName);
+        fresh = new SerialLine(portName, pair.master, pair.slave, m_home);
+        m_lines.insert(portName, fresh);
+    });
+    return fresh;
 }
 
 UdpPeer* DeviceHarness::addUdpPeer(const QString& address, quint16 port, quint16 consolePort)

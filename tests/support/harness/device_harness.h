@@ -120,6 +120,9 @@ public:
     QList<quint32> receivedWords() const;
     // Closes the console's connection: the console reads end of file.
     void closeClient();
+    // Stops reading the connection (shuts its reading side down): what the
+    // console writes to it then fails, as to a server that has gone.
+    void stopReading();
 
 private:
     void accept();
@@ -201,6 +204,16 @@ public:
     // and port (0: any), talking to the console's port; null when the
     // address cannot be bound. The harness owns it.
     UdpPeer* addUdpPeer(const QString& address, quint16 port, quint16 consolePort);
+
+    // A device that comes back after its end was closed: a fresh end of
+    // the FIFO in place of the old one, so the console's open descriptor
+    // works again. Returns the new end (the old one is gone).
+    DeviceFifo* reopenFifo(const QString& portName);
+    // A line plugged in again under a descriptor the console holds open: a
+    // new pseudo-terminal pair whose slave takes the place of consoleFd
+    // (dup2), at the line's settings. Boards must be attached anew. Returns
+    // the new line (the old one is gone).
+    SerialLine* replugLine(const QString& portName, int consoleFd);
 
     // Runs fn in the harness thread and waits for it.
     void runInHarnessThread(const std::function<void()>& fn) const;

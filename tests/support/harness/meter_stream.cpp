@@ -114,7 +114,26 @@ public:
         : m_fd(fd), m_written(written), m_dropped(dropped)
     {
     }
-    ~FeederWorker() override { ::close(m_fd); }
+    ~FeederWorker() override
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    // The stream's writer goes away (the FIFO's last writer closes: its
+    // reader sees end of file) or comes back; blocks due meanwhile are lost.
+    void setWriting(bool on, const QByteArray& fifoPath)
+    {
+        if (!on && m_fd >= 0) {
+            ::close(m_fd);
+            m_fd = -1;
+            m_pending.clear();
+        } else if (on && m_fd < 0) {
+            m_fd = ::open(fifoPath.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+            if (m_fd < 0)
+                qFatal("meter stream: open %s: %s", fifoPath.constData(), std::strerror(errno));
+        }
+    }
 
     void start()
     {
@@ -135,7 +154,7 @@ private:
             m_produced += BlockFrames;
             // A block goes in whole or not at all: a reader that fell behind
             // (or none at all) loses blocks, never half of one.
-            if (m_pending.isEmpty() && freeSpace() >= block.size()) {
+            if (m_fd >= 0 && m_pending.isEmpty() && freeSpace() >= block.size()) {
                 m_pending = block;
                 writePending();
                 ++m_written;
@@ -156,7 +175,7 @@ private:
 
     void writePending()
     {
-        while (!m_pending.isEmpty()) {
+        while (m_fd >= 0 && !m_pending.isEmpty()) {
             const ssize_t n = ::write(m_fd, m_pending.constData(), size_t(m_pending.size()));
             if (n > 0)
                 m_pending.remove(0, int(n));
@@ -201,6 +220,7 @@ MeterStreamFeeder::MeterStreamFeeder(const QString& root)
 
     auto* worker = new FeederWorker(fd, m_written, m_dropped);
     m_thread.start(worker, [worker] { worker->start(); });
+    m_worker = worker;
 
     // The file plugin reads the stream from the FIFO; the null device only
     // sets the pace of nothing, so the FIFO's writer sets it.
@@ -223,6 +243,14 @@ MeterStreamFeeder::~MeterStreamFeeder()
     ::unlink(m_fifoPath.toLocal8Bit().constData());
 }
 
+void MeterStreamFeeder::setWriting(bool on)
+{
+    auto* worker = static_cast<FeederWorker*>(m_worker);
+    const QByteArray fifo = m_fifoPath.toLocal8Bit();
+    QMetaObject::invokeMethod(worker, [worker, on, fifo] { worker->setWriting(on, fifo); },
+                              Qt::BlockingQueuedConnection);
+}
+
 QString MeterStreamFeeder::pcmName()
 {
     return QStringLiteral("vevoro_meter_capture");
@@ -231,4 +259,46 @@ QString MeterStreamFeeder::pcmName()
 QString MeterStreamFeeder::alsaConfigPath() const
 {
     return QStringLiteral("/usr/share/alsa/alsa.conf:") + m_definitionPath;
+}
+
+// --- LoopedStreamFifo ---------------------------------------------------------
+
+LoopedStreamFifo::LoopedStreamFifo(const QString& path, const QByteArray& stream) : m_path(path.toLocal8Bit())
+{
+    constexpr int BlockBytes = BlockFrames * FrameBytes;
+    if (stream.isEmpty() || stream.size() % BlockBytes != 0)
+        qFatal("looped stream: %d bytes are no whole blocks", int(stream.size()));
+    ::unlink(m_path.constData());
+    if (::mkfifo(m_path.constData(), 0600) != 0)
+        qFatal("looped stream: mkfifo %s: %s", m_path.constData(), std::strerror(errno));
+    // Read-write: the open never waits for a reader, and the reader's open
+    // never waits for this writer.
+    m_fd = ::open(m_path.constData(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (m_fd < 0)
+        qFatal("looped stream: open %s: %s", m_path.constData(), std::strerror(errno));
+    // Room for many blocks, so the reader finds the next one waiting.
+    ::fcntl(m_fd, F_SETPIPE_SZ, 1 << 20);
+    m_writer = std::thread([this, stream] {
+        int at = 0;
+        while (!m_stop.load()) {
+            // A block goes in whole, as the reader takes it: with room for
+            // it the write is never split.
+            int queued = 0;
+            const int capacity = ::fcntl(m_fd, F_GETPIPE_SZ);
+            if (capacity < 0 || ::ioctl(m_fd, FIONREAD, &queued) != 0 || capacity - queued < BlockBytes) {
+                ::usleep(2000);
+                continue;
+            }
+            if (::write(m_fd, stream.constData() + at, BlockBytes) == BlockBytes)
+                at = (at + BlockBytes) % stream.size();
+        }
+    });
+}
+
+LoopedStreamFifo::~LoopedStreamFifo()
+{
+    m_stop.store(true);
+    m_writer.join();
+    ::close(m_fd);
+    ::unlink(m_path.constData());
 }

@@ -16,6 +16,8 @@
 //   MeterStreamFeeder     writes that stream into a FIFO below a root at the
 //                         stream's own rate, and the ALSA definition of a
 //                         capture device reading it (ALSA's file plugin)
+//   LoopedStreamFifo      writes a given stream into a FIFO over and over,
+//                         as fast as its reader takes it
 //
 // A console captures it with
 //   ALSA_CONFIG_PATH=<MeterStreamFeeder::alsaConfigPath()>
@@ -28,6 +30,7 @@
 #include <QVector>
 
 #include <atomic>
+#include <thread>
 
 namespace MeterStream {
 constexpr int Slots = 8;
@@ -102,6 +105,11 @@ public:
     // The system's configuration, then the definition.
     QString alsaConfigPath() const;
 
+    // Off: the stream's writer goes away (the capture reads end of file, as
+    // from a DSP that stopped); on: it comes back and the stream goes on.
+    // Blocks that fall due meanwhile are dropped.
+    void setWriting(bool on);
+
     qint64 blocksWritten() const { return m_written.load(); }
     qint64 blocksDropped() const { return m_dropped.load(); }
 
@@ -111,4 +119,25 @@ private:
     std::atomic<qint64> m_written{0};
     std::atomic<qint64> m_dropped{0};
     WorkerThread m_thread;
+    QObject* m_worker = nullptr;        // owned by m_thread, lives there
+};
+
+// A fixed stream (whole blocks, say) written into a FIFO at path over and
+// over, as fast as its reader takes it: a capture reading it through ALSA's
+// file plugin never runs dry and never waits for the clock (tests that count
+// analysis passes or exports). The FIFO replaces what was at path and is
+// removed again.
+class LoopedStreamFifo {
+public:
+    LoopedStreamFifo(const QString& path, const QByteArray& stream);
+    ~LoopedStreamFifo();                    // stops the writer, removes the FIFO
+
+    LoopedStreamFifo(const LoopedStreamFifo&) = delete;
+    LoopedStreamFifo& operator=(const LoopedStreamFifo&) = delete;
+
+private:
+    QByteArray m_path;
+    int m_fd = -1;
+    std::atomic<bool> m_stop{false};
+    std::thread m_writer;
 };
