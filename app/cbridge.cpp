@@ -181,7 +181,7 @@ void CBridge::writePlain(const QString& port, const QByteArray& data)
 bool CBridge::ShareBufCreate()
 {
     QString why;
-    unsigned char* address = SharedImage::attach(Platform::shmKey(), nullptr, &why);
+    unsigned char* address = SharedImage::attachAlone(Platform::shmKey(), nullptr, &why);
     if (!address) {
         std::fprintf(stderr, "shmat failed\n");
         std::fprintf(stderr, "parameter image (key %d): %s\n", Platform::shmKey(), qPrintable(why));
@@ -190,6 +190,8 @@ bool CBridge::ShareBufCreate()
     comCon::UserData = address;
     std::printf("\nMemory attached at %lX %d\n", static_cast<unsigned long>(reinterpret_cast<quintptr>(address)),
                 comCon::IMAGE_SIZE);
+    // At once, also into a pipe: whoever started the console learns it has its image.
+    std::fflush(stdout);
     return true;
 }
 

@@ -24,7 +24,9 @@
 #include "core/comcon_types.h"
 
 #include <QByteArray>
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -67,7 +69,8 @@ public:
 
     // Attaches (creating when absent) the shared parameter image and stores its
     // address in comCon::UserData. False, after saying why on standard error,
-    // when it cannot be had or the block under the key is not the console's own.
+    // when it cannot be had, the block under the key is not the console's own
+    // or another running process has it attached.
     static bool ShareBufCreate();
 
     // Runtime defaults of a normal start, a factory restore and a user-data
@@ -116,6 +119,10 @@ private:
     void connectWorkers();      // before any state is loaded
     void connectWindow();       // once the main window exists
     void connectCapture();      // once the capture thread exists
+    // A peer's connect decoded before the window exists is kept (its
+    // acknowledgement has gone out) and registered once the window can.
+    void keepEarlyConnect(SendType peer, QByteArray data);
+    void registerKeptConnects();
 
     // cbridge_datastart.cpp
     void normalDataStart();
@@ -141,6 +148,9 @@ private:
     bool m_imageAttached = false;
     bool m_startStepDone = false;
     int m_movesSincePress = 0;      // mouse moves since the last press
+    QMetaObject::Connection m_earlyConnects;
+    bool m_windowConnected = false;                 // the window registers connects itself
+    QList<QPair<SendType, QByteArray>> m_keptConnects;
 
     std::unique_ptr<QSplashScreen> m_splash;
     std::unique_ptr<MainWindow> m_mainWindow;

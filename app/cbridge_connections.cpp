@@ -7,6 +7,7 @@
 
 #include "app/cbridge.h"
 
+#include "app/app_log.h"
 #include "app/mainwindow.h"
 #include "devices/cdownreadport.h"
 #include "devices/cdownwriteport.h"
@@ -15,6 +16,8 @@
 #include "devices/dspthread.h"
 #include "devices/mp3datahandle.h"
 #include "devices/tqrecorddata.h"
+
+#include <utility>
 
 namespace {
 
@@ -51,6 +54,31 @@ void CBridge::connectWorkers()
     connect(hub, &CMsgHandle::sigDataUpdate, core, &ControlCore::onDataUpdata);
     connect(hub, &CMsgHandle::sigBatchDataHandle, core, &ControlCore::onBatchDataHandle);
     connect(hub, &CMsgHandle::sigFaderDemo, core, &ControlCore::onFaderDemo);
+
+    // A peer's connect is acknowledged as soon as the message thread has
+    // decoded it; one that comes before the window can register peers is
+    // kept here until it can.
+    m_earlyConnects = connect(hub, &CMsgHandle::sigConnectHandleUI, this, &CBridge::keepEarlyConnect);
+}
+
+void CBridge::keepEarlyConnect(SendType peer, QByteArray data)
+{
+    // Queued before the window took over, delivered after: the window's own
+    // connection did not carry it.
+    if (m_windowConnected) {
+        m_mainWindow->onConnectHandleUI(peer, data);
+        return;
+    }
+    qCDebug(lcApp) << "CBridge: connect of" << peer.name << peer.ip << peer.port << "kept until the window exists";
+    m_keptConnects.append({peer, data});
+}
+
+void CBridge::registerKeptConnects()
+{
+    m_windowConnected = true;
+    const QList<QPair<SendType, QByteArray>> kept = std::exchange(m_keptConnects, {});
+    for (const auto& early : kept)
+        m_mainWindow->onConnectHandleUI(early.first, early.second);
 }
 
 void CBridge::connectWindow()
@@ -74,6 +102,7 @@ void CBridge::connectWindow()
     connect(hub, &CMsgHandle::sigFaderCorrect, window, &MainWindow::onFaderCorrect);
     connect(hub, &CMsgHandle::sigStatus, window, &MainWindow::onStatus);
     connect(hub, &CMsgHandle::sigCustomKey, window, &MainWindow::onCustomKey);
+    disconnect(m_earlyConnects);
     connect(hub, &CMsgHandle::sigConnectHandleUI, window, &MainWindow::onConnectHandleUI);
     connect(hub, &CMsgHandle::sigPromptbox, window, &MainWindow::promptbox_slot);
     connect(hub, &CMsgHandle::sigLoadFxMode, window, &MainWindow::onFxMode);
@@ -123,6 +152,9 @@ void CBridge::connectWindow()
 
     connect(mounts, &Mp3DataHandle::sigHotplug, window, &MainWindow::hotplug);
     connect(mounts, &Mp3DataHandle::sigHotplug, window, &MainWindow::sigHotplug);
+
+    // Last: registering answers the peer through the writer.
+    registerKeptConnects();
 }
 
 void CBridge::connectCapture()

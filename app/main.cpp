@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QTextCodec>
 
+#include <csignal>
+
 namespace {
 
 const char* const kScrollBarStyle =
@@ -25,6 +27,10 @@ const char* const kScrollBarStyle =
 
 int main(int argc, char** argv)
 {
+    // A FIFO, socket or line whose far end has gone makes a write fail with
+    // EPIPE, which the writer reports; the signal would end the console.
+    // Before any thread exists, so every thread inherits it.
+    std::signal(SIGPIPE, SIG_IGN);
     qputenv("QT_IM_MODULE", QByteArray("qtvirtualkeyboard"));
     QApplication app(argc, argv);
     initResources();

@@ -14,6 +14,7 @@
 #include "widgets/messagebox.h"
 
 #include <QFile>
+#include <QLabel>
 
 #include <unistd.h>
 
@@ -150,12 +151,17 @@ void MainWindow::ShowMessageBox(bool* b, QString tr, int l)
 
 void MainWindow::onTslib()
 {
+    const bool backgroundShown = !logoLabel->isHidden();
     comCon::EN_CTL = false;
     showMainBackground(true);
     comCon::sleep(kCalibrationSettleMs);
     // Returns once the operator has finished calibrating.
     Platform::runCommand(QStringLiteral("/usr/TSLIB/bin/ts_calibrate"), {QStringLiteral("-r1")});
     Platform::runCommand(QStringLiteral("/sbin/reboot"));
+    // Still running: the reboot was only logged (dry commands) or did not
+    // take place. The console goes on as after a restart, open to peers.
+    comCon::EN_CTL = true;
+    showMainBackground(backgroundShown);
 }
 
 void MainWindow::onFaderCorrect()

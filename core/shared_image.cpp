@@ -2,8 +2,13 @@
 
 #include "core/comcon_image.h"
 
+#include <QHash>
+#include <QList>
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 #include <unistd.h>
@@ -12,6 +17,39 @@ namespace SharedImage {
 namespace {
 
 QString systemError() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// The blocks this process has attached, by address, with their ids: the
+// system counts attachments, not processes.
+std::mutex& attachmentsLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+QHash<unsigned char*, int>& ownAttachments()      // guarded by attachmentsLock()
+{
+    static QHash<unsigned char*, int> attachments;
+    return attachments;
+}
+
+void noteAttached(unsigned char* address, int id)
+{
+    const std::lock_guard<std::mutex> locker(attachmentsLock());
+    ownAttachments().insert(address, id);
+}
+
+void noteDetached(unsigned char* address)
+{
+    const std::lock_guard<std::mutex> locker(attachmentsLock());
+    ownAttachments().remove(address);
+}
+
+int ownAttachmentsOf(int id)
+{
+    const std::lock_guard<std::mutex> locker(attachmentsLock());
+    const QList<int> ids = ownAttachments().values();
+    return int(std::count(ids.cbegin(), ids.cend(), id));
+}
 
 // Why an existing block must not be used; empty when it is the console's own.
 QString refusal(int id)
@@ -62,12 +100,43 @@ unsigned char* attach(int key, bool* created, QString* why)
     void* address = ::shmat(id, nullptr, 0);
     if (address == reinterpret_cast<void*>(-1))
         return fail(QStringLiteral("the block cannot be attached (%1)").arg(systemError()));
+    noteAttached(static_cast<unsigned char*>(address), id);
     return static_cast<unsigned char*>(address);
+}
+
+unsigned char* attachAlone(int key, bool* created, QString* why)
+{
+    unsigned char* address = attach(key, created, why);
+    if (!address)
+        return nullptr;
+    // Counted after attaching: of two processes starting at once, neither
+    // can miss the other (both may give up, never both run).
+    const int id = ::shmget(key_t(key), 0, 0);
+    shmid_ds status {};
+    QString refused;
+    if (id < 0 || ::shmctl(id, IPC_STAT, &status) != 0)
+        refused = QStringLiteral("the block with key %1 cannot be examined (%2)").arg(key).arg(systemError());
+    else if (qint64(status.shm_nattch) > ownAttachmentsOf(id))
+        refused = QStringLiteral("another running process has the block with key %1 attached (made by process %2); "
+                                 "one console per image")
+                      .arg(key)
+                      .arg(status.shm_cpid);
+    if (refused.isEmpty())
+        return address;
+    detach(address);
+    if (created)
+        *created = false;
+    if (why)
+        *why = refused;
+    return nullptr;
 }
 
 bool detach(unsigned char* address)
 {
-    return address && ::shmdt(address) == 0;
+    if (!address || ::shmdt(address) != 0)
+        return false;
+    noteDetached(address);
+    return true;
 }
 
 bool remove(int key)

@@ -17,6 +17,12 @@ namespace SharedImage {
 // whether the block was new.
 unsigned char* attach(int key, bool* created = nullptr, QString* why = nullptr);
 
+// Attaches like attach(), but only as the block's one user: when another
+// live process has it attached as well (a second console started with the
+// same key would change the same state behind the first one's back), the
+// block is detached again and null returned with the reason.
+unsigned char* attachAlone(int key, bool* created = nullptr, QString* why = nullptr);
+
 // Detaches a block attached with attach().
 bool detach(unsigned char* address);
 

@@ -5,9 +5,13 @@
 
 #include <QDebug>
 #include <QEventLoop>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWidget>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
 
 VirtualKeyboardQml* VirtualKeyboardQml::virirtualKeyboard = nullptr;
 
@@ -22,6 +26,29 @@ public:
     FrontPanelKeysOff(const FrontPanelKeysOff&) = delete;
     FrontPanelKeysOff& operator=(const FrontPanelKeysOff&) = delete;
 };
+
+// The page is a Quick scene, drawn with OpenGL into the window it sits in.
+// Where no OpenGL context can be made current (the offscreen platform, a
+// display without OpenGL) the window would fail to compose at every update
+// and say so each time; there the scene is drawn in software. Decided once,
+// before the first scene exists.
+void chooseSceneBackend()
+{
+    static const bool chosen = [] {
+        QOffscreenSurface surface;
+        surface.create();
+        QOpenGLContext context;
+        const bool openGl = surface.isValid() && context.create() && context.makeCurrent(&surface);
+        if (openGl) {
+            context.doneCurrent();
+        } else {
+            qCInfo(lcWidgets) << "VirtualKeyboardQml: no OpenGL here, the keyboard page is drawn in software";
+            QQuickWindow::setSceneGraphBackend(QSGRendererInterface::Software);
+        }
+        return true;
+    }();
+    Q_UNUSED(chosen);
+}
 
 } // namespace
 
@@ -56,7 +83,8 @@ QString VirtualKeyboardQml::SoftKeyboard(QString title, QString text, bool isPas
     return result;
 }
 
-VirtualKeyboardQml::VirtualKeyboardQml(QWidget* parent) : QWidget(parent), m_quick(new QQuickWidget(this))
+VirtualKeyboardQml::VirtualKeyboardQml(QWidget* parent)
+    : QWidget(parent), m_quick((chooseSceneBackend(), new QQuickWidget(this)))
 {
     setObjectName(QStringLiteral("VirtualKeyboardQml"));
     setWindowTitle(QStringLiteral("Form"));

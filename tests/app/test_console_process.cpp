@@ -3,12 +3,15 @@
 // page with every start frame acknowledged and the front panel's keys open;
 // SIGTERM and SIGINT end it cleanly (exit code 0, every thread stopped, no
 // sanitizer report), also in the middle of a recall's full-state push that a
-// network peer asked for.
+// network peer asked for, and after writes to a device or key server whose
+// far end had gone (reported once, no signal ends it).
 //
 // The child shares this program's root, shared-memory key and UDP port
-// (TestEnvironment), so the image it runs on is visible here. What it does
-// is observed through the frames the boards took and its log lines, of
-// which only the app's debug category is switched on.
+// (TestEnvironment), so the image it runs on is visible here: released
+// while the child attaches it (a console runs only as the image's one user)
+// and attached again once it has. What the child does is observed through
+// the frames the boards took and its log lines, of which only the app's
+// debug category is switched on.
 
 #include "boards.h"
 #include "device_harness.h"
@@ -35,6 +38,8 @@ constexpr int kWaitMs = 30000;
 constexpr int kStopMs = 10000;
 
 const QByteArray kHomePagePainted = "home page painted after ";
+// Printed on standard output once the console has its image.
+const QByteArray kImageAttached = "Memory attached at";
 const QByteArray kCommunicationError = "MainWindow::onTimeoutWrite";
 
 // The mute key of the panel's first strip (strip k's is 68 + k).
@@ -118,6 +123,8 @@ private slots:
     void aStopSignalAtTheHomePageEndsTheConsoleCleanly_data();
     void aStopSignalAtTheHomePageEndsTheConsoleCleanly();
     void aStopDuringARecallsFullStatePushEndsTheConsoleCleanly();
+    void anEndThatGoesAwayIsReportedAndTheConsoleRunsOn_data();
+    void anEndThatGoesAwayIsReportedAndTheConsoleRunsOn();
 
 private:
     void start(const QStringList& arguments);
@@ -135,6 +142,7 @@ private:
     ConsoleBoards boards;
     QProcess console;
     QByteArray consoleLog;          // the child's standard error so far
+    QByteArray consoleOutput;       // and its standard output
     int peerDatagramsAcknowledged = 0;
 };
 
@@ -153,8 +161,9 @@ void ConsoleProcessTest::initTestCase()
 
     connect(&console, &QProcess::readyReadStandardError, this,
             [this] { consoleLog += console.readAllStandardError(); });
-    // Its standard output (the image's address) is read and dropped.
-    connect(&console, &QProcess::readyReadStandardOutput, this, [this] { console.readAllStandardOutput(); });
+    // Its standard output tells when it has its image.
+    connect(&console, &QProcess::readyReadStandardOutput, this,
+            [this] { consoleOutput += console.readAllStandardOutput(); });
 }
 
 void ConsoleProcessTest::init()
@@ -162,6 +171,7 @@ void ConsoleProcessTest::init()
     harness = std::make_unique<DeviceHarness>(env.root());
     boards = ConsoleBoards::standUp(*harness);
     consoleLog.clear();
+    consoleOutput.clear();
     peerDatagramsAcknowledged = 0;
 }
 
@@ -187,9 +197,18 @@ void ConsoleProcessTest::start(const QStringList& arguments)
     environment.insert(QStringLiteral("VEVORO_ALSA_MEDIA"), QStringLiteral("vevoro_no_media"));
     environment.insert(QStringLiteral("QT_LOGGING_RULES"),
                        QStringLiteral("*.debug=false;vevoro.app.debug=true"));
+    // The console picks the keyboard page's renderer itself, as on a desktop.
+    environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
     console.setProcessEnvironment(environment);
+    env.releaseImage();
     console.start(QStringLiteral(VEVORO_PROGRAM), arguments);
     QVERIFY2(console.waitForStarted(kWaitMs), qPrintable(console.errorString()));
+    const bool attached =
+        waitUntil([&] { return consoleOutput.contains(kImageAttached) || console.state() == QProcess::NotRunning; },
+                  kStartMs)
+        && consoleOutput.contains(kImageAttached);
+    env.attachImage();
+    QVERIFY2(attached, "the console did not attach its image");
 }
 
 bool ConsoleProcessTest::waitForLog(const QByteArray& text, int timeoutMs)
@@ -366,6 +385,60 @@ void ConsoleProcessTest::aStopDuringARecallsFullStatePushEndsTheConsoleCleanly()
 
     // Stopped in the middle: the console never said it was ready again.
     QVERIFY(!peerReceivedRequest(peer, QByteArray::fromHex("f1007f")));
+}
+
+// A far end that goes away while the console writes to it: the LED device's
+// reader (the LED image follows the panel's mute key), or the key server,
+// which stops reading and then asks for the process id.
+enum class GoneEnd { LedReader, KeyServer };
+Q_DECLARE_METATYPE(GoneEnd)
+
+void ConsoleProcessTest::anEndThatGoesAwayIsReportedAndTheConsoleRunsOn_data()
+{
+    QTest::addColumn<GoneEnd>("end");
+    QTest::addColumn<QByteArray>("report");
+    QTest::newRow("LED device whose reader closed") << GoneEnd::LedReader << QByteArray("write failed on LED_DEV_FD");
+    QTest::newRow("key server that stopped reading") << GoneEnd::KeyServer
+                                                     << QByteArray("writing the process id to the key server failed");
+}
+
+void ConsoleProcessTest::anEndThatGoesAwayIsReportedAndTheConsoleRunsOn()
+{
+    QFETCH(GoneEnd, end);
+    QFETCH(QByteArray, report);
+    CBridge::defaultData();
+    start({QStringLiteral("quick")});
+    waitForTheHomePage();
+    waitForTheStartStep(storedMutesPayload());
+
+    const auto pressMute = [&] {
+        const QByteArray mutesBefore = muteBytes();
+        harness->fifo(QStringLiteral("SOUND_KEY_FD"))->sendCode(kFirstStripMuteKey);
+        return waitUntil([&] { return muteBytes() != mutesBefore; }, kWaitMs);
+    };
+    if (end == GoneEnd::LedReader) {
+        harness->fifo(QStringLiteral("LED_DEV_FD"))->closeEnd();
+        QVERIFY(pressMute());
+        QVERIFY2(waitForLog(report), "the failed write was not reported");
+        // Each press changes the LED image again: counted, not logged.
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(pressMute());
+        DeviceFifo* leds = harness->reopenFifo(QStringLiteral("LED_DEV_FD"));
+        QVERIFY(pressMute());
+        QVERIFY(waitUntil([&] { return !leds->received().isEmpty(); }, kWaitMs));
+        QVERIFY2(waitForLog("LED_DEV_FD takes writes again after"), "the LED device's return was not reported");
+    } else {
+        QVERIFY(harness->keyServer()->hasClient());
+        harness->keyServer()->stopReading();
+        harness->keyServer()->sendCode(778899);
+        QVERIFY2(waitForLog(report), "the failed write was not reported");
+        // Alive and taking keys.
+        QVERIFY(pressMute());
+    }
+    QCOMPARE(consoleLog.count(report), 1);
+    // The offscreen screen took the presses' repaints without a word each.
+    QVERIFY2(!consoleLog.contains("makeCurrent"), "a line was logged for a screen update");
+    stopWith(SIGTERM);
 }
 
 QTEST_MAIN(ConsoleProcessTest)

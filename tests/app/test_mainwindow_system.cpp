@@ -12,6 +12,7 @@
 #include "devices/device_metatypes.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -203,16 +204,30 @@ void MainWindowSystemTest::relaysShowWhatOtherThreadsAsk()
 void MainWindowSystemTest::touchCalibrationRunsTheToolThenReboots()
 {
     mainWindow->showMainBackground(false);
+    comCon::EN_CTL = true;
+    // While each command runs, peers are shut out behind the background.
+    QList<bool> peersOpen;
+    QList<bool> backgroundShown;
+    env.setCommandObserver([&](const RecordedCommand&) {
+        peersOpen.append(comCon::EN_CTL);
+        backgroundShown.append(!mainWindow->logoPicture()->isHidden());
+    });
+    auto noObserver = qScopeGuard([this] { env.setCommandObserver({}); });
     const int commandsBefore = env.commands().size();
     mainWindow->onTslib();
-    QVERIFY(!comCon::EN_CTL);
-    QVERIFY(!mainWindow->logoPicture()->isHidden());
     const QList<RecordedCommand> commands = env.commands().mid(commandsBefore);
     QCOMPARE(commands.size(), 2);
     QCOMPARE(commands[0].program, QStringLiteral("/usr/TSLIB/bin/ts_calibrate"));
     QCOMPARE(commands[0].arguments, QStringList{QStringLiteral("-r1")});
     QCOMPARE(commands[1].program, QStringLiteral("/sbin/reboot"));
     QVERIFY(commands[1].arguments.isEmpty());
+    QCOMPARE(peersOpen, (QList<bool>{false, false}));
+    QCOMPARE(backgroundShown, (QList<bool>{true, true}));
+
+    // A reboot that returns (only logged, or refused) leaves the console as
+    // a restart would: open to peers, the page in front.
+    QVERIFY(comCon::EN_CTL);
+    QVERIFY(mainWindow->logoPicture()->isHidden());
 }
 
 void MainWindowSystemTest::faderCorrectionIsAnnounced_data()

@@ -33,6 +33,8 @@ void ProgramWithoutDevicesTest::missingDevicesAreNamedOnce()
     environment.insert(QStringLiteral("VEVORO_ALSA_CAPTURE"), QStringLiteral("vevoro_no_such_capture"));
     program.setProcessEnvironment(environment);
     program.setProcessChannelMode(QProcess::MergedChannels);
+    // The console runs only as the image's one user.
+    m_env.releaseImage();
     // Quick start: the image already holds the state.
     program.start(QStringLiteral(VEVORO_PROGRAM), {QStringLiteral("quick")});
     QVERIFY(program.waitForStarted());

@@ -2,8 +2,9 @@
 // normal and a quick start send on each line and in which order, the small
 // displays' first and later starts, the select message of the quick start,
 // link groups, the start step with the discovery answer, the event filter,
-// a start with no device at all, and the program refusing to run without
-// its parameter image.
+// a start with no device at all, a peer that connects before the window
+// exists, and the program refusing to run without its parameter image or
+// on one another process holds.
 
 #include "boards.h"
 #include "device_harness.h"
@@ -16,6 +17,7 @@
 #include "core/comcon_dsp.h"
 #include "core/metatypes.h"
 #include "core/platform.h"
+#include "core/shared_image.h"
 #include "devices/comcon_glyphs.h"
 #include "devices/comcon_screen.h"
 #include "devices/controlcore.h"
@@ -23,6 +25,7 @@
 #include "devices/tqrecorddata.h"
 #include "storage/settings_files.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QMouseEvent>
@@ -33,7 +36,9 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -106,6 +111,68 @@ void drainControlCore(ControlCore* core)
     QMetaObject::invokeMethod(core, [] {}, Qt::BlockingQueuedConnection);
 }
 
+// Runs a job once while the main window is being built (at the first event
+// it is sent), that is before the start connects it. The job must not run
+// the event loop: the window is not whole yet.
+class WhileTheWindowIsBuilt : public QObject {
+public:
+    explicit WhileTheWindowIsBuilt(std::function<void()> job) : m_job(std::move(job))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~WhileTheWindowIsBuilt() override { qApp->removeEventFilter(this); }
+    bool ran() const { return !m_job; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent*) override
+    {
+        if (m_job && qobject_cast<MainWindow*>(watched))
+            std::exchange(m_job, {})();
+        return false;
+    }
+
+private:
+    std::function<void()> m_job;
+};
+
+// Waits for a condition other threads make true, without running this
+// thread's events.
+bool pollUntil(const std::function<bool()>& condition, int timeoutMs)
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+// Whether a peer received a request of the console whose payload holds
+// bytes. Each request is acknowledged once, as a peer app does, so the
+// console keeps the peer; *acknowledged counts the datagrams looked at.
+bool receivedRequestWith(UdpPeer* peer, const QByteArray& bytes, int* acknowledged)
+{
+    const QList<UdpPeer::Datagram> datagrams = peer->received();
+    bool found = false;
+    for (int i = 0; i < datagrams.size(); ++i) {
+        const QByteArray& data = datagrams.at(i).data;
+        if (!data.startsWith(QByteArray::fromHex("ad2156")) || data.size() < 7)
+            continue;
+        if (i >= *acknowledged && data.at(3) != 0)
+            peer->send(QByteArray::fromHex("fd32e2") + data.mid(3, 1) + QByteArray::fromHex("0000"));
+        found = found || data.mid(6).contains(bytes);
+    }
+    *acknowledged = datagrams.size();
+    return found;
+}
+
+bool receivedDatagram(const UdpPeer* peer, const QByteArray& data)
+{
+    const QList<UdpPeer::Datagram> datagrams = peer->received();
+    return std::any_of(datagrams.cbegin(), datagrams.cend(), [&](const UdpPeer::Datagram& d) { return d.data == data; });
+}
+
 // A widget that counts the mouse events that reach it.
 class MouseCounter : public QWidget {
 public:
@@ -136,10 +203,14 @@ private slots:
     void eventFilterDropsTheFirstMoveAfterEachPress();
     void startWithoutAnyDeviceReachesTheStartStep();
     void theAnalyserRunsWhileItsSpectrumIsInFront();
+    void aPeerThatConnectsBeforeTheWindowIsRegistered();
+    void programStopsWithoutItsImage_data();
     void programStopsWithoutItsImage();
 
 private:
-    void standUpBoards();
+    // The boards, and unless a peer is to reach the console's UDP port, a
+    // listener bound to it first that takes the discovery answer.
+    void standUpBoards(bool takeTheUdpPort = true);
     void start(int mode);
     void waitForStartStep();
 
@@ -181,10 +252,12 @@ void StartupTest::cleanup()
     Platform::setUdpPort(env.udpPort());
 }
 
-void StartupTest::standUpBoards()
+void StartupTest::standUpBoards(bool takeTheUdpPort)
 {
     harness = std::make_unique<DeviceHarness>(env.root());
     boards = ConsoleBoards::standUp(*harness);
+    if (!takeTheUdpPort)
+        return;
     // Bound first, so the discovery answer to the redirected broadcast
     // address lands here.
     broadcastListener = harness->addUdpPeer(QStringLiteral("127.0.0.2"), env.udpPort(), env.udpPort());
@@ -489,13 +562,63 @@ void StartupTest::startWithoutAnyDeviceReachesTheStartStep()
     QCOMPARE(comCon::BaseWindows, static_cast<QWidget*>(nullptr));
 }
 
+// A peer's connect that the message thread decodes while the window is
+// still being built is acknowledged at once; the console keeps it and
+// registers the peer once the window can, so the peer's edits apply.
+void StartupTest::aPeerThatConnectsBeforeTheWindowIsRegistered()
+{
+    standUpBoards(false);
+    UdpPeer* peer = harness->addUdpPeer(QStringLiteral("127.0.0.3"), 0, env.udpPort());
+    QVERIFY(peer);
+    const QByteArray connectAcknowledged = QByteArray::fromHex("fd32e2010000");
+    WhileTheWindowIsBuilt beforeTheWindow([&] {
+        peer->send(PcPeer::request(1, QByteArray::fromHex("01f001")));
+        QVERIFY(pollUntil([&] { return receivedDatagram(peer, connectAcknowledged); }, kWaitMs));
+    });
+
+    start(CBridge::NormalStart);
+    QVERIFY(beforeTheWindow.ran());
+    QVERIFY(receivedDatagram(peer, connectAcknowledged));
+    // Registered: the console tells the peer it is accepted...
+    int acknowledged = 0;
+    QVERIFY(waitUntil([&] { return receivedRequestWith(peer, QByteArray::fromHex("01f1f07f"), &acknowledged); },
+                      kWaitMs));
+
+    // ...and applies what the peer asks.
+    const QByteArray mute = QByteArray(1, 1) + char(comCon::ControlToData(CTL_MUTE)) + QByteArray::fromHex("01037f");
+    peer->send(PcPeer::request(2, mute));
+    QVERIFY(waitUntil([&] { return receivedDatagram(peer, QByteArray::fromHex("fd32e2020000")); }, kWaitMs));
+    QVERIFY(waitUntil([] { return comCon::record(3).mute == 127; }, kWaitMs));
+}
+
+void StartupTest::programStopsWithoutItsImage_data()
+{
+    QTest::addColumn<bool>("heldElsewhere");
+    QTest::addColumn<QByteArray>("why");
+    QTest::newRow("a block that is not the image") << false << QByteArray("holds 64 bytes");
+    QTest::newRow("an image another running process has attached") << true
+                                                                     << QByteArray("another running process");
+}
+
 void StartupTest::programStopsWithoutItsImage()
 {
-    // A block under the key that is not the console's image.
+    QFETCH(bool, heldElsewhere);
+    QFETCH(QByteArray, why);
     const int key = env.shmKey() + 7919;
-    const int id = ::shmget(key, 64, IPC_CREAT | IPC_EXCL | 0600);
-    QVERIFY2(id >= 0, "cannot make the stand-in block");
-    auto removeBlock = qScopeGuard([id] { ::shmctl(id, IPC_RMID, nullptr); });
+    unsigned char* held = nullptr;
+    if (heldElsewhere) {
+        // This process holds an image under the key, as a console started
+        // with it first would.
+        held = SharedImage::attach(key);
+        QVERIFY2(held, "cannot make the held image");
+    } else {
+        // A block under the key that is not the console's image.
+        QVERIFY2(::shmget(key, 64, IPC_CREAT | IPC_EXCL | 0600) >= 0, "cannot make the stand-in block");
+    }
+    auto removeBlock = qScopeGuard([key, held] {
+        SharedImage::detach(held);
+        SharedImage::remove(key);
+    });
 
     QProcess program;
     QProcessEnvironment environment = env.consoleProcessEnvironment();
@@ -505,7 +628,11 @@ void StartupTest::programStopsWithoutItsImage()
     QVERIFY(program.waitForFinished(kWaitMs));
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QVERIFY(program.exitCode() != 0);
-    QVERIFY(program.readAllStandardError().contains("shmat failed\n"));
+    const QByteArray errors = program.readAllStandardError();
+    QVERIFY(errors.contains("shmat failed\n"));
+    // The message names the key and says what is wrong with its block.
+    QVERIFY2(errors.contains("key " + QByteArray::number(key)), errors.constData());
+    QVERIFY2(errors.contains(why), errors.constData());
 }
 
 QTEST_MAIN(StartupTest)

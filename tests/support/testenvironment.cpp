@@ -127,6 +127,7 @@ void TestEnvironment::removeLeftoversOfEndedRuns()
 TestEnvironment::TestEnvironment()
     : m_root((static_cast<void>(leftoversRemovedOnce()), privateRootTemplate()))
     , m_commands(new QList<RecordedCommand>), m_commandResult(new int(0))
+    , m_commandObserver(new std::function<void(const RecordedCommand&)>)
 {
     Q_ASSERT(m_root.isValid());
     initResources();
@@ -138,8 +139,11 @@ TestEnvironment::TestEnvironment()
     Platform::setBroadcastAddress(QStringLiteral("127.0.0.1"));
     QList<RecordedCommand>* commands = m_commands;
     int* result = m_commandResult;
-    Platform::setCommandRunner([commands, result](const QString& program, const QStringList& arguments) {
+    std::function<void(const RecordedCommand&)>* observer = m_commandObserver;
+    Platform::setCommandRunner([commands, result, observer](const QString& program, const QStringList& arguments) {
         commands->append({program, arguments});
+        if (*observer)
+            (*observer)(commands->last());
         return *result;
     });
     m_image = SharedImage::attach(m_shmKey);
@@ -157,6 +161,7 @@ TestEnvironment::~TestEnvironment()
     Platform::reset();
     delete m_commands;
     delete m_commandResult;
+    delete m_commandObserver;
 }
 
 QString TestEnvironment::path(const QString& consolePath) const
@@ -243,6 +248,24 @@ void TestEnvironment::setRecordField32(unionCH ch, int offset, qint32 value)
     writeField(ch, offset, value);
 }
 
+void TestEnvironment::releaseImage()
+{
+    if (!m_image)
+        return;
+    if (comCon::UserData == m_image)
+        comCon::UserData = nullptr;
+    SharedImage::detach(m_image);
+    m_image = nullptr;
+}
+
+void TestEnvironment::attachImage()
+{
+    if (!m_image)
+        m_image = SharedImage::attach(m_shmKey);
+    Q_ASSERT(m_image);
+    comCon::UserData = m_image;
+}
+
 void TestEnvironment::clearImage()
 {
     std::memset(m_image, 0, comCon::IMAGE_SIZE);
@@ -251,7 +274,7 @@ void TestEnvironment::clearImage()
 void TestEnvironment::resetSharedState()
 {
     comCon::resetSharedState();
-    comCon::UserData = m_image;
+    attachImage();
     clearImage();
 }
 

@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <functional>
+
 struct RecordedCommand {
     QString program;
     QStringList arguments;
@@ -47,6 +49,14 @@ public:
     // platform. Callers add what their run needs on top.
     QProcessEnvironment consoleProcessEnvironment() const;
 
+    // A console program started as a child must be the only process with
+    // the image attached when it attaches it (a second one would change the
+    // same state). releaseImage() detaches it here (comCon::UserData is
+    // cleared); attachImage() attaches it again, the child running or not,
+    // and points comCon::UserData at it. The image keeps its content.
+    void releaseImage();
+    void attachImage();
+
     // Zero-fills the parameter image.
     void clearImage();
     // The shared state as at start again, with this world's zero-filled image
@@ -67,6 +77,12 @@ public:
     // External programs the code under test asked to run.
     QList<RecordedCommand> commands() const;
     void setCommandResult(int exitCode) { *m_commandResult = exitCode; }
+    // Told of each command as it is recorded, while the code under test
+    // waits for it (empty: nobody).
+    void setCommandObserver(std::function<void(const RecordedCommand&)> observer)
+    {
+        *m_commandObserver = std::move(observer);
+    }
 
     // A private root "vevoro_test-<pid>-XXXXXX" in the temporary folder:
     // the template for QTemporaryDir, so a harness that keeps a root of its
@@ -85,4 +101,5 @@ private:
     unsigned char* m_image = nullptr;
     QList<RecordedCommand>* m_commands;
     int* m_commandResult;
+    std::function<void(const RecordedCommand&)>* m_commandObserver;
 };
