@@ -268,6 +268,28 @@ struct HubSeed {
     QByteArray run;
 };
 
+// Bytes that start no frame of any port (every header begins above 7F), as a
+// line delivers them when its far end babbles.
+QByteArray noise(int size, quint8 seed)
+{
+    QByteArray bytes(size, '\0');
+    quint32 state = seed + 1u;
+    for (char& byte : bytes) {
+        state = state * 1103515245u + 12345u;
+        byte = char((state >> 16) & 0x7F);
+    }
+    return bytes;
+}
+
+// Noise in reads enough for each port to give it up, then a good frame.
+QByteArray noiseThen(const QString& port, const QByteArray& frame)
+{
+    QByteArray run;
+    for (quint8 read = 0; read < 32; ++read)
+        run += FuzzInput::hubChunk(port, noise(48, read));
+    return run + FuzzInput::hubChunk(port, frame);
+}
+
 QList<HubSeed> hubSeeds()
 {
     // Key codes in one read, a code split over two reads; encoder steps
@@ -291,6 +313,16 @@ QList<HubSeed> hubSeeds()
     QList<QByteArray> peerFrames = peerGreeting(1);
     peerFrames.append(comCon::DataToCheckout(9, QByteArray()));
 
+    // Stray bytes read on their own on the key devices, then whole codes
+    // (the lock key twice); the key server's process id request.
+    const QByteArray lockKey = littleEndian32(1110);
+    const QByteArray strayKeys = FuzzInput::hubChunk(QStringLiteral("SOUND_KEY_FD"), QByteArray::fromHex("0000"))
+        + FuzzInput::hubChunk(QStringLiteral("SOUND_KEY_FD"), lockKey)
+        + FuzzInput::hubChunk(QStringLiteral("SOUND_KEY_FD"), lockKey + QByteArray::fromHex("07"))
+        + FuzzInput::hubChunk(QStringLiteral("SOUND_KEY_FD"), lockKey)
+        + FuzzInput::hubChunk(QStringLiteral("UNIX_KEY_FD"), QByteArray::fromHex("5a04"))
+        + FuzzInput::hubChunk(QStringLiteral("UNIX_KEY_FD"), littleEndian32(778899));
+
     return {
         {QStringLiteral("keys"), FuzzInput::hubChunk(QStringLiteral("SOUND_KEY_FD"), keys.left(62))
                                      + FuzzInput::hubChunk(QStringLiteral("SOUND_KEY_FD"), keys.mid(62))
@@ -308,6 +340,12 @@ QList<HubSeed> hubSeeds()
         {QStringLiteral("expansion"), FuzzInput::hubChunk(QStringLiteral("SLAVE_A"), units.unitA)
                                           + FuzzInput::hubChunk(QStringLiteral("SLAVE_B"), units.unitB)},
         {QStringLiteral("hotplug"), chunks(QStringLiteral("NET_HOTPLUG_FD"), hotplugEvents())},
+        {QStringLiteral("stray_key_bytes"), strayKeys},
+        {QStringLiteral("noise_then_frames"),
+         noiseThen(QStringLiteral("GAIN_FX_FD"), controlBoardFrames().first())
+             + noiseThen(QStringLiteral("FADER_FD"), report)
+             + noiseThen(FuzzInput::connectedPeer().name, requests.first())
+             + noiseThen(QStringLiteral("SLAVE_A"), units.unitA)},
     };
 }
 
@@ -509,6 +547,7 @@ bool writeDeviceSeeds(const QString& fuzzFolder)
         linkRequests += MultiplexEnd::wrap(comCon::StringToIntProt(QStringLiteral("PC_FD")),
                                            PcPeer::request(serial++, payload));
     out.seed("multiplex_demux", QStringLiteral("pc_requests"), char(31) + linkRequests);
+    out.seed("multiplex_demux", QStringLiteral("noise_then_greeting"), char(17) + noise(600, 1) + linkFrames);
 
     const Dictionary peers = peerDictionary();
     const Dictionary boards = boardDictionary();
