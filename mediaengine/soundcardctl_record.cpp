@@ -78,7 +78,11 @@ void SoundCardCtl::RecordWrite(const JobTicket& job)
     if (written)
         captured = alsa_read(m_pcm, snd_pcm_uframes_t(m_periodSize), buffer, frameBytes) > 0;
     while (written && captured) {
-        const long frames = alsa_read(m_pcm, snd_pcm_uframes_t(m_periodSize), buffer, frameBytes);
+        // Each period is read into a block of its own, which goes to the
+        // writer as it is: nothing is copied, and the loop never waits for it.
+        QByteArray block(int(periodBytes), Qt::Uninitialized);
+        const long frames = alsa_read(m_pcm, snd_pcm_uframes_t(m_periodSize),
+                                      reinterpret_cast<unsigned char*>(block.data()), frameBytes);
         if (frames <= 0) {
             captured = false;
             break;
@@ -94,7 +98,8 @@ void SoundCardCtl::RecordWrite(const JobTicket& job)
         const quint64 bytes = quint64(frames) * quint64(frameBytes);
         if (dataBytes + bytes > limit)
             break;
-        m_writer->write(file, QByteArray(capture.constData(), int(bytes)), false);
+        block.truncate(int(bytes));
+        m_writer->write(file, block, false);
         dataBytes += bytes;
         count += bytes;
         while (count >= MiB && m_budget > 0) {
