@@ -628,6 +628,10 @@ void MediaEngineTest::seekMovesToTheSecondAsked()
     Engine engine;
     QCOMPARE(engine.ctl.play(file("ramp.wav"), 0), 1);
     QVERIFY(waitForLine(engine.spy, "PLAY_STATUS:PLAY"));
+    // The first second has reached the sink, so the seek comes mid-play;
+    // the engine is held well before second 5 by the sink it waits for.
+    sink.allowMore(Rate * 8);
+    QTRY_COMPARE_WITH_TIMEOUT(sink.bytesRead(), qint64(Rate * 8), WaitMs);
     QVERIFY(engine.ctl.seek(5));
     sink.allowAll();
     QVERIFY(waitForFinalLines(engine.spy));
