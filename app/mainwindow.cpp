@@ -2,6 +2,7 @@
 
 #include "ui_mainwindow.h"
 
+#include "app/pagerows.h"
 #include "app/storedpicture.h"
 
 #include "buses/mainoutputwindow.h"
@@ -90,25 +91,12 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui_MainWindow)
     dcaBox = new MessageboxDca(this);
     dcaBox->hide();
 
-    // Created in this order, stacked in the next: the stack indices 5 to 12
-    // are what the page switch relies on.
-    matrixPage = new MatrixWindows(this);
-    dcaPage = new DcaWindows(this);
-    inputPage = new InputWindows(this);
-    fxPage = new FxWindows(this);
-    digitalPage = new digitalWindows(this);
-    outputPage = new OutputWindows(this);
-    mainOutputPage = new MainOutputWindow(this);
-    stereoPage = new StereoWindows(this);
-    for (QWidget* page : {static_cast<QWidget*>(inputPage), static_cast<QWidget*>(fxPage),
-                          static_cast<QWidget*>(digitalPage), static_cast<QWidget*>(outputPage),
-                          static_cast<QWidget*>(mainOutputPage), static_cast<QWidget*>(stereoPage),
-                          static_cast<QWidget*>(dcaPage), static_cast<QWidget*>(matrixPage)})
-        ui->stackedWidget->addWidget(page);
-
+    hostPages();
     ui->stackedWidget->setCurrentWidget(ui->page_select);
+    observe(*pageOf(ui->page_Scenes), "CreateTableData");
     ui->page_Scenes->CreateTableData();
 
+    // What only one page has.
     SystemWindows* systemPage = ui->page_SYS;
     connect(systemPage, qOverload<SendType, QByteArray>(&SystemWindows::sigWrite), this,
             qOverload<SendType, QByteArray>(&MainWindow::sigWrite));
@@ -116,14 +104,10 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui_MainWindow)
             qOverload<SendType, QByteArray, QByteArray>(&MainWindow::sigWrite));
     connect(systemPage, qOverload<SendType, SendPack>(&SystemWindows::sigWrite), this,
             qOverload<SendType, SendPack>(&MainWindow::sigWrite));
-    connect(systemPage, &SystemWindows::sigDataChange, this, &MainWindow::sigDataChange);
     connect(systemPage, &SystemWindows::sigRestoreFactory, this, &MainWindow::onRestoreFactory);
     connect(systemPage, &SystemWindows::sigDspUpdate, this, &MainWindow::onDspUpdate);
 
     connect(ui->page_select, &SelectView::sigSwitchWidonws, this, &MainWindow::onSwitchWidonws);
-    connect(ui->page_select, &SelectView::sigDataChange, this, &MainWindow::sigDataChange);
-    connect(ui->page_Level, &LevelWindows::sigDataChange, this, &MainWindow::sigDataChange);
-    connect(ui->page_MP3, &MusicPlayer::sigDataChange, this, &MainWindow::sigDataChange);
 
     ScenesWindows* scenesPage = ui->page_Scenes;
     connect(scenesPage, &ScenesWindows::sigSaveUserMode, this, &MainWindow::onUserModeSave);
@@ -132,37 +116,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui_MainWindow)
             qOverload<QString, QString>(&MainWindow::onLoadUser));
     connect(scenesPage, &ScenesWindows::sigLoadFxUser, this, &MainWindow::onLoadFxUser);
 
-    connect(matrixPage, &MatrixWindows::sigDataChange, this, &MainWindow::sigDataChange);
-    connect(matrixPage, &MatrixWindows::sigNameChChange, this, &MainWindow::onNameCHChange);
-    connect(dcaPage, &DcaWindows::sigDataChange, this, &MainWindow::sigDataChange);
-    connect(dcaPage, &DcaWindows::sigNameChChange, this, &MainWindow::onNameCHChange);
-
-    connect(inputPage, &InputWindows::sigDataChange, this, &MainWindow::sigDataChange);
-    connect(inputPage, &InputWindows::sigNameChChange, this, &MainWindow::onNameCHChange);
-    connect(inputPage, &InputWindows::sigClearCH, this, &MainWindow::onClearCH);
-    connect(inputPage, &InputWindows::sigCopy, this, &MainWindow::onCopy);
-
-    connect(outputPage, &OutputWindows::sigDataChange, this, &MainWindow::sigDataChange);
-    connect(outputPage, &OutputWindows::sigNameChChange, this, &MainWindow::onNameCHChange);
-    connect(outputPage, &OutputWindows::sigClearCH, this, &MainWindow::onClearCH);
-    connect(outputPage, &OutputWindows::sigCopy, this, &MainWindow::onCopy);
-
-    connect(fxPage, &FxWindows::sigDataChange, this, &MainWindow::sigDataChange);
-    connect(fxPage, &FxWindows::sigNameChChange, this, &MainWindow::onNameCHChange);
-    connect(fxPage, &FxWindows::sigClearCH, this, &MainWindow::onClearCH);
     connect(fxPage, &FxWindows::sigLoadFxMode, this, &MainWindow::onFxMode);
     connect(fxPage, &FxWindows::sigLoadFxUserMode, this, &MainWindow::onFxUserModeLoad);
     connect(fxPage, &FxWindows::sigSaveFxUserMode, this, &MainWindow::onFxUserModeSave);
-
-    connect(digitalPage, &digitalWindows::sigDataChange, this, &MainWindow::sigDataChange);
-    connect(digitalPage, &digitalWindows::sigNameChChange, this, &MainWindow::onNameCHChange);
-    connect(digitalPage, &digitalWindows::sigClearCH, this, &MainWindow::onClearCH);
-    connect(stereoPage, &StereoWindows::sigDataChange, this, &MainWindow::sigDataChange);
-    connect(stereoPage, &StereoWindows::sigNameChChange, this, &MainWindow::onNameCHChange);
-    connect(stereoPage, &StereoWindows::sigClearCH, this, &MainWindow::onClearCH);
-    connect(mainOutputPage, &MainOutputWindow::sigDataChange, this, &MainWindow::sigDataChange);
-    connect(mainOutputPage, &MainOutputWindow::sigNameChChange, this, &MainWindow::onNameCHChange);
-    connect(mainOutputPage, &MainOutputWindow::sigClearCH, this, &MainWindow::onClearCH);
 
     connect(dcaBox, &MessageboxDca::sigDataChange, this, &MainWindow::sigDataChange);
     connect(dcaBox, &MessageboxDca::sigLedHandle, this, &MainWindow::sigLedHandle);
@@ -204,6 +160,148 @@ MainWindow::~MainWindow()
     delete exMuteTimer;
     delete titleGroup;
     delete ui;
+}
+
+// The page table. The pages of the form (system, scenes, player, meter
+// bridge, overview) are in the stack already; the channel and mix pages are
+// created in this order, which is the order of their widgets among the
+// window's children, and stacked in the table's.
+void MainWindow::hostPages()
+{
+    using namespace pages;
+    using Kind = comCon::PageKind;
+    constexpr unsigned channelPage = Echoes | ChannelLevel | Spectra;
+    constexpr unsigned serviceEchoes = Echoes | EveryEchoInFront;
+
+    matrixPage = new MatrixWindows(this);
+    dcaPage = new DcaWindows(this);
+    inputPage = new InputWindows(this);
+    fxPage = new FxWindows(this);
+    digitalPage = new digitalWindows(this);
+    outputPage = new OutputWindows(this);
+    mainOutputPage = new MainOutputWindow(this);
+    stereoPage = new StereoWindows(this);
+
+    // clang-format off
+    //                  signals                                                feeds
+    pageTable.push_back(pageRow<DataChange,                                    serviceEchoes | Spectra | ExpansionTabs>(
+        this, "System", Kind::System, TitleSystem, ui->page_SYS));
+    pageTable.push_back(pageRow<0,                                             0>(
+        this, "Scenes", Kind::None, TitleScenes, ui->page_Scenes));
+    pageTable.push_back(pageRow<DataChange,                                    serviceEchoes>(
+        this, "Player", Kind::Player, TitlePlayer, ui->page_MP3));
+    pageTable.push_back(pageRow<DataChange,                                    MetersInFront | ExpansionTabs>(
+        this, "Level", Kind::None, TitleLevel, ui->page_Level));
+    pageTable.push_back(pageRow<DataChange,                                    Echoes | MetersAsMainPage>(
+        this, "Overview", Kind::None, -1, ui->page_select));
+    pageTable.push_back(pageRow<DataChange | NameChange | ClearChannel | Copy, channelPage | ExpansionTabs>(
+        this, "Input", Kind::Input, -1, inputPage));
+    pageTable.push_back(pageRow<DataChange | NameChange | ClearChannel,        channelPage | ExpansionTabs>(
+        this, "Fx", Kind::Fx, -1, fxPage));
+    pageTable.push_back(pageRow<DataChange | NameChange | ClearChannel,        channelPage | ExpansionTabs>(
+        this, "Digital", Kind::Digital, -1, digitalPage));
+    pageTable.push_back(pageRow<DataChange | NameChange | ClearChannel | Copy, channelPage | ExpansionTabs>(
+        this, "Aux", Kind::Aux, -1, outputPage));
+    pageTable.push_back(pageRow<DataChange | NameChange | ClearChannel,        channelPage>(
+        this, "Main", Kind::Main, -1, mainOutputPage));
+    pageTable.push_back(pageRow<DataChange | NameChange | ClearChannel,        channelPage | ExpansionTabs>(
+        this, "Stereo", Kind::Stereo, -1, stereoPage));
+    pageTable.push_back(pageRow<DataChange | NameChange,                       Echoes>(
+        this, "Dca", Kind::Dca, -1, dcaPage));
+    pageTable.push_back(pageRow<DataChange | NameChange,                       Echoes | MetersInFront>(
+        this, "Matrix", Kind::Matrix, -1, matrixPage));
+    // clang-format on
+
+    for (const auto& page : pageTable) {
+        if (ui->stackedWidget->indexOf(page->widget()) < 0)
+            ui->stackedWidget->addWidget(page->widget());
+    }
+    overviewRow = pageOf(ui->page_select);
+}
+
+pages::HostedPage* MainWindow::pageOf(PageKind kind) const
+{
+    if (kind == PageKind::None)
+        return nullptr;
+    for (const auto& page : pageTable) {
+        if (page->kind() == kind)
+            return page.get();
+    }
+    return nullptr;
+}
+
+pages::HostedPage* MainWindow::pageOf(const QWidget* widget) const
+{
+    for (const auto& page : pageTable) {
+        if (page->widget() == widget)
+            return page.get();
+    }
+    return nullptr;
+}
+
+namespace {
+
+pages::HandOffObserver& handOffObserver()
+{
+    static pages::HandOffObserver observer;
+    return observer;
+}
+
+} // namespace
+
+void MainWindow::observeHandOffs(pages::HandOffObserver observer)
+{
+    handOffObserver() = std::move(observer);
+}
+
+void MainWindow::observe(const pages::HostedPage& page, const char* call, const SendType& origin,
+                         const MessageCtl& msg, int value)
+{
+    const pages::HandOffObserver& observer = handOffObserver();
+    if (observer)
+        observer(pages::HandOff{QString::fromLatin1(page.name()), QByteArray(call), msg, origin, value});
+}
+
+void MainWindow::echoTo(pages::HostedPage& page, const SendType& send, const MessageCtl& msg)
+{
+    observe(page, "onHandleUI", send, msg, msg.value);
+    page.echo(send, msg);
+}
+
+void MainWindow::levelTo(pages::HostedPage& page, int level)
+{
+    observe(page, "onHandleLevel", SendType(), MessageCtl(), level);
+    page.level(level);
+}
+
+void MainWindow::metersTo(pages::HostedPage& page)
+{
+    observe(page, page.takes(pages::MetersInFront) ? "updateLevel" : "onHandleLevel");
+    page.refreshMeters();
+}
+
+void MainWindow::spectrumTo(pages::HostedPage& page, const FrequencySpectrum& spectrum)
+{
+    observe(page, "spectrumChanged");
+    page.spectrum(spectrum);
+}
+
+void MainWindow::initTo(pages::HostedPage& page)
+{
+    observe(page, "init");
+    page.init();
+}
+
+void MainWindow::expandTo(pages::HostedPage& page)
+{
+    observe(page, "showExpand");
+    page.showExpand();
+}
+
+void MainWindow::clearSelectTo(pages::HostedPage& page)
+{
+    observe(page, "ClearSelect");
+    page.clearSelect();
 }
 
 QWidget* MainWindow::visiblePage() const

@@ -8,6 +8,11 @@
 // it to the pages that show the channel concerned. It drives the meter
 // refresh and hands spectra to the one page that shows an analyser.
 //
+// The pages it hosts are rows of one table (pageTable, filled in
+// mainwindow.cpp, rows made by pages::pageRow in app/pagerows.h): the
+// connections of their common signals, the routing of echoes, the meter and
+// spectrum hand-offs and the analyser's switch all read it.
+//
 // A class spread over several concerns: construction and the form in
 // mainwindow.cpp, applying echoed messages and the send operations in
 // mainwindow_messages.cpp, title buttons, layers and texts in
@@ -20,6 +25,7 @@
 // reset and the full-state push in mainwindow_scenes.cpp, and the effect
 // returns' operations in mainwindow_effects.cpp.
 
+#include "app/hostedpage.h"
 #include "core/channel_layout.h"
 #include "core/comcon_image.h"
 #include "core/comcon_types.h"
@@ -30,6 +36,9 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+
+#include <memory>
+#include <vector>
 
 class DcaWindows;
 class digitalWindows;
@@ -87,6 +96,12 @@ public:
     MessageboxDca* dcaPopup() const { return dcaBox; }
     QTimer* meterTimer() const { return levelTimer; }
     QTimer* expansionMuteTimer() const { return exMuteTimer; }
+
+    // The page table, in stacking order.
+    const std::vector<std::unique_ptr<pages::HostedPage>>& hostedPages() const { return pageTable; }
+    // Every hand-off to a page from then on, of every window, goes to
+    // `observer` first (none: an empty function). For tests and benchmarks.
+    static void observeHandOffs(pages::HandOffObserver observer);
 
     // Navigation (mainwindow_navigation.cpp).
     void ctlPageSwitch(int num);
@@ -224,15 +239,29 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // The detail or service page that handles messages of a channel type.
     using PageKind = comCon::PageKind;
-    static PageKind pageKindOf(unsigned char type);
-    // Hands the message to the page's onHandleUI. The system and player
-    // pages are skipped while they are the visible page: they had the
+    // The page table (mainwindow.cpp).
+    void hostPages();
+    // The row of the page that shows channels of a kind, of a widget; null
+    // for none.
+    pages::HostedPage* pageOf(PageKind kind) const;
+    pages::HostedPage* pageOf(const QWidget* widget) const;
+    // The row of the page that shows channels of a type.
+    pages::HostedPage* pageOfType(unsigned char type) const { return pageOf(comCon::pageKindOf(type)); }
+    // Hands the message to the page of that kind when it takes echoes. A
+    // page that sees every echo while in front is skipped then: it had the
     // message already as the page on screen.
     void handToPage(PageKind kind, const SendType& send, const MessageCtl& msg);
-    template <class Action>
-    bool withChannelPage(PageKind kind, Action&& action);   // mainwindow_channelpages.h
+    // The hand-offs, each told to the observer first.
+    void echoTo(pages::HostedPage& page, const SendType& send, const MessageCtl& msg);
+    void levelTo(pages::HostedPage& page, int level);
+    void metersTo(pages::HostedPage& page);
+    void spectrumTo(pages::HostedPage& page, const FrequencySpectrum& spectrum);
+    void initTo(pages::HostedPage& page);
+    void expandTo(pages::HostedPage& page);
+    void clearSelectTo(pages::HostedPage& page);
+    static void observe(const pages::HostedPage& page, const char* call, const SendType& origin = SendType(),
+                        const MessageCtl& msg = MessageCtl(), int value = 0);
 
     void messageHandle(SendType send, const MessageCtl& msg);
     void faderHandle(SendType send, const MessageCtl& msg);
@@ -251,6 +280,8 @@ private:
     void dropSyncPartner();
 
     Ui_MainWindow* ui = nullptr;
+    std::vector<std::unique_ptr<pages::HostedPage>> pageTable;
+    pages::HostedPage* overviewRow = nullptr;
     QButtonGroup* titleGroup = nullptr;
     QLabel* logoLabel = nullptr;
     QLabel* lockLabel = nullptr;

@@ -14,17 +14,10 @@
 
 #include "app/app_log.h"
 #include "app/mainwindow_notices.h"
-#include "buses/outputwindows.h"
-#include "channels/digitalwindows.h"
-#include "channels/inputwindows.h"
-#include "channels/stereowindows.h"
 #include "core/comcon_dsp.h"
 #include "core/comcon_expansion.h"
 #include "core/comcon_meters.h"
 #include "core/comcon_state.h"
-#include "effects/fxwindows.h"
-#include "mixview/levelwindows.h"
-#include "setup/systemwindows.h"
 #include "widgets/messagebox.h"
 #include "widgets/popupview.h"
 
@@ -148,13 +141,10 @@ void MainWindow::onExpandShow()
         return;
     ui->toolButton_Extend1->show();
     ui->toolButton_Extend2->show();
-    inputPage->showExpand();
-    fxPage->showExpand();
-    digitalPage->showExpand();
-    stereoPage->showExpand();
-    outputPage->showExpand();
-    ui->page_Level->showExpand();
-    ui->page_SYS->showExpand();
+    for (const auto& page : pageTable) {
+        if (page->takes(pages::ExpansionTabs))
+            expandTo(*page);
+    }
 }
 
 void MainWindow::changeExFlag()

@@ -6,14 +6,10 @@
 #include "ui_mainwindow.h"
 
 #include "app/app_log.h"
-#include "app/mainwindow_channelpages.h"
+#include "buses/mainoutputwindow.h"
+#include "buses/outputwindows.h"
 #include "core/comcon_gate.h"
 #include "core/comcon_state.h"
-#include "media/musicplayer.h"
-#include "mixview/dcawindows.h"
-#include "mixview/matrixwindows.h"
-#include "setup/systemwindows.h"
-#include "strips/selectview.h"
 #include "widgets/popupview.h"
 
 #include <QLabel>
@@ -58,25 +54,14 @@ MessageCtl plainMessage(int ctl, unionCH ch, int value)
 
 } // namespace
 
-MainWindow::PageKind MainWindow::pageKindOf(unsigned char type) { return comCon::pageKindOf(type); }
-
 void MainWindow::handToPage(PageKind kind, const SendType& send, const MessageCtl& msg)
 {
-    if (withChannelPage(kind, [&msg](auto* page) { page->onHandleUI(msg); }))
+    pages::HostedPage* page = pageOf(kind);
+    if (!page || !page->takes(pages::Echoes))
         return;
-    switch (kind) {
-    case PageKind::Matrix: matrixPage->onHandleUI(msg); break;
-    case PageKind::Dca: dcaPage->onHandleUI(msg); break;
-    case PageKind::Player:
-        if (visiblePage() != ui->page_MP3)
-            ui->page_MP3->onHandleUI(msg);
-        break;
-    case PageKind::System:
-        if (visiblePage() != ui->page_SYS)
-            ui->page_SYS->onHandleUI(send, msg);
-        break;
-    default: break;
-    }
+    if (page->takes(pages::EveryEchoInFront) && visiblePage() == page->widget())
+        return;
+    echoTo(*page, send, msg);
 }
 
 void MainWindow::onMessageHandle(SendType send, MessageCtl msg)
@@ -101,10 +86,9 @@ void MainWindow::messageHandle(SendType send, const MessageCtl& msg)
     }
 
     // The service page on screen sees every message.
-    if (visiblePage() == ui->page_SYS)
-        ui->page_SYS->onHandleUI(send, msg);
-    else if (visiblePage() == ui->page_MP3)
-        ui->page_MP3->onHandleUI(msg);
+    pages::HostedPage* front = pageOf(visiblePage());
+    if (front && front->takes(pages::EveryEchoInFront))
+        echoTo(*front, send, msg);
 
     routeToPages(send, msg);
 
@@ -147,8 +131,7 @@ void MainWindow::routeOverview(const SendType& send, const MessageCtl& msg)
     else if (type == CHANNEL_DCA)
         handToPage(PageKind::Dca, send, msg);
 
-    SelectView* overview = ui->page_select;
-    overview->onHandleUI(send, msg);
+    echoTo(*overviewRow, send, msg);
 
     // A linked input changes its partners with it; their strips show it too.
     if (type != CHANNEL_INPUT)
@@ -165,13 +148,13 @@ void MainWindow::routeOverview(const SendType& send, const MessageCtl& msg)
             continue;
         MessageCtl copy = msg;
         copy.CH = member;
-        overview->onHandleUI(send, copy);
+        echoTo(*overviewRow, send, copy);
     }
 }
 
 void MainWindow::routeDetail(const SendType& send, const MessageCtl& msg)
 {
-    handToPage(pageKindOf(msg.CH.type), send, msg);
+    handToPage(comCon::pageKindOf(msg.CH.type), send, msg);
 
     if (msg.CH2.type == CHANNEL_FX)
         handToPage(PageKind::Fx, send, msg);
@@ -194,7 +177,7 @@ void MainWindow::routeDetail(const SendType& send, const MessageCtl& msg)
     }
 
     if (msg.CTL != CTL_SELECT_CH)
-        ui->page_select->onHandleUI(send, msg);
+        echoTo(*overviewRow, send, msg);
 }
 
 // A selected channel opens its detail page, also when it is the one already
@@ -219,11 +202,11 @@ void MainWindow::faderHandle(SendType send, const MessageCtl& msg)
                    << currentCH.type << currentCH.num;
 
     if (mainPage == ui->page_select) {
-        ui->page_select->onHandleUI(send, msg);
+        echoTo(*overviewRow, send, msg);
         return;
     }
 
-    const PageKind currentPage = pageKindOf(currentCH.type);
+    const PageKind currentPage = comCon::pageKindOf(currentCH.type);
     switch (msg.CTL) {
     case CTL_EQ_GAIN: {
         // The EQ layer: one list entry per band moved, the band in its number.
@@ -234,10 +217,13 @@ void MainWindow::faderHandle(SendType send, const MessageCtl& msg)
         if (msg.CH != currentCH || index < 0)
             break;
         StrPEQ& peq = comCon::record(index).eq;
-        if (currentCH.type == CHANNEL_MAIN)
+        if (currentCH.type == CHANNEL_MAIN) {
+            observe(*pageOf(PageKind::Main), "updatePEQ_G", send, msg, bands.size());
             mainOutputPage->updatePEQ_G(peq, bands);
-        else if (currentCH.type == CHANNEL_AUX)
+        } else if (currentCH.type == CHANNEL_AUX) {
+            observe(*pageOf(PageKind::Aux), "updatePEQ_G", send, msg, bands.size());
             outputPage->updatePEQ_G(peq, bands);
+        }
         break;
     }
     case CTL_FADER:

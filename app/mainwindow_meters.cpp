@@ -5,24 +5,9 @@
 #include "ui_mainwindow.h"
 
 #include "app/app_log.h"
-#include "app/mainwindow_channelpages.h"
 #include "core/comcon_state.h"
 #include "devices/frequencyspectrum.h"
 #include "eq/ctouchviewpeq.h"
-#include "mixview/levelwindows.h"
-#include "mixview/matrixwindows.h"
-#include "setup/systemwindows.h"
-#include "strips/selectview.h"
-
-namespace {
-
-// Channels whose level a detail page shows on its preview strip.
-bool isMeteredOnDetailPage(unsigned char type)
-{
-    return type <= CHANNEL_MAIN || (type >= CHANNEL_SLAVE_A_INPUT && type <= CHANNEL_SLAVE_B_AUX);
-}
-
-} // namespace
 
 void MainWindow::onLevelTimer()
 {
@@ -30,15 +15,14 @@ void MainWindow::onLevelTimer()
     updateSpectrumWanted();
 }
 
-// The pages onSpectrumChanged() hands spectra to show them only while in
-// front; elsewhere an analysis pass would be thrown away.
+// Spectra are handed only to the page in front, and only seen while it
+// shows its analyser; elsewhere an analysis pass would be thrown away.
 void MainWindow::updateSpectrumWanted()
 {
     bool wanted = false;
     if (comCon::isSpectrumSw) {
-        QWidget* front = visiblePage();
-        wanted = front == ui->page_SYS;
-        withChannelPage(pageKindOf(currentCH.type), [front, &wanted](auto* page) { wanted = wanted || page == front; });
+        const pages::HostedPage* front = pageOf(visiblePage());
+        wanted = front && front->takes(pages::Spectra) && front->showsSpectrum();
     }
     if (wanted == spectrumWanted)
         return;
@@ -53,14 +37,18 @@ void MainWindow::Sel_UI_Level()
     // a torn pair shows for one tick at most.
     ui->widget_level_PFL->setValue(comCon::LevelPFL[0], comCon::LevelPFL[1]);
 
-    if (ctlPage == TitleLevel)
-        ui->page_Level->updateLevel();
-    else if (mainPage == ui->page_select)
-        ui->page_select->onHandleLevel();
-    else if (visiblePage() == matrixPage)
-        matrixPage->updateLevel();
+    // The meters of the page in front, or of the layer's main page behind a
+    // service page, which shows them again at once when it comes back.
+    pages::HostedPage* front = pageOf(visiblePage());
+    pages::HostedPage* main = pageOf(mainPage);
+    if (front && front->takes(pages::MetersInFront))
+        metersTo(*front);
+    else if (main && main->takes(pages::MetersAsMainPage))
+        metersTo(*main);
 
-    if (overviewActive || !isMeteredOnDetailPage(currentCH.type))
+    // The selected channel's level, for the preview strip of its page.
+    pages::HostedPage* page = pageOfType(currentCH.type);
+    if (overviewActive || !page || !page->takes(pages::ChannelLevel))
         return;
     const int index = comCon::checkedChannelIndex(currentCH);
     if (index < 0)
@@ -92,20 +80,16 @@ void MainWindow::Sel_UI_Level()
 
     lastMeterCH = currentCH;
     const int shown = lastLevelR > lastLevelL ? lastLevelR : lastLevelL;
-    // Matrix channels have no channel page to hand it to.
-    withChannelPage(pageKindOf(currentCH.type), [shown](auto* page) { page->onHandleLevel(shown); });
+    levelTo(*page, shown);
 }
 
 void MainWindow::onSpectrumChanged(FrequencySpectrum spectrum)
 {
     if (!comCon::isSpectrumSw)
         return;
-    if (visiblePage() == ui->page_SYS) {
-        ui->page_SYS->spectrumChanged(spectrum);
-        return;
-    }
-    // Other types have no EQ curve to show it on.
-    withChannelPage(pageKindOf(currentCH.type), [&spectrum](auto* page) { page->spectrumChanged(spectrum); });
+    pages::HostedPage* front = pageOf(visiblePage());
+    if (front && front->takes(pages::Spectra))
+        spectrumTo(*front, spectrum);
 }
 
 void MainWindow::setSpectrumColor(int colour)

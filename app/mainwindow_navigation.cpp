@@ -6,21 +6,9 @@
 #include "ui_mainwindow.h"
 
 #include "app/app_log.h"
-#include "buses/mainoutputwindow.h"
-#include "buses/outputwindows.h"
-#include "channels/digitalwindows.h"
-#include "channels/inputwindows.h"
-#include "channels/stereowindows.h"
 #include "core/comcon_frames.h"
 #include "core/comcon_gate.h"
 #include "core/comcon_state.h"
-#include "effects/fxwindows.h"
-#include "media/musicplayer.h"
-#include "media/sceneswindows.h"
-#include "mixview/dcawindows.h"
-#include "mixview/levelwindows.h"
-#include "mixview/matrixwindows.h"
-#include "setup/systemwindows.h"
 #include "strips/selectview.h"
 
 #include <QButtonGroup>
@@ -72,6 +60,17 @@ bool belongsToMode(int mode, unionCH ch)
     case 2: return ch.type == CHANNEL_SLAVE_B_INPUT || ch.type == CHANNEL_SLAVE_B_AUX;
     default: return ch.type <= CHANNEL_MAIN;
     }
+}
+
+// The kind of page a page code (comCon::newPage) brings up; None for a code
+// of no page.
+comCon::PageKind pageKindOfCode(int code)
+{
+    for (const comCon::ChannelLayoutRow& row : comCon::CHANNEL_LAYOUT) {
+        if (row.pageNumber == code && row.page != comCon::PageKind::None)
+            return row.page;
+    }
+    return comCon::PageKind::None;
 }
 
 struct TitleTexts {
@@ -130,20 +129,15 @@ void MainWindow::ctlPageSwitch(int num)
 
     switch (num) {
     case TitleSystem:
-        ui->page_SYS->init();
-        ui->stackedWidget->setCurrentWidget(ui->page_SYS);
-        break;
     case TitlePlayer:
-        ui->page_MP3->init();
-        ui->stackedWidget->setCurrentWidget(ui->page_MP3);
-        break;
     case TitleScenes:
-        ui->page_Scenes->init();
-        ui->stackedWidget->setCurrentWidget(ui->page_Scenes);
-        break;
     case TitleLevel:
-        ui->page_Level->init();
-        ui->stackedWidget->setCurrentWidget(ui->page_Level);
+        for (const auto& page : pageTable) {
+            if (page->title() == num) {
+                initTo(*page);
+                ui->stackedWidget->setCurrentWidget(page->widget());
+            }
+        }
         break;
     case TitleHome:
     case TitleExpandA:
@@ -216,19 +210,10 @@ void MainWindow::changeLayer(int mode, unionCH firstChannel)
 
 int MainWindow::showPage()
 {
-    QWidget* page = nullptr;
-    switch (comCon::newPage) {
-    case 1: page = inputPage; break;
-    case 3: page = outputPage; break;
-    case 4: page = digitalPage; break;
-    case 5: page = fxPage; break;
-    case 6: page = mainOutputPage; break;
-    case 11: page = stereoPage; break;
-    case 60: page = dcaPage; break;
-    case 70: page = matrixPage; break;
-    default: return comCon::oldPage;
-    }
-    ui->stackedWidget->setCurrentWidget(page);
+    const pages::HostedPage* page = pageOf(pageKindOfCode(comCon::newPage));
+    if (!page)
+        return comCon::oldPage;
+    ui->stackedWidget->setCurrentWidget(page->widget());
     return comCon::newPage;
 }
 
@@ -289,13 +274,8 @@ void MainWindow::setCtlPageButtonStyle(int num, const QString& style)
 
 void MainWindow::ClearSelect()
 {
-    switch (pageKindOf(currentCH.type)) {
-    case PageKind::Input: inputPage->ClearSelect(); break;
-    case PageKind::Fx: fxPage->ClearSelect(); break;
-    case PageKind::Aux: outputPage->ClearSelect(); break;
-    case PageKind::Main: mainOutputPage->ClearSelect(); break;
-    default: break;
-    }
+    if (pages::HostedPage* page = pageOfType(currentCH.type))
+        clearSelectTo(*page);
 }
 
 void MainWindow::showMainBackground(bool shown)

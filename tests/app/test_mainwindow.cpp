@@ -1,8 +1,7 @@
 // The main window with its pages: the stack and overlays after construction,
 // page edits relayed once, echoed messages routed to the pages that must see
-// them (as the stand-in pages record them and the overview logs them), the
-// page switch on a selected
-// channel, title buttons and layer modes, title texts, the meter refresh and
+// them (as the window's hand-off log shows them), the page switch on a
+// selected channel, title buttons and layer modes, title texts, the meter refresh and
 // the spectrum hand-off, and screenshots in the three languages.
 
 #include "touch.h"
@@ -11,6 +10,7 @@
 #include "pageharness.h"
 #include "record_notation.h"
 #include "testenvironment.h"
+#include "window_fixture.h"
 
 #include "app/mainwindow.h"
 #include "buses/mainoutputwindow.h"
@@ -70,15 +70,13 @@ Page* formPage(MainWindow* window, const char* name)
     return window->findChild<Page*>(QLatin1String(name));
 }
 
-// The overview is a real page: it records nothing, but logs every message it
-// is handed ("SelectView::onHandleUI" with kind, channel and value) and every
-// page switch. This keeps those lines while a test runs.
+// The overview's log lines (the first word of each) while a test runs: its
+// page switches are seen there.
 class OverviewLog {
 public:
     OverviewLog()
     {
-        QLoggingCategory::setFilterRules(
-            QStringLiteral("vevoro.strips.debug=true\nvevoro.channels.info=true\nvevoro.mixview.debug=true"));
+        QLoggingCategory::setFilterRules(QStringLiteral("vevoro.strips.debug=true"));
         s_log = this;
         m_previous = qInstallMessageHandler(&OverviewLog::handle);
     }
@@ -88,51 +86,13 @@ public:
         s_log = nullptr;
     }
 
-    QList<MessageCtl> handled;   // the messages onHandleUI was given
-    QStringList lines;           // the first word of every line
-    QList<MessageCtl> inputHandled;   // the messages the input page's onHandleUI was given
-    QList<MessageCtl> dcaHandled;     // ... the DCA page's
-    QList<MessageCtl> matrixHandled;  // ... the matrix page's
-
-    void clear()
-    {
-        handled.clear();
-        lines.clear();
-        inputHandled.clear();
-        dcaHandled.clear();
-        matrixHandled.clear();
-    }
+    QStringList lines;
 
 private:
     static void handle(QtMsgType type, const QMessageLogContext& context, const QString& text)
     {
-        const bool overview = qstrcmp(context.category, "vevoro.strips") == 0;
-        if (s_log && (overview || qstrcmp(context.category, "vevoro.channels") == 0
-                      || qstrcmp(context.category, "vevoro.mixview") == 0)) {
-            const QStringList words = text.split(QLatin1Char(' '));
-            if (overview)
-                s_log->lines << words.first();
-            // Kind, channel and value; the matrix page logs the second
-            // channel before the value and the channel's index after it.
-            const bool matrixLine = words.first() == QLatin1String("MatrixWindows::onHandleUI");
-            bool numbers = words.size() == (matrixLine ? 8 : 5);
-            MessageCtl msg;
-            if (numbers) {
-                bool ok[4];
-                msg.CTL = qint16(words[1].toInt(&ok[0]));
-                msg.CH = unionCH(static_cast<unsigned char>(words[2].toInt(&ok[1])),
-                                 static_cast<unsigned char>(words[3].toInt(&ok[2])));
-                msg.value = words[matrixLine ? 6 : 4].toInt(&ok[3]);
-                numbers = ok[0] && ok[1] && ok[2] && ok[3];
-            }
-            if (numbers && words.first() == QLatin1String("SelectView::onHandleUI"))
-                s_log->handled << msg;
-            if (numbers && words.first() == QLatin1String("InputWindows::onHandleUI"))
-                s_log->inputHandled << msg;
-            if (numbers && words.first() == QLatin1String("DcaWindows::onHandleUI"))
-                s_log->dcaHandled << msg;
-            if (numbers && matrixLine)
-                s_log->matrixHandled << msg;
+        if (s_log && qstrcmp(context.category, "vevoro.strips") == 0) {
+            s_log->lines << text.section(QLatin1Char(' '), 0, 0);
             return;
         }
         if (s_log && s_log->m_previous)
@@ -175,112 +135,21 @@ double inputMeter(MainWindow* window)
     return inputStrip(window)->findChild<DLevelBarView*>()->leftLevel();
 }
 
-LevelWindows* meterBridge(MainWindow* window)
-{
-    return formPage<LevelWindows>(window, "page_Level");
-}
-
-// The meters of the meter bridge and of the matrix page.
-QList<DLevelBarView*> mixMeters(MainWindow* window)
-{
-    QList<DLevelBarView*> meters;
-    for (int ch = 0; ch < LevelWindows::kStrips; ++ch)
-        meters << meterBridge(window)->bar(ch);
-    for (int num = 0; num < 8; ++num)
-        meters << window->matrixWindows()->meter(num);
-    return meters;
-}
-
-bool fed(LevelWindows* bridge)
-{
-    return bridge->bar(0)->leftLevel() != kUnfedLevel;
-}
-
-bool fed(MatrixWindows* matrix)
-{
-    return matrix->meter(0)->leftLevel() != kUnfedLevel;
-}
-
-// The overview's meters, the input page's strip meter and the meters of the
-// meter bridge and the matrix page show a level no meter is ever handed.
+// The overview's meters and the input page's strip meter show a level no
+// meter is ever handed.
 void markMetersUnfed(MainWindow* window)
 {
     markOverviewMetersUnfed(window);
     inputStrip(window)->setLevel(int(kUnfedLevel));
-    for (DLevelBarView* meter : mixMeters(window))
-        meter->setValue(kUnfedLevel, kUnfedLevel);
 }
 
-// Every stand-in page of the window under a short label. The input, DCA and
-// matrix pages are seen through their log lines, the meter bridge and the
-// matrix page also through their meters.
-QList<QPair<QString, PlaceholderPage*>> labelledPages(MainWindow* window)
-{
-    return {
-        {QStringLiteral("Digital"), window->digitalWindow()},
-        {QStringLiteral("Stereo"), window->stereoWindows()},
-        {QStringLiteral("Fx"), window->fxWindows()},
-        {QStringLiteral("Aux"), window->outputWindows()},
-        {QStringLiteral("Main"), window->mainOutputWindow()},
-        {QStringLiteral("Player"), formPage<MusicPlayer>(window, "page_MP3")},
-        {QStringLiteral("Scenes"), formPage<ScenesWindows>(window, "page_Scenes")},
-        {QStringLiteral("System"), formPage<SystemWindows>(window, "page_SYS")},
-    };
-}
-
-// The pages that received calls of that name, one entry per call, sorted;
-// the overview once for each message it logged, or once when its meters
-// were fed.
-QStringList calledPages(MainWindow* window, const OverviewLog& log, const QByteArray& call = "onHandleUI")
-{
-    QStringList found;
-    for (const auto& page : labelledPages(window))
-        for (int n = page.second->count(call); n > 0; --n)
-            found << page.first;
-    if (call == "onHandleUI") {
-        for (int n = log.handled.size(); n > 0; --n)
-            found << QStringLiteral("Overview");
-        for (int n = log.inputHandled.size(); n > 0; --n)
-            found << QStringLiteral("Input");
-        for (int n = log.dcaHandled.size(); n > 0; --n)
-            found << QStringLiteral("Dca");
-        for (int n = log.matrixHandled.size(); n > 0; --n)
-            found << QStringLiteral("Matrix");
-    }
-    if (call == "updateLevel" && fed(meterBridge(window)))
-        found << QStringLiteral("Level");
-    if (call == "updateLevel" && fed(window->matrixWindows()))
-        found << QStringLiteral("Matrix");
-    if (call == "onHandleLevel" && overviewMetersFed(window))
-        found << QStringLiteral("Overview");
-    if (call == "onHandleLevel" && inputMeter(window) != kUnfedLevel)
-        found << QStringLiteral("Input");
-    found.sort();
-    return found;
-}
-
-void clearCalls(MainWindow* window, OverviewLog& log)
-{
-    for (const auto& page : labelledPages(window))
-        page.second->clearCalls();
-    log.clear();
-    markMetersUnfed(window);
-}
-
+// The page in front under its name in the window's page table.
 QString visibleLabel(MainWindow* window)
 {
-    if (window->visiblePage() == overviewOf(window))
-        return QStringLiteral("Overview");
-    const QList<QPair<QString, QWidget*>> realPages{{QStringLiteral("Input"), window->inputWindows()},
-                                                    {QStringLiteral("Dca"), window->dcaWindows()},
-                                                    {QStringLiteral("Matrix"), window->matrixWindows()},
-                                                    {QStringLiteral("Level"), meterBridge(window)}};
-    for (const auto& page : realPages)
-        if (page.second == window->visiblePage())
-            return page.first;
-    for (const auto& page : labelledPages(window))
-        if (page.second == window->visiblePage())
-            return page.first;
+    for (const auto& page : window->hostedPages()) {
+        if (page->widget() == window->visiblePage())
+            return QString::fromLatin1(page->name());
+    }
     return QString();
 }
 
@@ -303,6 +172,8 @@ private slots:
     void constructionStacksThePagesAndOverlays();
     void everyPageEditReachesTheControlCoreOnce_data();
     void everyPageEditReachesTheControlCoreOnce();
+    void everyPageIsConnectedRoutedAndFedFromTheTable_data();
+    void everyPageIsConnectedRoutedAndFedFromTheTable();
 
     void echoesReachThePagesOfTheirChannels_data();
     void echoesReachThePagesOfTheirChannels();
@@ -350,8 +221,11 @@ private:
     void echo(const MessageCtl& msg, const SendType& origin = kPeer);
     void enterMode(Mode mode);
     void pressTitle(int id);
+    // Forgets the hand-offs so far and marks the meters unfed.
+    void clearHandOffs();
 
     TestEnvironment env;
+    std::unique_ptr<window::HandOffLog> handOffs;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<OverviewLog> overviewLog;
 };
@@ -374,6 +248,7 @@ void MainWindowTest::init()
     for (auto& level : comCon::AllLevel)
         level = LevelPair{-100, -100};
     comCon::CompLevel[0] = comCon::CompLevel[1] = 0;
+    handOffs = std::make_unique<window::HandOffLog>();
     window = std::make_unique<MainWindow>();
     comCon::BaseWindows = window.get();
     // The tests tick the meters themselves.
@@ -389,6 +264,7 @@ void MainWindowTest::cleanup()
     page::takePrompt();
     overviewLog.reset();
     window.reset();
+    handOffs.reset();
     comCon::BaseWindows = nullptr;
 }
 
@@ -406,12 +282,19 @@ void MainWindowTest::enterMode(Mode mode)
 {
     if (mode == Mode::Detail)
         select(unionCH(CHANNEL_INPUT, 0));
-    clearCalls(window.get(), *overviewLog);
+    clearHandOffs();
 }
 
 void MainWindowTest::pressTitle(int id)
 {
     window->onCtlPageSwitch(id);
+}
+
+void MainWindowTest::clearHandOffs()
+{
+    handOffs->clear();
+    overviewLog->lines.clear();
+    markMetersUnfed(window.get());
 }
 
 void MainWindowTest::constructionStacksThePagesAndOverlays()
@@ -431,7 +314,7 @@ void MainWindowTest::constructionStacksThePagesAndOverlays()
     QVERIFY(window->isOverviewActive());
     QCOMPARE(window->titlePage(), -1);
     QCOMPARE(window->currentChannel(), unionCH());
-    QCOMPARE(formPage<ScenesWindows>(window.get(), "page_Scenes")->count("CreateTableData"), 1);
+    QCOMPARE(handOffs->count(QStringLiteral("Scenes"), "CreateTableData"), 1);
 
     const QStringList titles{"toolButton_Home", "toolButton_SYS", "toolButton_MP3", "toolButton_Scenes",
                              "toolButton_Level", "toolButton_Extend1", "toolButton_Extend2"};
@@ -494,6 +377,110 @@ void MainWindowTest::everyPageEditReachesTheControlCoreOnce()
     announce[page]();
     QCOMPARE(relayed.count(), 1);
     QCOMPARE(relayed.at(0).at(1).value<MessageCtl>().CH, edit.CH);
+}
+
+void MainWindowTest::everyPageIsConnectedRoutedAndFedFromTheTable_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<int>("title");                 // the title button that brings it forward; -1: selecting
+    QTest::addColumn<unionCH>("channel");           // the channel selected, then echoed
+    QTest::addColumn<QStringList>("connected");     // its common signals the window takes, each once
+    QTest::addColumn<QStringList>("fed");           // what it is handed for the echo, a meter tick and a spectrum
+    QTest::addColumn<bool>("analyser");             // whether the analyser runs with it in front
+
+    const QStringList edits{"sigDataChange"};
+    const QStringList named{"sigDataChange", "sigNameChChange"};
+    const QStringList cleared{"sigDataChange", "sigNameChChange", "sigClearCH"};
+    const QStringList copied{"sigDataChange", "sigNameChChange", "sigClearCH", "sigCopy"};
+    const QStringList channelPage{"onHandleLevel", "onHandleUI", "spectrumChanged"};
+    const auto row = [](const char* page, int title, unionCH channel, const QStringList& connected,
+                        const QStringList& fed, bool analyser) {
+        QTest::newRow(page) << QString::fromLatin1(page) << title << channel << connected << fed << analyser;
+    };
+    // The input page comes up on its set-up sub-page, which shows no analyser.
+    row("Input", -1, {1, 2}, copied, channelPage, false);
+    row("Digital", -1, {2, 0}, cleared, channelPage, true);
+    row("Stereo", -1, {3, 1}, cleared, channelPage, true);
+    row("Fx", -1, {4, 1}, cleared, channelPage, true);
+    row("Aux", -1, {5, 3}, copied, channelPage, true);
+    row("Main", -1, {10, 0}, cleared, channelPage, true);
+    row("Dca", -1, {11, 2}, named, {"onHandleUI"}, false);
+    row("Matrix", -1, {6, 2}, named, {"onHandleUI", "updateLevel"}, false);
+    row("Overview", MainWindow::TitleHome, {1, 2}, edits, {"onHandleLevel", "onHandleUI"}, false);
+    row("System", MainWindow::TitleSystem, {15, 0}, edits, {"onHandleUI", "spectrumChanged"}, true);
+    row("Player", MainWindow::TitlePlayer, {12, 0}, edits, {"onHandleUI"}, false);
+    row("Scenes", MainWindow::TitleScenes, {1, 2}, {}, {}, false);
+    row("Level", MainWindow::TitleLevel, {1, 2}, edits, {"updateLevel"}, false);
+}
+
+void MainWindowTest::everyPageIsConnectedRoutedAndFedFromTheTable()
+{
+    QFETCH(QString, page);
+    QFETCH(int, title);
+    QFETCH(unionCH, channel);
+    QFETCH(QStringList, connected);
+    QFETCH(QStringList, fed);
+    QFETCH(bool, analyser);
+
+    if (title >= 0)
+        pressTitle(title);
+    else
+        select(channel);
+    QCOMPARE(visibleLabel(window.get()), page);
+    QWidget* shown = window->visiblePage();
+
+    clearHandOffs();
+    echo(message(CTL_MUTE, channel, 127));
+    window->onLevelTimer();
+    window->onSpectrumChanged(FrequencySpectrum(8));
+    QStringList handed;
+    for (const pages::HandOff& handOff : qAsConst(handOffs->handed)) {
+        if (handOff.page == page)
+            handed << QString::fromLatin1(handOff.call);
+    }
+    handed.sort();
+    QCOMPARE(handed, fed);
+    QCOMPARE(window->isSpectrumWanted(), analyser);
+
+    // Each common signal the page has reaches the window once: the window
+    // relays the edit, or acts and announces what it did.
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    const unionCH input3(CHANNEL_INPUT, 2);
+    const MessageCtl edit = message(CTL_MUTE, input3, 127);
+    QSignalSpy relayed(window.get(), &MainWindow::sigDataChange);
+    const auto emitted = [&](const char* signal, int ctl, auto emitIt) -> bool {
+        if (shown->metaObject()->indexOfSignal(signal) < 0)
+            return false;
+        relayed.clear();
+        forgetPendingMessages();
+        emitIt();
+        const int relays = relayed.count();
+        const bool once = relays == 1 && relayed.at(0).at(1).value<MessageCtl>().CTL == ctl;
+        if (!once)
+            qWarning() << signal << "reached the window" << relays << "times";
+        return once;
+    };
+    QStringList taken;
+    if (emitted("sigDataChange(SendType,MessageCtl)", CTL_MUTE, [&] {
+            QMetaObject::invokeMethod(shown, "sigDataChange", Q_ARG(SendType, kUi), Q_ARG(MessageCtl, edit));
+        }))
+        taken << "sigDataChange";
+    if (emitted("sigNameChChange(TypeNumCH,QString)", CTL_NAME, [&] {
+            QMetaObject::invokeMethod(shown, "sigNameChChange", Q_ARG(TypeNumCH, input3), Q_ARG(QString, "Kick"));
+        }))
+        taken << "sigNameChChange";
+    if (emitted("sigClearCH(TypeNumCH)", CTL_CLEAR_CH, [&] {
+            const auto yes = page::ModalAnswer::messageBox(true);
+            QMetaObject::invokeMethod(shown, "sigClearCH", Q_ARG(TypeNumCH, input3));
+        }))
+        taken << "sigClearCH";
+    if (emitted("sigCopy(SendType,TypeNumCH,QList<TypeNumCH>)", CTL_COPY, [&] {
+            QMetaObject::invokeMethod(shown, "sigCopy", Q_ARG(SendType, kUi), Q_ARG(TypeNumCH, input3),
+                                      Q_ARG(QList<TypeNumCH>, QList<TypeNumCH>{unionCH(CHANNEL_INPUT, 5)}));
+        }))
+        taken << "sigCopy";
+    QCOMPARE(taken, connected);
 }
 
 void MainWindowTest::echoesReachThePagesOfTheirChannels_data()
@@ -560,7 +547,7 @@ void MainWindowTest::echoesReachThePagesOfTheirChannels()
     enterMode(mode);
     QWidget* shown = window->visiblePage();
     echo(message(ctl, ch, 1, ch2));
-    QCOMPARE(calledPages(window.get(), *overviewLog), pages);
+    QCOMPARE(handOffs->pages("onHandleUI"), pages);
     QCOMPARE(window->visiblePage(), shown);
 }
 
@@ -589,7 +576,7 @@ void MainWindowTest::aLinkedInputIsShownOnItsPartnersStrips()
     echo(message(CTL_MUTE, changed, 127));
 
     QList<unionCH> shown;
-    for (const MessageCtl& handled : qAsConst(overviewLog->handled)) {
+    for (const MessageCtl& handled : handOffs->echoes(QStringLiteral("Overview"))) {
         shown << handled.CH;
         QCOMPARE(handled.value, 127);
         QCOMPARE(handled.CTL, qint16(CTL_MUTE));
@@ -609,13 +596,13 @@ void MainWindowTest::selectingTheSelectedChannelFromTheOverviewOpensItsPage()
     QCOMPARE(visibleLabel(window.get()), QStringLiteral("Overview"));
     QVERIFY(window->isOverviewActive());
 
-    clearCalls(window.get(), *overviewLog);
+    clearHandOffs();
     select(input3);
     QCOMPARE(visibleLabel(window.get()), QStringLiteral("Input"));
     QCOMPARE(window->mainPageWidget(), window->visiblePage());
     QVERIFY(!window->isOverviewActive());
     // The page reloads the channel as it comes up.
-    QCOMPARE(calledPages(window.get(), *overviewLog), QStringList{"Input"});
+    QCOMPARE(handOffs->pages("onHandleUI"), QStringList{"Input"});
 }
 
 void MainWindowTest::channelType18ShowsTheLogoUntilTheNextSelection()
@@ -667,9 +654,9 @@ void MainWindowTest::systemAndPlayerMessagesReachTheirPageOnce()
     enterMode(mode);
     if (title >= 0)
         pressTitle(title);
-    clearCalls(window.get(), *overviewLog);
+    clearHandOffs();
     echo(message(ctl, ch, 3));
-    QCOMPARE(int(calledPages(window.get(), *overviewLog).count(page)), calls);
+    QCOMPARE(int(handOffs->pages("onHandleUI").count(page)), calls);
 }
 
 void MainWindowTest::talkbackLevelsFromOutsideOpenTheDialog_data()
@@ -745,18 +732,18 @@ void MainWindowTest::faderMovesReachTheSelectedChannelsPage()
     QFETCH(QStringList, pages);
 
     select(selected);
-    clearCalls(window.get(), *overviewLog);
+    clearHandOffs();
     MessageCtl msg = message(ctl, ch, 0);
     msg.list = moved;
     echo(msg, kFaders);
     pages.sort();
-    QCOMPARE(calledPages(window.get(), *overviewLog), pages);
+    QCOMPARE(handOffs->pages("onHandleUI"), pages);
 
     // With the overview as main page only the overview hears of it.
     pressTitle(MainWindow::TitleHome);
-    clearCalls(window.get(), *overviewLog);
+    clearHandOffs();
     echo(msg, kFaders);
-    QCOMPARE(calledPages(window.get(), *overviewLog), QStringList{"Overview"});
+    QCOMPARE(handOffs->pages("onHandleUI"), QStringList{"Overview"});
 }
 
 void MainWindowTest::faderEqBandsReachTheBusPages()
@@ -766,16 +753,16 @@ void MainWindowTest::faderEqBandsReachTheBusPages()
 
     select(unionCH(CHANNEL_MAIN, 0));
     echo(bands, kFaders);
-    QCOMPARE(calledPages(window.get(), *overviewLog, "updatePEQ_G"), QStringList{"Main"});
-    QCOMPARE(window->mainOutputWindow()->calls().last().value, 3);
+    QCOMPARE(handOffs->pages("updatePEQ_G"), QStringList{"Main"});
+    QCOMPARE(handOffs->last(QStringLiteral("Main"), "updatePEQ_G").value, 3);
 
     select(unionCH(CHANNEL_AUX, 0));
-    clearCalls(window.get(), *overviewLog);
+    clearHandOffs();
     echo(bands, kFaders);
-    QCOMPARE(calledPages(window.get(), *overviewLog, "updatePEQ_G"), QStringList());
+    QCOMPARE(handOffs->pages("updatePEQ_G"), QStringList());
     bands.CH = unionCH(CHANNEL_AUX, 0);
     echo(bands, kFaders);
-    QCOMPARE(calledPages(window.get(), *overviewLog, "updatePEQ_G"), QStringList{"Aux"});
+    QCOMPARE(handOffs->pages("updatePEQ_G"), QStringList{"Aux"});
 }
 
 void MainWindowTest::aSendIssuedTwiceBeforeItsEchoGoesOutOnce()
@@ -879,7 +866,7 @@ void MainWindowTest::homeOnTheOverviewAndOnADetailPage()
 {
     pressTitle(MainWindow::TitleHome);
     QCOMPARE(window->titlePage(), 0);
-    overviewLog->clear();
+    overviewLog->lines.clear();
     pressTitle(MainWindow::TitleHome);
     QCOMPARE(overviewLog->lines.count(QStringLiteral("SelectView::switchPage")), 0);
 
@@ -900,7 +887,7 @@ void MainWindowTest::homeFromTheSystemPageReturnsToTheDetailPage()
     select(unionCH(CHANNEL_AUX, 2));
     pressTitle(MainWindow::TitleSystem);
     QCOMPARE(visibleLabel(window.get()), QStringLiteral("System"));
-    QCOMPARE(formPage<SystemWindows>(window.get(), "page_SYS")->count("init"), 1);
+    QCOMPARE(handOffs->count(QStringLiteral("System"), "init"), 1);
     pressTitle(MainWindow::TitleHome);
     QCOMPARE(visibleLabel(window.get()), QStringLiteral("Aux"));
     QVERIFY(!window->isOverviewActive());
@@ -1034,28 +1021,29 @@ void MainWindowTest::pageMetersFollowTheVisiblePage()
     comCon::LevelPFL[0] = 0;
     window->Sel_UI_Level();
     QVERIFY(pfl->grab().toImage() != silent);
-    QCOMPARE(calledPages(window.get(), *overviewLog, "onHandleLevel"), QStringList{"Overview"});
-    clearCalls(window.get(), *overviewLog);
+    QCOMPARE(handOffs->pages("onHandleLevel"), (QStringList{"Overview", "Overview"}));
+    QVERIFY(overviewMetersFed(window.get()));
+    clearHandOffs();
 
     auto* overview = overviewOf(window.get());
     comCon::AllLevel[3] = LevelPair{-4, -22};
     window->Sel_UI_Level();
-    QCOMPARE(calledPages(window.get(), *overviewLog, "onHandleLevel"), QStringList{"Overview"});
+    QCOMPARE(handOffs->pages("onHandleLevel"), QStringList{"Overview"});
     QCOMPARE(overview->findChild<StripItem*>(QStringLiteral("inputItem_4"))->findChild<DLevelBarView*>()->leftLevel(),
              -4.0);
 
     pressTitle(MainWindow::TitleLevel);
-    clearCalls(window.get(), *overviewLog);
+    clearHandOffs();
     window->Sel_UI_Level();
-    QCOMPARE(calledPages(window.get(), *overviewLog, "updateLevel"), QStringList{"Level"});
-    QCOMPARE(calledPages(window.get(), *overviewLog, "onHandleLevel"), QStringList());
+    QCOMPARE(handOffs->pages("updateLevel"), QStringList{"Level"});
+    QCOMPARE(handOffs->pages("onHandleLevel"), QStringList());
 
     select(unionCH(CHANNEL_MATRIX, 2));
-    clearCalls(window.get(), *overviewLog);
+    clearHandOffs();
     window->Sel_UI_Level();
-    QCOMPARE(calledPages(window.get(), *overviewLog, "updateLevel"), QStringList{"Matrix"});
+    QCOMPARE(handOffs->pages("updateLevel"), QStringList{"Matrix"});
     // No matrix level reaches a detail page.
-    QCOMPARE(calledPages(window.get(), *overviewLog, "onHandleLevel"), QStringList());
+    QCOMPARE(handOffs->pages("onHandleLevel"), QStringList());
 }
 
 void MainWindowTest::theSelectedChannelsPageGetsALevelOnlyWhenItChanges()
@@ -1065,31 +1053,31 @@ void MainWindowTest::theSelectedChannelsPageGetsALevelOnlyWhenItChanges()
     select(aux5);
     for (int tick = 0; tick < 20; ++tick)
         window->Sel_UI_Level();
-    QCOMPARE(calledPages(window.get(), *overviewLog, "onHandleLevel"), QStringList{"Aux"});
+    QCOMPARE(handOffs->pages("onHandleLevel"), QStringList{"Aux"});
 
     comCon::CompLevel[1] = 7;
     window->Sel_UI_Level();
     window->Sel_UI_Level();
-    QCOMPARE(calledPages(window.get(), *overviewLog, "onHandleLevel"), (QStringList{"Aux", "Aux"}));
+    QCOMPARE(handOffs->pages("onHandleLevel"), (QStringList{"Aux", "Aux"}));
 
     comCon::AllLevel[MsgDataToChData(aux5)].right = -20;
     window->Sel_UI_Level();
-    QCOMPARE(window->outputWindows()->calls().last().value, -20);
-    QCOMPARE(calledPages(window.get(), *overviewLog, "onHandleLevel").count(), 3);
+    QCOMPARE(handOffs->last(QStringLiteral("Aux"), "onHandleLevel").value, -20);
+    QCOMPARE(handOffs->pages("onHandleLevel").count(), 3);
 
     // Another channel with the same values is handed its level at once.
     const unionCH aux6(CHANNEL_AUX, 5);
     comCon::AllLevel[MsgDataToChData(aux6)] = LevelPair{-30, -20};
     select(aux6);
     window->Sel_UI_Level();
-    QCOMPARE(calledPages(window.get(), *overviewLog, "onHandleLevel").count(), 4);
+    QCOMPARE(handOffs->pages("onHandleLevel").count(), 4);
 
     // The overview as main page spares the detail page.
     pressTitle(MainWindow::TitleHome);
-    clearCalls(window.get(), *overviewLog);
+    clearHandOffs();
     comCon::AllLevel[MsgDataToChData(aux6)].left = 0;
     window->Sel_UI_Level();
-    QCOMPARE(calledPages(window.get(), *overviewLog, "onHandleLevel"), QStringList{"Overview"});
+    QCOMPARE(handOffs->pages("onHandleLevel"), QStringList{"Overview"});
 }
 
 void MainWindowTest::theLargerSideIsHandedOver_data()
@@ -1120,10 +1108,8 @@ void MainWindowTest::theLargerSideIsHandedOver()
     comCon::AllLevel[MsgDataToChData(channel)] = LevelPair{left, right};
     select(channel);
     window->Sel_UI_Level();
-    QCOMPARE(calledPages(window.get(), *overviewLog, "onHandleLevel"), QStringList{page});
-    for (const auto& labelled : labelledPages(window.get()))
-        if (labelled.first == page)
-            QCOMPARE(labelled.second->calls().last().value, handed);
+    QCOMPARE(handOffs->pages("onHandleLevel"), QStringList{page});
+    QCOMPARE(handOffs->last(page, "onHandleLevel").value, handed);
     if (page == QLatin1String("Input"))
         QCOMPARE(inputMeter(window.get()), double(handed));
 }
@@ -1132,9 +1118,9 @@ void MainWindowTest::aChannelWithoutARecordIsMeteredByNoPage()
 {
     for (const unionCH stray : {unionCH(1, 200), unionCH(163, 8), unionCH(10, 2), unionCH(176, 0), unionCH(12, 0)}) {
         select(stray);
-        clearCalls(window.get(), *overviewLog);
+        clearHandOffs();
         window->Sel_UI_Level();
-        QVERIFY2(calledPages(window.get(), *overviewLog, "onHandleLevel").isEmpty(), qPrintable(QString::number(stray.type)));
+        QVERIFY2(handOffs->pages("onHandleLevel").isEmpty(), qPrintable(QString::number(stray.type)));
     }
 }
 
@@ -1143,17 +1129,17 @@ void MainWindowTest::spectraGoToTheOnePageWithAnAnalyser()
     const FrequencySpectrum spectrum(90);
     select(unionCH(CHANNEL_STEREO, 0));
     window->onSpectrumChanged(spectrum);
-    QCOMPARE(calledPages(window.get(), *overviewLog, "spectrumChanged"), QStringList{"Stereo"});
+    QCOMPARE(handOffs->pages("spectrumChanged"), QStringList{"Stereo"});
 
     comCon::isSpectrumSw = false;
     window->onSpectrumChanged(spectrum);
-    QCOMPARE(calledPages(window.get(), *overviewLog, "spectrumChanged"), QStringList{"Stereo"});
+    QCOMPARE(handOffs->pages("spectrumChanged"), QStringList{"Stereo"});
 
     comCon::isSpectrumSw = true;
     pressTitle(MainWindow::TitleSystem);
-    clearCalls(window.get(), *overviewLog);
+    clearHandOffs();
     window->onSpectrumChanged(spectrum);
-    QCOMPARE(calledPages(window.get(), *overviewLog, "spectrumChanged"), QStringList{"System"});
+    QCOMPARE(handOffs->pages("spectrumChanged"), QStringList{"System"});
 }
 
 void MainWindowTest::theAnalyserIsWantedWhileItsPageIsInFront()
@@ -1170,7 +1156,11 @@ void MainWindowTest::theAnalyserIsWantedWhileItsPageIsInFront()
     QVERIFY(tick());
     pressTitle(MainWindow::TitleHome);
     QVERIFY(!tick());
-    select(unionCH(CHANNEL_INPUT, 3));
+    // A channel page wants it only while its EQ sub-page shows the analyser.
+    const unionCH input4(CHANNEL_INPUT, 3);
+    select(input4);                                 // the set-up sub-page
+    QVERIFY(!tick());
+    echo(message(CTL_PAGE, input4, ChannelPageFrame::EqPage));
     QVERIFY(tick());
     comCon::isSpectrumSw = false;
     QVERIFY(!tick());

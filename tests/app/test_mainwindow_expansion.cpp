@@ -8,18 +8,13 @@
 #include "window_fixture.h"
 
 #include "app/mainwindow.h"
-#include "buses/mainoutputwindow.h"
-#include "buses/outputwindows.h"
-#include "channels/digitalwindows.h"
 #include "channels/inputwindows.h"
-#include "channels/stereowindows.h"
 #include "core/comcon_dsp.h"
 #include "core/comcon_expansion.h"
 #include "core/comcon_meters.h"
 #include "core/comcon_state.h"
 #include "core/metatypes.h"
 #include "devices/device_metatypes.h"
-#include "effects/fxwindows.h"
 #include "widgets/popupview.h"
 
 #include <QGroupBox>
@@ -361,6 +356,7 @@ void MainWindowExpansionTest::theExpansionNavigationAppearsOnceSupported()
     QVERIFY(bridgeA->isHidden());
     QVERIFY(bridgeB->isHidden());
 
+    window::HandOffLog handOffs;
     comCon::isExpand = true;
     mainWindow->onExpandShow();
     QVERIFY(!unitA->isHidden());
@@ -368,13 +364,7 @@ void MainWindowExpansionTest::theExpansionNavigationAppearsOnceSupported()
     QCOMPARE(inputTabs->count(), 5);
     QVERIFY(!bridgeA->isHidden());
     QVERIFY(!bridgeB->isHidden());
-    const QList<PlaceholderPage*> pages{mainWindow->fxWindows(),
-                                        mainWindow->digitalWindow(), mainWindow->stereoWindows(),
-                                        mainWindow->outputWindows(),
-                                        mainWindow->findChild<PlaceholderPage*>(QStringLiteral("page_SYS"))};
-    for (PlaceholderPage* page : pages)
-        QCOMPARE(page->count("showExpand"), 1);
-    QCOMPARE(mainWindow->mainOutputWindow()->count("showExpand"), 0);
+    QCOMPARE(handOffs.pages("showExpand"), (QStringList{"Aux", "Digital", "Fx", "Input", "Level", "Stereo", "System"}));
 }
 
 void MainWindowExpansionTest::theTestModeGoesToTheAwakeUnit()

@@ -3,7 +3,8 @@
 // The console's main window for tests of every folder: one opened for a
 // case, or one kept for a whole test program (Session); and what the tests
 // of the window's console-wide operations look at: the packets it hands to
-// the write port, the timed notice on screen and the busy overlay.
+// the write port, what it hands to its pages, the timed notice on screen and
+// the busy overlay.
 
 #include "pageharness.h"
 #include "testenvironment.h"
@@ -18,8 +19,10 @@
 #include "widgets/promptbox.h"
 
 #include <QLabel>
+#include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
 
 #include <memory>
@@ -132,6 +135,63 @@ public:
                 [this](const SendType& target, const SendPack& pack) { written.append({target, pack}); });
     }
     QList<Written> written;
+};
+
+// What the main windows hand to their pages while this lives, in order:
+// every echo, level, meter refresh, spectrum, title init and expansion
+// call, under the page's name in the page table ("Input", "Overview" ...).
+// Make it before the window to see the hand-offs of its construction.
+class HandOffLog {
+public:
+    HandOffLog()
+    {
+        MainWindow::observeHandOffs([this](const pages::HandOff& handOff) { handed.append(handOff); });
+    }
+    ~HandOffLog() { MainWindow::observeHandOffs({}); }
+    HandOffLog(const HandOffLog&) = delete;
+    HandOffLog& operator=(const HandOffLog&) = delete;
+
+    // The pages handed a call of that name, one entry per call, sorted.
+    QStringList pages(const QByteArray& call) const
+    {
+        QStringList found;
+        for (const pages::HandOff& handOff : handed) {
+            if (handOff.call == call)
+                found << handOff.page;
+        }
+        found.sort();
+        return found;
+    }
+    // How many calls of that name the page was handed.
+    int count(const QString& page, const QByteArray& call) const
+    {
+        int n = 0;
+        for (const pages::HandOff& handOff : handed)
+            n += handOff.page == page && handOff.call == call ? 1 : 0;
+        return n;
+    }
+    // The last hand-off of that name to the page; an empty one when none.
+    pages::HandOff last(const QString& page, const QByteArray& call) const
+    {
+        for (auto it = handed.crbegin(); it != handed.crend(); ++it) {
+            if (it->page == page && it->call == call)
+                return *it;
+        }
+        return {};
+    }
+    // The messages the page was handed, in order.
+    QList<MessageCtl> echoes(const QString& page) const
+    {
+        QList<MessageCtl> messages;
+        for (const pages::HandOff& handOff : handed) {
+            if (handOff.page == page && handOff.call == "onHandleUI")
+                messages << handOff.msg;
+        }
+        return messages;
+    }
+    void clear() { handed.clear(); }
+
+    QList<pages::HandOff> handed;
 };
 
 // The timed notice on screen: its text and how long it stays (0: until

@@ -1,0 +1,171 @@
+#pragma once
+
+// Making a row of the main window's page table from a page: the window's
+// connections for the signals the row names, and the hand-offs for what it
+// is fed, each compiled against the page's own operation. Naming a signal or
+// feed the page lacks fails to compile; so does leaving out a common signal
+// the page has.
+
+#include "app/hostedpage.h"
+#include "app/mainwindow.h"
+
+#include "devices/frequencyspectrum.h"
+
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace pages {
+namespace detail {
+
+template <class Page, class = void>
+struct HasDataChange : std::false_type {};
+template <class Page>
+struct HasDataChange<Page, std::void_t<decltype(&Page::sigDataChange)>> : std::true_type {};
+
+template <class Page, class = void>
+struct HasNameChange : std::false_type {};
+template <class Page>
+struct HasNameChange<Page, std::void_t<decltype(&Page::sigNameChChange)>> : std::true_type {};
+
+template <class Page, class = void>
+struct HasClearChannel : std::false_type {};
+template <class Page>
+struct HasClearChannel<Page, std::void_t<decltype(&Page::sigClearCH)>> : std::true_type {};
+
+template <class Page, class = void>
+struct HasCopy : std::false_type {};
+template <class Page>
+struct HasCopy<Page, std::void_t<decltype(&Page::sigCopy)>> : std::true_type {};
+
+// onHandleUI(SendType, MessageCtl) rather than onHandleUI(MessageCtl).
+template <class Page, class = void>
+struct EchoTakesOrigin : std::false_type {};
+template <class Page>
+struct EchoTakesOrigin<Page, std::void_t<decltype(std::declval<Page&>().onHandleUI(std::declval<const SendType&>(),
+                                                                                   std::declval<const MessageCtl&>()))>>
+    : std::true_type {};
+
+template <class Page, class = void>
+struct SaysWhetherItShowsSpectrum : std::false_type {};
+template <class Page>
+struct SaysWhetherItShowsSpectrum<Page, std::void_t<decltype(std::declval<const Page&>().showsSpectrum())>>
+    : std::true_type {};
+
+template <class Page, class = void>
+struct HasInit : std::false_type {};
+template <class Page>
+struct HasInit<Page, std::void_t<decltype(std::declval<Page&>().init())>> : std::true_type {};
+
+template <class Page, class = void>
+struct HasClearSelect : std::false_type {};
+template <class Page>
+struct HasClearSelect<Page, std::void_t<decltype(std::declval<Page&>().ClearSelect())>> : std::true_type {};
+
+template <class Page, unsigned Signals, unsigned Feeds>
+class Row final : public HostedPage {
+public:
+    Row(const char* name, comCon::PageKind kind, int title, Page* page)
+        : HostedPage(name, kind, title, page, Signals, Feeds), m_page(page)
+    {
+    }
+
+    void echo(const SendType& send, const MessageCtl& msg) override
+    {
+        if constexpr ((Feeds & (Echoes | EveryEchoInFront)) != 0) {
+            if constexpr (EchoTakesOrigin<Page>::value)
+                m_page->onHandleUI(send, msg);
+            else
+                m_page->onHandleUI(msg);
+        } else {
+            Q_UNUSED(send)
+            Q_UNUSED(msg)
+        }
+    }
+
+    void level(int level) override
+    {
+        if constexpr ((Feeds & ChannelLevel) != 0)
+            m_page->onHandleLevel(level);
+        else
+            Q_UNUSED(level)
+    }
+
+    void refreshMeters() override
+    {
+        if constexpr ((Feeds & MetersInFront) != 0)
+            m_page->updateLevel();
+        else if constexpr ((Feeds & MetersAsMainPage) != 0)
+            m_page->onHandleLevel();
+    }
+
+    void spectrum(const FrequencySpectrum& spectrum) override
+    {
+        if constexpr ((Feeds & Spectra) != 0)
+            m_page->spectrumChanged(spectrum);
+        else
+            Q_UNUSED(spectrum)
+    }
+
+    void showExpand() override
+    {
+        if constexpr ((Feeds & ExpansionTabs) != 0)
+            m_page->showExpand();
+    }
+
+    bool showsSpectrum() const override
+    {
+        if constexpr ((Feeds & Spectra) == 0)
+            return false;
+        else if constexpr (SaysWhetherItShowsSpectrum<Page>::value)
+            return m_page->showsSpectrum();
+        else
+            return true;
+    }
+
+    void init() override
+    {
+        if constexpr (HasInit<Page>::value)
+            m_page->init();
+    }
+
+    void clearSelect() override
+    {
+        if constexpr (HasClearSelect<Page>::value)
+            m_page->ClearSelect();
+    }
+
+private:
+    Page* m_page;
+};
+
+} // namespace detail
+
+// A row for `page`: `Signals` the common signals it has (Signal flags),
+// `Feeds` what the window hands it (Feed flags). Its signals are connected
+// to `window` here.
+template <unsigned Signals, unsigned Feeds, class Page>
+std::unique_ptr<HostedPage> pageRow(MainWindow* window, const char* name, comCon::PageKind kind, int title,
+                                    Page* page)
+{
+    static_assert(detail::HasDataChange<Page>::value == ((Signals & DataChange) != 0),
+                  "the row names sigDataChange exactly when the page has it");
+    static_assert(detail::HasNameChange<Page>::value == ((Signals & NameChange) != 0),
+                  "the row names sigNameChChange exactly when the page has it");
+    static_assert(detail::HasClearChannel<Page>::value == ((Signals & ClearChannel) != 0),
+                  "the row names sigClearCH exactly when the page has it");
+    static_assert(detail::HasCopy<Page>::value == ((Signals & Copy) != 0),
+                  "the row names sigCopy exactly when the page has it");
+
+    if constexpr ((Signals & DataChange) != 0)
+        QObject::connect(page, &Page::sigDataChange, window, &MainWindow::sigDataChange);
+    if constexpr ((Signals & NameChange) != 0)
+        QObject::connect(page, &Page::sigNameChChange, window, &MainWindow::onNameCHChange);
+    if constexpr ((Signals & ClearChannel) != 0)
+        QObject::connect(page, &Page::sigClearCH, window, &MainWindow::onClearCH);
+    if constexpr ((Signals & Copy) != 0)
+        QObject::connect(page, &Page::sigCopy, window, &MainWindow::onCopy);
+    return std::make_unique<detail::Row<Page, Signals, Feeds>>(name, kind, title, page);
+}
+
+} // namespace pages
