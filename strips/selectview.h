@@ -101,8 +101,21 @@ private:
     void showLinkLabels(int page);
     void sendSignal_Type(int CTL, int type, int num, int value);
 
-    // The live updates, one strip or one page at a time.
-    void applyToPage(const MessageCtl& msg, int index);
+    // The live updates, one strip or one page at a time: the echo table's
+    // operations (selectview_updates.cpp).
+    bool showsOnPage(const MessageCtl& msg) const;
+    void onAutoMix(const MessageCtl& msg);
+    void onLanguage(const MessageCtl& msg);
+    void onAllUpdate(const MessageCtl& msg);
+    void onMute(const MessageCtl& msg);
+    void onGain(const MessageCtl& msg);
+    void onPhantom(const MessageCtl& msg);
+    void onInputSource(const MessageCtl& msg);
+    void onDca(const MessageCtl& msg);
+    void onName(const MessageCtl& msg);
+    void onLink(const MessageCtl& msg);
+    void onSend(const MessageCtl& msg);
+    void onStrip(const MessageCtl& msg);
     void faderHandle(const MessageCtl& msg);
     void onHandleMutePage();
     void onHandle48VPage();

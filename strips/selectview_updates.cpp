@@ -21,6 +21,7 @@
 #include "eq/gate_view.h"
 #include "strips/digitalitem.h"
 #include "widgets/pageedits.h"
+#include "widgets/uiroutes.h"
 
 #include <algorithm>
 
@@ -134,97 +135,154 @@ void SelectView::onHandleUI(SendType send, const MessageCtl& msg)
         faderHandle(msg);
         return;
     }
-    const int index = comCon::checkedChannelIndex(msg.CH);
-    switch (msg.CTL) {
-    case CTL_AUTO_MIX_SW:
-    case CTL_AUTO_MIX_GROUP:
-    case CTL_AUTO_MIX:
-        setAutoMixValue();
-        return;
-    case CTL_LANGUAGE:
-        SetText();
-        PageInit(m_currentPage);
-        return;
-    case kAllUpdate:
-        PageInit(m_currentPage);
-        return;
-    case CTL_MUTE:
-        if (msg.value == kAllMuteValue) {
-            onHandleMutePage();
-        } else if (CHtoPage(msg.CH) == m_currentPage && index >= 0) {
-            if (StripItem* strip = stripOf(msg.CH))
-                strip->setMute(comCon::record(index).mute);
-        }
-        return;
-    case CTL_GAIN:
-        onHandleGainVPage();
-        return;
-    case CTL_48V:
-        if (msg.CH.type <= kLastChannelType)
-            onHandle48VPage();
-        return;
-    case CTL_INPUT_SOURCE:
-        if (msg.CH.type == CHANNEL_INPUT) {
-            onHandle48VPage();
-            onHandleGainVPage();
-        } else if (msg.CH.type == CHANNEL_DIGIT) {
-            static_cast<DigitalItem*>(stripOf(msg.CH))->setBlueTooch();
-        }
-        return;
-    case CTL_DCA_ASSIGN:
-    case CTL_DCA_CLEAR:
-    case CTL_DCA_CLEAR_EXA:
-    case CTL_DCA_CLEAR_EXB:
-        setDcaValue();
-        return;
-    default:
-        break;
-    }
-    if (m_currentPage < 0)
-        return;
-    const int page = CHtoPage(msg.CH);
-    const int page2 = CHtoPage(msg.CH2);
-    if (page != m_currentPage && page2 != m_currentPage)
-        return;
-    qCDebug(lcStrips) << "SelectView::onHandleUI pages" << page << page2 << m_currentPage;
-    applyToPage(msg, index);
+    constexpr UiScope any = UiScope::AnyChannel;
+    constexpr UiScope shown = UiScope::CurrentChannel;
+    static const UiRoute<SelectView> routes[] = {
+        // Every strip of the page, or every page.
+        {CTL_AUTO_MIX_SW, any, &SelectView::onAutoMix},
+        {CTL_AUTO_MIX_GROUP, any, &SelectView::onAutoMix},
+        {CTL_AUTO_MIX, any, &SelectView::onAutoMix},
+        {CTL_LANGUAGE, any, &SelectView::onLanguage},
+        {kAllUpdate, any, &SelectView::onAllUpdate},
+        {CTL_MUTE, any, &SelectView::onMute},
+        {CTL_GAIN, any, &SelectView::onGain},
+        {CTL_48V, any, &SelectView::onPhantom},
+        {CTL_INPUT_SOURCE, any, &SelectView::onInputSource},
+        {CTL_DCA_ASSIGN, any, &SelectView::onDca},
+        {CTL_DCA_CLEAR, any, &SelectView::onDca},
+        {CTL_DCA_CLEAR_EXA, any, &SelectView::onDca},
+        {CTL_DCA_CLEAR_EXB, any, &SelectView::onDca},
+        // The channel or the second channel is on the page shown.
+        {CTL_NAME, shown, &SelectView::onName},
+        {CTL_LINK, shown, &SelectView::onLink},
+        {CTL_SEND_TO_CH, shown, &SelectView::onSend},
+        {CTL_TO_AUX_VOL, shown, &SelectView::onSend},
+        {CTL_TO_FX_VOL, shown, &SelectView::onSend},
+        {CTL_PFL, shown, &SelectView::onStrip},
+        {CTL_FADER, shown, &SelectView::onStrip},
+        {CTL_EQ, shown, &SelectView::onStrip},
+        {CTL_EQ_GAIN, shown, &SelectView::onStrip},
+        {CTL_EQ_FREQ, shown, &SelectView::onStrip},
+        {CTL_EQ_Q, shown, &SelectView::onStrip},
+        {CTL_EQ_SW, shown, &SelectView::onStrip},
+        {CTL_EQ_RESET, shown, &SelectView::onStrip},
+        {CTL_GATE, shown, &SelectView::onStrip},
+        {CTL_GATE_SW, shown, &SelectView::onStrip},
+        {CTL_COMP, shown, &SelectView::onStrip},
+        {CTL_COMP_SW, shown, &SelectView::onStrip},
+        {CTL_EQ_H_FREQ, shown, &SelectView::onStrip},
+        {CTL_EQ_L_FREQ, shown, &SelectView::onStrip},
+        {CTL_EQ_H_TYPE, shown, &SelectView::onStrip},
+        {CTL_EQ_L_TYPE, shown, &SelectView::onStrip},
+        {CTL_PAN, shown, &SelectView::onStrip},
+        {CTL_EQ_SHELF, shown, &SelectView::onStrip},
+        {CTL_TO_MAIN, shown, &SelectView::onStrip},
+    };
+    routeUiWhen(this, routes, msg, [this](const MessageCtl& m) { return showsOnPage(m); });
 }
 
-// A message for a channel or second channel on the page shown.
-void SelectView::applyToPage(const MessageCtl& msg, int index)
+bool SelectView::showsOnPage(const MessageCtl& msg) const
 {
-    if (msg.CTL == CTL_NAME) {
-        if (index >= 0)
-            setChName(index);
+    return m_currentPage >= 0 && (CHtoPage(msg.CH) == m_currentPage || CHtoPage(msg.CH2) == m_currentPage);
+}
+
+// --- every strip, or every page ---------------------------------------------------
+
+void SelectView::onAutoMix(const MessageCtl&)
+{
+    setAutoMixValue();
+}
+
+void SelectView::onLanguage(const MessageCtl&)
+{
+    SetText();
+    PageInit(m_currentPage);
+}
+
+void SelectView::onAllUpdate(const MessageCtl&)
+{
+    PageInit(m_currentPage);
+}
+
+void SelectView::onMute(const MessageCtl& msg)
+{
+    if (msg.value == kAllMuteValue) {
+        onHandleMutePage();
         return;
     }
-    if (msg.CTL == CTL_LINK) {
-        onHandLink();
+    const int index = comCon::checkedChannelIndex(msg.CH);
+    if (CHtoPage(msg.CH) == m_currentPage && index >= 0) {
+        if (StripItem* strip = stripOf(msg.CH))
+            strip->setMute(comCon::record(index).mute);
+    }
+}
+
+void SelectView::onGain(const MessageCtl&)
+{
+    onHandleGainVPage();
+}
+
+void SelectView::onPhantom(const MessageCtl& msg)
+{
+    if (msg.CH.type <= kLastChannelType)
+        onHandle48VPage();
+}
+
+void SelectView::onInputSource(const MessageCtl& msg)
+{
+    if (msg.CH.type == CHANNEL_INPUT) {
         onHandle48VPage();
         onHandleGainVPage();
-        return;
+    } else if (msg.CH.type == CHANNEL_DIGIT) {
+        static_cast<DigitalItem*>(stripOf(msg.CH))->setBlueTooch();
     }
-    if (msg.CTL == CTL_SEND_TO_CH || msg.CTL == CTL_TO_AUX_VOL || msg.CTL == CTL_TO_FX_VOL) {
-        const StrCH* source = recordOf(msg.CH);
-        const int busIndex = comCon::checkedChannelIndex(msg.CH2);
-        if (!source || busIndex < 0)
-            return;
-        const bool sourceShown = CHtoPage(msg.CH) == m_currentPage;
-        const int auxSend = sendOffset(msg.CH2, CHANNEL_AUX);
-        const int fxSend = sendOffset(msg.CH2, CHANNEL_FX);
-        if (msg.CTL == CTL_TO_FX_VOL) {
-            if (fxSend >= 0)
-                onHandleBar(msg.CH, bytesOf(source)[fxSend], busIndex);
-        } else if (sourceShown && auxSend >= 0) {
-            onHandleBar(msg.CH, bytesOf(source)[auxSend], busIndex);
-        } else if (sourceShown && fxSend >= 0 && msg.CTL == CTL_SEND_TO_CH) {
-            onHandleBar(msg.CH, bytesOf(source)[fxSend], busIndex);
-        } else if (!sourceShown && auxSend >= 0 && msg.CTL == CTL_SEND_TO_CH) {
-            onHandleBar(msg.CH2, bytesOf(source)[auxSend], index);
-        }
-        return;
-    }
+}
 
+void SelectView::onDca(const MessageCtl&)
+{
+    setDcaValue();
+}
+
+// --- a channel or second channel on the page shown --------------------------------
+
+void SelectView::onName(const MessageCtl& msg)
+{
+    const int index = comCon::checkedChannelIndex(msg.CH);
+    if (index >= 0)
+        setChName(index);
+}
+
+void SelectView::onLink(const MessageCtl&)
+{
+    onHandLink();
+    onHandle48VPage();
+    onHandleGainVPage();
+}
+
+void SelectView::onSend(const MessageCtl& msg)
+{
+    const StrCH* source = recordOf(msg.CH);
+    const int busIndex = comCon::checkedChannelIndex(msg.CH2);
+    if (!source || busIndex < 0)
+        return;
+    const bool sourceShown = CHtoPage(msg.CH) == m_currentPage;
+    const int auxSend = sendOffset(msg.CH2, CHANNEL_AUX);
+    const int fxSend = sendOffset(msg.CH2, CHANNEL_FX);
+    if (msg.CTL == CTL_TO_FX_VOL) {
+        if (fxSend >= 0)
+            onHandleBar(msg.CH, bytesOf(source)[fxSend], busIndex);
+    } else if (sourceShown && auxSend >= 0) {
+        onHandleBar(msg.CH, bytesOf(source)[auxSend], busIndex);
+    } else if (sourceShown && fxSend >= 0 && msg.CTL == CTL_SEND_TO_CH) {
+        onHandleBar(msg.CH, bytesOf(source)[fxSend], busIndex);
+    } else if (!sourceShown && auxSend >= 0 && msg.CTL == CTL_SEND_TO_CH) {
+        onHandleBar(msg.CH2, bytesOf(source)[auxSend], comCon::checkedChannelIndex(msg.CH));
+    }
+}
+
+// What one strip shows of its channel's record.
+void SelectView::onStrip(const MessageCtl& msg)
+{
     const StrCH* record = recordOf(msg.CH);
     StripItem* strip = stripOf(msg.CH);
     if (!record || !strip)
