@@ -1,0 +1,241 @@
+// Every page of the main window and each of its sub-pages as the operator
+// opens them: the window shown offscreen with its real pages, a console in
+// use in the image (names, mutes, DCA, sends, EQ and dynamics set), the meter
+// timer at its 5 ms. One row per page and sub-page (kRows below): a page
+// built adds its rows there.
+//
+// Two figures per row:
+// - Opening it: from the echo that brings it to the front (a selection
+//   naming the sub-page, or a title button) to the end of the window's forced
+//   repaint, the page's fill included ("open_ms", median). Goal: one frame
+//   at 60 Hz, 16.7 ms. Reference: the same forced repaint with the page
+//   already in front and nothing changed ("repaint_ms"). Both are the GUI
+//   thread's CPU time: nothing on the way waits for another thread, and on a
+//   machine that others share it stands for the wall time an idle console
+//   would see.
+// - The meter refresh with it in front and every level changing on every
+//   tick: the GUI thread's CPU time over the wall time of one second of the
+//   event loop ("refresh_share"). Goal: under 10% of one core. Reference:
+//   the same second with the levels held still ("still_share").
+//
+// Each figure is printed as a ratio to its goal ("..._to_goal", below 1
+// meets it) and to its reference ("..._to_reference").
+
+#include "busy_console.h"
+#include "gui_thread_load.h"
+#include "percentile.h"
+#include "testenvironment.h"
+
+#include "app/mainwindow.h"
+#include "channels/channelpageframe.h"
+#include "core/comcon_gate.h"
+#include "core/comcon_tables.h"
+#include "core/comcon_state.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QTest>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <iterator>
+#include <vector>
+
+namespace {
+
+constexpr int kRefreshRunMs = 1000;
+constexpr int kOpenRounds = 31;
+constexpr double kRefreshGoalShare = 0.10;
+constexpr double kFrameMs = 1000.0 / 60.0;
+
+// A page or sub-page and how the operator brings it up: selecting `channel`
+// with the sub-page code `subPage` (the echo of the selection opens it), or,
+// for a page of a title button, pressing `title`. `page` is its name in the
+// main window's page table, checked once it is in front.
+struct Row {
+    const char* name;
+    const char* page;
+    unionCH channel;
+    int subPage;
+    int title;
+};
+
+const Row kRows[] = {
+    // name              page      channel     sub-page                         title
+    {"input/setup",      "Input",  {1, 4},     ChannelPageFrame::SetupPage,     -1},
+    {"input/gate",       "Input",  {1, 4},     ChannelPageFrame::GatePage,      -1},
+    {"input/eq",         "Input",  {1, 4},     ChannelPageFrame::EqPage,        -1},
+    {"input/comp",       "Input",  {1, 4},     ChannelPageFrame::CompPage,      -1},
+    {"input/sends",      "Input",  {1, 4},     ChannelPageFrame::SendsPage,     -1},
+};
+
+// A console in use: every channel has something to show.
+void fillImage()
+{
+    fillBusyConsoleRecords();
+    comCon::setChannelName(0, QStringLiteral("Kick"));
+    comCon::setChannelName(4, QStringLiteral("Vocal"));
+    comCon::setChannelName(21, QStringLiteral("Monitors"));
+    comCon::setChannelName(33, QStringLiteral("PA"));
+    bench::changeLevels(0);
+}
+
+struct ShownWindow {
+    TestEnvironment env;
+    MainWindow window;
+    int step = 0;
+    bool levelsMoving = false;
+
+    ShownWindow()
+    {
+        // The console runs without its debug and echo lines.
+        QLoggingCategory::setFilterRules(QStringLiteral("vevoro.*.debug=false\nvevoro.*.info=false"));
+        fillImage();
+        comCon::BaseWindows = &window;
+        window.meterTimer()->stop();
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qWarning("The main window was never exposed; the figures paint nothing.");
+        // New levels right after each refresh, so every tick has a change
+        // to draw.
+        QObject::connect(window.meterTimer(), &QTimer::timeout, [this] {
+            if (levelsMoving)
+                bench::changeLevels(++step);
+        });
+    }
+
+    // Back on the overview, with another channel selected than the row's,
+    // painted: where the operator opens a page from.
+    void leave(const Row& row)
+    {
+        if (row.title >= 0) {
+            window.ctlPageSwitch(MainWindow::TitleHome);
+        } else {
+            const unionCH other(row.channel.type, row.channel.num == 0 ? 1 : 0);
+            echo(CTL_SELECT_CH, other, row.subPage == 0 ? 1 : 0);
+            window.ctlPageSwitch(MainWindow::TitleHome);
+        }
+        // What the pages announced on the way is not waited for.
+        comCon::resetMessageGates();
+        settle();
+    }
+
+    void open(const Row& row)
+    {
+        if (row.title >= 0)
+            window.ctlPageSwitch(row.title);
+        else
+            echo(CTL_SELECT_CH, row.channel, row.subPage);
+    }
+
+    // The echo of a selection as the control core hands it to the window.
+    void echo(int ctl, unionCH ch, int value)
+    {
+        MessageCtl msg;
+        msg.CTL = qint16(ctl);
+        msg.CH = ch;
+        msg.value = value;
+        window.onMessageHandle(SendType(QStringLiteral("PC_FD")), msg);
+    }
+
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        window.repaint();
+    }
+
+    bool inFront(const Row& row) const
+    {
+        for (const auto& page : window.hostedPages()) {
+            if (page->widget() == window.visiblePage())
+                return qstrcmp(page->name(), row.page) == 0;
+        }
+        return false;
+    }
+
+    // The GUI thread's CPU time from the opening echo to the end of the
+    // forced repaint; -1 when the page did not come up.
+    double openMs(const Row& row)
+    {
+        leave(row);
+        const double before = bench::threadCpuSeconds();
+        open(row);
+        window.repaint();
+        const double done = bench::threadCpuSeconds();
+        return inFront(row) ? (done - before) * 1e3 : -1;
+    }
+
+    double repaintMs()
+    {
+        const double before = bench::threadCpuSeconds();
+        window.repaint();
+        return (bench::threadCpuSeconds() - before) * 1e3;
+    }
+
+    // The GUI thread's share of one core while the event loop runs.
+    double shareOfCore(bool moving)
+    {
+        levelsMoving = moving;
+        window.meterTimer()->start();
+        const double share = bench::eventLoopShareOfCore(kRefreshRunMs);
+        window.meterTimer()->stop();
+        levelsMoving = false;
+        return share;
+    }
+};
+
+// Made once and kept to the end of the process: the window must not outlive
+// the application object in a static's destructor.
+ShownWindow& shownWindow()
+{
+    static ShownWindow* shown = new ShownWindow;
+    return *shown;
+}
+
+void BM_Page(benchmark::State& state)
+{
+    ShownWindow& shown = shownWindow();
+    const Row& row = kRows[state.range(0)];
+    state.SetLabel(row.name);
+    double open = 0;
+    double repaint = 0;
+    double refresh = 0;
+    double still = 0;
+    for (auto _ : state) {
+        std::vector<double> opens;
+        for (int round = 0; round < kOpenRounds; ++round) {
+            const double one = shown.openMs(row);
+            if (one < 0) {
+                state.SkipWithError("the page did not come to the front");
+                return;
+            }
+            opens.push_back(one);
+        }
+        open = bench::median(opens);
+
+        std::vector<double> repaints;
+        for (int round = 0; round < kOpenRounds; ++round)
+            repaints.push_back(shown.repaintMs());
+        repaint = bench::median(repaints);
+
+        still = shown.shareOfCore(false);
+        refresh = shown.shareOfCore(true);
+    }
+    state.counters["open_ms"] = open;
+    state.counters["repaint_ms"] = repaint;
+    state.counters["open_to_goal"] = open / kFrameMs;
+    state.counters["open_to_reference"] = repaint > 0 ? open / repaint : 0;
+    state.counters["refresh_share"] = refresh;
+    state.counters["still_share"] = still;
+    state.counters["refresh_to_goal"] = refresh / kRefreshGoalShare;
+    state.counters["refresh_to_reference"] = still > 0 ? refresh / still : 0;
+}
+
+} // namespace
+
+BENCHMARK(BM_Page)
+    ->ArgName("row")
+    ->DenseRange(0, int(std::size(kRows)) - 1)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
