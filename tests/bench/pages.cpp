@@ -1,8 +1,8 @@
 // Every page of the main window and each of its sub-pages as the operator
 // opens them: the window shown offscreen with its real pages, a console in
-// use in the image (names, mutes, DCA, sends, EQ and dynamics set), the meter
-// timer at its 5 ms. One row per page and sub-page (kRows below): a page
-// built adds its rows there.
+// use in the image (names, mutes, DCA, sends, matrix sources, EQ and dynamics
+// set), the meter timer at its 5 ms. One row per page and sub-page (kRows
+// below): a page built adds its rows there.
 //
 // Two figures per row:
 // - Opening it: from the echo that brings it to the front (a selection
@@ -29,6 +29,7 @@
 #include "app/mainwindow.h"
 #include "channels/channelpageframe.h"
 #include "core/comcon_gate.h"
+#include "core/comcon_image_access.h"
 #include "core/comcon_tables.h"
 #include "core/comcon_state.h"
 
@@ -68,6 +69,9 @@ const Row kRows[] = {
     {"input/eq",         "Input",  {1, 4},     ChannelPageFrame::EqPage,        -1},
     {"input/comp",       "Input",  {1, 4},     ChannelPageFrame::CompPage,      -1},
     {"input/sends",      "Input",  {1, 4},     ChannelPageFrame::SendsPage,     -1},
+    {"meter_bridge",     "Level",  {},         0,                               MainWindow::TitleLevel},
+    {"dca/2",            "Dca",    {11, 1},    0,                               -1},
+    {"matrix/3",         "Matrix", {6, 2},     0,                               -1},
 };
 
 // A console in use: every channel has something to show.
@@ -78,6 +82,13 @@ void fillImage()
     comCon::setChannelName(4, QStringLiteral("Vocal"));
     comCon::setChannelName(21, QStringLiteral("Monitors"));
     comCon::setChannelName(33, QStringLiteral("PA"));
+    comCon::setChannelName(82, QStringLiteral("Stage"));
+    comCon::setChannelName(91, QStringLiteral("Drums"));
+    // Matrices 1 and 3 take some AUX buses.
+    for (int source : {0, 1, 6})
+        comCon::record(82).matrixSource[source] = 127;
+    for (int source : {3, 4, 11})
+        comCon::record(84).matrixSource[source] = 127;
     bench::changeLevels(0);
 }
 
