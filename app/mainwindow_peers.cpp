@@ -17,6 +17,7 @@
 #include "core/comcon_frames.h"
 #include "core/comcon_peers.h"
 #include "core/comcon_state.h"
+#include "core/ipv4_address.h"
 #include "core/platform.h"
 #include "devices/comcon_glyphs.h"
 #include "widgets/loadwindows.h"
@@ -94,28 +95,6 @@ QByteArray bytes(std::initializer_list<unsigned char> values)
 unsigned char byteAt(const QByteArray& data, int index)
 {
     return index >= 0 && index < data.size() ? static_cast<unsigned char>(data.at(index)) : 0;
-}
-
-// A strict dotted IPv4 address: four decimal parts of one to three digits,
-// each at most 255. Nothing else (no host names, no short forms, no octal).
-std::optional<quint32> parseDottedIpv4(const QString& text)
-{
-    const QStringList parts = text.split(QLatin1Char('.'));
-    if (parts.size() != 4)
-        return std::nullopt;
-    quint32 address = 0;
-    for (const QString& part : parts) {
-        if (part.isEmpty() || part.size() > 3)
-            return std::nullopt;
-        for (const QChar c : part)
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return std::nullopt;
-        const uint value = part.toUInt();
-        if (value > 255)
-            return std::nullopt;
-        address = (address << 8) | value;
-    }
-    return address;
 }
 
 // An address one console can reach another at: no wildcard, no broadcast,
@@ -361,13 +340,13 @@ void MainWindow::onConnectNetServer(QString ip)
     qCDebug(lcApp) << "Main_pro::onConnectNetServer" << ip;
     if (!MessageBox::message(comCon::BaseWindows, kConfirmPairing.current(), comCon::SysData.language))
         return;
-    const std::optional<quint32> address = parseDottedIpv4(ip);
+    const std::optional<quint32> address = comCon::parseIpv4(ip);
     if (!address || !isHostAddress(*address)) {
         qCWarning(lcApp) << "not a console address:" << ip;
         showNotice(kConnectFailed.current(), kNoticeMs);
         return;
     }
-    const std::optional<quint32> own = parseDottedIpv4(comCon::SysData.ip);
+    const std::optional<quint32> own = comCon::parseIpv4(comCon::SysData.ip);
     if (own && *own == *address) {
         showNotice(kIpConflict.current(), kNoticeMs);
         return;

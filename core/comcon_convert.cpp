@@ -29,13 +29,21 @@ float faderDb(int step)
 QString oneDecimal(double value) { return QString::number(value, 'f', 1); }
 QString twoDecimals(double value) { return QString::number(value, 'f', 2); }
 
-// A signed one-decimal dB text around a centre value: "-x.xdB", "0dB", "+x.xdB".
-QString signedDb(double magnitude, int sign)
+// A signed one-decimal text around a centre value: "-x.x", "0", "+x.x".
+QString signedValue(double magnitude, int sign)
 {
     if (sign == 0)
-        return QStringLiteral("0dB");
-    return (sign < 0 ? QStringLiteral("-") : QStringLiteral("+")) + oneDecimal(magnitude) + QStringLiteral("dB");
+        return QStringLiteral("0");
+    return (sign < 0 ? QStringLiteral("-") : QStringLiteral("+")) + oneDecimal(magnitude);
 }
+
+// The same with the unit: "-x.xdB", "0dB", "+x.xdB".
+QString signedDb(double magnitude, int sign)
+{
+    return signedValue(magnitude, sign) + QStringLiteral("dB");
+}
+
+int faderSign(int step) { return step < 190 ? -1 : step > 190 ? 1 : 0; }
 
 bool isEffectStep(int step) { return step >= 0 && step <= 127; }
 
@@ -43,7 +51,12 @@ bool isEffectStep(int step) { return step >= 0 && step <= 127; }
 
 QString QString_Vol(int step)
 {
-    return signedDb(std::fabs(faderDb(step)), step < 190 ? -1 : step > 190 ? 1 : 0);
+    return signedDb(std::fabs(faderDb(step)), faderSign(step));
+}
+
+QString SignalString_Vol(int step)
+{
+    return signedValue(std::fabs(faderDb(step)), faderSign(step));
 }
 
 QString QString_Pan(int pan)

@@ -9,6 +9,9 @@
 
 // Fader step (0..250, 190 = 0 dB) as text: "-120.0dB", "0dB", "+0.2dB".
 QString QString_Vol(int step);
+// The same law without the unit, where a caption carries it (the signal
+// generator's and the auto-mixer's gain): "-120.0", "0", "+0.2".
+QString SignalString_Vol(int step);
 // Pan or balance 0..200 (100 = centre): "L  40%", "L = R ", "R  100%".
 QString QString_Pan(int pan);
 // Preamp gain step in dB: step 48 is 0.0, step 0 is -32.0.

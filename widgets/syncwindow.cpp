@@ -4,6 +4,7 @@
 
 #include "core/comcon_frames.h"
 #include "core/comcon_state.h"
+#include "core/ipv4_address.h"
 #include "core/platform.h"
 #include "widgets/virtualkeyboardqml.h"
 #include "widgets/widgets_log.h"
@@ -36,25 +37,12 @@ const Texts* textsOfLanguage()
     return language >= 0 && language < 3 ? &kTexts[language] : nullptr;
 }
 
-// Only a strict dotted host address is worth a connection request: four
-// decimal fields 0-255 without leading zeros (which some readers take for
-// octal), and neither the "any" nor the broadcast address.
+// Only a host address is worth a connection request: a strict dotted
+// address, and neither the "any" nor the broadcast address.
 bool isHostAddress(const QString& text)
 {
-    const QStringList fields = text.split(QLatin1Char('.'));
-    if (fields.size() != 4)
-        return false;
-    for (const QString& field : fields) {
-        if (field.isEmpty() || field.size() > 3 || (field.size() > 1 && field.startsWith(QLatin1Char('0'))))
-            return false;
-        for (const QChar c : field) {
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return false;
-        }
-        if (field.toInt() > 255)
-            return false;
-    }
-    return text != QLatin1String("0.0.0.0") && text != QLatin1String("255.255.255.255");
+    const std::optional<quint32> address = comCon::parseIpv4(text);
+    return address && *address != 0 && *address != 0xFFFFFFFFu;
 }
 
 } // namespace

@@ -209,7 +209,7 @@ void MainWindowPeersTest::pairingTheOwnOrAStrangeAddressSendsNothing_data()
     QTest::addColumn<QString>("notice");
 
     QTest::newRow("own address") << "127.0.0.2" << "127.0.0.2" << "IP conflict!";
-    QTest::newRow("own address, written otherwise") << "127.000.0.02" << "127.0.0.2" << "IP conflict!";
+    QTest::newRow("leading zeros, even on the own address") << "127.000.0.02" << "127.0.0.2" << "connection failed";
     QTest::newRow("a host name") << "localhost" << "" << "connection failed";
     QTest::newRow("a short form") << "127.2" << "" << "connection failed";
     QTest::newRow("trailing words") << "127.0.0.2; reboot" << "" << "connection failed";

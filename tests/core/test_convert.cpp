@@ -28,32 +28,37 @@ private slots:
 void ConvertTest::faderLaw_data()
 {
     QTest::addColumn<int>("step");
-    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("text");        // with the unit, as the faders show it
+    QTest::addColumn<QString>("bareText");    // without it, as the gain captions show it
     QTest::addColumn<int>("wholeDb");
-    QTest::newRow("0") << 0 << "-120.0dB" << -120;
-    QTest::newRow("34") << 34 << "-52.0dB" << -52;
-    QTest::newRow("35") << 35 << "-50.0dB" << -50;
-    QTest::newRow("134") << 134 << "-10.4dB" << -10;
-    QTest::newRow("135") << 135 << "-10.0dB" << -10;
-    QTest::newRow("159") << 159 << "-5.2dB" << -5;
-    QTest::newRow("160") << 160 << "-5.0dB" << -5;
-    QTest::newRow("161 (-4.83)") << 161 << "-4.8dB" << -4;
-    QTest::newRow("166 (-4 exactly)") << 166 << "-4.0dB" << -4;
-    QTest::newRow("189 (-0.17)") << 189 << "-0.2dB" << 0;
-    QTest::newRow("190") << 190 << "0dB" << 0;
-    QTest::newRow("191") << 191 << "+0.2dB" << 0;
-    QTest::newRow("214") << 214 << "+4.8dB" << 4;
-    QTest::newRow("215") << 215 << "+5.0dB" << 5;
-    QTest::newRow("218 (5.43)") << 218 << "+5.4dB" << 5;
-    QTest::newRow("250") << 250 << "+10.0dB" << 10;
+    QTest::newRow("0") << 0 << "-120.0dB" << "-120.0" << -120;
+    QTest::newRow("34") << 34 << "-52.0dB" << "-52.0" << -52;
+    QTest::newRow("35") << 35 << "-50.0dB" << "-50.0" << -50;
+    QTest::newRow("134") << 134 << "-10.4dB" << "-10.4" << -10;
+    QTest::newRow("135") << 135 << "-10.0dB" << "-10.0" << -10;
+    QTest::newRow("159") << 159 << "-5.2dB" << "-5.2" << -5;
+    QTest::newRow("160") << 160 << "-5.0dB" << "-5.0" << -5;
+    QTest::newRow("161 (-4.83)") << 161 << "-4.8dB" << "-4.8" << -4;
+    QTest::newRow("166 (-4 exactly)") << 166 << "-4.0dB" << "-4.0" << -4;
+    QTest::newRow("189 (-0.17)") << 189 << "-0.2dB" << "-0.2" << 0;
+    QTest::newRow("190") << 190 << "0dB" << "0" << 0;
+    QTest::newRow("191") << 191 << "+0.2dB" << "+0.2" << 0;
+    QTest::newRow("214") << 214 << "+4.8dB" << "+4.8" << 4;
+    QTest::newRow("215") << 215 << "+5.0dB" << "+5.0" << 5;
+    QTest::newRow("218 (5.43)") << 218 << "+5.4dB" << "+5.4" << 5;
+    QTest::newRow("222 (6.0)") << 222 << "+6.0dB" << "+6.0" << 6;
+    QTest::newRow("250") << 250 << "+10.0dB" << "+10.0" << 10;
+    QTest::newRow("255 beyond the fader (10.71)") << 255 << "+10.7dB" << "+10.7" << 10;
 }
 
 void ConvertTest::faderLaw()
 {
     QFETCH(int, step);
     QFETCH(QString, text);
+    QFETCH(QString, bareText);
     QFETCH(int, wholeDb);
     QCOMPARE(QString_Vol(step), text);
+    QCOMPARE(SignalString_Vol(step), bareText);
     QCOMPARE(comCon::StringToIntGain(step), wholeDb);
 }
 
