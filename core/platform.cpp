@@ -142,6 +142,12 @@ void setCommandRunner(CommandRunner runner) { write(&Settings::runner, std::move
 
 void setDryCommands(bool dry) { write(&Settings::dryCommands, dry); }
 
+bool machineCommandsAreDry()
+{
+    QMutexLocker locker(&settingsLock());
+    return settings().dryCommands && !settings().runner;
+}
+
 void reset()
 {
     QMutexLocker locker(&settingsLock());

@@ -62,6 +62,10 @@ int runCommand(const QString& program, const QStringList& arguments = {},
                CommandScope scope = CommandScope::Machine);
 void setCommandRunner(CommandRunner runner);   // an empty runner restores the default
 void setDryCommands(bool dry);
+// Whether the programs that act on the machine are only logged: dry commands
+// without a runner in their place. A caller that asked for a restart then
+// knows the console runs on.
+bool machineCommandsAreDry();
 
 // Puts every setting back to its value from the environment (or the default).
 void reset();

@@ -453,6 +453,66 @@ bool copyFiles(const QString& fromDirectory, const QString& toDirectory, const Q
     return allCopied;
 }
 
+bool copyLargeFile(const QString& from, const QString& to, QFileDevice::Permissions permissions)
+{
+    constexpr qint64 CHUNK = 1 << 20;
+    const int source = ::open(nativePath(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat status {};
+    if (source < 0 || ::fstat(source, &status) != 0 || !S_ISREG(status.st_mode)) {
+        qCDebug(lcStorage) << "comCon::copyLargeFile: no regular file at" << from;
+        if (source >= 0)
+            ::close(source);
+        return false;
+    }
+    QString temporary;
+    int target = -1;
+    for (int attempt = 0; attempt < 16 && target < 0; ++attempt) {
+        temporary = temporaryPath(to);
+        target = ::open(nativePath(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (target < 0 && errno != EEXIST)
+            break;
+    }
+    if (target < 0) {
+        qCDebug(lcStorage) << "comCon::copyLargeFile: cannot open" << to << systemError(errno);
+        ::close(source);
+        return false;
+    }
+    QByteArray chunk(int(CHUNK), Qt::Uninitialized);
+    bool copied = true;
+    for (;;) {
+        const ssize_t got = ::read(source, chunk.data(), size_t(CHUNK));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            copied = got == 0;
+            break;
+        }
+        if (!writeAll(target, QByteArray::fromRawData(chunk.constData(), int(got)))) {
+            copied = false;
+            break;
+        }
+    }
+    ::close(source);
+    const mode_t mode = ((permissions & QFileDevice::ReadOwner) ? S_IRUSR : 0)
+                        | ((permissions & QFileDevice::WriteOwner) ? S_IWUSR : 0)
+                        | ((permissions & QFileDevice::ExeOwner) ? S_IXUSR : 0)
+                        | ((permissions & QFileDevice::ReadGroup) ? S_IRGRP : 0)
+                        | ((permissions & QFileDevice::WriteGroup) ? S_IWGRP : 0)
+                        | ((permissions & QFileDevice::ExeGroup) ? S_IXGRP : 0)
+                        | ((permissions & QFileDevice::ReadOther) ? S_IROTH : 0)
+                        | ((permissions & QFileDevice::WriteOther) ? S_IWOTH : 0)
+                        | ((permissions & QFileDevice::ExeOther) ? S_IXOTH : 0);
+    copied = copied && ::fchmod(target, mode) == 0 && ::fdatasync(target) == 0;
+    const bool closed = ::close(target) == 0;
+    if (!copied || !closed || ::rename(nativePath(temporary).constData(), nativePath(to).constData()) != 0) {
+        qCDebug(lcStorage) << "comCon::copyLargeFile: cannot copy" << from << "to" << to << systemError(errno);
+        ::unlink(nativePath(temporary).constData());
+        return false;
+    }
+    SyncedWriteGroup::renamedInto(nativePath(QFileInfo(to).path()));
+    return true;
+}
+
 void syncFileSystems()
 {
     ::sync();
@@ -466,6 +526,7 @@ void removeInterruptedWrites()
     for (const QString& folder : folders)
         removeLeftoversIn(data + QLatin1Char('/') + folder);
     removeLeftoversIn(Platform::path(QStringLiteral("/Model")));
+    removeLeftoversIn(Platform::path(QStringLiteral("/Zuzivi")));
 }
 
 QString withoutWhiteSpace(const QString& text)

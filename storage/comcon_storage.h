@@ -9,6 +9,7 @@
 // Platform::root(); callers form a file path as GetUsePath(n) + file name.
 
 #include <QByteArray>
+#include <QFileDevice>
 #include <QIODevice>
 #include <QString>
 #include <QStringList>
@@ -112,6 +113,13 @@ QString FileFilters(const QString& directory, const QStringList& nameFilters);
 // line, when it cannot be read or written.
 bool copyStoredFile(const QString& from, const QString& to);
 
+// Copies a file of any size in chunks, without holding it in memory: to a
+// temporary file beside `to`, given `permissions`, synced and renamed over
+// whatever stood at `to` (as FileWrite does). Only a regular file is read,
+// never through a symbolic link at `from`. False, after a debug line, when
+// anything fails; `to` is then untouched.
+bool copyLargeFile(const QString& from, const QString& to, QFileDevice::Permissions permissions);
+
 // Copies every regular file at the top level of `fromDirectory` that matches
 // one of the (case-sensitive) wildcard filters over its namesake in
 // `toDirectory`, each with FileWrite. Other files of `toDirectory` stay. False
@@ -122,7 +130,7 @@ bool copyFiles(const QString& fromDirectory, const QString& toDirectory, const Q
 void syncFileSystems();
 
 // Removes what interrupted writes left behind: the temporary files and folders
-// of FileWrite() and of scene directories and factory copies made whole before
+// of FileWrite() and copyLargeFile() and of scene directories and factory copies made whole before
 // they were put in place. Run at start, before anything writes.
 void removeInterruptedWrites();
 

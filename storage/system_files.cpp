@@ -16,7 +16,8 @@ namespace {
 
 const QString USER_MODE_NAME_FILE = QStringLiteral("UserModelName.txt");
 
-// The settings line kinds, in the order a line is tested against them.
+// The settings line kinds, in the order a line is tested against them and
+// the file is written.
 struct NetworkKey {
     const char* key;
     QString STR_SYS::*text;
@@ -65,6 +66,14 @@ void DataInit_network()
         }
     }
     get_mac();
+}
+
+bool writeNetworkSettings(const STR_SYS& texts)
+{
+    QString content;
+    for (const NetworkKey& kind : NETWORK_KEYS)
+        content += QLatin1String(kind.key) + texts.*kind.text + QLatin1Char('\n');
+    return !FileWrite(Platform::path(QStringLiteral("/etc/eth0-setting")), content);
 }
 
 void DataInit_ModelName()

@@ -5,11 +5,17 @@
 // "Mask=...", "Gateway=..." lines), the model text "/Model/ModelName.txt" and
 // the display name of each user mode ("UserModelName.txt" in its directory).
 
+#include "core/comcon_tables.h"
+
 namespace comCon {
 
 // The IP, mask and gateway texts of SysData, then the MAC address of the
 // network interface. Without the file nothing changes, the MAC included.
 void DataInit_network();
+// Replaces the network settings file with the IP, mask and gateway texts of
+// `texts`, one "key=text" line each, in the order DataInit_network reads
+// them. TRUE WHEN WRITTEN (the opposite of FileWrite).
+bool writeNetworkSettings(const STR_SYS& texts);
 // The product name from the model file; when it is missing, the file is made
 // (with its directory) from the product name in effect.
 void DataInit_ModelName();

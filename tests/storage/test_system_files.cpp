@@ -1,9 +1,15 @@
-// The network settings, the model text and the names of the user modes.
+// The network settings, the model text, the names of the user modes, the
+// service access code and the copies of large files.
+
+#include "restricted_process.h"
 
 #include "core/comcon_state.h"
+#include "storage/access_code.h"
+#include "storage/comcon_storage.h"
 #include "storage/system_files.h"
 #include "testenvironment.h"
 
+#include <QCryptographicHash>
 #include <QtTest>
 
 class SystemFilesTest : public QObject {
@@ -12,6 +18,11 @@ private slots:
     void networkLines_data();
     void networkLines();
     void missingNetworkFileChangesNothing();
+    void networkSettingsAreWrittenAsTheyAreRead();
+    void theAccessCode_data();
+    void theAccessCode();
+    void largeFilesAreCopiedWhole();
+    void aLargeCopyThatFailsLeavesTheTargetAlone();
     void modelNameIsReadOrCreated();
     void userModeNamesComeFromSceneDirectories();
 };
@@ -47,6 +58,107 @@ void SystemFilesTest::missingNetworkFileChangesNothing()
     comCon::DataInit_network();
     QCOMPARE(comCon::SysData.ip, QStringLiteral("1.2.3.4"));
     QCOMPARE(int(comCon::SysData.mac[0]), 0x12);
+}
+
+void SystemFilesTest::networkSettingsAreWrittenAsTheyAreRead()
+{
+    TestEnvironment env;
+    env.makeDir("/etc");
+    // A link planted at the name is replaced, never written through.
+    env.writeFile("/outside", "kept");
+    QVERIFY(QFile::link(env.path("/outside"), env.path("/etc/eth0-setting")));
+    STR_SYS texts;
+    texts.ip = QStringLiteral("10.1.2.3");
+    texts.mask = QStringLiteral("255.0.0.0");
+    texts.gateway = QString();
+    QVERIFY(comCon::writeNetworkSettings(texts));
+    QCOMPARE(env.readFile("/etc/eth0-setting"), QByteArray("IP=10.1.2.3\nMask=255.0.0.0\nGateway=\n"));
+    QCOMPARE(env.readFile("/outside"), QByteArray("kept"));
+    comCon::DataInit_network();
+    QCOMPARE((QStringList{comCon::SysData.ip, comCon::SysData.mask, comCon::SysData.gateway}),
+             (QStringList{"10.1.2.3", "255.0.0.0", ""}));
+
+    QDir(env.path("/etc")).removeRecursively();
+    QVERIFY(!comCon::writeNetworkSettings(texts));
+}
+
+void SystemFilesTest::theAccessCode_data()
+{
+    QTest::addColumn<QByteArray>("setting");   // "none": no file; "link": a link to a good line
+    QTest::addColumn<QStringList>("taken");
+    QTest::addColumn<QStringList>("refused");
+
+    // The digest line of "new-code-1" with the salt "00ff".
+    const QByteArray newCode = "sha256:00ff:" + QCryptographicHash::hash("00ffnew-code-1", QCryptographicHash::Sha256).toHex();
+    const QStringList near{"", "QZ-ROWKAP730", "qz-rowkap73", "qz-rowkap7300", " qz-rowkap730", "qz-rowkap730\n"};
+    QTest::newRow("factory code without the file") << QByteArray("none") << QStringList{"qz-rowkap730"} << near;
+    QTest::newRow("a code of its own") << newCode << QStringList{"new-code-1"}
+                                       << QStringList{"qz-rowkap730", "new-code-", "", "00ffnew-code-1"};
+    QTest::newRow("the line ended by a line feed") << newCode + "\n" << QStringList{"new-code-1"} << QStringList{""};
+    QTest::newRow("a code in clear") << QByteArray("qz-rowkap730") << QStringList{}
+                                     << QStringList{"qz-rowkap730", "", "sha256"};
+    QTest::newRow("an empty file") << QByteArray() << QStringList{} << QStringList{"qz-rowkap730", ""};
+    QTest::newRow("a short digest") << QByteArray("sha256:00:abcd") << QStringList{} << QStringList{"qz-rowkap730", ""};
+    QTest::newRow("a link") << QByteArray("link") << QStringList{} << QStringList{"new-code-1", "qz-rowkap730"};
+}
+
+void SystemFilesTest::theAccessCode()
+{
+    QFETCH(QByteArray, setting);
+    QFETCH(QStringList, taken);
+    QFETCH(QStringList, refused);
+
+    TestEnvironment env;
+    env.makeDir("/Data");
+    if (setting == "link") {
+        env.writeFile("/elsewhere", "sha256:00ff:" + QCryptographicHash::hash("00ffnew-code-1", QCryptographicHash::Sha256).toHex());
+        QVERIFY(QFile::link(env.path("/elsewhere"), env.path("/Data/AccessCode.conf")));
+    } else if (setting != "none") {
+        env.writeFile("/Data/AccessCode.conf", setting);
+    }
+    for (const QString& code : taken)
+        QVERIFY2(comCon::accessCodeMatches(code), qPrintable(code));
+    for (const QString& code : refused)
+        QVERIFY2(!comCon::accessCodeMatches(code), qPrintable(code));
+}
+
+void SystemFilesTest::largeFilesAreCopiedWhole()
+{
+    TestEnvironment env;
+    // Beyond what a stored file may hold, and not a whole number of chunks.
+    QByteArray content(5 * 1024 * 1024 + 17, '\0');
+    for (int i = 0; i < content.size(); ++i)
+        content[i] = char(i * 7 + i / 4099);
+    env.writeFile("/udisk/pkg/program", content);
+    env.writeFile("/Zuzivi/ZuziviApp", "old");
+    QVERIFY(comCon::copyLargeFile(env.path("/udisk/pkg/program"), env.path("/Zuzivi/ZuziviApp"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+                                      | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther));
+    QCOMPARE(env.readFile("/Zuzivi/ZuziviApp"), content);
+    QCOMPARE(QFileInfo(env.path("/Zuzivi/ZuziviApp")).permissions() & 0x0777, QFile::Permissions(0x0755));
+    QCOMPARE(QDir(env.path("/Zuzivi")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"ZuziviApp"});
+
+    // A link on the disk is not followed into the console's own files.
+    QVERIFY(QFile::link(env.path("/Zuzivi/ZuziviApp"), env.path("/udisk/pkg/link")));
+    QVERIFY(!comCon::copyLargeFile(env.path("/udisk/pkg/link"), env.path("/Data/Logo.jpg"), QFile::ReadOwner));
+    QVERIFY(!QFileInfo::exists(env.path("/Data/Logo.jpg")));
+    QVERIFY(!comCon::copyLargeFile(env.path("/udisk/pkg"), env.path("/Data/Logo.jpg"), QFile::ReadOwner));
+    QVERIFY(!comCon::copyLargeFile(env.path("/udisk/pkg/missing"), env.path("/Data/Logo.jpg"), QFile::ReadOwner));
+}
+
+void SystemFilesTest::aLargeCopyThatFailsLeavesTheTargetAlone()
+{
+    TestEnvironment env;
+    env.writeFile("/udisk/pkg/program", QByteArray(3 * 1024 * 1024, 'n'));
+    env.writeFile("/Zuzivi/ZuziviApp", "old");
+    {
+        const FileSizeLimit fullDisk(1024 * 1024);
+        QVERIFY(!comCon::copyLargeFile(env.path("/udisk/pkg/program"), env.path("/Zuzivi/ZuziviApp"), QFile::ReadOwner));
+    }
+    QCOMPARE(env.readFile("/Zuzivi/ZuziviApp"), QByteArray("old"));
+    QCOMPARE(QDir(env.path("/Zuzivi")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"ZuziviApp"});
 }
 
 void SystemFilesTest::modelNameIsReadOrCreated()
