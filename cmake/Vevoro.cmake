@@ -3,11 +3,35 @@
 # Every library of the layout registers itself here so tests can link them all.
 set_property(GLOBAL PROPERTY VEVORO_LIBRARIES "")
 
+# The test trees build the project's libraries as shared libraries: about a
+# hundred and fifty test programs then link them once each instead of pulling
+# the instrumented objects out of static archives every time. The console
+# program and the benchmarks keep static libraries, as the console ships.
+set(vevoro_shared_default OFF)
+if((VEVORO_SANITIZE OR VEVORO_TSAN) AND NOT VEVORO_FUZZ)
+    set(vevoro_shared_default ON)
+endif()
+option(VEVORO_SHARED_LIBS "Build the project's libraries as shared libraries" ${vevoro_shared_default})
+option(VEVORO_PCH "Precompile the Qt and standard headers, one set per kind of target" ON)
+
+# The headers each Qt-heavy kind of target precompiles once and every target
+# of that kind reuses: the widget kit with the pages and the application, and
+# the test programs with their helpers. A precompiled header costs seconds to
+# load in every source that uses it, so each set holds only what nearly all
+# sources of its kind parse anyway; the libraries below the widget kit parse
+# too little of Qt to gain from one.
+set(VEVORO_PCH_HEADERS_WIDGETS <QWidget> <QPainter> <QMouseEvent> <QLabel> <QAbstractButton> <QTimer> <QDebug>)
+if(VEVORO_GUI)
+    set(VEVORO_PCH_HEADERS_TESTS <QtTest> <QSignalSpy> <QWidget> <QDebug>)
+else()
+    set(VEVORO_PCH_HEADERS_TESTS <QtTest> <QSignalSpy> <QDebug>)
+endif()
+
 # vevoro_target_settings(<target>)
 # The build settings every target of the project carries, as properties of
 # that target: warnings (errors with VEVORO_WERROR), and the sanitizers and
-# fuzzing instrumentation the build was configured with. Executables get the
-# matching link options.
+# fuzzing instrumentation the build was configured with. Executables and
+# shared libraries get the matching link options.
 function(vevoro_target_settings target)
     set(options -Wall -Wextra)
     if(VEVORO_WERROR)
@@ -27,10 +51,38 @@ function(vevoro_target_settings target)
         list(APPEND options -fsanitize=fuzzer-no-link)
         list(APPEND link_options -fsanitize=fuzzer-no-link)
     endif()
+    if(VEVORO_SHARED_LIBS)
+        # Programs and libraries compile alike, so a precompiled header made
+        # for one kind of target is valid in every target of that kind.
+        list(APPEND options -fPIC)
+    endif()
     target_compile_options(${target} PRIVATE ${options})
     get_target_property(type ${target} TYPE)
-    if(type STREQUAL "EXECUTABLE")
+    if(type STREQUAL "EXECUTABLE" OR type STREQUAL "SHARED_LIBRARY")
         target_link_options(${target} PRIVATE ${link_options})
+    endif()
+    if(type STREQUAL "SHARED_LIBRARY")
+        # Nothing is exported by name, and a symbol of the library's own
+        # would make the precompiled headers it shares unusable elsewhere.
+        set_target_properties(${target} PROPERTIES DEFINE_SYMBOL "")
+    endif()
+endfunction()
+
+# vevoro_precompiled_headers(<target> CORE|WIDGETS|TESTS)
+# The first target of a kind precompiles that kind's headers; every later one
+# reuses them. A target reusing them must compile with the same options and
+# definitions, which vevoro_target_settings gives every target. The CORE kind
+# has no set: its targets compile without.
+function(vevoro_precompiled_headers target kind)
+    if(NOT VEVORO_PCH OR NOT DEFINED VEVORO_PCH_HEADERS_${kind})
+        return()
+    endif()
+    get_property(owner GLOBAL PROPERTY VEVORO_PCH_OWNER_${kind})
+    if(owner)
+        target_precompile_headers(${target} REUSE_FROM ${owner})
+    else()
+        target_precompile_headers(${target} PRIVATE ${VEVORO_PCH_HEADERS_${kind}})
+        set_property(GLOBAL PROPERTY VEVORO_PCH_OWNER_${kind} ${target})
     endif()
 endfunction()
 
@@ -87,8 +139,26 @@ function(vevoro_add_library folder)
         qt5_wrap_ui(form_headers ${forms})
     endif()
     set(target vevoro_${folder})
-    add_library(${target} STATIC ${sources} ${forms} ${form_headers})
+    if(VEVORO_SHARED_LIBS)
+        add_library(${target} SHARED ${sources} ${forms} ${form_headers})
+    else()
+        add_library(${target} STATIC ${sources} ${forms} ${form_headers})
+    endif()
     vevoro_target_settings(${target})
+    # A library on the widget kit (or on Qt's widgets) is of the widgets kind.
+    set(kind CORE)
+    foreach(dependency ${ARG_DEPENDS})
+        if(dependency STREQUAL "Qt5::Widgets")
+            set(kind WIDGETS)
+        elseif(TARGET ${dependency})
+            get_target_property(dependency_kind ${dependency} VEVORO_KIND)
+            if(dependency_kind STREQUAL "WIDGETS")
+                set(kind WIDGETS)
+            endif()
+        endif()
+    endforeach()
+    set_target_properties(${target} PROPERTIES VEVORO_KIND ${kind})
+    vevoro_precompiled_headers(${target} ${kind})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})
@@ -97,11 +167,11 @@ endfunction()
 
 # Environment every test runs in: no display, software QML, strict sanitizers.
 # Leaks are reported except the toolkit's one-time allocations named in
-# tests/lsan.supp.
+# tests/lsan.supp. The input method is the program's own, selected by every
+# test program itself (tests/support/input_method.cpp).
 set(VEVORO_TEST_ENVIRONMENT
     QT_QPA_PLATFORM=offscreen
     QT_QUICK_BACKEND=software
-    QT_IM_MODULE=qtvirtualkeyboard
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
     LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

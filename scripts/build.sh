@@ -8,6 +8,9 @@ build_dir=$1
 shift
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$here}
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/ccache}
+# Sources compiled with a precompiled header are cached only when ccache may
+# trust the header's definitions and times.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 cmake -S "$here" -B "$build_dir" -G Ninja "$@"
 targets=()
 for target in ${VEVORO_BUILD_TARGETS:-}; do

@@ -4,22 +4,60 @@
 # (unless VEVORO_TEST_TSAN=0) it builds the libraries below the widget kit (core,
 # storage, devices with the control core, the media engine), their tests and
 # the fuzz replays with ThreadSanitizer in a tree of their own and runs those
-# too. Fails when either run fails.
+# too. Fails when either run fails. At the end it prints the wall time of each
+# phase.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
-"$here/scripts/install-deps.sh"
 status=0
 
+script_start=$(date +%s)
+phases=()
+phase_start=0
+begin_phase() {
+    phase_start=$(date +%s)
+}
+end_phase() {
+    local seconds=$(( $(date +%s) - phase_start ))
+    phases+=("$(printf '%-22s %3d min %02d s' "$1" $((seconds / 60)) $((seconds % 60)))")
+}
+print_phases() {
+    echo "== Time per phase ($(nproc) cores)"
+    local line
+    for line in "${phases[@]}"; do
+        echo "   $line"
+    done
+    phase_start=$script_start
+    end_phase "total"
+    echo "   ${phases[-1]}"
+}
+trap print_phases EXIT
+
+begin_phase
+"$here/scripts/install-deps.sh"
+end_phase "install"
+
+# Tests that mostly wait for frames, timers and child processes share the
+# cores, so more of them run at once than there are cores.
+jobs=$(( $(nproc) * 2 ))
+
 build_dir=${VEVORO_TEST_BUILD:-$here/build-tests}
+begin_phase
 "$here/scripts/build.sh" "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DVEVORO_SANITIZE=ON -DVEVORO_WERROR=ON
-(cd "$build_dir" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900) || status=1
+end_phase "build"
+begin_phase
+(cd "$build_dir" && ctest --output-on-failure --parallel "$jobs" --timeout 900) || status=1
+end_phase "tests"
 
 if [ "${VEVORO_TEST_TSAN:-1}" = 1 ]; then
     # Line tables are all a race report needs, and keep this build short.
     tsan_dir=${VEVORO_TSAN_BUILD:-$here/build-tsan}
+    begin_phase
     "$here/scripts/build.sh" "$tsan_dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVEVORO_TSAN=ON \
         -DVEVORO_GUI=OFF -DVEVORO_WERROR=ON
-    (cd "$tsan_dir" && ctest --output-on-failure --parallel "$(nproc)" --timeout 900) || status=1
+    end_phase "ThreadSanitizer build"
+    begin_phase
+    (cd "$tsan_dir" && ctest --output-on-failure --parallel "$jobs" --timeout 900) || status=1
+    end_phase "ThreadSanitizer tests"
 fi
 
 exit $status
