@@ -3,6 +3,7 @@
 #include "core/metatypes.h"
 #include "devices/device_metatypes.h"
 #include "resources/resources.h"
+#include "widgets/virtualkeyboardqml.h"
 
 #include <QApplication>
 #include <QTextCodec>
@@ -31,7 +32,7 @@ int main(int argc, char** argv)
     // EPIPE, which the writer reports; the signal would end the console.
     // Before any thread exists, so every thread inherits it.
     std::signal(SIGPIPE, SIG_IGN);
-    qputenv("QT_IM_MODULE", QByteArray("qtvirtualkeyboard"));
+    VirtualKeyboardQml::selectInputMethod();
     QApplication app(argc, argv);
     initResources();
     QApplication::setOverrideCursor(QCursor(Qt::BlankCursor));

@@ -52,6 +52,11 @@ void chooseSceneBackend()
 
 } // namespace
 
+void VirtualKeyboardQml::selectInputMethod()
+{
+    qputenv("QT_IM_MODULE", QByteArrayLiteral("qtvirtualkeyboard"));
+}
+
 void VirtualKeyboardQml::init(QWidget* parent)
 {
     if (virirtualKeyboard)

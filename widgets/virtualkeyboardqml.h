@@ -16,6 +16,11 @@ class VirtualKeyboardQml : public QWidget {
 public:
     static constexpr const char* kOkMarker = "<<OK>>:";
 
+    // Makes the on-screen keyboard the application's input method, which the
+    // page's input panel needs. Called before the application object exists:
+    // by the program's entry and by every test and benchmark program.
+    static void selectInputMethod();
+
     // Makes the bridge on the first call and moves it to `parent` on later
     // ones; the bridge stays hidden until an entry opens it.
     static void init(QWidget* parent);

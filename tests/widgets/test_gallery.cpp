@@ -66,6 +66,8 @@
 #include <QLabel>
 #include <QListView>
 #include <QPointer>
+#include <QQuickItem>
+#include <QQuickWidget>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QToolButton>
@@ -521,7 +523,12 @@ void GalleryTest::keyboardPage()
     keyboard->init(0, false, QStringLiteral("Channel name"), &result, 0);
     keyboard->show();
     QVERIFY(touch::showAt(&sheet, sheet.size()));
-    QTest::qWait(100);
+    // The input panel opens once the text field has the input method's focus.
+    QQuickWidget* page = keyboard->quickWidget();
+    QVERIFY(page->rootObject());
+    auto* panel = page->rootObject()->findChild<QQuickItem*>(QStringLiteral("vkb"));
+    QVERIFY(panel);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible() && panel->height() > 0, 30000);
     QVERIFY(gallery::shoot(&sheet, QStringLiteral("keyboard_page")));
 }
 
