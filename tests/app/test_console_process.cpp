@@ -80,6 +80,37 @@ bool containsFrameStartingWith(const QList<QByteArray>& frames, const QByteArray
     return std::any_of(frames.cbegin(), frames.cend(), [&](const QByteArray& f) { return f.startsWith(prefix); });
 }
 
+// The frames of a board that start with one of `prefixes`, in the order the
+// board took them, each named by the index of its prefix. The start promises
+// the order of its own frames, not that nothing else is due in between (the
+// displays' meters run on their own timer).
+QList<int> framesAmong(const QList<QByteArray>& frames, const QList<QByteArray>& prefixes)
+{
+    QList<int> found;
+    for (const QByteArray& frame : frames) {
+        for (int n = 0; n < prefixes.size(); ++n) {
+            if (frame.startsWith(prefixes.at(n))) {
+                found.append(n);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+// The small displays' start frames in the order taken: the faders, the
+// layer and the switching on, the meters and other frames left out.
+QList<quint8> displayStartFrames(const QList<QByteArray>& frames)
+{
+    QList<quint8> start;
+    for (const QByteArray& frame : frames) {
+        const quint8 code = displaySubCode(frame);
+        if (code == Faders || code == Layer || isDisplaysOn(frame))
+            start.append(code);
+    }
+    return start;
+}
+
 bool displaysWereSwitchedOn(const SmallDisplayBoard* displays)
 {
     const QList<QByteArray> frames = displays->frames();
@@ -288,18 +319,17 @@ void ConsoleProcessTest::normalStartReachesTheHomePage()
     start({});
     waitForTheHomePage();
 
-    // Before the DSP's wait: the fader board's mode query and all faders.
-    QVERIFY(boards.faders->waitForFrames(2, kStartMs));
-    QCOMPARE(boards.faders->frames().at(0), QByteArray::fromHex("a1d4b500"));
-    QVERIFY(boards.faders->frames().at(1).startsWith(QByteArray::fromHex("a530f0")));
+    // Before the DSP's wait: the fader board's mode query, then all faders.
+    const QList<QByteArray> faderStart = {QByteArray::fromHex("a1d4b500"), QByteArray::fromHex("a530f0")};
+    QVERIFY(waitUntil([&] { return framesAmong(boards.faders->frames(), faderStart).size() >= 2; }, kStartMs));
+    QCOMPARE(framesAmong(boards.faders->frames(), faderStart).mid(0, 2), (QList<int>{0, 1}));
 
-    // After it: the DSP's mode queries and set-up, the gains, the effect
-    // processor, the LEDs; then the displays on and the start step.
-    QVERIFY(boards.dsp->waitForFrames(8, kStartMs));
-    const QList<QByteArray> dsp = boards.dsp->frames();
-    const char queries[] = {0, 2, 3, 4};
-    for (int n = 0; n < 4; ++n)
-        QCOMPARE(dsp.at(n), QByteArray::fromHex("a1d3b5") + queries[n]);
+    // After it: the DSP's mode queries in turn and set-up, the gains, the
+    // effect processor, the LEDs; then the displays on and the start step.
+    const QList<QByteArray> queries = {QByteArray::fromHex("a1d3b500"), QByteArray::fromHex("a1d3b502"),
+                                       QByteArray::fromHex("a1d3b503"), QByteArray::fromHex("a1d3b504")};
+    QVERIFY(waitUntil([&] { return framesAmong(boards.dsp->frames(), queries).size() >= 4; }, kStartMs));
+    QCOMPARE(framesAmong(boards.dsp->frames(), queries).mid(0, 4), (QList<int>{0, 1, 2, 3}));
     QVERIFY(boards.preamp->waitForFrames(1, kWaitMs));
     QVERIFY(boards.preamp->frames().first().startsWith(QByteArray::fromHex("d1323302")));
     QVERIFY(boards.effects->waitForFrames(1, kWaitMs));
@@ -325,14 +355,14 @@ void ConsoleProcessTest::quickStartReachesTheHomePage()
     // Before the window: the LED image, the fader board's mode query, the
     // display faders and layer, all faders; then the displays on.
     QVERIFY(waitUntil([&] { return harness->fifo("LED_DEV_FD")->received().size() >= 56; }, kWaitMs));
-    QVERIFY(boards.faders->waitForFrames(2, kWaitMs));
-    QCOMPARE(boards.faders->frames().at(0), QByteArray::fromHex("a1d4b500"));
-    QVERIFY(boards.faders->frames().at(1).startsWith(QByteArray::fromHex("a530f0")));
+    const QList<QByteArray> faderStart = {QByteArray::fromHex("a1d4b500"), QByteArray::fromHex("a530f0")};
+    QVERIFY(waitUntil([&] { return framesAmong(boards.faders->frames(), faderStart).size() >= 2; }, kWaitMs));
+    QCOMPARE(framesAmong(boards.faders->frames(), faderStart).mid(0, 2), (QList<int>{0, 1}));
     QVERIFY(waitUntil([&] { return displaysWereSwitchedOn(boards.displays); }, kWaitMs));
-    const QList<QByteArray> display = boards.displays->frames();
-    QVERIFY(display.size() >= 2);
-    QCOMPARE(displaySubCode(display.at(0)), quint8(Faders));
-    QCOMPARE(displaySubCode(display.at(1)), quint8(Layer));
+    const QList<quint8> displayStart = displayStartFrames(boards.displays->frames());
+    QVERIFY(displayStart.size() >= 3);
+    QCOMPARE(displayStart.mid(0, 2), (QList<quint8>{Faders, Layer}));
+    QVERIFY(displayStart.indexOf(Enable) > 1);
 
     // The stored mutes, channel 6 among them; no DSP set-up on a quick start.
     waitForTheStartStep(storedMutes);

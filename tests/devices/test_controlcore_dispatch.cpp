@@ -10,10 +10,12 @@
 #include "storage/state_saving.h"
 #include "testenvironment.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSignalSpy>
+#include <QThread>
 #include <QtTest>
 
 namespace {
@@ -222,24 +224,24 @@ void ControlCoreDispatchTest::oneSaveTwoSecondsAfterABurst()
     const QString names = env.path("/Data/START/ChannelsName.txt");
     const QString colours = env.path("/Data/START/ChannelsColor.txt");
 
-    QElapsedTimer clock;
-    clock.start();
+    // The changes come 700 ms apart with this thread's event loop held, so
+    // however busy the machine is, no wait ends between two of them.
     core.messageHandle(FromPage, message(CTL_NAME, Aux(0)));
-    QTest::qWait(700);
+    QThread::msleep(700);
     core.messageHandle(FromPage, message(CTL_COLOR, Aux(1)));
-    QTest::qWait(700);
+    QThread::msleep(700);
     core.messageHandle(FromPage, message(CTL_NAME, Aux(2)));
-    const qint64 lastChange = clock.elapsed();
-
-    // 2 s after the first change nothing is saved yet: the last one restarted
-    // the wait.
-    QTest::qWait(int(qMax<qint64>(0, 2400 - clock.elapsed())));
+    const QDateTime lastChange = QDateTime::currentDateTime();
     QVERIFY(!QFileInfo::exists(flag));
     QCOMPARE(core.pendingSaveMask(), comCon::SAVE_NAME | comCon::SAVE_COLOR);
 
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(flag), 5000);
-    // A coarse timer may fire up to 5 % early.
-    QVERIFY(clock.elapsed() >= lastChange + ControlCore::SaveDelayMs * 95 / 100);
+    // Written two seconds after the last change, not after the first: each
+    // change restarted the wait. The file's own time says when it was
+    // written; a coarse timer may fire up to 5 % early, and the file system
+    // keeps time in ticks of a few milliseconds.
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(flag), 30000);
+    const qint64 savedAfterMs = lastChange.msecsTo(QFileInfo(flag).lastModified());
+    QVERIFY2(savedAfterMs >= ControlCore::SaveDelayMs * 95 / 100 - 10, qPrintable(QString::number(savedAfterMs)));
     QCOMPARE(env.readFile("/Data/START/SaveFlag.txt"), QByteArray("7f"));
     QVERIFY(QFileInfo::exists(names));
     QVERIFY(QFileInfo::exists(colours));

@@ -501,7 +501,8 @@ void MetersTest::missingDeviceIsRetriedWithEmptyMeters()
     capture.finish();
     qInstallMessageHandler(previousHandler);
     QVERIFY(capture.isFinished());
-    QVERIFY(timer.elapsed() < 2000);
+    // Stopped while retrying; the bound only catches a hang, on a busy machine too.
+    QVERIFY(timer.elapsed() < 30000);
 }
 
 QTEST_GUILESS_MAIN(MetersTest)

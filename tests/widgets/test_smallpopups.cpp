@@ -135,16 +135,32 @@ void SmallPopupsTest::talkbackStaysOneSecondAfterTheLastUpdate()
     clock.start();
     TalkbackVolDialog::showDialog(190);
     TalkbackVolDialog* dialog = TalkbackVolDialog::talDialog;
+    // When the dialog hides, as it happens (a busy machine may notice late).
+    qint64 hiddenAt = -1;
+    struct HideWatch : QObject {
+        const QElapsedTimer* clock;
+        qint64* hiddenAt;
+        HideWatch(const QElapsedTimer* c, qint64* at) : clock(c), hiddenAt(at) {}
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            if (event->type() == QEvent::Hide)
+                *hiddenAt = clock->elapsed();
+            return false;
+        }
+    } watch(&clock, &hiddenAt);
+    dialog->installEventFilter(&watch);
+
     QTest::qWait(600);
     TalkbackVolDialog::showDialog(200);
     const qint64 secondUpdate = clock.elapsed();
+    QVERIFY(dialog->isVisible());
     QCOMPARE(labelText(dialog, "label_Talkback_Val"), QString_Vol(200));
 
-    QTest::qWait(600);   // 1200 ms after the first update, 600 after the second
-    QVERIFY(dialog->isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 3000);
-    // The countdown may end up to 5 % early.
-    QVERIFY2(clock.elapsed() - secondUpdate >= 950, qPrintable(QString::number(clock.elapsed() - secondUpdate)));
+    // Hidden a second after the second update, not after the first: the
+    // update restarted the countdown (which may end up to 5 % early).
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isVisible(), 10000);
+    dialog->removeEventFilter(&watch);
+    QVERIFY2(hiddenAt - secondUpdate >= 950, qPrintable(QString::number(hiddenAt - secondUpdate)));
 }
 
 void SmallPopupsTest::talkbackHidesOnAPressAndTheBarTakesNoTouch()
