@@ -12,20 +12,17 @@ if((VEVORO_SANITIZE OR VEVORO_TSAN) AND NOT VEVORO_FUZZ)
     set(vevoro_shared_default ON)
 endif()
 option(VEVORO_SHARED_LIBS "Build the project's libraries as shared libraries" ${vevoro_shared_default})
-option(VEVORO_PCH "Precompile the Qt and standard headers, one set per kind of target" ON)
+option(VEVORO_PCH "Precompile the Qt headers of the widget kit, the pages and the application" ON)
 
-# The headers each Qt-heavy kind of target precompiles once and every target
-# of that kind reuses: the widget kit with the pages and the application, and
-# the test programs with their helpers. A precompiled header costs seconds to
-# load in every source that uses it, so each set holds only what nearly all
-# sources of its kind parse anyway; the libraries below the widget kit parse
-# too little of Qt to gain from one.
+# The headers the widget kit, the pages and the application precompile once
+# and reuse. On this kind of machine a precompiled header costs seconds of
+# page faults in every source that loads it, so the set holds only what all
+# of those sources parse anyway, where it saves more than it costs; the
+# libraries below the widget kit and the test programs (whose time goes into
+# their own code) compile without. No QtTest header may ever be in a set:
+# tests/support/touch.h must come before them to choose how mouse events
+# travel.
 set(VEVORO_PCH_HEADERS_WIDGETS <QWidget> <QPainter> <QMouseEvent> <QLabel> <QAbstractButton> <QTimer> <QDebug>)
-if(VEVORO_GUI)
-    set(VEVORO_PCH_HEADERS_TESTS <QtTest> <QSignalSpy> <QWidget> <QDebug>)
-else()
-    set(VEVORO_PCH_HEADERS_TESTS <QtTest> <QSignalSpy> <QDebug>)
-endif()
 
 # vevoro_target_settings(<target>)
 # The build settings every target of the project carries, as properties of
@@ -51,11 +48,6 @@ function(vevoro_target_settings target)
         list(APPEND options -fsanitize=fuzzer-no-link)
         list(APPEND link_options -fsanitize=fuzzer-no-link)
     endif()
-    if(VEVORO_SHARED_LIBS)
-        # Programs and libraries compile alike, so a precompiled header made
-        # for one kind of target is valid in every target of that kind.
-        list(APPEND options -fPIC)
-    endif()
     target_compile_options(${target} PRIVATE ${options})
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE" OR type STREQUAL "SHARED_LIBRARY")
@@ -68,11 +60,12 @@ function(vevoro_target_settings target)
     endif()
 endfunction()
 
-# vevoro_precompiled_headers(<target> CORE|WIDGETS|TESTS)
+# vevoro_precompiled_headers(<target> CORE|WIDGETS)
 # The first target of a kind precompiles that kind's headers; every later one
-# reuses them. A target reusing them must compile with the same options and
-# definitions, which vevoro_target_settings gives every target. The CORE kind
-# has no set: its targets compile without.
+# reuses them. A target reusing them must compile with the same options,
+# which vevoro_target_settings gives every target, and at least the owner's
+# definitions (the build fails on a header it cannot use). The CORE kind has
+# no set: its targets compile without.
 function(vevoro_precompiled_headers target kind)
     if(NOT VEVORO_PCH OR NOT DEFINED VEVORO_PCH_HEADERS_${kind})
         return()

@@ -40,16 +40,17 @@ end_phase "install"
 # cores, so more of them run at once than there are cores.
 jobs=$(( $(nproc) * 2 ))
 
+# Line tables are all a sanitizer's report needs, and keep both builds short.
 build_dir=${VEVORO_TEST_BUILD:-$here/build-tests}
 begin_phase
-"$here/scripts/build.sh" "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DVEVORO_SANITIZE=ON -DVEVORO_WERROR=ON
+"$here/scripts/build.sh" "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVEVORO_SANITIZE=ON \
+    -DVEVORO_WERROR=ON
 end_phase "build"
 begin_phase
 (cd "$build_dir" && ctest --output-on-failure --parallel "$jobs" --timeout 900) || status=1
 end_phase "tests"
 
 if [ "${VEVORO_TEST_TSAN:-1}" = 1 ]; then
-    # Line tables are all a race report needs, and keep this build short.
     tsan_dir=${VEVORO_TSAN_BUILD:-$here/build-tsan}
     begin_phase
     "$here/scripts/build.sh" "$tsan_dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVEVORO_TSAN=ON \
