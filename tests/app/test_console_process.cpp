@@ -30,12 +30,14 @@
 
 namespace {
 
-// Bounds for a sanitizer build on a busy machine; the waits end as soon as
-// what they wait for happens.
-constexpr int kStartMs = 90000;
+// Bounds for a sanitizer build on a busy machine (its start alone took 45 s
+// on a shared machine under a load of 40); the waits end as soon as what
+// they wait for happens.
+constexpr int kStartMs = 180000;
 constexpr int kWaitMs = 30000;
-// "Within a few seconds" of the stop signal.
-constexpr int kStopMs = 10000;
+// "Within a few seconds" of the stop signal on the console; a sanitizer
+// build's exit with its leak check needed 10 s under that load.
+constexpr int kStopMs = 30000;
 
 const QByteArray kHomePagePainted = "home page painted after ";
 // Printed on standard output once the console has its image.

@@ -11,7 +11,8 @@
 
 namespace {
 
-constexpr int StartMs = 60000;
+// A sanitizer build starting on a busy machine (45 s under a load of 40).
+constexpr int StartMs = 180000;
 // The capture retries a missing device every second.
 constexpr int CaptureRetriesMs = 2500;
 
