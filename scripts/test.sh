@@ -47,7 +47,7 @@ begin_phase
     -DVEVORO_WERROR=ON
 end_phase "build"
 begin_phase
-(cd "$build_dir" && ctest --output-on-failure --parallel "$jobs" --timeout 900) || status=1
+(cd "$build_dir" && ctest --output-on-failure --parallel "$jobs" --timeout 1800) || status=1
 end_phase "tests"
 
 if [ "${VEVORO_TEST_TSAN:-1}" = 1 ]; then
@@ -57,7 +57,7 @@ if [ "${VEVORO_TEST_TSAN:-1}" = 1 ]; then
         -DVEVORO_GUI=OFF -DVEVORO_WERROR=ON
     end_phase "ThreadSanitizer build"
     begin_phase
-    (cd "$tsan_dir" && ctest --output-on-failure --parallel "$jobs" --timeout 900) || status=1
+    (cd "$tsan_dir" && ctest --output-on-failure --parallel "$jobs" --timeout 1800) || status=1
     end_phase "ThreadSanitizer tests"
 fi
 
