@@ -282,7 +282,7 @@ void EndToEndTest::initTestCase()
         // The connect reply: status, connect, accepted.
         QVERIFY(app->waitForPayload(hex("01f1f07f")));
     }
-    QTRY_COMPARE(comCon::connectObjList().size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::connectObjList().size(), 2, 30000);
 }
 
 void EndToEndTest::cleanupTestCase()

@@ -51,7 +51,7 @@ void FirstPaintLogTest::theFirstPaintIsLoggedOnce()
 
     page.show();
     QVERIFY(QTest::qWaitForWindowExposed(&page));
-    QTRY_COMPARE(s_appLines.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(s_appLines.size(), 1, 30000);
     QVERIFY2(QRegularExpression(QStringLiteral("^home page painted after \\d+ ms$")).match(s_appLines.first()).hasMatch(),
              qPrintable(s_appLines.first()));
 

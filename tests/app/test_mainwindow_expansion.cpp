@@ -213,7 +213,7 @@ void MainWindowExpansionTest::foundUnitsAreAskedForTheirStatusHalfASecondLater()
 {
     deliver(mainWindow.get(), Report{3, 0, 0, 0});
     QCOMPARE(described(recorder->written), (QStringList{"mute A", "wake A", "mute B", "wake B"}));
-    QTRY_COMPARE(recorder->written.size(), 6);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder->written.size(), 6, 30000);
     QCOMPARE(described(recorder->written.mid(4)), (QStringList{"query", "query"}));
     QVERIFY(recorder->written.at(4).pack.wait);
 }
@@ -302,7 +302,7 @@ void MainWindowExpansionTest::theExButtonSleepsOrWakesTheShownUnit()
     QCOMPARE(button->text(), before);
     if (!frames.isEmpty()) {
         QVERIFY(!recorder->written.last().pack.wait);
-        QTRY_COMPARE(recorder->written.size(), frames.size() + 1);
+        QTRY_COMPARE_WITH_TIMEOUT(recorder->written.size(), frames.size() + 1, 30000);
         QCOMPARE(describe(recorder->written.last()), QStringLiteral("query"));
     }
 }

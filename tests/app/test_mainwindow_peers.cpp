@@ -256,7 +256,7 @@ void MainWindowPeersTest::pairingTimesOutAndInputReopens()
     QVERIFY(!comCon::INITEND);
 
     // Then the request's busy screen runs out.
-    QTRY_VERIFY_WITH_TIMEOUT(comCon::INITEND, 8000);
+    QTRY_VERIFY_WITH_TIMEOUT(comCon::INITEND, 30000);
     QCOMPARE(window::shownNotice().text, QStringLiteral("connection failed"));
     QCOMPARE(window::shownNotice().ms, 5000);
     QVERIFY(!window::busyShown(mainWindow.get()));

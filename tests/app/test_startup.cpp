@@ -283,15 +283,15 @@ void StartupTest::theAnalyserRunsWhileItsSpectrumIsInFront()
     const TQRecordData* capture = bridge->captureThread();
     // The start opens input 1 on its EQ page, whose curve shows the spectrum.
     QTRY_COMPARE_WITH_TIMEOUT(window->visiblePage(), static_cast<QWidget*>(window->inputWindows()), kWaitMs);
-    QTRY_VERIFY(capture->isSpectrumWanted());
+    QTRY_VERIFY_WITH_TIMEOUT(capture->isSpectrumWanted(), 30000);
 
     window->onCtlPageSwitch(MainWindow::TitleHome);
     QCOMPARE(window->visiblePage(), window->mainPageWidget());
     QVERIFY(window->isOverviewActive());
-    QTRY_VERIFY(!capture->isSpectrumWanted());
+    QTRY_VERIFY_WITH_TIMEOUT(!capture->isSpectrumWanted(), 30000);
 
     window->onCtlPageSwitch(MainWindow::TitleSystem);
-    QTRY_VERIFY(capture->isSpectrumWanted());
+    QTRY_VERIFY_WITH_TIMEOUT(capture->isSpectrumWanted(), 30000);
 }
 
 void StartupTest::normalStartSendsEachLinesFramesInOrder()

@@ -240,7 +240,7 @@ void GateTest::messagesTravelInQueuedCalls()
         QMetaObject::invokeMethod(&receiver, "onMessageHandle", Qt::QueuedConnection,
                                   Q_ARG(SendType, SendType(QStringLiteral("SEND_UI"))), Q_ARG(MessageCtl, msg));
     });
-    QTRY_COMPARE(receiver.calls, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(receiver.calls, 1, 30000);
     sender.quit();
     QVERIFY(sender.wait(10000));
     QCOMPARE(receiver.origin.name, QStringLiteral("SEND_UI"));

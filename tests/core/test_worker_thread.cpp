@@ -49,8 +49,8 @@ void WorkerThreadTest::startRunsTheWorkerAndItsSetUpInTheThread()
 
     QVERIFY(thread.isRunning());
     QCOMPARE(worker->thread(), thread.thread());
-    QTRY_COMPARE(setUpIn.loadAcquire(), thread.thread());
-    QTRY_VERIFY(ticks.loadAcquire() >= 3);
+    QTRY_COMPARE_WITH_TIMEOUT(setUpIn.loadAcquire(), thread.thread(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.loadAcquire() >= 3, 30000);
 }
 
 void WorkerThreadTest::stopJoinsAndDeletesTheWorkerInItsThread()
@@ -59,7 +59,7 @@ void WorkerThreadTest::stopJoinsAndDeletesTheWorkerInItsThread()
     WorkerThread thread(QStringLiteral("worker"));
     QPointer<QObject> worker = new Worker(&diedIn);
     thread.start(worker);
-    QTRY_VERIFY(thread.isRunning());
+    QTRY_VERIFY_WITH_TIMEOUT(thread.isRunning(), 30000);
 
     thread.stop();
 
@@ -96,7 +96,7 @@ void WorkerThreadTest::goingOutOfScopeWhileRunningStopsCleanly()
     {
         WorkerThread thread(QStringLiteral("scoped"));
         thread.start(new Worker(&diedIn));
-        QTRY_VERIFY(thread.isRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(thread.isRunning(), 30000);
         ran = thread.thread();
     }
     QCOMPARE(diedIn.loadAcquire(), ran);

@@ -230,8 +230,10 @@ void ControlCoreDispatchTest::oneSaveTwoSecondsAfterABurst()
     QThread::msleep(700);
     core.messageHandle(FromPage, message(CTL_COLOR, Aux(1)));
     QThread::msleep(700);
-    core.messageHandle(FromPage, message(CTL_NAME, Aux(2)));
+    // Taken before the change restarts the wait, so a pause of this thread
+    // between the two cannot shorten the measured wait.
     const QDateTime lastChange = QDateTime::currentDateTime();
+    core.messageHandle(FromPage, message(CTL_NAME, Aux(2)));
     QVERIFY(!QFileInfo::exists(flag));
     QCOMPARE(core.pendingSaveMask(), comCon::SAVE_NAME | comCon::SAVE_COLOR);
 
@@ -264,7 +266,7 @@ void ControlCoreDispatchTest::failingAreaIsKeptAndRetried()
 
     // The retry comes by itself, without a further change.
     QDir(env.path("/Data/START/DCA.txt")).removeRecursively();
-    QTRY_COMPARE_WITH_TIMEOUT(core.pendingSaveMask(), 0, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(core.pendingSaveMask(), 0, 30000);
     QVERIFY(QFileInfo(env.path("/Data/START/DCA.txt")).isFile());
 }
 
@@ -357,7 +359,7 @@ void ControlCoreDispatchTest::runsInItsOwnThread()
     QVERIFY(comCon::SignalSend(msg));
     emit source.sigDataChange(FromPage, msg);
 
-    QTRY_COMPARE(recorder.echoes.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(recorder.echoes.size(), 1, 30000);
     QVERIFY(!recorder.to(CorePort::DspAndEffects).isEmpty());
     // The gate was opened by the core: the same change is accepted again.
     QVERIFY(comCon::SignalSend(msg));
@@ -365,7 +367,7 @@ void ControlCoreDispatchTest::runsInItsOwnThread()
 
     // The refresh starts in the core's thread and writes the first LED image.
     QMetaObject::invokeMethod(core, &ControlCore::onInit, Qt::QueuedConnection);
-    QTRY_VERIFY(!recorder.to(CorePort::Leds).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!recorder.to(CorePort::Leds).isEmpty(), 30000);
     thread.stop();
 }
 

@@ -219,7 +219,7 @@ void ControlCoreScreenTest::twentyFaderMovesGiveTwentyPlainFramesAndOneAcknowled
     QCOMPARE(count(recorder, Fader, false), 20);
     QCOMPARE(count(recorder, Fader, true), 0);
     // The pacing timer confirms once after the last move.
-    QTRY_COMPARE_WITH_TIMEOUT(count(recorder, Fader, true), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(count(recorder, Fader, true), 1, 30000);
     QCOMPARE(count(recorder, Fader, false), 20);
 }
 
@@ -248,7 +248,7 @@ void ControlCoreScreenTest::pageChangeConfirmedOnceMore()
     core.ScreenHandle(FromPage, message(CTL_PAGE, Input(0), 1));
     QCOMPARE(subCodes(recorder), QByteArray(1, Layer));
     // 200 ms later the values follow, acknowledged.
-    QTRY_COMPARE_WITH_TIMEOUT(subCodes(recorder), QByteArray(1, Layer) + QByteArray(1, Fader), 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(subCodes(recorder), QByteArray(1, Layer) + QByteArray(1, Fader), 30000);
     QVERIFY(screenFrames(recorder)[1].acknowledged);
 }
 

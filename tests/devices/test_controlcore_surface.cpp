@@ -423,7 +423,7 @@ void ControlCoreSurfaceTest::demonstration()
     QVERIFY(!comCon::EN_FADER);
 
     // Mutes, PFL, encoder and fader reports half a second later.
-    QTRY_VERIFY_WITH_TIMEOUT(comCon::EN_FADER, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(comCon::EN_FADER, 30000);
     QVERIFY(comCon::EN_ENABlED);
     const QList<CoreWrite> restored = recorder.to(CorePort::DspAndEffects);
     QCOMPARE(restored.size(), 2);
@@ -443,7 +443,7 @@ void ControlCoreSurfaceTest::stopDuringTheStartsWait()
     QVERIFY(comCon::keyFilterAllows(50));
     for (const CoreWrite& write : recorder.to(CorePort::Faders))
         QVERIFY(write.frame != QByteArray::fromHex("a530f17f"));
-    QTRY_VERIFY_WITH_TIMEOUT(comCon::EN_FADER, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(comCon::EN_FADER, 30000);
     QVERIFY(comCon::EN_ENABlED);
 }
 

@@ -256,7 +256,12 @@ void DeviceHarnessTest::faultsEitherWay()
     corruptLength.corrupt = 1;
     corruptLength.corruptIndex = 3;
     line->setFaults(Direction::FromConsole, corruptLength);
-    consoleWrites("FADER_FD", comCon::FaderUpdate(4, 13, false));   // length 03 becomes FC
+    const QByteArray corrupted = comCon::FaderUpdate(4, 13, false);
+    const int receivedBefore = line->received().size();
+    consoleWrites("FADER_FD", corrupted);   // length 03 becomes FC
+    // The gap counts from the bytes' arrival at the boards, which a busy
+    // machine may delay after the write.
+    QVERIFY(waitUntil([&] { return line->received().size() >= receivedBefore + corrupted.size(); }, 30000));
     QTest::qWait(BoardBus::resyncGapMs + 100);
     const QByteArray next = comCon::FaderUpdate(5, 14, false);
     consoleWrites("FADER_FD", next);

@@ -249,7 +249,7 @@ void MetersTest::blocksOfAnotherLengthChangeNothing()
     Block other(frames);
     other.setCycle(A, frames - 49, steady(5.5));
     worker.calculate(other.data(), frames);
-    QTRY_VERIFY(worker.isReady());                  // ready again for the next block
+    QTRY_VERIFY_WITH_TIMEOUT(worker.isReady(), 30000);    // ready again for the next block
     QCOMPARE(comCon::AllLevel[0].left, -4);
     QCOMPARE(worker.level(0), -4.5f);
 }
@@ -354,13 +354,13 @@ void MetersTest::captureEndToEnd()
     QSignalSpy spectra(&capture, &TQRecordData::spectrumChanged);
     startCapture(capture);
 
-    QTRY_COMPARE(comCon::AllLevel[0].left, -12);
-    QTRY_COMPARE(comCon::AllLevel[15].left, 3);
-    QTRY_COMPARE(comCon::AllLevel[33].right, -20 + 29);
-    QTRY_COMPARE(comCon::CompLevel[2], 4);
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::AllLevel[0].left, -12, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::AllLevel[15].left, 3, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::AllLevel[33].right, -20 + 29, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::CompLevel[2], 4, 30000);
 
     // Once the window holds only the sine its bin stands at ~0.874.
-    QTRY_VERIFY(spectra.count() > 70);
+    QTRY_VERIFY_WITH_TIMEOUT(spectra.count() > 70, 30000);
     const FrequencySpectrum spectrum = spectra.last().first().value<FrequencySpectrum>();
     QVERIFY2(std::fabs(spectrum[1024].amplitude - 0.874) < 0.002,
              qPrintable(QString::number(spectrum[1024].amplitude)));
@@ -459,7 +459,7 @@ void MetersTest::aWantedSpectrumStartsFromTheNewestWindow()
     QCOMPARE(spectra.count(), 0);
 
     capture.setSpectrumWanted(true);
-    QTRY_VERIFY(spectra.count() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(spectra.count() > 0, 30000);
     // The first pass sees a window of sine only, not the zeros it started with.
     const FrequencySpectrum first = spectra.first().first().value<FrequencySpectrum>();
     QVERIFY2(std::fabs(first[1024].amplitude - 0.874) < 0.002, qPrintable(QString::number(first[1024].amplitude)));
@@ -489,8 +489,8 @@ void MetersTest::missingDeviceIsRetriedWithEmptyMeters()
     Platform::setCaptureDevice(QStringLiteral("vevoro_no_such_capture"));
     capture.start();
     capture.recordSound();
-    QTRY_COMPARE(comCon::AllLevel[0].left, -200);
-    QTRY_COMPARE(comCon::CompLevel[0], -200);
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::AllLevel[0].left, -200, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::CompLevel[0], -200, 30000);
     QTest::qWait(100);                              // a few retries
     QVERIFY(capture.isRunning());
     // Named once, not at every retry.

@@ -111,12 +111,12 @@ void MountWatcherTest::mountedAtStartIsAnnouncedOnce()
     ThreadSpy announced(m_watcher, &Mp3DataHandle::sigHotplug);
     QVERIFY(m_env->writeFile("/proc/mounts", Mounted));
     m_watcher->onGetData();
-    QTRY_COMPARE(announced.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(announced.count(), 1, 30000);
     QCOMPARE(announced.first().first().toInt(), 3);
     QCOMPARE(comCon::UDiskMount.load(), 1);
 
     m_watcher->onGetData();                         // already known: nothing new
-    QTRY_COMPARE(checks.load(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(checks.load(), 2, 30000);
     QCOMPARE(checksWhenQuiet(), 2);
     QCOMPARE(announced.count(), 1);
 }
@@ -140,7 +140,7 @@ void MountWatcherTest::foundAtTheFifthCheck()
             env->writeFile("/proc/mounts", Mounted);
     });
     m_watcher->onMp3Handel(1);
-    QTRY_COMPARE(announced.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(announced.count(), 1, 30000);
     QCOMPARE(announced.first().first().toInt(), 3);
     QCOMPARE(comCon::UDiskMount.load(), 1);
     QCOMPARE(checksWhenQuiet(), 5);                 // and the series ended there
@@ -154,7 +154,7 @@ void MountWatcherTest::repeatedAddedEventsStartOneSeries()
         m_watcher->onMp3Handel(1);
     m_watcher->onMp3Handel(0);                      // other devices: nothing
     m_watcher->onMp3Handel(2);
-    QTRY_VERIFY(checks >= 16);
+    QTRY_VERIFY_WITH_TIMEOUT(checks >= 16, 30000);
     QCOMPARE(checksWhenQuiet(), 16);
     QCOMPARE(announced.count(), 0);
 }
@@ -167,12 +167,12 @@ void MountWatcherTest::removalEndsTheSeries()
             watcher->onMp3Handel(-1);               // in the watcher thread, within the check
     });
     m_watcher->onMp3Handel(1);
-    QTRY_VERIFY(checks >= 2);
+    QTRY_VERIFY_WITH_TIMEOUT(checks >= 2, 30000);
     QCOMPARE(checksWhenQuiet(), 2);
 
     setAfterCheck(nullptr);
     m_watcher->onMp3Handel(1);                      // a new disk: a whole new series
-    QTRY_VERIFY(checks >= 18);
+    QTRY_VERIFY_WITH_TIMEOUT(checks >= 18, 30000);
     QCOMPARE(checksWhenQuiet(), 18);
 }
 

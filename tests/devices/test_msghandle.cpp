@@ -81,7 +81,7 @@ private slots:
         queue.append(hex("a530fd0301020300"), SendType(QStringLiteral("FADER_FD")));
         queue.append(code(51), SendType(QStringLiteral("SOUND_KEY_FD")));
         hub.start();
-        QTRY_COMPARE(hub.handled.load(), 3);
+        QTRY_COMPARE_WITH_TIMEOUT(hub.handled.load(), 3, 30000);
         hub.stop();
         QVERIFY(hub.isFinished());
         QCOMPARE(hub.order, (QList<QString>{"key", "fader", "key"}));

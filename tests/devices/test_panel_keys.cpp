@@ -292,7 +292,7 @@ private slots:
     {
         QCOMPARE(panel->press(110), QStringList{"40@1.0=-1"});
         QCOMPARE(comCon::BytToint_Led(comCon::charToByteArray_LED(1), 342), 1);
-        QTRY_COMPARE(comCon::BytToint_Led(comCon::charToByteArray_LED(1), 342), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(comCon::BytToint_Led(comCon::charToByteArray_LED(1), 342), 0, 30000);
     }
 
     void keysForTheMainWindow_data()

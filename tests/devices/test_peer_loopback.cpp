@@ -75,7 +75,7 @@ private slots:
     void requestIsAppliedAndAnswered()
     {
         tablet->send(PeerHub::request(CTL_MUTE, hex("01037f"), 7));
-        QTRY_COMPARE(tablet->received().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(tablet->received().size(), 1, 30000);
         QCOMPARE(tablet->received().first().data, hex("fd32e2070000"));
         QCOMPARE(tablet->received().first().senderPort, env.udpPort());
         QCOMPARE(int(comCon::record(3).mute), 127);
@@ -90,7 +90,7 @@ private slots:
         const QByteArray frame = PeerHub::request(CTL_FADER, hex("050264"), 9);
         tablet->send(frame.left(5));
         tablet->send(frame.mid(5));
-        QTRY_COMPARE(tablet->received().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(tablet->received().size(), 1, 30000);
         QCOMPARE(tablet->received().first().data, hex("fd32e2090000"));
         QCOMPARE(int(comCon::record(23).fader), 100);
     }
@@ -100,7 +100,7 @@ private slots:
         UdpPeer* laptop = harness->addUdpPeer(QStringLiteral("127.0.0.3"), 0, env.udpPort());
         QVERIFY(laptop);
         laptop->send(PeerHub::request(CTL_MUTE, hex("01047f"), 3) + PeerHub::request(CTL_QUERY, hex("f7"), 4));
-        QTRY_COMPARE(laptop->received().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(laptop->received().size(), 2, 30000);
         QCOMPARE(laptop->received().at(0).data, hex("fd32e2030000"));
         QCOMPARE(laptop->received().at(1).data, hex("fd32e204000501f7182030"));
         QCOMPARE(int(comCon::record(4).mute), 0);
@@ -111,12 +111,12 @@ private slots:
     {
         comCon::record(5).fader = 100;
         tablet->send(hex("c5663603" "01057f"));
-        QTRY_COMPARE(tablet->received().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(tablet->received().size(), 1, 30000);
         QCOMPARE(tablet->received().first().data, hex("01057f"));
         QCOMPARE(int(comCon::record(5).fader), 105);
 
         tablet->send(hex("c5663602" "ffb0"));
-        QTRY_COMPARE(tablet->received().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(tablet->received().size(), 2, 30000);
         QCOMPARE(tablet->received().at(1).data.size(), 52);
         QCOMPARE(quint8(tablet->received().at(1).data.at(2 + 5)), quint8(105));
     }

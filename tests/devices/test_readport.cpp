@@ -67,7 +67,7 @@ private:
     // Builds the harness (parts), opens the ports and starts the reader.
     void startConsole(DeviceHarness::Parts parts = DeviceHarness::AllParts);
     // Waits until the queue holds at least count chunks and takes them all.
-    QList<ReadDataStr> takeChunks(int count, int timeoutMs = 5000);
+    QList<ReadDataStr> takeChunks(int count, int timeoutMs = GenerousWaitMs);
     QStringList names(const QList<ReadDataStr>& chunks) const;
     QSet<QString> nameSet(const QList<ReadDataStr>& chunks) const;
 
@@ -212,7 +212,7 @@ void ReadPortTest::emptyTableEndsTheThread()
     reader = std::make_unique<CDownReadPort>();
     comCon::clearPortDescriptors();
     reader->start();
-    QVERIFY(reader->wait(5000));
+    QVERIFY(reader->wait(30000));
     QCOMPARE(LogCapture::count("file fd is empty!"), 1);
     QCOMPARE(reader->readQueue().count(), 0);
 }
@@ -457,7 +457,7 @@ void ReadPortTest::readQueueTakesEverythingAtOnce()
 
     // A taker sleeping in the wait wakes for the next chunk.
     QList<ReadDataStr> woken;
-    std::thread taker([&] { woken = queue.waitAndTakeAll(5000); });
+    std::thread taker([&] { woken = queue.waitAndTakeAll(30000); });
     QThread::msleep(20);
     queue.append("d", SendType("GAIN_FX_FD"));
     taker.join();

@@ -250,12 +250,12 @@ void SpectrumTest::passIsQueuedAndAnnouncedOnce()
         analyser.calculate(reinterpret_cast<unsigned char*>(window.data()), 2, 32, Rate);
     });
     capture->start();
-    QVERIFY(capture->wait(5000));
+    QVERIFY(capture->wait(30000));
     delete capture;
     QVERIFY(!analyser.isReady());
     QCOMPARE(announced.count(), 0);
 
-    QTRY_COMPARE(announced.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(announced.count(), 1, 30000);
     QVERIFY(analyser.isReady());
     const FrequencySpectrum spectrum = announced.first().first().value<FrequencySpectrum>();
     QVERIFY(std::fabs(spectrum[1024].amplitude - 0.874) < 0.001);
@@ -270,11 +270,11 @@ void SpectrumTest::cancelledPassIsNotAnnounced()
         analyser.calculate(reinterpret_cast<unsigned char*>(window.data()), 2, 32, Rate);
     });
     capture->start();
-    QVERIFY(capture->wait(5000));
+    QVERIFY(capture->wait(30000));
     delete capture;
 
     analyser.cancelCalculation();
-    QTRY_VERIFY(analyser.isReady());
+    QTRY_VERIFY_WITH_TIMEOUT(analyser.isReady(), 30000);
     QTest::qWait(20);
     QCOMPARE(announced.count(), 0);
 

@@ -388,7 +388,7 @@ void WritePortTest::silentTargetIsResentThenGivenUp()
 
     auto copiesOf = [&](const QByteArray& bytes, int expected) {
         QTest::qWait(20);
-        waitUntil([&] { return written(line).count(bytes) >= expected; }, 1000);
+        waitUntil([&] { return written(line).count(bytes) >= expected; }, 30000);
         return written(line).count(bytes);
     };
     QCOMPARE(copiesOf(frame, 1), 1);

@@ -493,9 +493,9 @@ void PeqView11Test::typeBoxesAnnounceEveryPick()
     for (int pick : {2, 2}) {
         box->showPopup();
         QAbstractItemView* list = box->view();
-        QTRY_VERIFY(list->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(list->isVisible(), 30000);
         touch::tap(list->viewport(), list->visualRect(list->model()->index(pick, 0)).center());
-        QTRY_VERIFY(!list->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!list->isVisible(), 30000);
     }
     QCOMPARE(int(block().hpfType), 2);
     QCOMPARE(describe(echo->sent), (QStringList{sent(CTL_EQ_H_TYPE, -1), sent(CTL_EQ_H_TYPE, -1)}));

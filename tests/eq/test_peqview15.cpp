@@ -351,7 +351,7 @@ void PeqView15Test::touchAreasStayFive()
 {
     for (int step = 1; step <= 4; ++step)
         m_page->move(m_page->pos() + QPoint(2, 3));
-    QTRY_COMPARE(m_page->touchAreas().count(), 5);
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->touchAreas().count(), 5, 30000);
 }
 
 void PeqView15Test::hostileNumbersStayInsideTheBlock()

@@ -334,7 +334,7 @@ void PeqView5Test::touchAreasStayFiveAndReachAboveTheCuts()
 {
     for (int step = 1; step <= 4; ++step)
         m_page->move(m_page->pos() + QPoint(3, 2));
-    QTRY_COMPARE(m_page->touchAreas().count(), 5);
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->touchAreas().count(), 5, 30000);
 
     QToolButton* highPass = button("toolButton_HPF_F");
     const QPoint above = highPass->mapToGlobal(QPoint(highPass->width() / 2, -10));

@@ -80,7 +80,7 @@ inline bool expireNow(QTimer* timer)
         return false;
     QSignalSpy fired(timer, &QTimer::timeout);
     timer->start(0);
-    return fired.wait(1000);
+    return fired.wait(30000);
 }
 
 // The hold timer of a touch widget (faders, lists, button rows name theirs

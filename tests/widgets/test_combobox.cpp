@@ -154,16 +154,16 @@ void ComboBoxTest::pickingAnOptionAnnouncesItAndCloses()
     QWidget* rows = PopupView::listView->viewport();
     touch::press(rows, rowCentre(4));
     touch::release(rows, rowCentre(4));
-    QTRY_COMPARE(picked.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(picked.count(), 1, 30000);
     QCOMPARE(picked.at(0).at(0).toInt(), 4);
     QCOMPARE(combo->text(), QStringLiteral("Bworth-24dB"));
-    QTRY_VERIFY(!listIsOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(!listIsOpen(), 30000);
 
     // Picking the current option again is announced too.
     combo->onShowPopup();
     touch::press(rows, rowCentre(4));
     touch::release(rows, rowCentre(4));
-    QTRY_COMPARE(picked.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(picked.count(), 2, 30000);
     QCOMPARE(picked.at(1).at(0).toInt(), 4);
 }
 

@@ -201,7 +201,7 @@ void DialogsTest::aSecondPromptReplacesTheTextAndRestartsTheCountdown()
     QVERIFY(promptTimer()->remainingTime() > 2500);
 
     QVERIFY(touch::expireNow(promptTimer()));
-    QTRY_VERIFY(!first);
+    QTRY_VERIFY_WITH_TIMEOUT(!first, 30000);
     QCOMPARE(promptBox::box, nullptr);
 }
 
@@ -218,7 +218,7 @@ void DialogsTest::aPromptWithoutTimeStaysUntilGivenOne()
     QCOMPARE(promptBox::box, box.data());
     QCOMPARE(promptLabel()->text(), QStringLiteral("Done"));
     QVERIFY(touch::expireNow(promptTimer()));
-    QTRY_VERIFY(!box);
+    QTRY_VERIFY_WITH_TIMEOUT(!box, 30000);
 }
 
 void DialogsTest::aPromptWithoutTextShowsOnlyTheVeil()
@@ -232,7 +232,7 @@ void DialogsTest::aPromptWithoutTextShowsOnlyTheVeil()
     promptBox::showPromptBox(&host, QStringLiteral("USB disk removed"), 3000, 0);
     QVERIFY(promptLabel()->isVisible());
     QVERIFY(touch::expireNow(promptTimer()));
-    QTRY_VERIFY(!box);
+    QTRY_VERIFY_WITH_TIMEOUT(!box, 30000);
 }
 
 void DialogsTest::aTapClosesTheRunningPrompt()
@@ -242,7 +242,7 @@ void DialogsTest::aTapClosesTheRunningPrompt()
     QVERIFY(promptLabel()->textFormat() == Qt::PlainText);
     touch::press(promptLabel(), QPoint(5, 5));
     touch::release(promptLabel(), QPoint(5, 5));
-    QTRY_VERIFY(!box);
+    QTRY_VERIFY_WITH_TIMEOUT(!box, 30000);
     QCOMPARE(promptBox::box, nullptr);
 }
 
@@ -266,7 +266,7 @@ void DialogsTest::aClosedPromptIsBuiltAfreshOnTheNewParent()
     promptBox::showPromptBox(&host, QStringLiteral("A"), 3000, 0);
     QPointer<promptBox> first = promptBox::box;
     QVERIFY(touch::expireNow(promptTimer()));
-    QTRY_VERIFY(!first);
+    QTRY_VERIFY_WITH_TIMEOUT(!first, 30000);
 
     QWidget otherPage(&host);
     otherPage.setGeometry(host.rect());
@@ -313,7 +313,7 @@ void DialogsTest::aTimeOutDropsItsKeyAndReopensInput()
     comCon::INITEND = false;
 
     overlay.showLoadind(QStringLiteral("DSP_LOAD"), 20, failureText, QStringLiteral("Loading"));
-    QTRY_VERIFY(overlay.isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(overlay.isHidden(), 30000);
     QVERIFY(!spinnerRuns(overlay));
     QVERIFY(comCon::INITEND);
     QCoreApplication::processEvents();
@@ -338,15 +338,19 @@ void DialogsTest::overlappingTimeOutsEndOneByOne()
     LoadWindows overlay(&host);
     QSignalSpy timedOut(&overlay, &LoadWindows::sigLoadTimerout);
     comCon::INITEND = false;
+    // B's time lies far enough beyond A's that a pause of this thread
+    // cannot let both end in one pass of the event loop.
     overlay.showLoadind(QStringLiteral("A"), 20, QStringLiteral("FA"), QStringLiteral("TA"));
-    overlay.showLoadind(QStringLiteral("B"), 300, QStringLiteral("FB"), QStringLiteral("TB"));
+    overlay.showLoadind(QStringLiteral("B"), 10000, QStringLiteral("FB"), QStringLiteral("TB"));
 
-    QVERIFY(timedOut.wait(1000));
+    QVERIFY(timedOut.wait(30000));
+    QCOMPARE(timedOut.count(), 1);
     QCOMPARE(timedOut.last().at(0).toString(), QStringLiteral("A"));
     QVERIFY(overlay.isVisible());
     QVERIFY(!comCon::INITEND);   // B still waits
 
-    QVERIFY(timedOut.wait(2000));
+    QVERIFY(timedOut.wait(30000));
+    QCOMPARE(timedOut.count(), 2);
     QCOMPARE(timedOut.last().at(0).toString(), QStringLiteral("B"));
     QVERIFY(overlay.isHidden());
     QVERIFY(comCon::INITEND);

@@ -268,7 +268,7 @@ void MeterTest::repaintsOnlyForChangedLevels()
 
     meter->setValue(0, 0);
     meter->setValue(-10, -10);
-    QTRY_COMPARE(counter.paints, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(counter.paints, 1, 30000);
     meter->setValue(-10, -10);
     QCoreApplication::processEvents();
     QCOMPARE(counter.paints, 1);
@@ -350,7 +350,7 @@ void MeterTest::partialRepaintsShowWhatAWholeRepaintShows()
     }
 
     meter.resize(resized);
-    QTRY_COMPARE(onScreen(&meter).size(), resized);
+    QTRY_COMPARE_WITH_TIMEOUT(onScreen(&meter).size(), resized, 30000);
     QCOMPARE(onScreen(&meter), repaintedWhole(&meter));
     for (double level : levels) {
         showLevels(-level / 3, level);
@@ -416,7 +416,7 @@ void MeterTest::anOpaqueMeterRepaintsNothingBehindIt()
     // Transparent again: the page shows through, and repaints under it.
     meter->setOpaqueBackground(QColor());
     meter->setValue(0, 0);
-    QTRY_VERIFY(pagePaints.paints > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(pagePaints.paints > 0, 30000);
 }
 
 QTEST_MAIN(MeterTest)

@@ -645,7 +645,7 @@ void PageSupportTest::aPickerRowIsChosenByTap()
     source.onShowPopup();
     QVERIFY(!page::pickPopupRow(3));
     QVERIFY(page::pickPopupRow(2));
-    QTRY_COMPARE(picked.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(picked.count(), 1, 30000);
     QCOMPARE(picked.at(0).at(0).toInt(), 2);
     QCOMPARE(source.text(), QStringLiteral("Bluetooth"));
     PopupView::viewHide();

@@ -151,8 +151,10 @@ void SmallPopupsTest::talkbackStaysOneSecondAfterTheLastUpdate()
     dialog->installEventFilter(&watch);
 
     QTest::qWait(600);
-    TalkbackVolDialog::showDialog(200);
+    // Taken before the update restarts the countdown, so a pause of this
+    // thread between the two cannot shorten the measured second.
     const qint64 secondUpdate = clock.elapsed();
+    TalkbackVolDialog::showDialog(200);
     QVERIFY(dialog->isVisible());
     QCOMPARE(labelText(dialog, "label_Talkback_Val"), QString_Vol(200));
 

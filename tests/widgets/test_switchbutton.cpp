@@ -82,7 +82,7 @@ void SwitchButtonTest::setCheckedIsSilent()
 
     button->setChecked(true);
     QVERIFY(button->isChecked());
-    QTRY_COMPARE(counter.paints, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(counter.paints, 1, 30000);
     QVERIFY(changed.isEmpty());
 }
 

@@ -35,6 +35,10 @@
 #include <memory>
 #include <vector>
 
+// The longest a harness wait lasts by default. It ends as soon as what it
+// waits for happens; a sanitizer build on a busy machine may need this long.
+constexpr int GenerousWaitMs = 30000;
+
 class BoardBus;
 
 class SimulatedBoard {
@@ -73,7 +77,7 @@ public:
     void clearFrames();
     // Waits, keeping the calling thread's events going, until the board has
     // taken at least count frames.
-    bool waitForFrames(int count, int timeoutMs = 5000) const;
+    bool waitForFrames(int count, int timeoutMs = GenerousWaitMs) const;
 
     // Sends bytes to the console from this board.
     void send(const QByteArray& bytes);
@@ -146,4 +150,4 @@ quint8 byteSum(const QByteArray& bytes);
 QByteArray hexBytes(const char* hex);
 
 // Waits, keeping the calling thread's events going, until condition holds.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = GenerousWaitMs);

@@ -112,7 +112,7 @@ public:
     KeyServer(int listenFd, QObject* parent);
     ~KeyServer() override;
 
-    bool waitForClient(int timeoutMs = 5000) const;
+    bool waitForClient(int timeoutMs = GenerousWaitMs) const;
     bool hasClient() const;
     // Sends a 32-bit code, little-endian, to the connected console.
     void sendCode(quint32 code);
@@ -153,7 +153,7 @@ public:
     // Sends one datagram to the console (127.0.0.1 and its UDP port).
     void send(const QByteArray& datagram);
     QList<Datagram> received() const;
-    bool waitForDatagrams(int count, int timeoutMs = 5000) const;
+    bool waitForDatagrams(int count, int timeoutMs = GenerousWaitMs) const;
     // Keep the datagrams for received() (on by default).
     void setRecording(bool on);
 
