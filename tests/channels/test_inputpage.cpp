@@ -16,6 +16,7 @@
 #include "pageharness.h"
 #include "record_notation.h"
 #include "testenvironment.h"
+#include "window_fixture.h"
 
 #include "app/mainwindow.h"
 #include "channels/inputwindows.h"
@@ -54,72 +55,6 @@ const unionCH kCh4(CHANNEL_INPUT, 3);
 const unionCH kMainBus(CHANNEL_MAIN, 0);
 
 enum Code { Setup = 0, Gate = 1, Eq = 2, Comp = 3, Sends = 4 };
-
-// A message as "kind@type.num[>type.num]=value".
-QString notation(const MessageCtl& msg)
-{
-    QString text = QStringLiteral("%1@%2.%3").arg(msg.CTL).arg(msg.CH.type).arg(msg.CH.num);
-    if (!msg.CH2.isNone())
-        text += QStringLiteral(">%1.%2").arg(msg.CH2.type).arg(msg.CH2.num);
-    return text + QStringLiteral("=%1").arg(msg.value);
-}
-
-QStringList notation(const QList<MessageCtl>& messages)
-{
-    QStringList lines;
-    for (const MessageCtl& msg : messages)
-        lines << notation(msg);
-    return lines;
-}
-
-QString notation(unionCH ch)
-{
-    return QStringLiteral("%1.%2").arg(ch.type).arg(ch.num);
-}
-
-// One shown main window for every case: it costs more to build than most
-// cases take. Each case starts from the shared state at its start, English
-// texts, no notice up and the meter timer still.
-class WindowSession {
-public:
-    explicit WindowSession(TestEnvironment& env) : m_env(env)
-    {
-        registerMessageTypes();
-        registerDeviceMessageTypes();
-        prepare();
-        m_window = std::make_unique<MainWindow>();
-        comCon::BaseWindows = m_window.get();
-        m_window->meterTimer()->stop();
-        m_window->show();
-    }
-    ~WindowSession()
-    {
-        delete promptBox::box;
-        m_window.reset();
-        comCon::BaseWindows = nullptr;
-    }
-
-    MainWindow* operator->() const { return m_window.get(); }
-    MainWindow* get() const { return m_window.get(); }
-
-    void beginCase()
-    {
-        delete promptBox::box;
-        prepare();
-        comCon::BaseWindows = m_window.get();
-        m_window->meterTimer()->stop();
-    }
-
-private:
-    void prepare()
-    {
-        m_env.resetSharedState();
-        comCon::SysData.language = 0;
-    }
-
-    TestEnvironment& m_env;
-    std::unique_ptr<MainWindow> m_window;
-};
 
 } // namespace
 
@@ -181,12 +116,12 @@ private:
     void tapTab(int index) const;
 
     TestEnvironment m_env;
-    std::unique_ptr<WindowSession> m_session;
+    std::unique_ptr<window::Session> m_session;
 };
 
 void InputPageTest::initTestCase()
 {
-    m_session = std::make_unique<WindowSession>(m_env);
+    m_session = std::make_unique<window::Session>(m_env);
 }
 
 void InputPageTest::init()
@@ -247,7 +182,7 @@ void InputPageTest::theRingAnnouncesTheNeighbourAndWaits()
     select(channel, Eq);
     page::FakeEcho echo(page(), page::FakeEcho::Delivery::Held);
     touch::tap(part<QToolButton>(button));
-    QCOMPARE(notation(echo.sent), QStringList{announced});
+    QCOMPARE(describe(echo.sent), QStringList{announced});
     QCOMPARE(page()->currentChannel(), channel);
     QCOMPARE((*m_session)->visiblePage(), static_cast<QWidget*>(page()));
 }
@@ -318,7 +253,7 @@ void InputPageTest::tapsMoveTheFadersBetweenLevelsAndSends()
     else
         tapTab(number);
 
-    QCOMPARE(notation(echo.sent), announced);
+    QCOMPARE(describe(echo.sent), announced);
     QCOMPARE(comCon::global().faderMode, faderModeAfter);
     QCOMPARE(comCon::global().sendsBus, faderModeAfter == faderMode ? 3 : 0);
     QCOMPARE(shown(), shownBeforeEcho);
@@ -554,7 +489,7 @@ void InputPageTest::phantomPowerAsksAndWritesTheSourceRecord()
     QCOMPARE(asked, question);
     QCOMPARE(ImageNotation::mismatches(written), QString());
     QCOMPARE(part<SwitchButton>(QStringLiteral("widget_48VSW"))->isChecked(), switchOn);
-    QCOMPARE(notation(echo.sent), QStringList{QStringLiteral("84@%1=-1").arg(notation(channel))});
+    QCOMPARE(describe(echo.sent), QStringList{QStringLiteral("84@%1=-1").arg(describe(channel))});
 }
 
 void InputPageTest::linkingPutsThePairIntoItsGroup()
@@ -577,7 +512,7 @@ void InputPageTest::linkingPutsThePairIntoItsGroup()
     QCOMPARE(ImageNotation::mismatches("2.29=00 3.29=00"), QString());
     QVERIFY(comCon::linkGroup(1).isEmpty());
     QVERIFY(!link->isChecked());
-    QCOMPARE(notation(echo.sent), (QStringList{"48@1.3=1", "48@1.3=1", "48@1.3=1"}));
+    QCOMPARE(describe(echo.sent), (QStringList{"48@1.3=1", "48@1.3=1", "48@1.3=1"}));
 }
 
 void InputPageTest::theCustomLayerRefusesLinking()
@@ -610,7 +545,7 @@ void InputPageTest::pickingASourceWritesItAndAnnouncesTheOldOne()
     QTRY_VERIFY_WITH_TIMEOUT(pick.answered(), 20000);
 
     QCOMPARE(ImageNotation::mismatches("0.430=01 0.431=08"), QString());
-    QCOMPARE(notation(echo.sent), QStringList{"100@1.0=1"});
+    QCOMPARE(describe(echo.sent), QStringList{"100@1.0=1"});
     QCOMPARE(part<QToolButton>(QStringLiteral("toolButton_Source"))->text(), QStringLiteral("Input9"));
 }
 
@@ -630,7 +565,7 @@ void InputPageTest::phaseAndPadWriteTheRecordFirst()
     echo.deliver();
     page()->ButtonPADSW(false);
     QCOMPARE(ImageNotation::mismatches("1.4=00"), QString());
-    QCOMPARE(notation(echo.sent), (QStringList{"81@1.1=-1", "79@1.1=-1", "79@1.1=-1"}));
+    QCOMPARE(describe(echo.sent), (QStringList{"81@1.1=-1", "79@1.1=-1", "79@1.1=-1"}));
 }
 
 void InputPageTest::setupButtonsAimTheEncoder_data()
