@@ -20,8 +20,9 @@
 #include <algorithm>
 #include <iterator>
 
-ChannelPageFrame::ChannelPageFrame(QWidget* parent, const char* logTag, const char* echoTag)
-    : QWidget(parent), m_editLog{logTag, QtInfoMsg, lcChannels}, m_echoLog{echoTag, QtInfoMsg, lcChannels}
+ChannelPageFrame::ChannelPageFrame(QWidget* parent, const char* logTag, const char* echoTag,
+                                   PageEdit::LogCategory category)
+    : QWidget(parent), m_editLog{logTag, QtInfoMsg, category}, m_echoLog{echoTag, QtInfoMsg, category}
 {
 }
 
@@ -86,6 +87,8 @@ int ChannelPageFrame::shownCode(int num) const
 
 QWidget* ChannelPageFrame::subPageWidget(int code) const
 {
+    if (QWidget* own = ownSubPage(code))
+        return own;
     switch (code) {
     case SetupPage: return m_frame.setup;
     case GatePage: return m_frame.gate;
@@ -109,17 +112,24 @@ void ChannelPageFrame::showSubPage(unionCH ch, int num)
     const int code = shownCode(num);
     // A channel without a record (none shown yet) leaves the editors as they
     // were; the stack still turns to the sub-page asked for.
-    if (unsigned char* record = PageEdit::channelRecordBytes(ch)) {
-        StrCH& rec = *reinterpret_cast<StrCH*>(record);
-        switch (code) {
-        case SetupPage: initSetupPage(); break;
-        case GatePage: m_frame.gate->init(ch, reinterpret_cast<unsigned char*>(&rec.gate)); break;
-        case CompPage: m_frame.comp->init(ch, reinterpret_cast<unsigned char*>(&rec.comp)); break;
-        case SendsPage: initSendsPage(); break;
-        default: m_frame.eq->init(ch); break;
-        }
-    }
+    if (unsigned char* record = PageEdit::channelRecordBytes(ch))
+        fillSubPage(ch, code, *reinterpret_cast<StrCH*>(record));
     m_frame.stack->setCurrentWidget(subPageWidget(code));
+}
+
+void ChannelPageFrame::fillSubPage(unionCH ch, int code, StrCH& rec)
+{
+    if (ownSubPage(code)) {
+        initOwnSubPage(ch, code);
+        return;
+    }
+    switch (code) {
+    case SetupPage: initSetupPage(); break;
+    case GatePage: m_frame.gate->init(ch, reinterpret_cast<unsigned char*>(&rec.gate)); break;
+    case CompPage: m_frame.comp->init(ch, reinterpret_cast<unsigned char*>(&rec.comp)); break;
+    case SendsPage: initSendsPage(); break;
+    default: m_frame.eq->init(ch); break;
+    }
 }
 
 void ChannelPageFrame::SelectWidget(unionCH ch, int num)
@@ -143,6 +153,12 @@ bool ChannelPageFrame::rightBankTakesSends()
     return bank == comCon::RIGHT_FX_AUX || bank == comCon::RIGHT_AUX;
 }
 
+ChannelPageFrame::FaderSends ChannelPageFrame::sendsAreaFaders(unionCH ch) const
+{
+    Q_UNUSED(ch)
+    return {comCon::FADER_AUX_SENDS, 0};
+}
+
 bool ChannelPageFrame::driveSendsOnFaders(SendsEvent event, unionCH ch, int code)
 {
     // The faders change to `mode` (and back to bus 0) when they do not show
@@ -155,8 +171,9 @@ bool ChannelPageFrame::driveSendsOnFaders(SendsEvent event, unionCH ch, int code
         bool onlyFromLevels;
         bool ownChannelsOnly;
     };
-    static const Rule rules[] = {
-        {SendsEvent::SendsArea, comCon::FADER_AUX_SENDS, true, true},
+    const FaderSends sendsArea = sendsAreaFaders(ch);
+    const Rule rules[] = {
+        {SendsEvent::SendsArea, sendsArea.mode, true, true},
         {SendsEvent::OtherArea, comCon::FADER_LEVELS, false, false},
         {SendsEvent::FxTab, comCon::FADER_FX_SENDS, false, true},
         {SendsEvent::AuxTab, comCon::FADER_AUX_SENDS, false, true},
@@ -170,7 +187,7 @@ bool ChannelPageFrame::driveSendsOnFaders(SendsEvent event, unionCH ch, int code
     if (rule.ownChannelsOnly && !(carriesSendsOnFaders(ch) && rightBankTakesSends()))
         return false;
     global.faderMode = rule.mode;
-    global.sendsBus = 0;
+    global.sendsBus = event == SendsEvent::SendsArea ? sendsArea.bus : 0;
     sendSignal(CTL_PAGE, ch.type, ch.num, code);
     return true;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-// What the channel pages (input, digital, stereo) share: the preview strip of
+// What the channel pages (input, digital, stereo) and the effects page share: the preview strip of
 // the channel shown beside a stack of sub-pages (set-up, gate, EQ,
 // compressor, sends), the channel ring of the Left and Right buttons, the
 // sends-on-faders mode that choosing a sub-page or a send tab drives, the
@@ -15,6 +15,8 @@
 // The page shows a channel only when its echo comes back: the Left and Right
 // buttons and a strip tap that changes the sends-on-faders mode announce and
 // wait; the echoed CTL_SELECT_CH or CTL_PAGE then shows it (SelectWidget).
+
+#include "channels/channels_log.h"
 
 #include "core/comcon_types.h"
 #include "widgets/pageedits.h"
@@ -59,10 +61,11 @@ public:
     // The encoder loses its target and the focus looks go.
     void SelectWidget(unionCH ch, int num);
 
-    // Called by the main window.
-    void ClearSelect();
-    void showExpand();
-    void hideExpand();
+    // Called by the main window. A page with sub-pages or tabs of its own
+    // adds to them.
+    virtual void ClearSelect();
+    virtual void showExpand();
+    virtual void hideExpand();
 
     // The caption of the send tab holding `page`; nothing while it is out.
     void setTabItemText(QWidget* page, const QString& text);
@@ -105,8 +108,9 @@ protected:
     };
 
     // `logTag` heads the lines of the messages the page announces, `echoTag`
-    // those of the echoes it receives.
-    ChannelPageFrame(QWidget* parent, const char* logTag, const char* echoTag);
+    // those of the echoes it receives; both go to the page's log category.
+    ChannelPageFrame(QWidget* parent, const char* logTag, const char* echoTag,
+                     PageEdit::LogCategory category = lcChannels);
 
     // Called once the form is built: connects the strip's taps and buttons
     // and the editors' edits to the page.
@@ -129,6 +133,19 @@ protected:
     virtual int shownCode(int num) const;
     virtual void initSetupPage() = 0;
     virtual void initSendsPage() = 0;
+    // A sub-page only the page has (the effect blocks of the effects page):
+    // its widget for a code, null for the frame's own codes, and how it
+    // fills for `ch`.
+    virtual QWidget* ownSubPage(int code) const
+    {
+        Q_UNUSED(code)
+        return nullptr;
+    }
+    virtual void initOwnSubPage(unionCH ch, int code)
+    {
+        Q_UNUSED(ch)
+        Q_UNUSED(code)
+    }
     // The captions the expansion tabs go back in with; false puts them not
     // back.
     virtual bool expansionTabCaptions(int language, QString& a, QString& b) const;
@@ -136,9 +153,17 @@ protected:
     // What moves the faders between levels and sends: a tap on the strip's
     // sends area or another area, or on the effect or AUX send tab.
     enum class SendsEvent { SendsArea, OtherArea, FxTab, AuxTab };
+    // What a tap on the sends area of the strip of `ch` puts on the faders,
+    // and the bus that goes with it: a channel's AUX sends by default.
+    struct FaderSends {
+        int mode;
+        int bus;
+    };
+    virtual FaderSends sendsAreaFaders(unionCH ch) const;
     // Applies the sends-on-faders rule of `event` for `ch`: when it changes
-    // the mode, the bus goes back to 0 and CTL_PAGE with `code` is announced
-    // for `ch`, whose echo shows the sub-page. True when it announced.
+    // the mode, the bus goes with it (0 but for the sends area's own bus) and
+    // CTL_PAGE with `code` is announced for `ch`, whose echo shows the
+    // sub-page. True when it announced.
     bool driveSendsOnFaders(SendsEvent event, unionCH ch, int code);
     // Whether the right bank shows levels or sends (not DCAs or matrices), so
     // the faders may take sends.
@@ -164,6 +189,7 @@ private:
     void beginSubPage(int num);
     // Fills and shows the sub-page of code `num` for `ch`.
     void showSubPage(unionCH ch, int num);
+    void fillSubPage(unionCH ch, int code, StrCH& rec);
     QWidget* subPageWidget(int code) const;
 
     Frame m_frame{};

@@ -14,6 +14,7 @@ constexpr Run kRuns[] = {
     {CHANNEL_INPUT, unionCH(CHANNEL_MAIN, 0), unionCH(CHANNEL_DIGIT, 0)},
     {CHANNEL_SLAVE_A_INPUT, unionCH(CHANNEL_SLAVE_A_AUX, 7), unionCH(CHANNEL_SLAVE_A_AUX, 0)},
     {CHANNEL_SLAVE_B_INPUT, unionCH(CHANNEL_SLAVE_B_AUX, 7), unionCH(CHANNEL_SLAVE_B_AUX, 0)},
+    {CHANNEL_FX, unionCH(CHANNEL_STEREO, 1), unionCH(CHANNEL_AUX, 0)},
 };
 
 const Run* runOf(unionCH ch)

@@ -23,17 +23,21 @@ FxItem::~FxItem()
     delete ui;
 }
 
-void FxItem::setFxUserName(int n)
+std::optional<QString> FxItem::libraryEntryText(int n)
 {
-    if (n <= kFactoryPresets) {
-        ui->label_FXMode->setText(comCon::FxUserModeName(n));
-        return;
-    }
+    if (n <= kFactoryPresets)
+        return comCon::FxUserModeName(n);
     static const char* const prefixes[] = {"User-", "用户-", "用戶-"};
     const int language = comCon::SysData.language;
     if (language < 0 || language > 2)
-        return;
-    ui->label_FXMode->setText(QString::fromUtf8(prefixes[language]) + QString::number(n - kFactoryPresets));
+        return std::nullopt;
+    return QString::fromUtf8(prefixes[language]) + QString::number(n - kFactoryPresets);
+}
+
+void FxItem::setFxUserName(int n)
+{
+    if (const std::optional<QString> text = libraryEntryText(n))
+        ui->label_FXMode->setText(*text);
 }
 
 void FxItem::setTextOwn(const StrCH* live)
