@@ -885,9 +885,12 @@ void MainWindowTest::homeOnTheOverviewAndOnADetailPage()
 void MainWindowTest::homeFromTheSystemPageReturnsToTheDetailPage()
 {
     select(unionCH(CHANNEL_AUX, 2));
+    auto* systemPage = formPage<SystemWindows>(window.get(), "page_SYS");
+    systemPage->setView(SystemWindows::MenuTalkback);
     pressTitle(MainWindow::TitleSystem);
     QCOMPARE(visibleLabel(window.get()), QStringLiteral("System"));
     QCOMPARE(handOffs->count(QStringLiteral("System"), "init"), 1);
+    QCOMPARE(systemPage->currentMenu(), int(SystemWindows::MenuAbout));   // opened anew
     pressTitle(MainWindow::TitleHome);
     QCOMPARE(visibleLabel(window.get()), QStringLiteral("Aux"));
     QVERIFY(!window->isOverviewActive());
@@ -1168,7 +1171,10 @@ void MainWindowTest::theAnalyserIsWantedWhileItsPageIsInFront()
     QVERIFY(tick());
     select(unionCH(CHANNEL_MATRIX, 2));             // no EQ curve
     QVERIFY(!tick());
-    pressTitle(MainWindow::TitleSystem);            // whatever the channel
+    // The system page only while its analyser view is up, whatever the channel.
+    pressTitle(MainWindow::TitleSystem);            // opens on About
+    QVERIFY(!tick());
+    formPage<SystemWindows>(window.get(), "page_SYS")->setView(SystemWindows::MenuAnalyser);
     QVERIFY(tick());
     pressTitle(MainWindow::TitleScenes);
     QVERIFY(!tick());

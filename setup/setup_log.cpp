@@ -1,0 +1,3 @@
+#include "setup/setup_log.h"
+
+Q_LOGGING_CATEGORY(lcSetup, "vevoro.setup")
