@@ -1,10 +1,11 @@
 // The whole console in one process, as its entry code builds it, against the
 // simulated boards, the panel's key and encoder FIFOs and PC apps on loopback
 // UDP: a mute tapped on the overview, a phase switched on an input's page, a
-// fader moved on the panel, a fader moved by a PC app, panel keys and encoder
-// steps, DCA members and matrix sources set on their pages and by a PC app, a
-// channel selected on the meter bridge, a user mode saved and recalled by a PC
-// app, and the boards and peers misbehaving.
+// signal-generator output switched on the system page, a fader moved on the
+// panel, a fader moved by a PC app, panel keys and encoder steps, DCA members
+// and matrix sources set on their pages and by a PC app, a channel selected on
+// the meter bridge, a user mode saved and recalled by a PC app, and the boards
+// and peers misbehaving.
 //
 // The console is built once (the main window with all its pages is costly
 // under the sanitizers) and shared by every case; each case undoes what it
@@ -36,6 +37,7 @@
 #include "mixview/dcawindows.h"
 #include "mixview/levelwindows.h"
 #include "mixview/matrixwindows.h"
+#include "setup/systemwindows.h"
 #include "strips/selectview.h"
 #include "strips/stripitem.h"
 #include "widgets/button_styles.h"
@@ -209,6 +211,7 @@ private slots:
 
     void muteTappedOnTheOverview();
     void phaseSwitchedOnAnInputsPage();
+    void generatorOutputTappedOnTheSystemPage();
     void faderMovedOnThePanel();
     void faderMovedByAPcApp();
     void panelKeysAndEncoderActAsTheOperatorsHands();
@@ -431,6 +434,45 @@ void EndToEndTest::phaseSwitchedOnAnInputsPage()
     tablet->request(bytes({0x00, 0x08, 0x01, 0x01, 0x00}));
     QTRY_COMPARE_WITH_TIMEOUT(comCon::record(1).phase, quint8(0), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(phase->text(), QStringLiteral("   0 °"), kWaitMs);
+}
+
+void EndToEndTest::generatorOutputTappedOnTheSystemPage()
+{
+    settle();
+    touch::tap(window()->findChild<QToolButton*>(QStringLiteral("toolButton_SYS")));
+    auto* page = window()->findChild<SystemWindows*>(QStringLiteral("page_SYS"));
+    QVERIFY(page);
+    QTRY_COMPARE_WITH_TIMEOUT(window()->visiblePage(), static_cast<QWidget*>(page), kWaitMs);
+    page->setView(SystemWindows::MenuSignal);
+    auto* aux4 = page->findChild<QToolButton*>(QStringLiteral("toolButton_SIG_AUX4"));
+    QVERIFY(aux4);
+    const auto cleanup = qScopeGuard([this, page] {
+        comCon::global().genToAux[3] = 0;
+        // Home from the system page returns to the page shown before it.
+        touch::tap(window()->findChild<QToolButton*>(QStringLiteral("toolButton_Home")));
+        QTRY_VERIFY_WITH_TIMEOUT(window()->visiblePage() != page, kWaitMs);
+        goHome();
+    });
+
+    // The generator's send into AUX4, as the control core's builder makes it
+    // from the switch byte: on, then off again.
+    MessageCtl send;
+    send.CTL = CTL_SEND_TO_CH;
+    send.CH = unionCH(CHANNEL_AUX, 3);
+    send.CH2 = unionCH(CHANNEL_SIGNAL_GEN, 0);
+    for (const quint8 on : {quint8(0x7F), quint8(0x00)}) {
+        const int dspBefore = boards.dsp->frameCount();
+        touch::tap(aux4);
+        QCOMPARE(comCon::global().genToAux[3], on);
+        const QByteArray record = comCon::findDspData(CTL_SEND_TO_CH, send, -1);
+        QVERIFY(!record.isEmpty());
+        QVERIFY(boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
+        const QByteArray frame = boards.dsp->frames().at(dspBefore);
+        QCOMPARE(frame, dspFrame(quint8(frame.at(3)), record));
+        QTRY_COMPARE_WITH_TIMEOUT(aux4->styleSheet(), QString::fromLatin1(on ? comCon::StyleOn : comCon::StyleOff),
+                                  kWaitMs);
+        settle();
+    }
 }
 
 void EndToEndTest::faderMovedOnThePanel()

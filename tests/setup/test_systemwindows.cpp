@@ -1,0 +1,1054 @@
+// The system page in the console's main window: its menu and the routing of
+// echoes to its sub-pages, the settings page (network, language, about), the
+// factory reset, the software update, the signal generator and the talkback
+// page, hostile echoes, and the sub-pages in the three languages.
+//
+// One main window serves every case. Each case starts from the shared state
+// at its start with the system page in front; the page's edits travel to the
+// window's relay and come back as the control core echoes them: out of the
+// pending-message gate, into MainWindow::onMessageHandle.
+
+#include "touch.h"
+
+#include "restricted_process.h"
+#include "gallery.h"
+#include "image_notation.h"
+#include "pageharness.h"
+#include "record_notation.h"
+#include "testenvironment.h"
+#include "window_fixture.h"
+
+#include "app/mainwindow.h"
+#include "core/comcon_dsp.h"
+#include "core/comcon_gate.h"
+#include "core/comcon_image_access.h"
+#include "core/comcon_peers.h"
+#include "core/comcon_state.h"
+#include "core/metatypes.h"
+#include "devices/device_metatypes.h"
+#include "devices/frequencyspectrum.h"
+#include "setup/dcustomizelayerview.h"
+#include "setup/ddanteview.h"
+#include "setup/drecordcontrolview.h"
+#include "setup/spectrumwindows.h"
+#include "setup/systemwindows.h"
+#include "setup/talkbackwindows.h"
+#include "widgets/button_styles.h"
+#include "widgets/cs_slider.h"
+#include "widgets/messagebox.h"
+#include "widgets/pageedits.h"
+#include "widgets/promptbox.h"
+#include "widgets/switchbutton.h"
+#include "widgets/virtualkeyboardqml.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QScopeGuard>
+#include <QSignalSpy>
+#include <QTextBrowser>
+#include <QStackedWidget>
+#include <QToolButton>
+
+#include <memory>
+
+namespace {
+
+const SendType kUi(QStringLiteral("SEND_UI"));
+const SendType kDspPort(QStringLiteral("GAIN_FX_FD"));
+const unionCH kGenerator(CHANNEL_SIGNAL_GEN, 0);
+const QString kPackage = QStringLiteral("/udisk/_updateSystem/VEVORO-images/");
+
+// The payload of a DSP request frame: the serial of each frame differs.
+QByteArray requestPayload(const QByteArray& frame)
+{
+    if (frame.size() < 7)
+        return QByteArray();
+    const int length = (static_cast<unsigned char>(frame[4]) << 8) | static_cast<unsigned char>(frame[5]);
+    return frame.mid(6, qMin(length, frame.size() - 7));
+}
+
+QList<QByteArray> mutePayloads(const QList<int>& flags)
+{
+    QList<QByteArray> payloads;
+    for (int flag : flags)
+        payloads << requestPayload(comCon::sendAllMuteData(flag).data);
+    return payloads;
+}
+
+MessageBox* shownMessageBox()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        if (auto* box = qobject_cast<MessageBox*>(widget); box && box->isVisible())
+            return box;
+    }
+    return nullptr;
+}
+
+QStringList commandLines(const QList<RecordedCommand>& commands, const QString& root)
+{
+    QStringList lines;
+    for (const RecordedCommand& command : commands)
+        lines << (QStringList{command.program} + command.arguments).join(QLatin1Char(' ')).replace(root, QString());
+    return lines;
+}
+
+// The control core as the page meets it through the window: each message the
+// window relays is taken out of the gate and handed back to the window, at
+// once or when delivered.
+class WindowEcho : public QObject {
+public:
+    enum class Delivery { AtOnce, Held };
+
+    explicit WindowEcho(MainWindow* window, Delivery delivery = Delivery::AtOnce) : m_window(window), m_delivery(delivery)
+    {
+        connect(window, &MainWindow::sigDataChange, this, [this](const SendType& origin, const MessageCtl& msg) {
+            origins.append(origin);
+            sent.append(msg);
+            if (m_delivery == Delivery::AtOnce)
+                echo(msg);
+            else
+                m_held.append(msg);
+        });
+    }
+    ~WindowEcho() override
+    {
+        for (const MessageCtl& msg : qAsConst(m_held))
+            comCon::removeMsg(msg);
+    }
+
+    void deliver()
+    {
+        const QList<MessageCtl> held = m_held;
+        m_held.clear();
+        for (const MessageCtl& msg : held)
+            echo(msg);
+    }
+
+    QList<MessageCtl> sent;
+    QList<SendType> origins;
+
+private:
+    void echo(const MessageCtl& msg)
+    {
+        comCon::removeMsg(msg);
+        m_window->onMessageHandle(kUi, msg);
+    }
+
+    MainWindow* m_window;
+    Delivery m_delivery;
+    QList<MessageCtl> m_held;
+};
+
+// The payloads the window handed the write port, and whether each went to
+// the DSP line.
+QList<QByteArray> payloadsOf(const window::WriteRecorder& writes)
+{
+    QList<QByteArray> payloads;
+    for (const window::Written& write : writes.written)
+        payloads << requestPayload(write.pack.data);
+    return payloads;
+}
+
+bool allToTheDsp(const window::WriteRecorder& writes)
+{
+    for (const window::Written& write : writes.written) {
+        if (!(write.target == kDspPort))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+class SystemPageTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void theMenuOpensItsSubPage_data();
+    void theMenuOpensItsSubPage();
+    void theWindowAlwaysOpensTheAboutEntry();
+    void echoesReachTheirSubPage_data();
+    void echoesReachTheirSubPage();
+    void aLanguageChangeRelabelsTheOpenEntry();
+    void spectraReachOnlyAnOpenAnalyser();
+    void hostileEchoesChangeNothing();
+
+    void theSettingsShowTheSystemTexts();
+    void applyingWritesTheFileAndRunsTheScript();
+    void typedAddresses_data();
+    void typedAddresses();
+    void applyRefusesOrReportsFailures_data();
+    void applyRefusesOrReportsFailures();
+    void theLanguageIsAppliedOnlyWhenChanged();
+
+    void theResetButton_data();
+    void theResetButton();
+
+    void theUpdate_data();
+    void theUpdate();
+    void aFailedStepStopsTheUpdate_data();
+    void aFailedStepStopsTheUpdate();
+
+    void generatorOutputsToggleTheirBytes_data();
+    void generatorOutputsToggleTheirBytes();
+    void generatorEchoesRestyleTheirControls_data();
+    void generatorEchoesRestyleTheirControls();
+    void generatorTypeMuteAndFields();
+
+    void talkbackSwitch();
+    void talkbackChannels();
+    void talkbackLevel();
+    void talkbackOpensFromTheArea();
+
+    void subPagesInTheThreeLanguages();
+
+private:
+    SystemWindows* page() const { return m_session->findChild<SystemWindows*>(QStringLiteral("page_SYS")); }
+    template <class T>
+    T* part(const QString& name) const
+    {
+        T* found = page()->findChild<T*>(name);
+        Q_ASSERT_X(found, "SystemPageTest", qPrintable(name));
+        return found;
+    }
+    QString shownSubPage() const { return part<QStackedWidget>(QStringLiteral("stackedWidget"))->currentWidget()->objectName(); }
+    QString text(const QString& name) const
+    {
+        if (auto* label = page()->findChild<QLabel*>(name))
+            return label->text();
+        return part<QAbstractButton>(name)->text();
+    }
+    TalkbackWindows* talkback() const { return part<TalkbackWindows>(QStringLiteral("page_Talkback")); }
+    // Opens the system page from the title bar, then menu entry `entry`.
+    void open(int entry = SystemWindows::MenuAbout);
+    void writePackage(const QStringList& files, int bytes = 16);
+
+    // The programs run in this case, their paths below the root shown as
+    // the console's.
+    QStringList commands() const;
+
+    TestEnvironment m_env;
+    window::Session m_session{m_env};
+    int m_commandsBefore = 0;
+};
+
+void SystemPageTest::initTestCase()
+{
+    // The start-up picture goes once the console runs.
+    m_session->showMainBackground(false);
+    VirtualKeyboardQml::init(m_session.get());
+    QVERIFY(QTest::qWaitForWindowExposed(m_session.get()));
+}
+
+void SystemPageTest::init()
+{
+    m_session.beginCase();
+    comCon::SysData.ip = QStringLiteral("192.168.1.10");
+    comCon::SysData.mask = QStringLiteral("255.255.255.0");
+    comCon::SysData.gateway = QStringLiteral("192.168.1.5");
+    m_env.setCommandResult(0);
+    m_commandsBefore = m_env.commands().size();
+    open();
+}
+
+void SystemPageTest::cleanup()
+{
+    page::takePrompt();
+    for (const char* folder : {"/udisk", "/Data", "/Model", "/Zuzivi", "/etc"})
+        QDir(m_env.path(QLatin1String(folder))).removeRecursively();
+}
+
+QStringList SystemPageTest::commands() const
+{
+    return commandLines(m_env.commands().mid(m_commandsBefore), m_env.root());
+}
+
+void SystemPageTest::open(int entry)
+{
+    // Pressing the title of the page shown goes home: from there it opens.
+    if (m_session->visiblePage() == page())
+        touch::tap(qobject_cast<QToolButton*>(m_session->titleButtons()->button(MainWindow::TitleHome)));
+    touch::tap(qobject_cast<QToolButton*>(m_session->titleButtons()->button(MainWindow::TitleSystem)));
+    QCOMPARE(m_session->visiblePage(), static_cast<QWidget*>(page()));
+    if (entry != SystemWindows::MenuAbout)
+        page()->setView(entry);
+}
+
+void SystemPageTest::writePackage(const QStringList& files, int bytes)
+{
+    for (const QString& file : files)
+        QVERIFY(m_env.writeFile(kPackage + file, QByteArray(bytes, 'p')));
+}
+
+// --- the frame and its routing --------------------------------------------------------
+
+void SystemPageTest::theMenuOpensItsSubPage_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("subPage");
+    QTest::addColumn<QString>("highlighted");   // the one button with the opened look, if any
+    QTest::addColumn<int>("clickType");
+    QTest::addColumn<int>("clickControl");
+
+    QTest::newRow("Network") << 0 << "page_About" << "toolButton_Network" << -1 << -1;
+    QTest::newRow("Language") << 1 << "page_About" << "toolButton_Language" << -1 << -1;
+    QTest::newRow("About") << 3 << "page_About" << "toolButton_About" << -1 << -1;
+    QTest::newRow("CustomLayer") << 2 << "page_custom" << "toolButton_custom" << -1 << -1;
+    QTest::newRow("AutoMix") << 4 << "page_RecordCtl" << "toolButton_AutoMix" << -1 << -1;
+    QTest::newRow("SignalGenerator: the gain takes the encoder") << 6 << "page_Signal" << "toolButton_Signal" << 19 << 1;
+    QTest::newRow("RTA") << 7 << "page_spectrum" << "toolButton_Spectrum" << -1 << -1;
+    QTest::newRow("UserKey") << 8 << "page_CutomKey" << "toolButton_customKey" << -1 << -1;
+    QTest::newRow("Talkback: the level takes the encoder") << 9 << "page_Talkback" << "toolButton_Talkback" << 34 << 0;
+    QTest::newRow("Audio Card") << 10 << "page_Dante" << "toolButton_Dante" << -1 << -1;
+    QTest::newRow("5 has no entry") << 5 << "page_Talkback" << "" << -1 << -1;
+    QTest::newRow("negative") << -1 << "page_Talkback" << "" << -1 << -1;
+    QTest::newRow("above 10") << 11 << "page_Talkback" << "" << -1 << -1;
+}
+
+void SystemPageTest::theMenuOpensItsSubPage()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, subPage);
+    QFETCH(QString, highlighted);
+    QFETCH(int, clickType);
+    QFETCH(int, clickControl);
+
+    page()->setView(SystemWindows::MenuTalkback);
+    comCon::setClickParam(27, 5);
+    auto* menu = part<QWidget>(QStringLiteral("layoutWidget"));
+    if (QAbstractButton* button = menu->findChild<QAbstractButton*>(highlighted); button && button->isVisible())
+        touch::tap(button);
+    else
+        page()->setView(entry);
+
+    QCOMPARE(page()->currentMenu(), entry);
+    QCOMPARE(shownSubPage(), subPage);
+    QStringList opened;
+    for (QAbstractButton* button : menu->findChildren<QAbstractButton*>()) {
+        if (button->styleSheet().contains(QLatin1String("rgb(84, 169, 182)")))
+            opened << button->objectName();
+    }
+    QCOMPARE(opened, highlighted.isEmpty() ? QStringList() : QStringList{highlighted});
+    QCOMPARE(comCon::clickTarget().ClickType, clickType);
+    QCOMPARE(comCon::clickTarget().ClickControl, clickControl);
+    // The hidden language entry stays hidden; the column shows nine.
+    QVERIFY(part<QWidget>(QStringLiteral("toolButton_Language"))->isHidden());
+    QVERIFY(part<QWidget>(QStringLiteral("widget_language"))->isHidden());
+}
+
+void SystemPageTest::theWindowAlwaysOpensTheAboutEntry()
+{
+    page()->setView(SystemWindows::MenuSignal);
+    touch::tap(qobject_cast<QToolButton*>(m_session->titleButtons()->button(MainWindow::TitleHome)));
+    open();
+    QCOMPARE(page()->currentMenu(), int(SystemWindows::MenuAbout));
+    QCOMPARE(shownSubPage(), QStringLiteral("page_About"));
+    QCOMPARE(comCon::clickTarget().ClickType, -1);
+}
+
+void SystemPageTest::echoesReachTheirSubPage_data()
+{
+    QTest::addColumn<MessageCtl>("echo");
+    QTest::addColumn<QString>("view");
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<int>("calls");
+
+    const unionCH input(CHANNEL_INPUT, 2);
+    QTest::newRow("auto-mix switch") << message(CTL_AUTO_MIX_SW, unionCH(13, 0)) << "page_RecordCtl" << "onHandleUI" << 1;
+    QTest::newRow("auto-mix gain") << message(CTL_AUTO_MIX, unionCH(13, 0), 30) << "page_RecordCtl" << "onHandleUI" << 1;
+    QTest::newRow("a recording route") << message(CTL_RECORD_ROUTE, unionCH(15, 0)) << "page_RecordCtl" << "onHandleUI" << 1;
+    QTest::newRow("auto-mix channel goes nowhere") << message(CTL_AUTO_MIX_CH, input) << "page_RecordCtl" << "onHandleUI" << 0;
+    QTest::newRow("full reload refreshes the auto-mixer") << message(CTL_ALL_UPDATE, input) << "page_RecordCtl" << "init" << 1;
+    QTest::newRow("full reload refreshes the grid") << message(CTL_ALL_UPDATE, input) << "page_Dante" << "onHandleUI" << 1;
+    QTest::newRow("a grid cell") << message(CTL_SEND_TO_CH, input, 0, unionCH(CHANNEL_DANTE, 4)) << "page_Dante"
+                                 << "onHandleUI" << 1;
+    QTest::newRow("a generator send is not the grid's")
+        << message(CTL_SEND_TO_CH, kGenerator, 0, unionCH(CHANNEL_DANTE, 2)) << "page_Dante" << "onHandleUI" << 0;
+    QTest::newRow("an ordinary send") << message(CTL_SEND_TO_CH, input, 0, unionCH(CHANNEL_AUX, 1)) << "page_Dante"
+                                      << "onHandleUI" << 0;
+}
+
+void SystemPageTest::echoesReachTheirSubPage()
+{
+    QFETCH(MessageCtl, echo);
+    QFETCH(QString, view);
+    QFETCH(QString, call);
+    QFETCH(int, calls);
+
+    auto* shown = part<PlaceholderPage>(view);
+    shown->clearCalls();
+    m_session->onMessageHandle(kUi, echo);
+    QCOMPARE(shown->count(call.toLatin1()), calls);
+    if (view == QLatin1String("page_Dante") && calls > 0)
+        QCOMPARE(shown->calls().last().origin, kUi);
+    QCOMPARE(shownSubPage(), QStringLiteral("page_About"));
+}
+
+void SystemPageTest::aLanguageChangeRelabelsTheOpenEntry()
+{
+    open(SystemWindows::MenuTalkback);
+    comCon::SysData.language = 1;
+    m_session->onMessageHandle(kUi, message(CTL_LANGUAGE, unionCH(CHANNEL_INPUT, 0)));
+    QCOMPARE(shownSubPage(), QStringLiteral("page_Talkback"));
+    QCOMPARE(text(QStringLiteral("label_Title")), QStringLiteral(" 系统设置"));
+    QCOMPARE(text(QStringLiteral("toolButton_Signal")), QStringLiteral("信号发生器"));
+    QCOMPARE(talkback()->findChild<QLabel*>(QStringLiteral("label_Title"))->text(), QStringLiteral("对讲话筒"));
+    QCOMPARE(comCon::clickTarget().ClickType, 34);
+
+    // A language number the console does not know changes no caption.
+    comCon::SysData.language = 3;
+    m_session->onMessageHandle(kUi, message(CTL_LANGUAGE, unionCH(CHANNEL_INPUT, 0)));
+    QCOMPARE(text(QStringLiteral("toolButton_Signal")), QStringLiteral("信号发生器"));
+}
+
+void SystemPageTest::spectraReachOnlyAnOpenAnalyser()
+{
+    auto* analyser = part<SpectrumWindows>(QStringLiteral("page_spectrum"));
+    analyser->clearCalls();
+    const FrequencySpectrum spectrum(30);
+    page()->spectrumChanged(spectrum);
+    QCOMPARE(analyser->count("updateSpectrum"), 0);
+    page()->setView(SystemWindows::MenuAnalyser);
+    page()->spectrumChanged(spectrum);
+    QCOMPARE(analyser->count("updateSpectrum"), 1);
+}
+
+void SystemPageTest::hostileEchoesChangeNothing()
+{
+    ImageNotation::set("@16308=00 @16309=be @16310=7f @102820=be");
+    // Thousands of echoes: their log lines would bury the run's output.
+    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.*=false"));
+    const auto logsBack = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+    for (const int entry : {int(SystemWindows::MenuSignal), int(SystemWindows::MenuTalkback), int(SystemWindows::MenuAbout)}) {
+        page()->setView(entry);
+        const QByteArray before(reinterpret_cast<const char*>(comCon::UserData), comCon::IMAGE_SIZE);
+        WindowEcho echo(m_session.get());
+        for (const unionCH shown : {kGenerator, unionCH(CHANNEL_TALKBACK, 0), unionCH(CHANNEL_DANTE, 31)}) {
+            for (const MessageCtl& msg : page::hostileEchoes(shown)) {
+                if (msg.CTL != CTL_LANGUAGE)
+                    page()->onHandleUI(kUi, msg);
+            }
+        }
+        QVERIFY(echo.sent.isEmpty());
+        QVERIFY(QByteArray(reinterpret_cast<const char*>(comCon::UserData), comCon::IMAGE_SIZE) == before);
+        QCOMPARE(page()->currentMenu(), entry);
+    }
+}
+
+// --- the settings page ----------------------------------------------------------------
+
+void SystemPageTest::theSettingsShowTheSystemTexts()
+{
+    const unsigned char mac[6] = {0x00, 0x1a, 0x2b, 0x3c, 0x4d, 0x0a};
+    std::copy(std::begin(mac), std::end(mac), comCon::SysData.mac);
+    const unsigned char versions[6] = {1, 2, 0, 5, 10, 3};
+    for (int i = 0; i < 6; ++i)
+        comCon::SysData.modeBytes[i] = versions[i];
+    comCon::SysData.productName = QStringLiteral("Vovovi-Darizur Evavu");
+    comCon::SysData.version = QStringLiteral("10.2.1.8");
+    comCon::SysData.version2 = QStringLiteral("1.0");
+    page()->setView(SystemWindows::MenuNetwork);
+
+    QCOMPARE(text(QStringLiteral("toolButton_IP")), QStringLiteral("192.168.1.10"));
+    QCOMPARE(text(QStringLiteral("toolButton_Sub")), QStringLiteral("255.255.255.0"));
+    QCOMPARE(text(QStringLiteral("toolButton_Gat")), QStringLiteral("192.168.1.5"));
+    QCOMPARE(text(QStringLiteral("toolButton_mac")), QStringLiteral("00 : 1A : 2B : 3C : 4D : 0A"));
+    QCOMPARE(text(QStringLiteral("label_Type")), QStringLiteral(" : Vovovi-Darizur Evavu"));
+    QCOMPARE(text(QStringLiteral("label_ApplicationType")), QStringLiteral(" : 10.2.1.8"));
+    QCOMPARE(text(QStringLiteral("label_KernelType")), QStringLiteral(" : 1.0"));
+    QCOMPARE(text(QStringLiteral("label_DSP_Mode")), QStringLiteral(" : 01.02.00.05.10.03"));
+    QCOMPARE(text(QStringLiteral("label_ip")), QStringLiteral("IP Address"));
+    QCOMPARE(text(QStringLiteral("toolButton_reset")), QStringLiteral("Reset"));
+}
+
+void SystemPageTest::applyingWritesTheFileAndRunsTheScript()
+{
+    m_env.makeDir("/etc");
+    WindowEcho echo(m_session.get());
+    touch::tap(part<QToolButton>(QStringLiteral("toolButton_Net_OK")));
+    QCOMPARE(m_env.readFile("/etc/eth0-setting"), QByteArray("IP=192.168.1.10\nMask=255.255.255.0\nGateway=192.168.1.5\n"));
+    QCOMPARE(commands(), QStringList{"/bin/sh /etc/network/ifconfig-eth0"});
+    QCOMPARE(page::takePrompt(), QStringLiteral("Done !"));
+    QVERIFY(echo.sent.isEmpty());
+}
+
+void SystemPageTest::typedAddresses_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<QString>("shownAfter");
+    QTest::addColumn<QString>("prompt");
+
+    QTest::newRow("an address") << "toolButton_IP" << "10.0.0.7" << true << "10.0.0.7" << "";
+    QTest::newRow("a mask") << "toolButton_Sub" << "255.255.0.0" << true << "255.255.0.0" << "";
+    QTest::newRow("cancelled") << "toolButton_Gat" << "10.0.0.1" << false << "192.168.1.5" << "";
+    QTest::newRow("a command behind it") << "toolButton_IP" << "1.2.3.4;reboot" << true << "192.168.1.10"
+                                         << "Invalid address !";
+    QTest::newRow("a field of 256") << "toolButton_IP" << "256.1.1.1" << true << "192.168.1.10" << "Invalid address !";
+    QTest::newRow("three fields") << "toolButton_Gat" << "1.2.3" << true << "192.168.1.5" << "Invalid address !";
+    QTest::newRow("a leading zero") << "toolButton_Sub" << "01.2.3.4" << true << "255.255.255.0" << "Invalid address !";
+    QTest::newRow("nothing") << "toolButton_IP" << "" << true << "192.168.1.10" << "Invalid address !";
+}
+
+void SystemPageTest::typedAddresses()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, typed);
+    QFETCH(bool, confirmed);
+    QFETCH(QString, shownAfter);
+    QFETCH(QString, prompt);
+
+    QString shown;
+    QString title;
+    auto answer = confirmed ? page::ModalAnswer::keyboardOk(typed, &shown, &title) : page::ModalAnswer::keyboardCancel(&shown);
+    const QString before = text(field);
+    touch::tap(part<QToolButton>(field));
+    QTRY_VERIFY_WITH_TIMEOUT(answer->answered(), 20000);
+    QCOMPARE(shown, before);
+    if (confirmed)
+        QCOMPARE(title, QStringLiteral(" Change network"));
+    QCOMPARE(text(field), shownAfter);
+    QCOMPARE(page::takePrompt(), prompt);
+    // Only the button changed: the system record waits for the apply.
+    QCOMPARE(comCon::SysData.ip, QStringLiteral("192.168.1.10"));
+    QVERIFY(commands().isEmpty());
+}
+
+void SystemPageTest::applyRefusesOrReportsFailures_data()
+{
+    QTest::addColumn<QString>("storedIp");   // what the settings file gave at start
+    QTest::addColumn<bool>("etcThere");
+    QTest::addColumn<int>("scriptResult");
+    QTest::addColumn<QByteArray>("fileAfter");
+    QTest::addColumn<int>("commands");
+    QTest::addColumn<QString>("prompt");
+
+    QTest::newRow("an address read from the file is checked again")
+        << "10.0.0.1\nGateway=6.6.6.6" << true << 0 << QByteArray() << 0 << "Invalid address !";
+    QTest::newRow("the file cannot be written") << "10.0.0.1" << false << 0 << QByteArray() << 0
+                                                << "Network setting failed !";
+    QTest::newRow("the script fails") << "10.0.0.1" << true << 1
+                                      << QByteArray("IP=10.0.0.1\nMask=255.255.255.0\nGateway=192.168.1.5\n") << 1
+                                      << "Network setting failed !";
+}
+
+void SystemPageTest::applyRefusesOrReportsFailures()
+{
+    QFETCH(QString, storedIp);
+    QFETCH(bool, etcThere);
+    QFETCH(int, scriptResult);
+    QFETCH(QByteArray, fileAfter);
+    QFETCH(int, commands);
+    QFETCH(QString, prompt);
+
+    if (etcThere)
+        m_env.makeDir("/etc");
+    else
+        QDir(m_env.path("/etc")).removeRecursively();
+    QFile::remove(m_env.path("/etc/eth0-setting"));
+    m_env.setCommandResult(scriptResult);
+    comCon::SysData.ip = storedIp;
+    page()->setView(SystemWindows::MenuNetwork);
+    comCon::SysData.ip = QStringLiteral("192.168.1.10");
+    touch::tap(part<QToolButton>(QStringLiteral("toolButton_Net_OK")));
+
+    QCOMPARE(m_env.readFile("/etc/eth0-setting"), fileAfter);
+    QCOMPARE(this->commands().size(), commands);
+    QCOMPARE(page::takePrompt(), prompt);
+    QCOMPARE(comCon::SysData.ip, QStringLiteral("192.168.1.10"));
+}
+
+void SystemPageTest::theLanguageIsAppliedOnlyWhenChanged()
+{
+    comCon::setCurrentCH(unionCH(CHANNEL_AUX, 4));
+    WindowEcho echo(m_session.get(), WindowEcho::Delivery::Held);
+    // The section is hidden on the console; its slots still work.
+    page()->allButtonLanguageSlot(0);
+    page()->on_toolButton_Language_OK_clicked();
+    QVERIFY(echo.sent.isEmpty());
+    QCOMPARE(page::takePrompt(), QString());
+
+    page()->allButtonLanguageSlot(1);
+    page()->on_toolButton_Language_OK_clicked();
+    QCOMPARE(int(comCon::SysData.language), 1);
+    QCOMPARE(describe(echo.sent), QStringList{"39@5.4=-1"});
+    QCOMPARE(page::takePrompt(), QStringLiteral("完成 !"));
+    QCOMPARE(text(QStringLiteral("label_ip")), QStringLiteral("IP地址"));
+    echo.deliver();
+    QCOMPARE(text(QStringLiteral("label_Net_title")), QStringLiteral("网络"));
+    QVERIFY(part<QAbstractButton>(QStringLiteral("checkBox_C"))->isChecked());
+}
+
+// --- factory reset --------------------------------------------------------------------
+
+void SystemPageTest::theResetButton_data()
+{
+    QTest::addColumn<bool>("held");            // held until the long press, or released before
+    QTest::addColumn<QString>("expansion");    // the expansion unit connected, if any
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QList<int>>("requested");
+    QTest::addColumn<QString>("prompt");
+
+    const QString click = QStringLiteral("Are you sure restore factory setting ?");
+    const QString hold = QStringLiteral("Are you sure restore factory Settings and erase all the data?\n\tThis cleans all Model data!");
+    QTest::newRow("click") << false << "" << true << click << QList<int>{0} << "";
+    QTest::newRow("click cancelled") << false << "" << false << click << QList<int>{} << "";
+    QTest::newRow("held") << true << "" << true << hold << QList<int>{1} << "";
+    QTest::newRow("held, cancelled") << true << "" << false << hold << QList<int>{} << "";
+    QTest::newRow("click with unit B") << false << "SLAVE_B" << true << "" << QList<int>{}
+                                       << "Please cancel the extension! ";
+    QTest::newRow("click with unit A") << false << "SLAVE_A" << true << "" << QList<int>{}
+                                       << "Please cancel the extension! ";
+    QTest::newRow("held with unit B") << true << "SLAVE_B" << true << hold << QList<int>{1} << "";
+}
+
+void SystemPageTest::theResetButton()
+{
+    QFETCH(bool, held);
+    QFETCH(QString, expansion);
+    QFETCH(bool, confirmed);
+    QFETCH(QString, question);
+    QFETCH(QList<int>, requested);
+    QFETCH(QString, prompt);
+
+    if (!expansion.isEmpty())
+        comCon::appendConnectObj(SendType(expansion));
+    QList<int> restores;
+    // The main window's reset is not run here: only what the page asks.
+    QObject::disconnect(page(), &SystemWindows::sigRestoreFactory, m_session.get(), nullptr);
+    const QMetaObject::Connection seen =
+        connect(page(), &SystemWindows::sigRestoreFactory, this, [&restores](int mode) { restores << mode; });
+    QString asked;
+    bool inputWhileAsked = true;
+    page::ModalAnswer answer([&] {
+        MessageBox* box = shownMessageBox();
+        if (!box)
+            return false;
+        inputWhileAsked = comCon::INITEND;
+        asked = box->findChild<QTextBrowser*>(QStringLiteral("show_data"))->toPlainText().trimmed();
+        box->findChild<QToolButton*>(confirmed ? QStringLiteral("toolButton_YES") : QStringLiteral("toolButton_NO"))->click();
+        return true;
+    });
+
+    auto* reset = part<QToolButton>(QStringLiteral("toolButton_reset"));
+    auto* hold = page()->findChild<QTimer*>(QStringLiteral("longPressTimer"), Qt::FindDirectChildrenOnly);
+    touch::press(reset, reset->rect().center());
+    QVERIFY(hold->isActive());
+    QCOMPARE(hold->interval(), SystemWindows::kResetHoldMs);
+    if (held) {
+        hold->start(0);   // the hold runs out while the finger is still down
+        QTRY_VERIFY_WITH_TIMEOUT(answer.answered(), 20000);
+    }
+    touch::release(reset, reset->rect().center());
+    if (!question.isEmpty())
+        QTRY_VERIFY_WITH_TIMEOUT(answer.answered(), 20000);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(asked, question);
+    QCOMPARE(restores, requested);
+    QCOMPARE(page::takePrompt(), prompt);
+    if (!question.isEmpty())
+        QVERIFY(!inputWhileAsked);
+    // Input stays off for the main window's reset, and is back after a cancel.
+    QCOMPARE(bool(comCon::INITEND), requested.isEmpty());
+    disconnect(seen);
+    connect(page(), &SystemWindows::sigRestoreFactory, m_session.get(), &MainWindow::onRestoreFactory);
+    comCon::INITEND = true;
+}
+
+// --- software update ------------------------------------------------------------------
+
+void SystemPageTest::theUpdate_data()
+{
+    QTest::addColumn<int>("mounted");
+    QTest::addColumn<QStringList>("package");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("code");         // typed when asked; "-" when the code must not be asked
+    QTest::addColumn<QStringList>("commands");
+    QTest::addColumn<QStringList>("installed");   // console paths that then hold a package file
+    QTest::addColumn<QList<int>>("mutes");         // the all-mute frames written, by flag
+    QTest::addColumn<bool>("dspUpdate");
+    QTest::addColumn<QString>("prompt");
+
+    const QString head = QStringLiteral("Are you sure you want to update : ");
+    QTest::newRow("no disk") << -1 << QStringList{"Logo.jpg"} << "" << "-" << QStringList{} << QStringList{}
+                             << QList<int>{} << false << "Please insert U disk !";
+    QTest::newRow("nothing to update") << 1 << QStringList{} << "" << "-" << QStringList{} << QStringList{}
+                                       << QList<int>{} << false << "Update file does not exist !";
+    QTest::newRow("branding and the update tool with the right code")
+        << 1 << QStringList{"Logo.jpg", "update"} << head + "\n   Logo.jpg\n   update" << "qz-rowkap730"
+        << QStringList{"/sbin/reboot"} << QStringList{"/Data/Logo.jpg", "/Zuzivi/update"} << QList<int>{127} << false << "*";
+    QTest::newRow("an empty code") << 1 << QStringList{"Logo.jpg", "update"} << head + "\n   Logo.jpg\n   update" << ""
+                                   << QStringList{} << QStringList{} << QList<int>{} << false << "Password error !";
+    QTest::newRow("a wrong code") << 1 << QStringList{"ModelName.txt"} << head + "\n   ModelName.txt" << "QZ-ROWKAP730"
+                                  << QStringList{} << QStringList{} << QList<int>{} << false << "Password error !";
+    QTest::newRow("the program alone needs no code")
+        << 1 << QStringList{"VEVORO-update.system"} << head + "\n   VEVORO-update.system" << "-"
+        << QStringList{"/sbin/reboot"} << QStringList{"/Zuzivi/ZuziviApp"} << QList<int>{127} << false << "*";
+    QTest::newRow("a system image wins")
+        << 1 << QStringList{"Logo.jpg", "VEVORO-DSP.bin", "System/Image"} << "Are you sure update the underlying system?"
+        << "-" << QStringList{"/home/udisk_update/update.sh", "/sbin/reboot"} << QStringList{} << QList<int>{127} << false << "*";
+    QTest::newRow("DSP images before application files")
+        << 1 << QStringList{"VEVORO-21565-3.ldr", "Logo.jpg"} << "Are you sure to update DSP?" << "-" << QStringList{}
+        << QStringList{} << QList<int>{} << true << "";
+    QTest::newRow("the script package")
+        << 1 << QStringList{"Package.tar.gz"} << head + "\n   Package.tar.gz" << "-"
+        << QStringList{"tar -xzf /udisk/_updateSystem/VEVORO-images/Package.tar.gz -C /Zuzivi/temp --no-same-owner",
+                       "/bin/sh /Zuzivi/temp/script.sh", "/sbin/reboot"}
+        << QStringList{} << QList<int>{127} << false << "*";
+}
+
+void SystemPageTest::theUpdate()
+{
+    QFETCH(int, mounted);
+    QFETCH(QStringList, package);
+    QFETCH(QString, question);
+    QFETCH(QString, code);
+    QFETCH(QStringList, commands);
+    QFETCH(QStringList, installed);
+    QFETCH(QList<int>, mutes);
+    QFETCH(bool, dspUpdate);
+    QFETCH(QString, prompt);
+
+    comCon::UDiskMount = mounted;
+    m_env.makeDir(kPackage);
+    writePackage(package);
+    window::WriteRecorder writes(m_session.get());
+    QSignalSpy dsp(page(), &SystemWindows::sigDspUpdate);
+
+    QString asked;
+    auto confirm = page::ModalAnswer::messageBox(true, &asked);
+    QString keyboardTitle;
+    auto keyboard = page::ModalAnswer::keyboardOk(code, nullptr, &keyboardTitle);
+    touch::tap(part<QToolButton>(QStringLiteral("toolButton_SoftwareUpdate")));
+    if (!question.isEmpty())
+        QTRY_VERIFY_WITH_TIMEOUT(confirm->answered(), 20000);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(asked, question);
+    QCOMPARE(keyboard->answered(), code != QLatin1String("-"));
+    if (keyboard->answered())
+        QCOMPARE(keyboardTitle, QStringLiteral("Password input"));
+    QCOMPARE(this->commands(), commands);
+    for (const QString& file : installed)
+        QCOMPARE(m_env.readFile(file), QByteArray(16, 'p'));
+    if (installed.contains(QStringLiteral("/Zuzivi/update")))
+        QVERIFY(QFileInfo(m_env.path("/Zuzivi/update")).isExecutable());
+    if (installed.isEmpty())
+        QVERIFY(!QFileInfo::exists(m_env.path("/Data/Logo.jpg")));
+    QCOMPARE(payloadsOf(writes), mutePayloads(mutes));
+    QVERIFY(allToTheDsp(writes));
+    QCOMPARE(dsp.count(), dspUpdate ? 1 : 0);
+    if (dspUpdate)
+        QCOMPARE(dsp.at(0).at(0).toInt(), 0);
+    // The waiting text of an update that went through is up only for a while.
+    if (prompt != QLatin1String("*"))
+        QCOMPARE(page::takePrompt(), prompt);
+    QVERIFY(comCon::INITEND);
+}
+
+void SystemPageTest::aFailedStepStopsTheUpdate_data()
+{
+    QTest::addColumn<QString>("failure");
+    QTest::newRow("the disk fills during a copy") << "full disk";
+    QTest::newRow("a package file is a link into the console") << "link";
+}
+
+void SystemPageTest::aFailedStepStopsTheUpdate()
+{
+    QFETCH(QString, failure);
+
+    comCon::UDiskMount = 1;
+    m_env.writeFile("/Data/Data.tar.gz", "old archive");
+    m_env.writeFile("/Data/START/Other.txt", "kept");
+    if (failure == QLatin1String("link")) {
+        m_env.makeDir(kPackage);
+        QVERIFY(QFile::link(m_env.path("/Data/START/Other.txt"), m_env.path(kPackage + "VEVORO-Data.tar.gz")));
+    } else {
+        m_env.writeFile(kPackage + "VEVORO-Data.tar.gz", QByteArray(3 * 1024 * 1024, 'n'));
+    }
+    writePackage({"VEVORO-update.system"});
+    window::WriteRecorder writes(m_session.get());
+    auto confirm = page::ModalAnswer::messageBox(true);
+    {
+        std::unique_ptr<FileSizeLimit> fullDisk;
+        if (failure == QLatin1String("full disk"))
+            fullDisk = std::make_unique<FileSizeLimit>(1024 * 1024);
+        touch::tap(part<QToolButton>(QStringLiteral("toolButton_SoftwareUpdate")));
+        QTRY_VERIFY_WITH_TIMEOUT(confirm->answered(), 20000);
+    }
+    QCoreApplication::processEvents();
+
+    // Nothing after the failed step ran: the old files stay, no restart, the
+    // DSP gets its stored mutes back and input is open again.
+    QCOMPARE(m_env.readFile("/Data/Data.tar.gz"), QByteArray("old archive"));
+    QCOMPARE(m_env.readFile("/Data/START/Other.txt"), QByteArray("kept"));
+    QVERIFY(!QFileInfo::exists(m_env.path("/Zuzivi/ZuziviApp")));
+    QVERIFY(commands().isEmpty());
+    QCOMPARE(payloadsOf(writes), mutePayloads({127, 0}));
+    QCOMPARE(page::takePrompt(), QStringLiteral("Update failed !"));
+    QVERIFY(comCon::INITEND);
+}
+
+// --- signal generator -----------------------------------------------------------------
+
+void SystemPageTest::generatorOutputsToggleTheirBytes_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("byte");
+    QTest::addColumn<QString>("announced");
+
+    QTest::newRow("AUX4") << 24 << "toolButton_SIG_AUX4" << "@16335" << "90@5.3>14.0=0";
+    QTest::newRow("MAIN") << 33 << "toolButton_SIG_MAIN" << "@16356" << "90@10.0>14.0=0";
+    QTest::newRow("EXA-AUX1") << 50 << "toolButton_SIG_A_AUX1" << "@16383" << "90@161.0>14.0=0";
+    QTest::newRow("EXB-AUX8") << 81 << "toolButton_SIG_B_AUX8" << "@16406" << "90@163.7>14.0=0";
+}
+
+void SystemPageTest::generatorOutputsToggleTheirBytes()
+{
+    QFETCH(int, id);
+    QFETCH(QString, button);
+    QFETCH(QString, byte);
+    QFETCH(QString, announced);
+
+    open(SystemWindows::MenuSignal);
+    auto* output = part<QToolButton>(button);
+    WindowEcho echo(m_session.get(), WindowEcho::Delivery::Held);
+    touch::tap(output);
+    QCOMPARE(ImageNotation::mismatches(byte + "=7f"), QString());
+    QCOMPARE(describe(echo.sent), QStringList{announced});
+    QCOMPARE(echo.origins.first(), kUi);
+    QCOMPARE(output->styleSheet(), QString::fromLatin1(comCon::StyleOff));   // the look follows the echo
+    echo.deliver();
+    QCOMPARE(output->styleSheet(), QString::fromLatin1(comCon::StyleOn));
+
+    // A second tap while the first is still pending: the byte goes back,
+    // the gate refuses the identical message.
+    WindowEcho held(m_session.get(), WindowEcho::Delivery::Held);
+    touch::tap(output);
+    touch::tap(output);
+    QCOMPARE(ImageNotation::mismatches(byte + "=7f"), QString());
+    QCOMPARE(held.sent.size(), 1);
+    Q_UNUSED(id)
+}
+
+void SystemPageTest::generatorEchoesRestyleTheirControls_data()
+{
+    QTest::addColumn<QString>("bytes");
+    QTest::addColumn<MessageCtl>("echo");
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QString>("style");   // "on", "off", "muted", or the text shown
+
+    QTest::newRow("generator toward AUX4") << "@16335=7f" << message(CTL_SEND_TO_CH, kGenerator, 0, unionCH(5, 3))
+                                           << "toolButton_SIG_AUX4" << "on";
+    QTest::newRow("AUX4 from the generator") << "@16335=7f" << message(CTL_SEND_TO_CH, unionCH(5, 3), 0, kGenerator)
+                                             << "toolButton_SIG_AUX4" << "on";
+    QTest::newRow("the routing grid's channel") << "@16335=7f"
+                                                << message(CTL_SEND_TO_CH, kGenerator, 0, unionCH(176, 2))
+                                                << "toolButton_SIG_AUX4" << "off";
+    QTest::newRow("an AUX bus beyond the twelve") << "@16335=7f" << message(CTL_SEND_TO_CH, kGenerator, 0, unionCH(5, 200))
+                                                  << "toolButton_SIG_AUX4" << "off";
+    QTest::newRow("mute") << "@16310=7f" << message(CTL_MUTE, kGenerator) << "toolButton_Mute" << "muted";
+    QTest::newRow("mute of another channel") << "@16310=7f" << message(CTL_MUTE, unionCH(1, 0)) << "toolButton_Mute"
+                                             << "off";
+    QTest::newRow("gain at 0 dB") << "@16309=be" << message(CTL_GAIN, kGenerator) << "toolButton_SIG_G1" << "0";
+    QTest::newRow("gain at the bottom") << "@16309=00" << message(CTL_GAIN, kGenerator) << "toolButton_SIG_G1"
+                                        << "-120.0";
+    QTest::newRow("gain of an input") << "@16309=be" << message(CTL_GAIN, unionCH(1, 0)) << "toolButton_SIG_G1"
+                                      << "-120.0";
+    QTest::newRow("frequency") << "@16312=e8 @16313=03" << message(CTL_EQ_FREQ, kGenerator) << "toolButton_SIG_F1"
+                               << "1000";
+    QTest::newRow("frequency at its top") << "@16312=20 @16313=4e" << message(CTL_EQ_FREQ, kGenerator)
+                                          << "toolButton_SIG_F1" << "20000";
+}
+
+void SystemPageTest::generatorEchoesRestyleTheirControls()
+{
+    QFETCH(QString, bytes);
+    QFETCH(MessageCtl, echo);
+    QFETCH(QString, widget);
+    QFETCH(QString, style);
+
+    open(SystemWindows::MenuSignal);
+    ImageNotation::set(bytes);
+    m_session->onMessageHandle(kUi, echo);
+    auto* shown = part<QToolButton>(widget);
+    if (style == QLatin1String("on"))
+        QCOMPARE(shown->styleSheet(), QString::fromLatin1(comCon::StyleOn));
+    else if (style == QLatin1String("off"))
+        QCOMPARE(shown->styleSheet(), QString::fromLatin1(comCon::StyleOff));
+    else if (style == QLatin1String("muted"))
+        QCOMPARE(shown->styleSheet(), QString::fromLatin1(comCon::StyleMuted));
+    else
+        QCOMPARE(shown->text(), style);
+}
+
+void SystemPageTest::generatorTypeMuteAndFields()
+{
+    ImageNotation::set("@16308=00 @16310=00 @16356=7f");
+    open(SystemWindows::MenuSignal);
+    const auto type = [this](const char* name) { return part<QToolButton>(QLatin1String(name)); };
+    // Opening shows what the area holds, the main output among it.
+    QCOMPARE(type("toolButton_type2")->styleSheet(), QString::fromLatin1(comCon::StyleOn));
+    QCOMPARE(part<QToolButton>(QStringLiteral("toolButton_SIG_MAIN"))->styleSheet(), QString::fromLatin1(comCon::StyleOn));
+    QVERIFY(part<QWidget>(QStringLiteral("toolButton_SIG_F1"))->isVisible());
+
+    WindowEcho echo(m_session.get(), WindowEcho::Delivery::Held);
+    touch::tap(type("toolButton_type2"));   // the type already chosen
+    QVERIFY(echo.sent.isEmpty());
+
+    touch::tap(type("toolButton_SIG_F1"));
+    QCOMPARE(comCon::clickTarget().ClickType, 19);
+    QCOMPARE(comCon::clickTarget().ClickControl, 0);
+    QVERIFY(part<QToolButton>(QStringLiteral("toolButton_SIG_F1"))->styleSheet().contains(QLatin1String("rgb(0, 0, 255)")));
+
+    touch::tap(type("toolButton_type3"));   // white noise
+    QCOMPARE(ImageNotation::mismatches("@16308=01"), QString());
+    QCOMPARE(describe(echo.sent), QStringList{"20@14.0=-1"});
+    QCOMPARE(type("toolButton_type2")->styleSheet(), QString::fromLatin1(comCon::StyleOn));
+    echo.deliver();
+    QCOMPARE(type("toolButton_type3")->styleSheet(), QString::fromLatin1(comCon::StyleOn));
+    QCOMPARE(type("toolButton_type2")->styleSheet(), QString::fromLatin1(comCon::StyleOff));
+    // Noise has no frequency; the encoder goes to the gain.
+    QVERIFY(part<QWidget>(QStringLiteral("toolButton_SIG_F1"))->isHidden());
+    QVERIFY(part<QWidget>(QStringLiteral("label_SIG_F_T"))->isHidden());
+    QCOMPARE(comCon::clickTarget().ClickControl, 1);
+
+    touch::tap(part<QToolButton>(QStringLiteral("toolButton_Mute")));
+    QCOMPARE(ImageNotation::mismatches("@16310=7f"), QString());
+    echo.deliver();
+    QCOMPARE(describe(echo.sent), (QStringList{"20@14.0=-1", "54@14.0=-1"}));
+    QCOMPARE(part<QToolButton>(QStringLiteral("toolButton_Mute"))->styleSheet(), QString::fromLatin1(comCon::StyleMuted));
+}
+
+// --- talkback -------------------------------------------------------------------------
+
+void SystemPageTest::talkbackSwitch()
+{
+    comCon::setCurrentCH(unionCH(CHANNEL_INPUT, 6));
+    open(SystemWindows::MenuTalkback);
+    auto* toggle = talkback()->findChild<SwitchButton*>(QStringLiteral("widget_Talkback_SW"));
+    WindowEcho echo(m_session.get());
+
+    // Nothing chosen: the switch is refused.
+    touch::tap(toggle);
+    QVERIFY(!toggle->isChecked());
+    QCOMPARE(comCon::tail().talkbackOn, 0);
+    QVERIFY(echo.sent.isEmpty());
+    QCOMPARE(page::takePrompt(), QStringLiteral("Please select Input/Output !"));
+
+    // Both chosen: on, then off again, each announced with the current channel.
+    touch::tap(talkback()->findChild<QToolButton*>(QStringLiteral("toolButton_CH3")));
+    touch::tap(talkback()->findChild<QToolButton*>(QStringLiteral("toolButton_AUX5")));
+    QVERIFY(echo.sent.isEmpty());
+    touch::tap(toggle);
+    QCOMPARE(comCon::tail().talkbackOn, 127);
+    QVERIFY(toggle->isChecked());
+    touch::tap(toggle);
+    QCOMPARE(comCon::tail().talkbackOn, 0);
+    QCOMPARE(describe(echo.sent), (QStringList{"25@1.6=-1", "25@1.6=-1"}));
+}
+
+void SystemPageTest::talkbackChannels()
+{
+    comCon::setCurrentCH(unionCH(CHANNEL_INPUT, 0));
+    ImageNotation::set("@102816=7f @102824=01 @102825=02 @102826=05 @102827=04");
+    open(SystemWindows::MenuTalkback);
+    auto* aux5 = talkback()->findChild<QToolButton*>(QStringLiteral("toolButton_AUX5"));
+    auto* aux7 = talkback()->findChild<QToolButton*>(QStringLiteral("toolButton_AUX7"));
+    QVERIFY(aux5->styleSheet().contains(QLatin1String("rgba(60, 60, 255, 255)")));
+    WindowEcho echo(m_session.get());
+
+    // A press while talkback is on switches it off first, then moves the choice.
+    touch::tap(aux7);
+    QCOMPARE(comCon::tail().talkbackOn, 0);
+    QVERIFY(!talkback()->findChild<SwitchButton*>(QStringLiteral("widget_Talkback_SW"))->isChecked());
+    QCOMPARE(describe(echo.sent), QStringList{"25@1.0=-1"});
+    QCOMPARE(ImageNotation::mismatches("@102826=05 @102827=06"), QString());
+    QVERIFY(aux7->styleSheet().contains(QLatin1String("rgba(60, 60, 255, 255)")));
+    QVERIFY(!aux5->styleSheet().contains(QLatin1String("rgba(60, 60, 255, 255)")));
+
+    // The choice pressed again is taken back; its number stays.
+    touch::tap(aux7);
+    QCOMPARE(ImageNotation::mismatches("@102826=00 @102827=06"), QString());
+    QVERIFY(!aux7->styleSheet().contains(QLatin1String("rgba(60, 60, 255, 255)")));
+
+    touch::tap(talkback()->findChild<QToolButton*>(QStringLiteral("toolButton_MAIN")));
+    touch::tap(talkback()->findChild<QToolButton*>(QStringLiteral("toolButton_CH16")));
+    QCOMPARE(ImageNotation::mismatches("@102826=0a @102827=00 @102824=01 @102825=0f"), QString());
+    QCOMPARE(describe(echo.sent), QStringList{"25@1.0=-1"});   // nothing more while off
+}
+
+void SystemPageTest::talkbackLevel()
+{
+    open(SystemWindows::MenuTalkback);
+    auto* fader = talkback()->findChild<CS_Slider*>(QStringLiteral("verticalSlider_Talkback_Val"));
+    auto* level = talkback()->findChild<QLabel*>(QStringLiteral("label_Talkback_Val"));
+    QCOMPARE(fader->minimum(), 0);
+    QCOMPARE(fader->maximum(), 250);
+    WindowEcho echo(m_session.get(), WindowEcho::Delivery::Held);
+    emit fader->sliderMoved(190);
+    QCOMPARE(comCon::tail().talkbackLevel, 190);
+    QCOMPARE(describe(echo.sent), QStringList{"26@16.0=-1"});
+    QCOMPARE(level->text(), QStringLiteral("-120.0dB"));   // the text follows the echo
+    echo.deliver();
+    QCOMPARE(level->text(), QStringLiteral("0dB"));
+
+    // The level follows its echoes also while another page is in front.
+    touch::tap(qobject_cast<QToolButton*>(m_session->titleButtons()->button(MainWindow::TitleHome)));
+    comCon::tail().talkbackLevel = 250;
+    m_session->onMessageHandle(SendType(QStringLiteral("SEND_ENCODER")),
+                                      message(CTL_TALKBACK_VOL, unionCH(CHANNEL_TALKBACK, 0), 100));
+    QCOMPARE(level->text(), QStringLiteral("+10.0dB"));
+    QCOMPARE(fader->value(), 250);
+}
+
+void SystemPageTest::talkbackOpensFromTheArea()
+{
+    ImageNotation::set("@102816=7f @102820=fa @102824=01 @102825=00 @102826=05 @102827=0b");
+    open(SystemWindows::MenuTalkback);
+    QCOMPARE(talkback()->shownInput(), unionCH(CHANNEL_INPUT, 0));
+    QCOMPARE(talkback()->shownOutput(), unionCH(CHANNEL_AUX, 11));
+    for (const char* name : {"toolButton_CH1", "toolButton_AUX12"})
+        QVERIFY(talkback()->findChild<QToolButton*>(QLatin1String(name))->styleSheet().contains(QLatin1String("rgba(60, 60, 255, 255)")));
+    QCOMPARE(talkback()->findChild<QLabel*>(QStringLiteral("label_Talkback_Val"))->text(), QStringLiteral("+10.0dB"));
+    QCOMPARE(talkback()->findChild<CS_Slider*>(QStringLiteral("verticalSlider_Talkback_Val"))->value(), 250);
+    QVERIFY(talkback()->findChild<SwitchButton*>(QStringLiteral("widget_Talkback_SW"))->isChecked());
+    QCOMPARE(comCon::clickTarget().ClickType, 34);
+    QCOMPARE(talkback()->findChild<QToolButton*>(QStringLiteral("toolButton_AUX12"))->text(), QStringLiteral("AUX12"));
+    QCOMPARE(talkback()->findChild<QToolButton*>(QStringLiteral("toolButton_CH16"))->text(), QStringLiteral("CH16"));
+}
+
+// --- pictures -------------------------------------------------------------------------
+
+void SystemPageTest::subPagesInTheThreeLanguages()
+{
+    ImageNotation::set("@16309=be @16312=e8 @16313=03 @16335=7f @16356=7f @16310=7f "
+                       "@102820=be @102824=01 @102825=02 @102826=05 @102827=03");
+    const QList<QPair<QString, int>> views{{QStringLiteral("system_settings"), SystemWindows::MenuAbout},
+                                           {QStringLiteral("system_generator_sine"), SystemWindows::MenuSignal},
+                                           {QStringLiteral("system_talkback"), SystemWindows::MenuTalkback}};
+    for (const auto& view : views) {
+        QVERIFY(gallery::shootInLanguages(page(), view.first, [this, &view] {
+            page()->setText();
+            page()->setView(view.second);
+        }));
+    }
+    ImageNotation::set("@16308=02");
+    QVERIFY(gallery::shootInLanguages(page(), QStringLiteral("system_generator_noise"), [this] {
+        page()->setText();
+        page()->setView(SystemWindows::MenuSignal);
+    }));
+}
+
+QTEST_MAIN(SystemPageTest)
+#include "test_systemwindows.moc"
