@@ -443,7 +443,8 @@ void EndToEndTest::generatorOutputTappedOnTheSystemPage()
     auto* page = window()->findChild<SystemWindows*>(QStringLiteral("page_SYS"));
     QVERIFY(page);
     QTRY_COMPARE_WITH_TIMEOUT(window()->visiblePage(), static_cast<QWidget*>(page), kWaitMs);
-    page->setView(SystemWindows::MenuSignal);
+    touch::tap(page->findChild<QToolButton*>(QStringLiteral("toolButton_Signal")));
+    QCOMPARE(page->currentMenu(), int(SystemWindows::MenuSignal));
     auto* aux4 = page->findChild<QToolButton*>(QStringLiteral("toolButton_SIG_AUX4"));
     QVERIFY(aux4);
     const auto cleanup = qScopeGuard([this, page] {

@@ -397,7 +397,8 @@ void MainWindowTest::everyPageIsConnectedRoutedAndFedFromTheTable_data()
                         const QStringList& fed, bool analyser) {
         QTest::newRow(page) << QString::fromLatin1(page) << title << channel << connected << fed << analyser;
     };
-    // The input page comes up on its set-up sub-page, which shows no analyser.
+    // The input page comes up on its set-up sub-page and the system page on
+    // About: neither shows an analyser.
     row("Input", -1, {1, 2}, copied, channelPage, false);
     row("Digital", -1, {2, 0}, cleared, channelPage, true);
     row("Stereo", -1, {3, 1}, cleared, channelPage, true);
@@ -407,7 +408,7 @@ void MainWindowTest::everyPageIsConnectedRoutedAndFedFromTheTable_data()
     row("Dca", -1, {11, 2}, named, {"onHandleUI"}, false);
     row("Matrix", -1, {6, 2}, named, {"onHandleUI", "updateLevel"}, false);
     row("Overview", MainWindow::TitleHome, {1, 2}, edits, {"onHandleLevel", "onHandleUI"}, false);
-    row("System", MainWindow::TitleSystem, {15, 0}, edits, {"onHandleUI", "spectrumChanged"}, true);
+    row("System", MainWindow::TitleSystem, {15, 0}, edits, {"onHandleUI", "spectrumChanged"}, false);
     row("Player", MainWindow::TitlePlayer, {12, 0}, edits, {"onHandleUI"}, false);
     row("Scenes", MainWindow::TitleScenes, {1, 2}, {}, {}, false);
     row("Level", MainWindow::TitleLevel, {1, 2}, edits, {"updateLevel"}, false);

@@ -23,6 +23,7 @@
 #include "devices/controlcore.h"
 #include "devices/device_metatypes.h"
 #include "devices/tqrecorddata.h"
+#include "setup/systemwindows.h"
 #include "storage/settings_files.h"
 
 #include <QDeadlineTimer>
@@ -290,7 +291,11 @@ void StartupTest::theAnalyserRunsWhileItsSpectrumIsInFront()
     QVERIFY(window->isOverviewActive());
     QTRY_VERIFY_WITH_TIMEOUT(!capture->isSpectrumWanted(), 30000);
 
+    // The system page only once its analyser view is up.
     window->onCtlPageSwitch(MainWindow::TitleSystem);
+    auto* systemPage = window->findChild<SystemWindows*>(QStringLiteral("page_SYS"));
+    QVERIFY(systemPage);
+    systemPage->setView(SystemWindows::MenuAnalyser);
     QTRY_VERIFY_WITH_TIMEOUT(capture->isSpectrumWanted(), 30000);
 }
 
