@@ -166,9 +166,6 @@ private:
     void waitForTheStartStep(const QByteArray& storedMutes);
     void expectKeysOpenAndFramesAcknowledged();
     void stopWith(int signalNumber);
-    // Acknowledges every request the peer has been sent so far; true when
-    // one of them carries the payload bytes.
-    bool peerReceivedRequest(UdpPeer* peer, const QByteArray& payload);
 
     TestEnvironment env;
     std::unique_ptr<DeviceHarness> harness;
@@ -176,7 +173,6 @@ private:
     QProcess console;
     QByteArray consoleLog;          // the child's standard error so far
     QByteArray consoleOutput;       // and its standard output
-    int peerDatagramsAcknowledged = 0;
 };
 
 void ConsoleProcessTest::initTestCase()
@@ -205,7 +201,6 @@ void ConsoleProcessTest::init()
     boards = ConsoleBoards::standUp(*harness);
     consoleLog.clear();
     consoleOutput.clear();
-    peerDatagramsAcknowledged = 0;
 }
 
 void ConsoleProcessTest::cleanup()
@@ -300,22 +295,6 @@ void ConsoleProcessTest::stopWith(int signalNumber)
         QVERIFY2(!consoleLog.contains(report), report);
 }
 
-bool ConsoleProcessTest::peerReceivedRequest(UdpPeer* peer, const QByteArray& payload)
-{
-    const QList<UdpPeer::Datagram> datagrams = peer->received();
-    bool found = false;
-    for (int i = 0; i < datagrams.size(); ++i) {
-        const QByteArray& data = datagrams.at(i).data;
-        if (!data.startsWith(QByteArray::fromHex("ad2156")) || data.size() < 7)
-            continue;
-        if (i >= peerDatagramsAcknowledged && data.at(3) != 0)
-            peer->send(QByteArray::fromHex("fd32e2") + data.mid(3, 1) + QByteArray::fromHex("0000"));
-        found = found || data.mid(6).contains(payload);
-    }
-    peerDatagramsAcknowledged = datagrams.size();
-    return found;
-}
-
 void ConsoleProcessTest::normalStartReachesTheHomePage()
 {
     start({});
@@ -402,8 +381,9 @@ void ConsoleProcessTest::aStopDuringARecallsFullStatePushEndsTheConsoleCleanly()
 
     UdpPeer* peer = harness->addUdpPeer(QStringLiteral("127.0.0.3"), 0, env.udpPort());
     QVERIFY(peer);
+    PeerRequestWatch requests(peer);
     peer->send(peerRequest(1, QByteArray::fromHex("f001")));                   // connect
-    QVERIFY2(waitUntil([&] { return peerReceivedRequest(peer, QByteArray::fromHex("f1f07f")); }, kWaitMs),
+    QVERIFY2(waitUntil([&] { return requests.received(QByteArray::fromHex("f1f07f")); }, kWaitMs),
              "the console did not take the peer");
 
     // The boards read at their line's rate, as on the console: the push
@@ -411,12 +391,12 @@ void ConsoleProcessTest::aStopDuringARecallsFullStatePushEndsTheConsoleCleanly()
     harness->line(QStringLiteral("GAIN_FX_FD"))->setPacedReading(true);
     peer->send(peerRequest(2, QByteArray::fromHex("f30105")));                 // recall user mode 5
     // The load begins (the peers' first notice), then the push is queued.
-    QVERIFY2(waitUntil([&] { return peerReceivedRequest(peer, QByteArray::fromHex("f1007e")); }, kWaitMs),
+    QVERIFY2(waitUntil([&] { return requests.received(QByteArray::fromHex("f1007e")); }, kWaitMs),
              "the recall did not begin");
     stopWith(SIGTERM);
 
     // Stopped in the middle: the console never said it was ready again.
-    QVERIFY(!peerReceivedRequest(peer, QByteArray::fromHex("f1007f")));
+    QVERIFY(!requests.received(QByteArray::fromHex("f1007f")));
 }
 
 // A far end that goes away while the console writes to it: the LED device's

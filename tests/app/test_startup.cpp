@@ -149,25 +149,6 @@ bool pollUntil(const std::function<bool()>& condition, int timeoutMs)
     return true;
 }
 
-// Whether a peer received a request of the console whose payload holds
-// bytes. Each request is acknowledged once, as a peer app does, so the
-// console keeps the peer; *acknowledged counts the datagrams looked at.
-bool receivedRequestWith(UdpPeer* peer, const QByteArray& bytes, int* acknowledged)
-{
-    const QList<UdpPeer::Datagram> datagrams = peer->received();
-    bool found = false;
-    for (int i = 0; i < datagrams.size(); ++i) {
-        const QByteArray& data = datagrams.at(i).data;
-        if (!data.startsWith(QByteArray::fromHex("ad2156")) || data.size() < 7)
-            continue;
-        if (i >= *acknowledged && data.at(3) != 0)
-            peer->send(QByteArray::fromHex("fd32e2") + data.mid(3, 1) + QByteArray::fromHex("0000"));
-        found = found || data.mid(6).contains(bytes);
-    }
-    *acknowledged = datagrams.size();
-    return found;
-}
-
 bool receivedDatagram(const UdpPeer* peer, const QByteArray& data)
 {
     const QList<UdpPeer::Datagram> datagrams = peer->received();
@@ -585,9 +566,8 @@ void StartupTest::aPeerThatConnectsBeforeTheWindowIsRegistered()
     QVERIFY(beforeTheWindow.ran());
     QVERIFY(receivedDatagram(peer, connectAcknowledged));
     // Registered: the console tells the peer it is accepted...
-    int acknowledged = 0;
-    QVERIFY(waitUntil([&] { return receivedRequestWith(peer, QByteArray::fromHex("01f1f07f"), &acknowledged); },
-                      kWaitMs));
+    PeerRequestWatch requests(peer);
+    QVERIFY(waitUntil([&] { return requests.received(QByteArray::fromHex("01f1f07f")); }, kWaitMs));
 
     // ...and applies what the peer asks.
     const QByteArray mute = QByteArray(1, 1) + char(comCon::ControlToData(CTL_MUTE)) + QByteArray::fromHex("01037f");

@@ -22,9 +22,8 @@
 // meets it) and to its reference ("..._to_reference").
 
 #include "busy_console.h"
-#include "gui_thread_load.h"
 #include "percentile.h"
-#include "testenvironment.h"
+#include "shown_main_window.h"
 
 #include "app/mainwindow.h"
 #include "core/comcon_image_access.h"
@@ -69,31 +68,14 @@ int pageModeOf(int page)
     return page < 5 ? 0 : (page < 8 ? 1 : 2);
 }
 
-struct ShownOverview {
-    TestEnvironment env;
-    MainWindow window;
+struct ShownOverview : bench::ShownMainWindow {
     SelectView* overview = nullptr;
-    int step = 0;
-    bool levelsMoving = false;
 
-    ShownOverview()
+    ShownOverview() : ShownMainWindow(fillImage, "vevoro.*.debug=false")
     {
-        // The console runs without its debug lines.
-        QLoggingCategory::setFilterRules(QStringLiteral("vevoro.*.debug=false"));
-        fillImage();
-        comCon::BaseWindows = &window;
         overview = window.findChild<SelectView*>(QStringLiteral("page_select"));
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
-            qWarning("The main window was never exposed; the figures paint nothing.");
         // The logo covers the pages until a channel is selected.
         window.showMainBackground(false);
-        // New levels right after each refresh, so every tick has a change
-        // to draw.
-        QObject::connect(window.meterTimer(), &QTimer::timeout, [this] {
-            if (levelsMoving)
-                bench::changeLevels(++step);
-        });
     }
 
     // Shows `page` with the second channel of its page selected, as a tap
@@ -110,17 +92,6 @@ struct ShownOverview {
     {
         QCoreApplication::processEvents();
         window.repaint();
-    }
-
-    // The GUI thread's share of one core while the event loop runs.
-    double shareOfCore(bool moving)
-    {
-        levelsMoving = moving;
-        window.meterTimer()->start();
-        const double share = bench::eventLoopShareOfCore(kRefreshRunMs);
-        window.meterTimer()->stop();
-        levelsMoving = false;
-        return share;
     }
 
     // A swipe from the neighbouring row of the selector to `page`: the press
@@ -164,13 +135,6 @@ struct ShownOverview {
         QMouseEvent event(type, pos, overview->mapToGlobal(pos), button, held, Qt::NoModifier);
         QApplication::sendEvent(overview, &event);
     }
-
-    double repaintMs()
-    {
-        const double before = bench::threadCpuSeconds();
-        window.repaint();
-        return (bench::threadCpuSeconds() - before) * 1e3;
-    }
 };
 
 // Made once and kept to the end of the process: the window must not outlive
@@ -192,8 +156,8 @@ void BM_OverviewPage(benchmark::State& state)
     double repaint = 0;
     for (auto _ : state) {
         shown.showPage(page);
-        still = shown.shareOfCore(false);
-        refresh = shown.shareOfCore(true);
+        still = shown.shareOfCore(false, kRefreshRunMs);
+        refresh = shown.shareOfCore(true, kRefreshRunMs);
 
         // Only the timed part of each swipe counts: the way to the
         // neighbouring page and the drag are set-up.
@@ -216,10 +180,7 @@ void BM_OverviewPage(benchmark::State& state)
             repaints.push_back(shown.repaintMs());
         repaint = bench::median(repaints);
     }
-    state.counters["refresh_share"] = refresh;
-    state.counters["still_share"] = still;
-    state.counters["refresh_to_goal"] = refresh / kRefreshGoalShare;
-    state.counters["refresh_to_reference"] = still > 0 ? refresh / still : 0;
+    bench::reportRefresh(state, refresh, still, kRefreshGoalShare);
     state.counters["swipe_ms"] = swipe;
     state.counters["swipe_fill_ms"] = fill;
     state.counters["repaint_ms"] = repaint;

@@ -22,9 +22,8 @@
 // meets it) and to its reference ("..._to_reference").
 
 #include "busy_console.h"
-#include "gui_thread_load.h"
 #include "percentile.h"
-#include "testenvironment.h"
+#include "shown_main_window.h"
 
 #include "app/mainwindow.h"
 #include "channels/channelpageframe.h"
@@ -92,29 +91,9 @@ void fillImage()
     bench::changeLevels(0);
 }
 
-struct ShownWindow {
-    TestEnvironment env;
-    MainWindow window;
-    int step = 0;
-    bool levelsMoving = false;
-
-    ShownWindow()
-    {
-        // The console runs without its debug and echo lines.
-        QLoggingCategory::setFilterRules(QStringLiteral("vevoro.*.debug=false\nvevoro.*.info=false"));
-        fillImage();
-        comCon::BaseWindows = &window;
-        window.meterTimer()->stop();
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
-            qWarning("The main window was never exposed; the figures paint nothing.");
-        // New levels right after each refresh, so every tick has a change
-        // to draw.
-        QObject::connect(window.meterTimer(), &QTimer::timeout, [this] {
-            if (levelsMoving)
-                bench::changeLevels(++step);
-        });
-    }
+struct ShownWindow : bench::ShownMainWindow {
+    // The console runs without its debug and echo lines.
+    ShownWindow() : ShownMainWindow(fillImage, "vevoro.*.debug=false\nvevoro.*.info=false") {}
 
     // Back on the overview, with another channel selected than the row's,
     // painted: where the operator opens a page from.
@@ -176,24 +155,6 @@ struct ShownWindow {
         const double done = bench::threadCpuSeconds();
         return inFront(row) ? (done - before) * 1e3 : -1;
     }
-
-    double repaintMs()
-    {
-        const double before = bench::threadCpuSeconds();
-        window.repaint();
-        return (bench::threadCpuSeconds() - before) * 1e3;
-    }
-
-    // The GUI thread's share of one core while the event loop runs.
-    double shareOfCore(bool moving)
-    {
-        levelsMoving = moving;
-        window.meterTimer()->start();
-        const double share = bench::eventLoopShareOfCore(kRefreshRunMs);
-        window.meterTimer()->stop();
-        levelsMoving = false;
-        return share;
-    }
 };
 
 // Made once and kept to the end of the process: the window must not outlive
@@ -230,17 +191,14 @@ void BM_Page(benchmark::State& state)
             repaints.push_back(shown.repaintMs());
         repaint = bench::median(repaints);
 
-        still = shown.shareOfCore(false);
-        refresh = shown.shareOfCore(true);
+        still = shown.shareOfCore(false, kRefreshRunMs);
+        refresh = shown.shareOfCore(true, kRefreshRunMs);
     }
     state.counters["open_ms"] = open;
     state.counters["repaint_ms"] = repaint;
     state.counters["open_to_goal"] = open / kFrameMs;
     state.counters["open_to_reference"] = repaint > 0 ? open / repaint : 0;
-    state.counters["refresh_share"] = refresh;
-    state.counters["still_share"] = still;
-    state.counters["refresh_to_goal"] = refresh / kRefreshGoalShare;
-    state.counters["refresh_to_reference"] = still > 0 ? refresh / still : 0;
+    bench::reportRefresh(state, refresh, still, kRefreshGoalShare);
 }
 
 } // namespace

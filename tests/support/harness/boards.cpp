@@ -61,9 +61,8 @@ int DspBoard::frameLength(const QByteArray& buffer) const
 
 QByteArray DspBoard::acknowledgement(const QByteArray& frame) const
 {
-    if (!frame.startsWith(hexBytes("ad2156")) || frame[3] == 0)
-        return {};
-    return hexBytes("fd32e2") + frame.mid(3, 1) + hexBytes("0000");
+    // The DSP board speaks the peers' frames.
+    return PcPeer::acknowledgementOf(frame);
 }
 
 QList<QByteArray> DspBoard::answers(const QByteArray& frame) const
@@ -253,6 +252,11 @@ int PcPeer::frameLength(const QByteArray& buffer) const
 
 QByteArray PcPeer::acknowledgement(const QByteArray& frame) const
 {
+    return acknowledgementOf(frame);
+}
+
+QByteArray PcPeer::acknowledgementOf(const QByteArray& frame)
+{
     if (!frame.startsWith(hexBytes("ad2156")) || frame[3] == 0)
         return {};
     return hexBytes("fd32e2") + frame.mid(3, 1) + hexBytes("0000");
@@ -266,6 +270,25 @@ QByteArray PcPeer::request(quint8 serial, const QByteArray& payload)
     frame.append(char((length >> 8) & 0xFF));
     frame.append(char(length & 0xFF));
     return frame + payload + QByteArray(1, char(byteSum(payload)));
+}
+
+bool PeerRequestWatch::received(const QByteArray& payload)
+{
+    const QList<UdpPeer::Datagram> datagrams = m_peer->received();
+    bool found = false;
+    for (int i = 0; i < datagrams.size(); ++i) {
+        const QByteArray& data = datagrams.at(i).data;
+        if (!data.startsWith(hexBytes("ad2156")) || data.size() < 7)
+            continue;
+        if (i >= m_acknowledged) {
+            const QByteArray acknowledgement = PcPeer::acknowledgementOf(data);
+            if (!acknowledgement.isEmpty())
+                m_peer->send(acknowledgement);
+        }
+        found = found || data.mid(6).contains(payload);
+    }
+    m_acknowledged = datagrams.size();
+    return found;
 }
 
 CentralController::CentralController() : SimulatedBoard(QStringLiteral("central controller")) {}

@@ -41,6 +41,8 @@
 #include <map>
 #include <memory>
 
+class UdpPeer;
+
 // Length of a frame with a fixed header whose total size is known once
 // `known` bytes are there: -1 not this header, 0 wait, else the size.
 int framedLength(const QByteArray& buffer, const QByteArray& header, int known,
@@ -161,6 +163,22 @@ public:
     // A request as a peer sends it: AD 21 56 s LL payload sum, LL counting
     // the payload and the sum.
     static QByteArray request(quint8 serial, const QByteArray& payload);
+    // FD 32 E2 s 00 00 for a request with a serial; empty for serial 0 and
+    // anything else.
+    static QByteArray acknowledgementOf(const QByteArray& frame);
+};
+
+// The console's requests as a UDP peer receives them: each one not looked at
+// before is acknowledged, as a peer app does so the console keeps it.
+class PeerRequestWatch {
+public:
+    explicit PeerRequestWatch(UdpPeer* peer) : m_peer(peer) {}
+    // True when a request so far carries `payload` in its body.
+    bool received(const QByteArray& payload);
+
+private:
+    UdpPeer* m_peer;
+    int m_acknowledged = 0;   // datagrams already answered
 };
 
 class CentralController : public SimulatedBoard {
