@@ -107,7 +107,11 @@ private:
     DeviceHarness* m_harness = nullptr;
     LoadingBoard* m_board = nullptr;
     int m_fd = -1;
-    int m_answerTimeoutMs = 60;                     // a short frame takes ~12 ms
+    // The board's answers wait on a loaded machine: only a test whose board
+    // stays silent shortens the waits, so a late answer never resends a frame.
+    static constexpr int GenerousTimeoutMs = 5000;
+    int m_answerTimeoutMs = GenerousTimeoutMs;
+    int m_startTimeoutMs = GenerousTimeoutMs;
     QList<QPair<int, QString>> m_statuses;
 };
 
@@ -123,7 +127,8 @@ void DspUpdateTest::init()
     cfmakeraw(&raw);
     QVERIFY(tcsetattr(m_fd, TCSANOW, &raw) == 0);
     m_statuses.clear();
-    m_answerTimeoutMs = 60;
+    m_answerTimeoutMs = GenerousTimeoutMs;
+    m_startTimeoutMs = GenerousTimeoutMs;
 }
 
 void DspUpdateTest::cleanup()
@@ -138,7 +143,7 @@ int DspUpdateTest::runUpdate(DspFirmwareUpdate* given)
 {
     DspFirmwareUpdate own;
     DspFirmwareUpdate* update = given ? given : &own;
-    update->setTiming({m_answerTimeoutMs, 40, 0, 0});
+    update->setTiming({m_answerTimeoutMs, m_startTimeoutMs, 0, 0});
     connect(update, &DspFirmwareUpdate::sigDspUpdateStatus, this,
             [this](int status, const QString& name) { m_statuses << qMakePair(status, name); });
     return update->runUpdate(m_fd);
@@ -187,8 +192,6 @@ void DspUpdateTest::loaderImageInFramesOf4096()
 {
     const QByteArray image = imageBytes(8192);
     QVERIFY(m_env->writeFile("/udisk/_updateSystem/VEVORO-images/VEVORO-21565-2.ldr", image));
-    // A 4103-byte frame takes 356 ms at the line's 115200 baud.
-    m_answerTimeoutMs = 2000;
     QCOMPARE(runUpdate(), 100);
     const QList<QByteArray> frames = m_board->frames();
     QCOMPARE(frames.count(), 2);                    // no end frame for a loader
@@ -204,7 +207,7 @@ void DspUpdateTest::staleAnswerIsSentAgainAfterTheTimeOut()
     QElapsedTimer timer;
     timer.start();
     QCOMPARE(runUpdate(), 100);
-    QVERIFY(timer.elapsed() >= 60);                 // waited out the answer time
+    QVERIFY(timer.elapsed() >= m_answerTimeoutMs);  // waited out the answer time
     const QList<QByteArray> data = m_board->dataFrames();
     QCOMPARE(data.count(), 4);
     QCOMPARE(data[1], data[2]);                     // frame 2 went out twice
@@ -249,6 +252,9 @@ void DspUpdateTest::silentBoardFailsTheUpdate()
 {
     QVERIFY(m_env->writeFile("/udisk/_updateSystem/VEVORO-images/VEVORO-DSP.bin", imageBytes(10)));
     m_board->answerStart = false;
+    // Nothing will come: short waits.
+    m_startTimeoutMs = 40;
+    m_answerTimeoutMs = 60;
     QCOMPARE(runUpdate(), -10);
     QCOMPARE(m_board->frameCount(), 5);             // five start commands, no data
     QCOMPARE(m_statuses.at(m_statuses.count() - 2), qMakePair(-1, QStringLiteral("DSP")));
@@ -258,6 +264,8 @@ void DspUpdateTest::silentBoardFailsTheUpdate()
     init();
     QVERIFY(m_env->writeFile("/udisk/_updateSystem/VEVORO-images/VEVORO-DSP.bin", imageBytes(10)));
     m_board->setAcknowledging(false);
+    m_startTimeoutMs = 40;
+    m_answerTimeoutMs = 60;
     QCOMPARE(runUpdate(), -10);
 }
 
