@@ -6,8 +6,9 @@
 //
 // Two figures per row:
 // - Opening it: from the echo that brings it to the front (a selection
-//   naming the sub-page, or a title button) to the end of the window's forced
-//   repaint, the page's fill included ("open_ms", median). Goal: one frame
+//   naming the sub-page, or a title button and then the page's own button
+//   for a sub-page behind one) to the end of the window's forced repaint,
+//   the page's fill included ("open_ms", median). Goal: one frame
 //   at 60 Hz, 16.7 ms. Reference: the same forced repaint with the page
 //   already in front and nothing changed ("repaint_ms"). Both are the GUI
 //   thread's CPU time: nothing on the way waits for another thread, and on a
@@ -32,6 +33,7 @@
 #include "core/comcon_tables.h"
 #include "core/comcon_state.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLoggingCategory>
 #include <QTest>
@@ -51,18 +53,20 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 
 // A page or sub-page and how the operator brings it up: selecting `channel`
 // with the sub-page code `subPage` (the echo of the selection opens it), or,
-// for a page of a title button, pressing `title`. `page` is its name in the
-// main window's page table, checked once it is in front.
+// for a page of a title button, pressing `title`, then the page's own button
+// `entry` when the sub-page has one. `page` is its name in the main window's
+// page table, checked once it is in front.
 struct Row {
     const char* name;
     const char* page;
     unionCH channel;
     int subPage;
     int title;
+    const char* entry = nullptr;
 };
 
 const Row kRows[] = {
-    // name              page      channel     sub-page                         title
+    // name              page      channel     sub-page                         title                    entry
     {"input/setup",      "Input",  {1, 4},     ChannelPageFrame::SetupPage,     -1},
     {"input/gate",       "Input",  {1, 4},     ChannelPageFrame::GatePage,      -1},
     {"input/eq",         "Input",  {1, 4},     ChannelPageFrame::EqPage,        -1},
@@ -71,6 +75,9 @@ const Row kRows[] = {
     {"meter_bridge",     "Level",  {},         0,                               MainWindow::TitleLevel},
     {"dca/2",            "Dca",    {11, 1},    0,                               -1},
     {"matrix/3",         "Matrix", {6, 2},     0,                               -1},
+    {"system/about",     "System", {},         0,                               MainWindow::TitleSystem},
+    {"system/generator", "System", {},         0,                               MainWindow::TitleSystem, "toolButton_Signal"},
+    {"system/talkback",  "System", {},         0,                               MainWindow::TitleSystem, "toolButton_Talkback"},
 };
 
 // A console in use: every channel has something to show.
@@ -111,12 +118,20 @@ struct ShownWindow : bench::ShownMainWindow {
         settle();
     }
 
-    void open(const Row& row)
+    // False when the row's entry button is not on the page.
+    bool open(const Row& row)
     {
         if (row.title >= 0)
             window.ctlPageSwitch(row.title);
         else
             echo(CTL_SELECT_CH, row.channel, row.subPage);
+        if (!row.entry)
+            return true;
+        auto* entry = window.visiblePage()->findChild<QAbstractButton*>(QLatin1String(row.entry));
+        if (!entry)
+            return false;
+        entry->click();
+        return true;
     }
 
     // The echo of a selection as the control core hands it to the window.
@@ -150,10 +165,10 @@ struct ShownWindow : bench::ShownMainWindow {
     {
         leave(row);
         const double before = bench::threadCpuSeconds();
-        open(row);
+        const bool opened = open(row);
         window.repaint();
         const double done = bench::threadCpuSeconds();
-        return inFront(row) ? (done - before) * 1e3 : -1;
+        return opened && inFront(row) ? (done - before) * 1e3 : -1;
     }
 };
 
