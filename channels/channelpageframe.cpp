@@ -8,12 +8,20 @@
 #include "core/comcon_image_access.h"
 #include "core/comcon_surface_state.h"
 #include "core/comcon_tables.h"
+#include "core/comcon_text.h"
+#include "core/control_fields.h"
 #include "devices/comcon_surface.h"
 #include "eq/compview.h"
 #include "eq/gateview.h"
 #include "eq/peqview5.h"
 #include "strips/stripitem.h"
+#include "widgets/button_styles.h"
+#include "widgets/channelnaming.h"
+#include "widgets/cs_slider.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QLabel>
 #include <QStackedWidget>
 #include <QTabWidget>
 
@@ -328,4 +336,312 @@ void ChannelPageFrame::moveEvent(QMoveEvent* event)
 {
     Q_UNUSED(event)
     registerTouchAreas(true);
+}
+
+// --- send columns ----------------------------------------------------------------
+
+namespace {
+
+// What a press on a send fader of each family aims the encoder at, and the
+// sends-on-faders mode in which it also moves the faders to its bus.
+struct SendFamily {
+    unsigned char busType;
+    int encoderType;
+    bool controlIsId;   // the effect sends give their id, the others the bus number
+    int faderMode;      // -1: the faders never carry this family
+};
+
+const SendFamily* sendFamily(unsigned char busType)
+{
+    static const SendFamily families[] = {
+        {CHANNEL_FX, ChannelPageFrame::EncoderFxSend, true, comCon::FADER_FX_SENDS},
+        {CHANNEL_AUX, ChannelPageFrame::EncoderAuxSend, false, comCon::FADER_AUX_SENDS},
+        {CHANNEL_SLAVE_A_AUX, ChannelPageFrame::EncoderAuxSend, false, -1},
+        {CHANNEL_SLAVE_B_AUX, ChannelPageFrame::EncoderAuxSend, false, -1},
+        {CHANNEL_MATRIX, ChannelPageFrame::EncoderMatrixSend, false, -1},
+    };
+    for (const SendFamily& family : families) {
+        if (family.busType == busType)
+            return &family;
+    }
+    return nullptr;
+}
+
+// The send ids in the order a caption refresh walks them: AUX, effect,
+// expansion A, expansion B.
+struct IdRun {
+    int first;
+    int count;
+};
+constexpr IdRun kRefreshOrder[] = {{21, 12}, {19, 2}, {50, 8}, {74, 8}};
+
+} // namespace
+
+void ChannelPageFrame::addSendColumns(const QVector<SendColumn>& columns)
+{
+    for (const SendColumn& column : columns) {
+        const int id = column.id;
+        m_sendFaders.insert(id, column.fader);
+        m_levelLabels.insert(id, column.level);
+        m_sendFocus.add(id, column.fader);
+        PageStyle::setSendFaderScale(column.fader);
+        const bool matrix = ChDataToMsgData(id).type == CHANNEL_MATRIX;
+        connect(column.fader, &CS_Slider::sliderMoved, this, [this, id, matrix] {
+            if (matrix)
+                onSliderValueMatrixChange(id);
+            else
+                all_SliderValue_slot(id);
+        });
+        connect(column.fader, &CS_Slider::sliderPressed, this, [this, id, matrix] {
+            if (matrix)
+                onMatrixSliderPress(id);
+            else
+                all_SliderPress_slot(id);
+        });
+        if (column.prePost) {
+            m_prePost.insert(id, column.prePost);
+            addSendButton(id, column.prePost);
+        }
+    }
+}
+
+void ChannelPageFrame::addSendButton(int id, QAbstractButton* button)
+{
+    if (!m_sendButtons) {
+        m_sendButtons = new QButtonGroup(this);
+        m_sendButtons->setExclusive(false);
+        connect(m_sendButtons, &QButtonGroup::idClicked, this, &ChannelPageFrame::allButtonSlot);
+    }
+    m_sendButtons->addButton(button, id);
+}
+
+unsigned char* ChannelPageFrame::sendByte(unionCH to, bool prePost) const
+{
+    unsigned char* record = PageEdit::channelRecordBytes(CurrentCH);
+    if (!record || comCon::checkedChannelIndex(to) < 0)
+        return nullptr;
+    if (to.type == CHANNEL_MATRIX)
+        return prePost ? nullptr : PageEdit::sendLevelByte(CurrentCH, to);
+    MessageCtl send;
+    send.CH = CurrentCH;
+    send.CH2 = to;
+    const int kind = prePost ? CTL_SEND_SW : to.type == CHANNEL_FX ? CTL_TO_FX_VOL : CTL_TO_AUX_VOL;
+    const comCon::FieldSpan span = comCon::controlFieldSpan(kind, send);
+    return span.valid() ? record + span.offset : nullptr;
+}
+
+int ChannelPageFrame::sendLevelKind(unionCH) const
+{
+    return CTL_SEND_TO_CH;
+}
+
+void ChannelPageFrame::setSliderValue(int id, int level)
+{
+    CS_Slider* fader = m_sendFaders.value(id);
+    if (!fader)
+        return;
+    if (id == 21 || id == 22)
+        qCDebug(lcChannels) << "setSliderValue" << id << level;
+    fader->setValue(level);
+    if (QLabel* label = m_levelLabels.value(id))
+        label->setText(QString_Vol(level));
+}
+
+int ChannelPageFrame::ToAuxValue(int id) const
+{
+    const CS_Slider* fader = m_sendFaders.value(id);
+    return fader ? fader->value() : 0;
+}
+
+QString ChannelPageFrame::prePostText(bool pre, int language)
+{
+    switch (language) {
+    case 0: return pre ? QStringLiteral("Pre") : QStringLiteral("Post");
+    case 1:
+    case 2: return pre ? QStringLiteral("推子前") : QStringLiteral("推子后");
+    default: return QString();
+    }
+}
+
+void ChannelPageFrame::setPostText(int id, int value)
+{
+    QAbstractButton* button = m_prePost.value(id);
+    if (!button)
+        return;
+    button->setText(prePostText(value != 0, comCon::SysData.language));
+    setPostStyle(id, QLatin1String(value != 0 ? comCon::StyleOn : comCon::StyleOff));
+}
+
+void ChannelPageFrame::setPostStyle(int id, const QString& style)
+{
+    comCon::setStyleSheetIfChanged(m_prePost.value(id), style);
+}
+
+void ChannelPageFrame::refreshSendTexts()
+{
+    for (const IdRun& run : kRefreshOrder) {
+        for (int id = run.first; id < run.first + run.count; ++id) {
+            const unionCH to = ChDataToMsgData(id);
+            if (m_prePost.contains(id)) {
+                if (const unsigned char* prePost = sendByte(to, true))
+                    setPostText(id, *prePost);
+            }
+            if (m_sendFaders.contains(id)) {
+                if (const unsigned char* level = sendByte(to))
+                    setSliderValue(id, *level);
+            }
+        }
+    }
+}
+
+void ChannelPageFrame::all_SliderValue_slot(int id)
+{
+    CS_Slider* fader = m_sendFaders.value(id);
+    const unionCH to = ChDataToMsgData(id);
+    unsigned char* level = fader ? sendByte(to) : nullptr;
+    if (!level)
+        return;
+    *level = static_cast<unsigned char>(fader->value());
+    sendSignal(sendLevelKind(to), CurrentCH, to);
+}
+
+void ChannelPageFrame::onSliderValueMatrixChange(int id)
+{
+    CS_Slider* fader = m_sendFaders.value(id);
+    const unionCH to = ChDataToMsgData(id);
+    // Nothing while no channel is shown: sendByte finds no record.
+    unsigned char* level = fader && to.type == CHANNEL_MATRIX ? sendByte(to) : nullptr;
+    if (!level)
+        return;
+    *level = static_cast<unsigned char>(fader->value());
+    sendSignal(CTL_SEND_TO_CH, CurrentCH, to);
+}
+
+void ChannelPageFrame::all_SliderPress_slot(int id)
+{
+    const unionCH to = ChDataToMsgData(id);
+    const SendFamily* family = sendFamily(to.type);
+    if (!m_sendFaders.contains(id) || !family)
+        return;
+    m_sendFocus.select(id);
+    // The click type first: it clears the focus channels.
+    comCon::setClickParam(family->encoderType, family->controlIsId ? id : to.num);
+    comCon::setClickCH(CurrentCH, to);
+    // The faders follow the pressed bus only when they carry its family, and
+    // never while the right bank shows DCAs: an AUX press while they carry
+    // effect sends would aim them at effect returns that do not exist.
+    StrGlobal& global = comCon::global();
+    if (family->faderMode >= 0 && global.faderMode == family->faderMode && global.rightBankMode != comCon::RIGHT_DCA)
+        global.sendsBus = to.num;
+}
+
+void ChannelPageFrame::allButtonSlot(int id)
+{
+    const unionCH to = ChDataToMsgData(id);
+    if (to.type == CHANNEL_FX && comCon::checkedChannelIndex(to) >= 0) {
+        // Opens the effect return's page.
+        sendSignal(CTL_SELECT_CH, to.type, to.num, -1);
+        return;
+    }
+    unsigned char* prePost = m_prePost.contains(id) ? sendByte(to, true) : nullptr;
+    if (!prePost)
+        return;
+    comCon::Shift_SW(prePost);
+    sendSignal(CTL_SEND_SW, CurrentCH, to);
+}
+
+void ChannelPageFrame::toggleMain(int side)
+{
+    StrCH* record = PageEdit::channelRecord(CurrentCH);
+    if (!record)
+        return;
+    comCon::Shift_SW_Main(side == 0 ? &record->mainL : &record->mainR);
+    sendSignal(CTL_TO_MAIN, CurrentCH.type, CurrentCH.num, side);
+}
+
+// --- captions -------------------------------------------------------------------------
+
+template <class T>
+T* ChannelPageFrame::named(const QString& name) const
+{
+    return findChild<T*>(name);
+}
+
+const QVector<PageCaption>& ChannelPageFrame::sharedCaptions()
+{
+    if (!m_sharedCaptions.isEmpty())
+        return m_sharedCaptions;
+    struct Row {
+        const char* name;
+        const char* english;
+        const char* simplified;
+        const char* traditional;
+    };
+    static const Row rows[] = {
+        {"label_CH_Name_title", "  Channel name :", "  通道名称 :", "  通道名稱 :"},
+        {"label_CH_BaCl_title", "  Channel color :", "  通道颜色 :", "  通道顔色 :"},
+        {"toolButton_CH_Name_default", "Default", "默认", "默認"},
+        {"radioButton_color0", " Default", " 默认", " 默認"},
+        {"label_CHSet", "SETUP", "通道设置", "通道設置"},
+        {"tab_ToAux", "To AUX", "到辅助输出", "到輔助輸出"},
+        {"tab_Matrix", "To Matrix", "到矩阵", "到矩陣"},
+        {"tab_EXA_AUX", "To Expand A", "到接口箱A", "到接口箱A"},
+        {"tab_EXB_AUX", "To Expand B", "到接口箱B", "到接口箱B"},
+    };
+    for (const Row& row : rows) {
+        QWidget* widget = named<QWidget>(QLatin1String(row.name));
+        if (!widget)
+            continue;
+        // A send tab's caption sits on the tab bar; an expansion tab taken
+        // out keeps none.
+        const bool tab = QLatin1String(row.name).startsWith(QLatin1String("tab_"));
+        m_sharedCaptions.append({widget, QString::fromUtf8(row.english), QString::fromUtf8(row.simplified),
+                                 QString::fromUtf8(row.traditional), tab ? m_frame.tabs : nullptr});
+    }
+    for (int n = 1; n <= 8; ++n) {
+        if (QWidget* title = named<QWidget>(QStringLiteral("label_T_Matrix_%1").arg(n)))
+            m_sharedCaptions.append({title, QStringLiteral("Matrix%1").arg(n), QStringLiteral("矩阵%1").arg(n),
+                                     QStringLiteral("矩陣%1").arg(n)});
+    }
+    return m_sharedCaptions;
+}
+
+void ChannelPageFrame::SetText()
+{
+    if (auto* name = named<QAbstractButton>(QStringLiteral("toolButton_Key")))
+        name->setText(ChannelNaming::shownName(CurrentCH));
+    const int language = comCon::SysData.language;
+    PageCaptions::write(sharedCaptions(), language);
+    PageCaptions::write(ownCaptions(language), language);
+    writeTextTableCaptions();
+    refreshSendTexts();
+}
+
+void ChannelPageFrame::writeSendTitle()
+{
+    PageCaptions::setText(named<QWidget>(QStringLiteral("label_SEND")), comCon::set_text(47));
+}
+
+void ChannelPageFrame::writePanTitle()
+{
+    PageCaptions::setText(named<QWidget>(QStringLiteral("label_PAN_MAIN")),
+                          comCon::set_text(24) + QLatin1Char(' ') + comCon::set_text(11));
+}
+
+void ChannelPageFrame::writePhaseTitle()
+{
+    PageCaptions::setText(named<QWidget>(QStringLiteral("label_Phase")), comCon::set_text(23));
+}
+
+void ChannelPageFrame::writeAuxTitles()
+{
+    const QString aux = comCon::set_text(6);
+    const struct {
+        const char* prefix;
+        int count;
+    } rows[] = {{"label_A%1", 12}, {"label_EXA_A%1", 8}, {"label_EXB_A%1", 8}};
+    for (const auto& row : rows) {
+        for (int n = 1; n <= row.count; ++n)
+            PageCaptions::setText(named<QWidget>(QString::fromLatin1(row.prefix).arg(n)), aux + QString::number(n));
+    }
 }

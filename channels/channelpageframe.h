@@ -6,7 +6,10 @@
 // sends-on-faders mode that choosing a sub-page or a send tab drives, the
 // relays of the strip's mute, PFL and main buttons, the level and spectrum
 // hand-off, the encoder focus of the set-up buttons and send faders, the
-// expansion send tabs and the enlarged touch areas.
+// expansion send tabs and the enlarged touch areas; the send columns (a
+// fader, its level label and, for an AUX send, its pre/post button, each
+// known by its destination's ChannelIndex) with their encoder focus; and the
+// skeleton of the captions (SetText).
 //
 // A page builds its form, hands the frame its widgets with setUpFrame() and
 // adds only what differs: its set-up and sends sub-pages, its echo table and
@@ -19,17 +22,25 @@
 #include "channels/channels_log.h"
 
 #include "core/comcon_types.h"
+#include "widgets/pagecaptions.h"
 #include "widgets/pageedits.h"
 #include "widgets/pagestyles.h"
 #include "widgets/touchareafilter.h"
 
+#include <QHash>
 #include <QList>
+#include <QPointer>
+#include <QVector>
 #include <QWidget>
 
 class CompView;
+class CS_Slider;
 class FrequencySpectrum;
 class GateView;
 class PeqView5;
+class QAbstractButton;
+class QButtonGroup;
+class QLabel;
 class QStackedWidget;
 class QTabWidget;
 class QToolButton;
@@ -70,6 +81,27 @@ public:
     // The caption of the send tab holding `page`; nothing while it is out.
     void setTabItemText(QWidget* page, const QString& text);
 
+    // Every caption that follows the language and the channel shown: the
+    // name button, the literal captions of the language (0-2 only), the
+    // captions of the shared text table, then the send columns' pre/post
+    // captions and level texts.
+    void SetText();
+
+    // The send columns by id (the destination's ChannelIndex). Ids without a
+    // column change nothing.
+    // A stored level: the fader moves without announcing, the label shows
+    // its dB text.
+    void setSliderValue(int id, int level);
+    void setMatrixVol(int id, int level) { setSliderValue(id, level); }
+    // A pre/post byte: "Pre" in the on look for a non-zero byte, "Post" in
+    // the off look for 0 (no caption in a language other than 0-2).
+    void setPostText(int id, int value);
+    void setSliderStyle(int id, const QString& style) { m_sendFocus.setStyle(id, style); }
+    void setPostStyle(int id, const QString& style);
+    // The position of a send fader; 0 for an id without one.
+    int ToAuxValue(int id) const;
+    static QString prePostText(bool pre, int language);
+
 signals:
     void sigDataChange(SendType send, MessageCtl ctl);
     void sigNameChChange(TypeNumCH CH, QString name);
@@ -89,6 +121,17 @@ public slots:
 
     void on_toolButton_Left_clicked();
     void on_toolButton_Right_clicked();
+
+    // The send columns: a fader moved or pressed, a pre/post button tapped
+    // (its id).
+    void all_SliderValue_slot(int id);
+    void onSliderValueMatrixChange(int id);
+    void all_SliderPress_slot(int id);
+    void onMatrixSliderPress(int id) { all_SliderPress_slot(id); }
+    void allButtonSlot(int id);
+    // The main buttons toggle the channel's assignment (0 / 190).
+    void on_toolButton_Send_L_clicked() { toggleMain(0); }
+    void on_toolButton_Send_R_clicked() { toggleMain(1); }
 
 protected:
     // The frame's widgets in a page's form. A page without a gate leaves it
@@ -172,6 +215,49 @@ protected:
     // Reloads the strip from a copy of the record of `ch`.
     void initStrip(unionCH ch);
 
+    // One send column. `prePost` is null where the send has no pre/post
+    // switch (effect and matrix sends).
+    struct SendColumn {
+        int id;
+        CS_Slider* fader;
+        QLabel* level;
+        QAbstractButton* prePost;
+    };
+    // Registers the columns: each fader gets the send scale and the focus
+    // looks, its moves and presses reach the slots above; the pre/post
+    // buttons reach allButtonSlot.
+    void addSendColumns(const QVector<SendColumn>& columns);
+    // A further button of the send columns by id (the input page's effect
+    // return buttons); its taps reach allButtonSlot.
+    void addSendButton(int id, QAbstractButton* button);
+    // The record byte of the shown channel's send into `to`: its level, or
+    // with `prePost` its pre/post switch. Null when the shown channel has no
+    // record, `to` lies beyond its family (effect returns 0-1, AUX 0-11,
+    // expansion AUX 0-7, matrices 0-7) or the channel has no such send.
+    unsigned char* sendByte(unionCH to, bool prePost = false) const;
+    // The send kind a fader move announces; the input page's sends travel as
+    // CTL_SEND_TO_CH, the others' AUX sends as CTL_TO_AUX_VOL.
+    virtual int sendLevelKind(unionCH to) const;
+    // Step 4 of SetText: every registered send shows its pre/post caption
+    // and level text again (AUX, effect, expansion A, expansion B).
+    void refreshSendTexts();
+
+    // What SetText writes besides the shared rows: the page's own literal
+    // captions in `language` (0-2) and, whatever the language, its
+    // captions from the shared text table in the page's order.
+    virtual QVector<PageCaption> ownCaptions(int language) const
+    {
+        Q_UNUSED(language)
+        return {};
+    }
+    virtual void writeTextTableCaptions() {}
+    // Helpers for writeTextTableCaptions: "SEND", "MAIN Pan", "Phase" and
+    // the AUX and expansion AUX column titles.
+    void writeSendTitle();
+    void writePanTitle();
+    void writePhaseTitle();
+    void writeAuxTitles();
+
     // The enlarged touch areas; a page registers its table here, once at
     // construction and again on every move.
     virtual void registerTouchAreas(bool moved) = 0;
@@ -187,12 +273,23 @@ private:
     // Steps 1 to 4 of every sub-page choice: the strip marks the area, the
     // focus looks go, the encoder loses its target, the code is recorded.
     void beginSubPage(int num);
+    void toggleMain(int side);
+    // The literal captions every channel page shares, found by the object
+    // names the three forms share.
+    const QVector<PageCaption>& sharedCaptions();
+    template <class T>
+    T* named(const QString& name) const;
     // Fills and shows the sub-page of code `num` for `ch`.
     void showSubPage(unionCH ch, int num);
     void fillSubPage(unionCH ch, int code, StrCH& rec);
     QWidget* subPageWidget(int code) const;
 
     Frame m_frame{};
+    QHash<int, QPointer<QAbstractButton>> m_prePost;
+    QHash<int, QPointer<QLabel>> m_levelLabels;
+    QHash<int, QPointer<CS_Slider>> m_sendFaders;
+    QButtonGroup* m_sendButtons = nullptr;
+    QVector<PageCaption> m_sharedCaptions;
     PageEdit::EditLog m_editLog;
     PageEdit::EditLog m_echoLog;
 };

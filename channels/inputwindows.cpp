@@ -3,8 +3,9 @@
 #include "ui_inputwindows.h"
 
 #include "core/comcon_gate.h"
-#include "widgets/channelnaming.h"
+#include "core/comcon_text.h"
 #include "widgets/colourboxes.h"
+#include "widgets/copytargets.h"
 
 #include <QButtonGroup>
 
@@ -21,6 +22,11 @@ InputWindows::InputWindows(QWidget* parent)
                                 {ui->label_color1, ui->label_color2, ui->label_color3, ui->label_color4,
                                  ui->label_color5, ui->label_color6, ui->label_color7, ui->label_color8},
                                 this);
+    connect(m_colours->group(), &QButtonGroup::idClicked, this, &InputWindows::allButtonSlot_Color);
+    QList<QAbstractButton*> copyButtons;
+    for (int n = 1; n <= 16; ++n)
+        copyButtons << findChild<QAbstractButton*>(QStringLiteral("BUTTON_CH%1").arg(n));
+    m_copy = new CopyTargets(ui->widgetCopy_Move, copyButtons, CopyTargets::defaultOptions(), this);
     ui->widget_DELAY->setMaxMin(100, 0);
     for (SwitchButton* toggle : {ui->widget_48VSW, ui->widget_LinkSW}) {
         toggle->setSliderColor(QColor(40, 40, 40), QColor(0, 85, 255));
@@ -40,6 +46,7 @@ InputWindows::InputWindows(QWidget* parent)
     connect(SetButtonGroup, &QButtonGroup::idClicked, this, &InputWindows::all_Slider_slot);
     connect(ui->widget_48VSW, &SwitchButton::checkedChanged, this, &InputWindows::Button48VSW);
     connect(ui->widget_LinkSW, &SwitchButton::checkedChanged, this, &InputWindows::ButtonLinkSW);
+    setUpSends();
 
     // The form lists the matrix tab last; the page shows it after the AUX
     // sends, before the expansion tabs.
@@ -77,12 +84,6 @@ bool InputWindows::carriesSendsOnFaders(unionCH ch) const
     return ch.type == CHANNEL_INPUT;
 }
 
-void InputWindows::Init_CHSendPage()
-{
-    // The send faders, their labels and switch buttons are filled by the
-    // sends part of the page, which is not built yet.
-}
-
 void InputWindows::on_tabWidget_tabBarClicked(int index)
 {
     m_sendFocus.clear();
@@ -116,12 +117,57 @@ void InputWindows::registerTouchAreas(bool moved)
         m_touch.addTouchArea(send, QStringLiteral("click"), 0, -15, 0, 15);
 }
 
-void InputWindows::SetText()
+// --- texts -------------------------------------------------------------------------------
+
+QString InputWindows::linkCaption(unionCH ch, int language)
 {
-    ui->toolButton_Key->setText(ChannelNaming::shownName(CurrentCH));
+    static const PageCaption link{nullptr, QStringLiteral("  CH%1 <-> CH%2 Linked :"),
+                                  QStringLiteral("  通道%1 <-> 通道%2 联调 :"), QStringLiteral("  通道%1 <-> 通道%2 聯調 :")};
+    const QString format = link.text(language);
+    // Inputs link in pairs: 1 with 2, 3 with 4 ... 15 with 16.
+    return format.isNull() ? QString() : format.arg(ch.num + 1).arg((ch.num ^ 1) + 1);
+}
+
+QVector<PageCaption> InputWindows::ownCaptions(int language) const
+{
+    QVector<PageCaption> captions{
+        {ui->label_CH_Copy_title, QStringLiteral("  Copy to :"), QStringLiteral("  通道复制 :"), QStringLiteral("  通道複製 :")},
+        {ui->BUTTON_Copy, QStringLiteral("Copy"), QStringLiteral("复制"), QStringLiteral("複製")},
+        {ui->toolButton_Enter_Fx1, QStringLiteral("Edit"), QStringLiteral("进入"), QStringLiteral("進入")},
+        {ui->toolButton_Enter_Fx2, QStringLiteral("Edit"), QStringLiteral("进入"), QStringLiteral("進入")},
+        {ui->tab_ToFx, QStringLiteral("To FX"), QStringLiteral("到效果"), QStringLiteral("到效果"), ui->tabWidget},
+        {ui->label_Source, QStringLiteral("Source"), QStringLiteral("输入源"), QStringLiteral("輸入源")},
+        {ui->toolButton_CH_Clean, QStringLiteral("CH Reset"), QStringLiteral("通道重置"), QStringLiteral("通道重置")},
+    };
+    const QString link = linkCaption(CurrentCH, language);
+    captions.prepend({ui->label_CH_Link_title, link, link, link});
+    return captions;
+}
+
+void InputWindows::writeTextTableCaptions()
+{
     setSourceValue();
     ui->widget_Item->SetText();
+    ui->label_MF->setText(comCon::set_text(45));
+    ui->label_Delay->setText(comCon::set_text(50));
+    writePanTitle();
     ui->page_PEQ->setText();
     ui->page_COMP->setText();
     ui->page_GATE->setText();
+    writePhaseTitle();
+    // The copy targets are the channels of the shown input's own unit.
+    const char* prefix = CurrentCH.type == CHANNEL_INPUT           ? ""
+                         : CurrentCH.type == CHANNEL_SLAVE_A_INPUT ? "EXA-"
+                         : CurrentCH.type == CHANNEL_SLAVE_B_INPUT ? "EXB-"
+                                                                   : nullptr;
+    if (prefix) {
+        const QString channel = QLatin1String(prefix) + comCon::set_text(0);
+        for (int n = 1; n <= 16; ++n)
+            m_copy->group()->button(n - 1)->setText(channel + QString::number(n));
+    }
+    writeSendTitle();
+    const QString fx = comCon::set_text(5);
+    ui->label_FX1->setText(fx + QLatin1Char('1'));
+    ui->label_FX2->setText(fx + QLatin1Char('2'));
+    writeAuxTitles();
 }

@@ -11,13 +11,21 @@
 // feedback-suppressor, pan and delay buttons only aim the front-panel encoder
 // at their value, whose turns come back as echoes.
 //
+// The sends sub-page shows the sends to the two effect returns, the 12 AUX
+// buses, the 8 AUX buses of each expansion unit and the 8 matrices, the
+// pre/post switch of every AUX send and the main assignment; its faders hand
+// the encoder to the send they stand for and it mirrors the sends-on-faders
+// mode.
+//
 // Sources: inputwindows.cpp (construction, sub-page hooks, tabs, touch areas,
 // texts), inputwindows_echoes.cpp (incoming changes), inputwindows_setup.cpp
-// (the set-up sub-page).
+// (the set-up sub-page), inputwindows_identity.cpp (name, colour, copy and
+// reset), inputwindows_sends.cpp (the sends sub-page).
 
 #include "channels/channelpageframe.h"
 
 class ColourBoxes;
+class CopyTargets;
 class QButtonGroup;
 class Ui_InputWindows;
 
@@ -30,9 +38,6 @@ public:
     explicit InputWindows(QWidget* parent = nullptr);
     ~InputWindows() override;
 
-    // Captions that follow the language and the channel shown.
-    void SetText();
-
     // The set-up sub-page from the record; its value displays one by one.
     void Init_CHSetPage();
     void setSourceValue();
@@ -44,6 +49,18 @@ public:
     void Transform(int colour);
     // The sends sub-page from the record.
     void Init_CHSendPage();
+    // Shows the sends-on-faders mode: the fader of the bus the faders carry
+    // holds the encoder, its tab in front.
+    void FaderMode();
+
+    // The copy-target row of the set-up sub-page.
+    CopyTargets* copyTargets() const { return m_copy; }
+    void setCopy(int n);
+
+    // The link caption of an input in a language: its 1-based number and
+    // its partner's, never an expansion prefix; empty for a language other
+    // than 0-2.
+    static QString linkCaption(unionCH ch, int language);
 
     // The feedback-suppressor text: "OFF" for 0, "FB" and the number else.
     static QString setFebk(int n);
@@ -70,11 +87,20 @@ public slots:
     void on_toolButton_Source_clicked();
     void on_toolButton_Phase_clicked();
 
+    // Name, colour, copy and reset: the main window carries them out.
+    void on_toolButton_Key_clicked();
+    void on_toolButton_CH_Name_default_clicked();
+    void allButtonSlot_Color(int colour);
+    void on_toolButton_CH_Clean_clicked();
+    void on_BUTTON_Copy_clicked();
+
 protected:
     bool carriesSendsOnFaders(unionCH ch) const override;
     void initSetupPage() override { Init_CHSetPage(); }
     void initSendsPage() override { Init_CHSendPage(); }
     void registerTouchAreas(bool moved) override;
+    QVector<PageCaption> ownCaptions(int language) const override;
+    void writeTextTableCaptions() override;
 
 private:
     // Whether `ch` is a channel this page shows: a local or expansion input
@@ -117,6 +143,14 @@ private:
     void onMain(const MessageCtl& msg);
     void onMf(const MessageCtl& msg);
     void onDca(const MessageCtl& msg);
+    void onSendLevel(const MessageCtl& msg);
+    void onPrePost(const MessageCtl& msg);
+    void onAuxLevels(const MessageCtl& msg);
+    void onFxLevels(const MessageCtl& msg);
+    // The strip's send bar and the fader of send `to` from its level byte;
+    // nothing for a send the channel does not have.
+    void showSend(unionCH to);
+    void setUpSends();
 
     // The record of an input, and the record its gain and phantom power live
     // in; null for a channel that is no input with a record.
@@ -133,4 +167,5 @@ private:
     Ui_InputWindows* ui;
     QButtonGroup* SetButtonGroup;
     ColourBoxes* m_colours;
+    CopyTargets* m_copy;
 };

@@ -84,6 +84,10 @@ void InputWindows::onHandleUI(const MessageCtl& msg)
         {CTL_DCA_CLEAR, shown, &InputWindows::onDca},
         {CTL_DCA_CLEAR_EXA, shown, &InputWindows::onDca},
         {CTL_DCA_CLEAR_EXB, shown, &InputWindows::onDca},
+        {CTL_SEND_TO_CH, shown, &InputWindows::onSendLevel},
+        {CTL_SEND_SW, shown, &InputWindows::onPrePost},
+        {CTL_TO_AUX_VOL, shown, &InputWindows::onAuxLevels},
+        {CTL_TO_FX_VOL, shown, &InputWindows::onFxLevels},
     };
     routeUi(this, routes, msg, CurrentCH);
 }
@@ -337,4 +341,72 @@ void InputWindows::onComp(const MessageCtl& msg)
 void InputWindows::onSideChain(const MessageCtl& msg)
 {
     ui->page_COMP->onHandleUI(msg);
+}
+
+// --- sends -------------------------------------------------------------------------------------
+
+// A destination beyond its family or without a record has no byte here
+// (sendByte), so a stray bus number from a peer reads nothing.
+void InputWindows::showSend(unionCH to)
+{
+    const unsigned char* level = sendByte(to);
+    if (!level)
+        return;
+    const int id = MsgDataToChData(to);
+    ui->widget_Item->setprogressBarValue(id, *level);
+    setSliderValue(id, *level);
+}
+
+void InputWindows::onSendLevel(const MessageCtl& msg)
+{
+    const unionCH to = msg.CH2;
+    switch (to.type) {
+    case CHANNEL_FX:
+    case CHANNEL_AUX:
+    case CHANNEL_SLAVE_A_AUX:
+    case CHANNEL_SLAVE_B_AUX: showSend(to); break;
+    case CHANNEL_MAIN: showMain(*record()); break;
+    case CHANNEL_MATRIX:
+        if (const unsigned char* level = sendByte(to))
+            setMatrixVol(MsgDataToChData(to), *level);
+        break;
+    default: break;
+    }
+}
+
+void InputWindows::onPrePost(const MessageCtl& msg)
+{
+    const unionCH to = msg.CH2;
+    const bool aux = to.type == CHANNEL_AUX || to.type == CHANNEL_SLAVE_A_AUX || to.type == CHANNEL_SLAVE_B_AUX;
+    if (const unsigned char* prePost = aux ? sendByte(to, true) : nullptr)
+        setPostText(MsgDataToChData(to), *prePost);
+}
+
+void InputWindows::onAuxLevels(const MessageCtl& msg)
+{
+    if (!msg.list.isEmpty()) {
+        // The faders' list names local AUX buses only.
+        for (const unionCH& to : msg.list) {
+            if (to.type == CHANNEL_AUX)
+                showSend(to);
+        }
+        return;
+    }
+    const unionCH to = msg.CH2;
+    if (to.type == CHANNEL_AUX || to.type == CHANNEL_SLAVE_A_AUX || to.type == CHANNEL_SLAVE_B_AUX)
+        showSend(to);
+}
+
+void InputWindows::onFxLevels(const MessageCtl& msg)
+{
+    if (!msg.list.isEmpty()) {
+        for (const unionCH& to : msg.list) {
+            if (to.type == CHANNEL_FX)
+                showSend(to);
+        }
+        return;
+    }
+    // Only an effect return: another bus's fader never shows an effect level.
+    if (msg.CH2.type == CHANNEL_FX)
+        showSend(msg.CH2);
 }

@@ -68,6 +68,8 @@ StrCH* InputWindows::sourceRecordOf(unionCH ch)
 void InputWindows::Init_CHSetPage()
 {
     ui->toolButton_Key->setText(ChannelNaming::shownName(CurrentCH));
+    // The copy choice starts empty on every fill; the shown input is no target.
+    setCopy(CurrentCH.num);
     const StrCH* rec = record();
     if (!rec)
         return;

@@ -1,8 +1,8 @@
 // The input channel page in the console's main window, driven by a finger and
 // by echoes: the channel ring, the sub-page taps that move the faders between
 // levels and sends, what each echo shows, the set-up sub-page's edits, the
-// enlarged touch areas, hostile echoes and every sub-page in the three
-// languages.
+// sends sub-page, name, colour and copy, the captions, the enlarged touch
+// areas, hostile echoes and every sub-page in the three languages.
 //
 // One main window serves every case; each case starts from the shared state
 // at its start and brings the page to the front with a selection, as the
@@ -29,6 +29,8 @@
 #include "devices/comcon_surface.h"
 #include "devices/device_metatypes.h"
 #include "strips/stripitem.h"
+#include "widgets/button_styles.h"
+#include "widgets/copytargets.h"
 #include "widgets/cs_slider.h"
 #include "widgets/dlevelbarview.h"
 #include "widgets/dwidget.h"
@@ -37,9 +39,14 @@
 #include "widgets/qroundprogressbar.h"
 #include "widgets/sourcepopup.h"
 #include "widgets/switchbutton.h"
+#include "widgets/virtualkeyboardqml.h"
+#include "widgets/zmprogressbar.h"
 
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QRegularExpression>
+#include <QStyle>
+#include <QStyleOptionSlider>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -51,10 +58,38 @@ namespace {
 
 const unionCH kCh1(CHANNEL_INPUT, 0);
 const unionCH kCh2(CHANNEL_INPUT, 1);
+const unionCH kCh3(CHANNEL_INPUT, 2);
 const unionCH kCh4(CHANNEL_INPUT, 3);
 const unionCH kMainBus(CHANNEL_MAIN, 0);
 
 enum Code { Setup = 0, Gate = 1, Eq = 2, Comp = 3, Sends = 4 };
+
+QRect handleRect(QSlider* slider)
+{
+    QStyleOptionSlider option;
+    option.initFrom(slider);
+    option.orientation = slider->orientation();
+    option.minimum = slider->minimum();
+    option.maximum = slider->maximum();
+    option.sliderPosition = slider->sliderPosition();
+    option.sliderValue = slider->value();
+    option.upsideDown = true;
+    return slider->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, slider);
+}
+
+// Grabs the fader's handle and drags it a pixel at a time until it shows
+// `target` (the faders have more pixels than steps, so none is skipped),
+// then lifts the finger.
+void dragTo(QSlider* fader, int target)
+{
+    QPoint at = handleRect(fader).center();
+    touch::press(fader, at);
+    for (int i = 0; i < 1000 && fader->value() != target; ++i) {
+        at.ry() += target > fader->value() ? -1 : 1;
+        touch::move(fader, at);
+    }
+    touch::release(fader, at);
+}
 
 } // namespace
 
@@ -94,6 +129,31 @@ private slots:
     void enlargedAreasTapTheButtonBelow_data();
     void enlargedAreasTapTheButtonBelow();
 
+    void aSendMoveWritesItsByteAndShowsOnTheEcho();
+    void eachFaderSendsToItsDestination_data();
+    void eachFaderSendsToItsDestination();
+    void aPressMovesTheFocusToTheFaderPressed();
+    void aPressMovesTheBusOnlyInItsFamilysMode_data();
+    void aPressMovesTheBusOnlyInItsFamilysMode();
+    void theSendsOpenOnTheFadersMode_data();
+    void theSendsOpenOnTheFadersMode();
+    void prePostMainAndReturnButtons();
+    void sendEchoesRedrawTheirSend_data();
+    void sendEchoesRedrawTheirSend();
+    void everyFaderCarriesTheSendScale();
+
+    void copyTargetsFollowTheShownInput();
+    void aHoldChoosesEveryOtherInputOnce();
+    void theCopyButtonAsksForAChoiceOrHandsItOn();
+    void anExpansionInputCopiesWithinItsUnit();
+    void aColourIsAnnouncedOnlyWhenItChanges();
+    void nameButtonsAskTheMainWindow();
+
+    void captionsFollowTheChannelAndTheLanguage_data();
+    void captionsFollowTheChannelAndTheLanguage();
+    void anUnknownLanguageKeepsTheLiteralsAndEmptiesTheTable();
+    void theFormsTextsStandUntilTheFirstLoad();
+
     void hostileEchoesLeaveTheImageAlone_data();
     void hostileEchoesLeaveTheImageAlone();
     void everySubPageInTheThreeLanguages_data();
@@ -109,6 +169,9 @@ private:
         return found;
     }
     QString shown() const { return page()->shownSubPage()->objectName(); }
+    // The caption of a label or button.
+    QString text(const QString& name) const;
+    void showTab(const char* tab) const;
     // What the control core echoes for a selection: the page comes to the
     // front with sub-page `code` (-1: the one shown last).
     void select(unionCH ch, int code = -1);
@@ -122,6 +185,8 @@ private:
 void InputPageTest::initTestCase()
 {
     m_session = std::make_unique<window::Session>(m_env);
+    // The keyboard page renames open, as the console's start sets it up.
+    VirtualKeyboardQml::init(m_session->get());
 }
 
 void InputPageTest::init()
@@ -150,6 +215,18 @@ void InputPageTest::tapStripArea(int code) const
         }
     }
     QFAIL("the strip has no area of that code");
+}
+
+QString InputPageTest::text(const QString& name) const
+{
+    if (auto* label = page()->findChild<QLabel*>(name))
+        return label->text();
+    return part<QAbstractButton>(name)->text();
+}
+
+void InputPageTest::showTab(const char* tab) const
+{
+    part<QTabWidget>(QStringLiteral("tabWidget"))->setCurrentWidget(part<QWidget>(QLatin1String(tab)));
 }
 
 void InputPageTest::tapTab(int index) const
@@ -357,6 +434,19 @@ void InputPageTest::echoesNamingNothingShownChangeNothing_data()
     QTest::newRow("shelf of band 2") << int(Eq) << "0.334=01" << message(CTL_EQ_SHELF, kCh1, 2);
     QTest::newRow("a selection of an AUX bus") << int(Setup) << "21.7=7f" << message(CTL_SELECT_CH, unionCH(CHANNEL_AUX, 0), 0);
     QTest::newRow("a reload of CH2") << int(Setup) << "0.7=7f" << message(CTL_ALL_UPDATE, kCh2, -1);
+    // Sends to buses beyond their family read no neighbouring byte.
+    QTest::newRow("a send to effect return 3") << int(Sends) << "0.33=be"
+                                               << message(CTL_SEND_TO_CH, kCh1, 0, unionCH(CHANNEL_FX, 2));
+    QTest::newRow("an effect level named by an AUX bus") << int(Sends) << "0.31=be"
+                                                         << message(CTL_TO_FX_VOL, kCh1, 0, unionCH(CHANNEL_AUX, 0));
+    QTest::newRow("expansion A AUX 9") << int(Sends) << "0.106=be"
+                                       << message(CTL_TO_AUX_VOL, kCh1, 0, unionCH(CHANNEL_SLAVE_A_AUX, 8));
+    QTest::newRow("matrix 9") << int(Sends) << "0.81=be" << message(CTL_SEND_TO_CH, kCh1, 0, unionCH(CHANNEL_MATRIX, 8));
+    QTest::newRow("pre/post of an effect return") << int(Sends) << "0.31=7f"
+                                                  << message(CTL_SEND_SW, kCh1, 0, unionCH(CHANNEL_FX, 0));
+    QTest::newRow("a fader list of expansion buses") << int(Sends) << "0.98=be"
+                                                     << message(CTL_TO_AUX_VOL, kCh1, 0, unionCH(),
+                                                                {unionCH(CHANNEL_SLAVE_A_AUX, 0)});
 }
 
 void InputPageTest::echoesNamingNothingShownChangeNothing()
@@ -417,9 +507,10 @@ void InputPageTest::theExpansionTabsGoBackInOnce_data()
     QTest::addColumn<int>("language");
     QTest::addColumn<QStringList>("tabs");
 
-    QTest::newRow("English") << 0 << QStringList{"To Fx", "To AUX", "页", "To EXA-AUX", "To EXB-AUX"};
-    QTest::newRow("traditional Chinese") << 2 << QStringList{"To Fx", "To AUX", "页", "到接口箱A", "到接口箱B"};
-    QTest::newRow("another language") << 3 << QStringList{"To Fx", "To AUX", "页"};
+    // The send tabs as an English load left them.
+    QTest::newRow("English") << 0 << QStringList{"To FX", "To AUX", "To Matrix", "To EXA-AUX", "To EXB-AUX"};
+    QTest::newRow("traditional Chinese") << 2 << QStringList{"To FX", "To AUX", "To Matrix", "到接口箱A", "到接口箱B"};
+    QTest::newRow("another language") << 3 << QStringList{"To FX", "To AUX", "To Matrix"};
 }
 
 void InputPageTest::theExpansionTabsGoBackInOnce()
@@ -427,6 +518,7 @@ void InputPageTest::theExpansionTabsGoBackInOnce()
     QFETCH(int, language);
     QFETCH(QStringList, tabs);
 
+    select(kCh1, Eq);
     comCon::SysData.language = language;
     page()->hideExpand();
     page()->showExpand();
@@ -636,6 +728,473 @@ void InputPageTest::enlargedAreasTapTheButtonBelow()
     QCOMPARE(clicks.count(), focused < 0 ? 0 : 1);
 }
 
+// --- the sends sub-page ----------------------------------------------------------------
+
+void InputPageTest::aSendMoveWritesItsByteAndShowsOnTheEcho()
+{
+    select(kCh3, Sends);
+    showTab("tab_ToAux");
+    QVERIFY(QTest::qWaitForWindowExposed(m_session->get()));
+    page::FakeEcho echo(page(), page::FakeEcho::Delivery::Held);
+    auto* fader = part<CS_Slider>(QStringLiteral("verticalSlider_A3"));
+    dragTo(fader, 190);
+
+    QCOMPARE(ImageNotation::mismatches("2.49=be"), QString());
+    // Every step while the first is pending is refused by the gate.
+    QCOMPARE(describe(echo.sent), QStringList{"90@1.2>5.2=0"});
+    QCOMPARE(text(QStringLiteral("label_A3_V")), QString_Vol(0));
+    auto* stripBar = part<StripItem>(QStringLiteral("widget_Item"))->bar(MsgDataToChData(unionCH(CHANNEL_AUX, 2)));
+    QVERIFY(stripBar);
+    QCOMPARE(stripBar->value(), 0);
+    echo.deliver();
+    QCOMPARE(text(QStringLiteral("label_A3_V")), QStringLiteral("0dB"));
+    QCOMPARE(stripBar->value(), 190);
+    QCOMPARE(fader->value(), 190);
+}
+
+void InputPageTest::eachFaderSendsToItsDestination_data()
+{
+    QTest::addColumn<QString>("fader");
+    QTest::addColumn<QString>("announced");
+    QTest::addColumn<int>("levelByte");
+    QTest::addColumn<int>("encoderType");
+    QTest::addColumn<int>("encoderControl");
+    QTest::addColumn<unionCH>("encoderSend");
+
+    QTest::newRow("FX1, id 19") << "verticalSlider_F1" << "90@1.2>4.0=0" << 31 << 26 << 19 << unionCH(CHANNEL_FX, 0);
+    QTest::newRow("FX2, id 20") << "verticalSlider_F2" << "90@1.2>4.1=0" << 32 << 26 << 20 << unionCH(CHANNEL_FX, 1);
+    QTest::newRow("AUX3, id 23") << "verticalSlider_A3" << "90@1.2>5.2=0" << 49 << 27 << 2 << unionCH(CHANNEL_AUX, 2);
+    QTest::newRow("EXA AUX1, id 50") << "verticalSlider_EXA_A1" << "90@1.2>161.0=0" << 98 << 27 << 0
+                                     << unionCH(CHANNEL_SLAVE_A_AUX, 0);
+    QTest::newRow("EXB AUX8, id 81") << "verticalSlider_EXB_A8" << "90@1.2>163.7=0" << 121 << 27 << 7
+                                     << unionCH(CHANNEL_SLAVE_B_AUX, 7);
+    QTest::newRow("matrix 8, id 89") << "verticalSlider_Matrix_8" << "90@1.2>6.7=0" << 80 << 29 << 7
+                                     << unionCH(CHANNEL_MATRIX, 7);
+}
+
+void InputPageTest::eachFaderSendsToItsDestination()
+{
+    QFETCH(QString, fader);
+    QFETCH(QString, announced);
+    QFETCH(int, levelByte);
+    QFETCH(int, encoderType);
+    QFETCH(int, encoderControl);
+    QFETCH(unionCH, encoderSend);
+
+    select(kCh3, Sends);
+    page::FakeEcho echo(page(), page::FakeEcho::Delivery::Held);
+    // The fader's own signals, as a finger on a tab not in front would give them.
+    auto* moved = part<CS_Slider>(fader);
+    emit moved->sliderPressed();
+    moved->setValue(100);
+    emit moved->sliderMoved(100);
+
+    QCOMPARE(ImageNotation::mismatches(QStringLiteral("2.%1=64").arg(levelByte)), QString());
+    QCOMPARE(describe(echo.sent), QStringList{announced});
+    const comCon::ClickTarget target = comCon::clickTarget();
+    QCOMPARE(target.ClickType, encoderType);
+    QCOMPARE(target.ClickControl, encoderControl);
+    QCOMPARE(target.ClickCH[0], kCh3);
+    QCOMPARE(target.ClickCH[1], encoderSend);
+    QCOMPARE(page()->selectedSlider(), MsgDataToChData(encoderSend));
+    QCOMPARE(moved->styleSheet(), QLatin1String(PageStyle::SendFaderFocus));
+}
+
+void InputPageTest::aPressMovesTheFocusToTheFaderPressed()
+{
+    select(kCh3, Sends);
+    auto* aux3 = part<CS_Slider>(QStringLiteral("verticalSlider_A3"));
+    auto* matrix2 = part<CS_Slider>(QStringLiteral("verticalSlider_Matrix_2"));
+    emit aux3->sliderPressed();
+    emit matrix2->sliderPressed();
+
+    QCOMPARE(aux3->styleSheet(), QLatin1String(PageStyle::SendFaderPlain));
+    QCOMPARE(matrix2->styleSheet(), QLatin1String(PageStyle::SendFaderFocus));
+    QCOMPARE(page()->selectedSlider(), 83);
+    QCOMPARE(comCon::clickTarget().ClickType, 29);
+    QCOMPARE(comCon::clickTarget().ClickCH[1], unionCH(CHANNEL_MATRIX, 1));
+
+    // Another sub-page ends the focus.
+    page()->SelectWidget(kCh3, Setup);
+    QCOMPARE(page()->selectedSlider(), -1);
+    QCOMPARE(matrix2->styleSheet(), QLatin1String(PageStyle::SendFaderPlain));
+}
+
+void InputPageTest::aPressMovesTheBusOnlyInItsFamilysMode_data()
+{
+    QTest::addColumn<int>("faderMode");
+    QTest::addColumn<int>("rightBank");
+    QTest::addColumn<QString>("fader");
+    QTest::addColumn<int>("busAfter");   // the bus starts at 0
+
+    QTest::newRow("FX2 while the faders carry effect sends") << 1 << 0 << "verticalSlider_F2" << 1;
+    QTest::newRow("FX2 with DCAs on the right bank") << 1 << 2 << "verticalSlider_F2" << 0;
+    QTest::newRow("FX2 while the faders carry AUX sends") << 2 << 0 << "verticalSlider_F2" << 0;
+    QTest::newRow("AUX5 while the faders carry AUX sends") << 2 << 1 << "verticalSlider_A5" << 4;
+    QTest::newRow("AUX5 while the faders carry effect sends") << 1 << 0 << "verticalSlider_A5" << 0;
+    QTest::newRow("AUX5 on levels") << 0 << 0 << "verticalSlider_A5" << 0;
+    QTest::newRow("expansion A AUX5") << 2 << 0 << "verticalSlider_EXA_A5" << 0;
+    QTest::newRow("matrix 5") << 2 << 0 << "verticalSlider_Matrix_5" << 0;
+}
+
+void InputPageTest::aPressMovesTheBusOnlyInItsFamilysMode()
+{
+    QFETCH(int, faderMode);
+    QFETCH(int, rightBank);
+    QFETCH(QString, fader);
+    QFETCH(int, busAfter);
+
+    select(kCh3, Sends);
+    comCon::global().faderMode = faderMode;
+    comCon::global().sendsBus = 0;
+    comCon::global().rightBankMode = static_cast<unsigned char>(rightBank);
+    page::FakeEcho echo(page(), page::FakeEcho::Delivery::Held);
+    emit part<CS_Slider>(fader)->sliderPressed();
+    QCOMPARE(comCon::global().sendsBus, busAfter);
+    QCOMPARE(comCon::global().faderMode, faderMode);
+    QVERIFY(echo.sent.isEmpty());
+}
+
+void InputPageTest::theSendsOpenOnTheFadersMode_data()
+{
+    QTest::addColumn<int>("faderMode");
+    QTest::addColumn<int>("bus");
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<int>("encoderType");
+    QTest::addColumn<unionCH>("encoderSend");
+
+    QTest::newRow("AUX sends on bus 4") << 2 << 4 << "tab_ToAux" << "verticalSlider_A5" << 27 << unionCH(CHANNEL_AUX, 4);
+    QTest::newRow("effect sends on return 2") << 1 << 1 << "tab_ToFx" << "verticalSlider_F2" << 26
+                                              << unionCH(CHANNEL_FX, 1);
+    // A bus left beyond the effect returns stands for the first.
+    QTest::newRow("effect sends on bus 7") << 1 << 7 << "tab_ToFx" << "verticalSlider_F1" << 26 << unionCH(CHANNEL_FX, 0);
+    QTest::newRow("levels") << 0 << 4 << "tab_Matrix" << "" << -1 << unionCH();
+}
+
+void InputPageTest::theSendsOpenOnTheFadersMode()
+{
+    QFETCH(int, faderMode);
+    QFETCH(int, bus);
+    QFETCH(QString, tab);
+    QFETCH(QString, focused);
+    QFETCH(int, encoderType);
+    QFETCH(unionCH, encoderSend);
+
+    select(kCh1, Setup);
+    showTab("tab_Matrix");
+    comCon::global().faderMode = faderMode;
+    comCon::global().sendsBus = bus;
+    select(kCh1, Sends);
+
+    QCOMPARE(part<QTabWidget>(QStringLiteral("tabWidget"))->currentWidget()->objectName(), tab);
+    QCOMPARE(comCon::clickTarget().ClickType, encoderType);
+    if (focused.isEmpty()) {
+        QCOMPARE(page()->selectedSlider(), -1);
+        return;
+    }
+    QCOMPARE(page()->selectedSlider(), MsgDataToChData(encoderSend));
+    QCOMPARE(part<CS_Slider>(focused)->styleSheet(), QLatin1String(PageStyle::SendFaderFocus));
+    QCOMPARE(comCon::clickTarget().ClickCH[0], kCh1);
+    QCOMPARE(comCon::clickTarget().ClickCH[1], encoderSend);
+    QCOMPARE(comCon::global().sendsBus, bus);   // only shown
+}
+
+void InputPageTest::prePostMainAndReturnButtons()
+{
+    ImageNotation::set("2.59=7f");
+    select(kCh3, Sends);
+    showTab("tab_ToAux");
+    QVERIFY(QTest::qWaitForWindowExposed(m_session->get()));
+    page::FakeEcho echo(page(), page::FakeEcho::Delivery::Held);
+    auto* prePost = part<QToolButton>(QStringLiteral("toolButton_A1"));
+    QCOMPARE(prePost->text(), QStringLiteral("Pre"));
+    QCOMPARE(prePost->styleSheet(), QLatin1String(comCon::StyleOn));
+
+    touch::tap(prePost);
+    QCOMPARE(ImageNotation::mismatches("2.59=00"), QString());
+    QCOMPARE(prePost->text(), QStringLiteral("Pre"));   // until the echo
+    echo.deliver();
+    QCOMPARE(prePost->text(), QStringLiteral("Post"));
+    QCOMPARE(prePost->styleSheet(), QLatin1String(comCon::StyleOff));
+
+    // The main buttons: 0, 190, 0.
+    auto* left = part<QToolButton>(QStringLiteral("toolButton_Send_L"));
+    touch::tap(left);
+    QCOMPARE(ImageNotation::mismatches("2.71=be 2.72=00"), QString());
+    echo.deliver();
+    QCOMPARE(left->styleSheet(), QLatin1String(comCon::StyleOn));
+    touch::tap(left);
+    QCOMPARE(ImageNotation::mismatches("2.71=00"), QString());
+    echo.deliver();
+    QCOMPARE(left->styleSheet(), QLatin1String(comCon::StyleOff));
+
+    // The effect return's button opens the return and writes nothing.
+    showTab("tab_ToFx");
+    const MixerSnapshot before = MixerSnapshot::take();
+    touch::tap(part<QToolButton>(QStringLiteral("toolButton_Enter_Fx2")));
+    QVERIFY(MixerSnapshot::take().image == before.image);
+    QCOMPARE(describe(echo.sent), (QStringList{"92@1.2>5.0=0", "87@1.2=0", "87@1.2=0", "13@4.1=-1"}));
+}
+
+void InputPageTest::sendEchoesRedrawTheirSend_data()
+{
+    QTest::addColumn<QString>("bytes");
+    QTest::addColumn<MessageCtl>("echo");
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("unchanged");
+
+    const QString zero = QStringLiteral("0dB");
+    QTest::newRow("expansion A AUX5 without a list")
+        << "0.102=be 0.98=be" << message(CTL_TO_AUX_VOL, kCh1, 0, unionCH(CHANNEL_SLAVE_A_AUX, 4)) << "label_EXA_A5_V"
+        << zero << QStringList{"label_EXA_A1_V"};
+    QTest::newRow("a fader list of AUX5 and an effect return")
+        << "0.51=be 0.31=be" << message(CTL_TO_AUX_VOL, kCh1, 0, unionCH(), {unionCH(CHANNEL_AUX, 4), unionCH(CHANNEL_FX, 0)})
+        << "label_A5_V" << zero << QStringList{"label_FX1_V"};
+    QTest::newRow("an effect list of AUX1 and FX2")
+        << "0.47=be 0.31=be 0.32=be"
+        << message(CTL_TO_FX_VOL, kCh1, 0, unionCH(), {unionCH(CHANNEL_AUX, 0), unionCH(CHANNEL_FX, 1)})
+        << "label_FX2_V" << zero << QStringList{"label_FX1_V", "label_A1_V"};
+    QTest::newRow("FX1 without a list") << "0.31=be" << message(CTL_TO_FX_VOL, kCh1, 0, unionCH(CHANNEL_FX, 0))
+                                        << "label_FX1_V" << zero << QStringList{};
+    QTest::newRow("a send to matrix 3") << "0.75=be 0.73=be"
+                                        << message(CTL_SEND_TO_CH, kCh1, 0, unionCH(CHANNEL_MATRIX, 2))
+                                        << "label_V_Matrix_3" << zero << QStringList{"label_V_Matrix_1"};
+    QTest::newRow("a send to expansion B AUX8") << "0.121=be"
+                                                << message(CTL_SEND_TO_CH, kCh1, 0, unionCH(CHANNEL_SLAVE_B_AUX, 7))
+                                                << "label_EXB_A8_V" << zero << QStringList{};
+    QTest::newRow("pre/post of expansion B AUX2") << "0.123=7f 0.122=7f"
+                                                  << message(CTL_SEND_SW, kCh1, 0, unionCH(CHANNEL_SLAVE_B_AUX, 1))
+                                                  << "toolButton_EXB_A2" << "Pre" << QStringList{"toolButton_EXB_A1"};
+    QTest::newRow("a send to the main bus") << "0.72=be" << message(CTL_SEND_TO_CH, kCh1, 0, kMainBus)
+                                            << "toolButton_Send_R" << "R" << QStringList{};
+}
+
+void InputPageTest::sendEchoesRedrawTheirSend()
+{
+    QFETCH(QString, bytes);
+    QFETCH(MessageCtl, echo);
+    QFETCH(QString, widget);
+    QFETCH(QString, text);
+    QFETCH(QStringList, unchanged);
+
+    select(kCh1, Sends);
+    QStringList before;
+    for (const QString& name : unchanged)
+        before << this->text(name);
+    ImageNotation::set(bytes);
+    page()->onHandleUI(echo);
+    QCOMPARE(this->text(widget), text);
+    QStringList after;
+    for (const QString& name : unchanged)
+        after << this->text(name);
+    QCOMPARE(after, before);
+    if (widget == QLatin1String("toolButton_Send_R"))
+        QCOMPARE(part<QToolButton>(widget)->styleSheet(), QLatin1String(comCon::StyleOn));
+}
+
+void InputPageTest::everyFaderCarriesTheSendScale()
+{
+    // Each fader looks like a twin beside it given the pages' send scale
+    // ("0" at 190, "-120" at the bottom), and unlike the twin without it.
+    select(kCh1, Setup);
+    const QList<CS_Slider*> faders = page()->findChildren<CS_Slider*>(QRegularExpression(QStringLiteral("^verticalSlider_(F|A|EXA_A|EXB_A|Matrix_)\\d+$")));
+    QCOMPARE(faders.size(), 38);
+    for (CS_Slider* fader : faders) {
+        CS_Slider twin(fader->parentWidget());
+        twin.setGeometry(fader->geometry());
+        twin.setOrientation(fader->orientation());
+        twin.setRange(fader->minimum(), fader->maximum());
+        twin.setTickPosition(fader->tickPosition());
+        twin.setStyleSheet(fader->styleSheet());
+        twin.setFont(fader->font());
+        twin.setValue(fader->value());
+        const QImage shown = fader->grab().toImage();
+        QVERIFY2(twin.grab().toImage() != shown, qPrintable(fader->objectName()));
+        PageStyle::setSendFaderScale(&twin);
+        QVERIFY2(twin.grab().toImage() == shown, qPrintable(fader->objectName()));
+    }
+}
+
+// --- name, colour, copy ---------------------------------------------------------------------
+
+void InputPageTest::copyTargetsFollowTheShownInput()
+{
+    select(unionCH(CHANNEL_INPUT, 4), Setup);
+    auto* ch5 = part<QToolButton>(QStringLiteral("BUTTON_CH5"));
+    auto* ch6 = part<QToolButton>(QStringLiteral("BUTTON_CH6"));
+    QVERIFY(!ch5->isEnabled());
+    QCOMPARE(ch5->styleSheet(), QLatin1String(comCon::StyleTaken));
+    QVERIFY(ch6->isEnabled());
+
+    select(unionCH(CHANNEL_INPUT, 5), Setup);
+    QVERIFY(ch5->isEnabled());
+    QCOMPARE(ch5->styleSheet(), QLatin1String(comCon::StyleOff));
+    QVERIFY(!ch6->isEnabled());
+    QCOMPARE(page()->copyTargets()->CopySelf(), 5);
+}
+
+void InputPageTest::aHoldChoosesEveryOtherInputOnce()
+{
+    select(kCh1, Setup);
+    QVERIFY(QTest::qWaitForWindowExposed(m_session->get()));
+    auto* ch3 = part<QToolButton>(QStringLiteral("BUTTON_CH3"));
+    auto* row = part<QWidget>(QStringLiteral("widgetCopy_Move"));
+    QVERIFY(touch::hold(ch3, ch3->rect().center(), touch::longPressTimer(row)));
+    touch::release(ch3, ch3->rect().center());
+
+    const QList<unionCH> chosen = page()->copyTargets()->CopyList();
+    QCOMPARE(chosen.size(), 15);
+    for (int n = 1; n < 16; ++n)
+        QCOMPARE(chosen.count(unionCH(CHANNEL_INPUT, static_cast<unsigned char>(n))), 1);
+    QCOMPARE(ch3->styleSheet(), QLatin1String(comCon::StyleOn));
+    QCOMPARE(part<QToolButton>(QStringLiteral("BUTTON_CH1"))->styleSheet(), QLatin1String(comCon::StyleTaken));
+
+    // Filling the sub-page again empties the choice.
+    page()->SelectWidget(kCh1, Setup);
+    QVERIFY(page()->copyTargets()->CopyList().isEmpty());
+    QCOMPARE(ch3->styleSheet(), QLatin1String(comCon::StyleOff));
+}
+
+void InputPageTest::theCopyButtonAsksForAChoiceOrHandsItOn()
+{
+    select(kCh2, Setup);
+    QVERIFY(QTest::qWaitForWindowExposed(m_session->get()));
+    QSignalSpy copies(page(), &InputWindows::sigCopy);
+    auto* copy = part<QToolButton>(QStringLiteral("BUTTON_Copy"));
+    touch::tap(copy);
+    QCOMPARE(page::takePrompt(), QStringLiteral("Please select channel !"));
+    QCOMPARE(copies.count(), 0);
+
+    touch::tap(part<QToolButton>(QStringLiteral("BUTTON_CH4")));
+    touch::tap(copy);
+    QCOMPARE(copies.count(), 1);
+    QCOMPARE(copies.at(0).at(0).value<SendType>(), PageEdit::uiOrigin());
+    QCOMPARE(copies.at(0).at(1).value<unionCH>(), kCh2);
+    QCOMPARE(copies.at(0).at(2).value<QList<unionCH>>(), QList<unionCH>{kCh4});
+}
+
+void InputPageTest::anExpansionInputCopiesWithinItsUnit()
+{
+    select(unionCH(CHANNEL_SLAVE_A_INPUT, 3), Setup);
+    QVERIFY(QTest::qWaitForWindowExposed(m_session->get()));
+    touch::tap(part<QToolButton>(QStringLiteral("BUTTON_CH9")));
+    QCOMPARE(page()->copyTargets()->CopyList(), QList<unionCH>{unionCH(CHANNEL_SLAVE_A_INPUT, 8)});
+}
+
+void InputPageTest::aColourIsAnnouncedOnlyWhenItChanges()
+{
+    select(kCh1, Setup);
+    QVERIFY(QTest::qWaitForWindowExposed(m_session->get()));
+    page::FakeEcho echo(page());
+    auto* colour3 = part<QAbstractButton>(QStringLiteral("radioButton_color3"));
+    touch::tap(colour3);
+    touch::tap(colour3);
+    QCOMPARE(comCon::channelColour(0), 3);
+    QVERIFY(colour3->isChecked());
+    QCOMPARE(describe(echo.sent), QStringList{"1@1.0=-1"});
+}
+
+void InputPageTest::nameButtonsAskTheMainWindow()
+{
+    select(kCh2, Setup);
+    QVERIFY(QTest::qWaitForWindowExposed(m_session->get()));
+    page::FakeEcho echo(page());
+    QSignalSpy names(page(), &InputWindows::sigNameChChange);
+
+    // The default name: only the empty name goes out; the main window drops
+    // the user name and announces the change itself.
+    comCon::setChannelName(1, QStringLiteral("Snare"));
+    touch::tap(part<QToolButton>(QStringLiteral("toolButton_CH_Name_default")));
+    QCOMPARE(names.count(), 1);
+    QCOMPARE(names.at(0).at(1).toString(), QString());
+    QVERIFY(echo.sent.isEmpty());
+    QVERIFY(!comCon::hasChannelName(1));
+
+    // A rename on the keyboard, opened on the name shown.
+    QString shown;
+    QString title;
+    auto answer = page::ModalAnswer::keyboardOk(QStringLiteral("Kick"), &shown, &title);
+    touch::tap(part<QToolButton>(QStringLiteral("toolButton_Key")));
+    QTRY_VERIFY_WITH_TIMEOUT(answer->answered(), 30000);
+    QCOMPARE(shown, QStringLiteral("CH2"));
+    QCOMPARE(title, QStringLiteral(" Channel name modification"));
+    QCOMPARE(names.count(), 2);
+    QCOMPARE(names.at(1).at(0).value<unionCH>(), kCh2);
+    QCOMPARE(names.at(1).at(1).toString(), QStringLiteral("Kick"));
+}
+
+// --- captions ---------------------------------------------------------------------------------
+
+void InputPageTest::captionsFollowTheChannelAndTheLanguage_data()
+{
+    QTest::addColumn<unionCH>("channel");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("CH1 link") << kCh1 << 0 << "label_CH_Link_title" << "  CH1 <-> CH2 Linked :";
+    QTest::newRow("CH2 link") << kCh2 << 0 << "label_CH_Link_title" << "  CH2 <-> CH1 Linked :";
+    QTest::newRow("CH16 link, traditional") << unionCH(CHANNEL_INPUT, 15) << 2 << "label_CH_Link_title"
+                                            << "  通道16 <-> 通道15 聯調 :";
+    const unionCH exb5(CHANNEL_SLAVE_B_INPUT, 4);
+    QTest::newRow("EXB input 5 link") << exb5 << 0 << "label_CH_Link_title" << "  CH5 <-> CH6 Linked :";
+    QTest::newRow("EXB input 5 name") << exb5 << 0 << "toolButton_Key" << "EXB-CH5";
+    QTest::newRow("EXB input 5 copy 1") << exb5 << 0 << "BUTTON_CH1" << "EXB-CH1";
+    QTest::newRow("EXB input 5 copy 16") << exb5 << 0 << "BUTTON_CH16" << "EXB-CH16";
+    QTest::newRow("EXA input 1 copy 7, simplified") << unionCH(CHANNEL_SLAVE_A_INPUT, 0) << 1 << "BUTTON_CH7"
+                                                    << "EXA-通道7";
+    QTest::newRow("pan, English") << kCh1 << 0 << "label_PAN_MAIN" << "MAIN Pan";
+    QTest::newRow("pan, traditional") << kCh1 << 2 << "label_PAN_MAIN" << "主通道 聲像";
+    QTest::newRow("reset, simplified") << kCh1 << 1 << "toolButton_CH_Clean" << "通道重置";
+    QTest::newRow("AUX12, traditional") << kCh1 << 2 << "label_A12" << "輔助12";
+    QTest::newRow("FX2, simplified") << kCh1 << 1 << "label_FX2" << "效果2";
+    QTest::newRow("matrix 8 title") << kCh1 << 0 << "label_T_Matrix_8" << "Matrix8";
+    QTest::newRow("post, traditional") << kCh1 << 2 << "toolButton_EXA_A3" << "推子后";
+    QTest::newRow("colour title, traditional") << kCh1 << 2 << "label_CH_BaCl_title" << "  通道顔色 :";
+}
+
+void InputPageTest::captionsFollowTheChannelAndTheLanguage()
+{
+    QFETCH(unionCH, channel);
+    QFETCH(int, language);
+    QFETCH(QString, widget);
+    QFETCH(QString, text);
+
+    comCon::SysData.language = language;
+    select(channel, Setup);
+    QCOMPARE(this->text(widget), text);
+}
+
+void InputPageTest::anUnknownLanguageKeepsTheLiteralsAndEmptiesTheTable()
+{
+    select(kCh1, Sends);
+    comCon::SysData.language = 3;
+    page()->onHandleUI(message(CTL_LANGUAGE, kCh1, -1));
+    QCOMPARE(text(QStringLiteral("label_CH_Copy_title")), QStringLiteral("  Copy to :"));
+    QCOMPARE(text(QStringLiteral("label_CH_Link_title")), QStringLiteral("  CH1 <-> CH2 Linked :"));
+    QCOMPARE(text(QStringLiteral("label_SEND")), QString());
+    QCOMPARE(text(QStringLiteral("label_A1")), QStringLiteral("1"));
+    QCOMPARE(text(QStringLiteral("label_PAN_MAIN")), QStringLiteral(" "));
+    QCOMPARE(text(QStringLiteral("toolButton_A1")), QString());
+    auto* tabs = part<QTabWidget>(QStringLiteral("tabWidget"));
+    QCOMPARE(tabs->tabText(tabs->indexOf(part<QWidget>(QStringLiteral("tab_Matrix")))), QStringLiteral("To Matrix"));
+}
+
+void InputPageTest::theFormsTextsStandUntilTheFirstLoad()
+{
+    InputWindows fresh;
+    auto* tabs = fresh.findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    const auto matrixTab = [&] { return tabs->tabText(tabs->indexOf(fresh.findChild<QWidget*>(QStringLiteral("tab_Matrix")))); };
+    auto* matrixTitle = fresh.findChild<QLabel*>(QStringLiteral("label_T_Matrix_1"));
+    QCOMPARE(matrixTab(), QStringLiteral("页"));
+    QCOMPARE(matrixTitle->text(), QStringLiteral("AUX1"));
+    fresh.onHandleUI(message(CTL_SELECT_CH, kCh1, Sends));
+    QCOMPARE(matrixTab(), QStringLiteral("To Matrix"));
+    QCOMPARE(matrixTitle->text(), QStringLiteral("Matrix1"));
+}
+
 // --- bad input and looks ------------------------------------------------------------------
 
 void InputPageTest::hostileEchoesLeaveTheImageAlone_data()
@@ -671,34 +1230,53 @@ void InputPageTest::everySubPageInTheThreeLanguages_data()
 {
     QTest::addColumn<unionCH>("channel");
     QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("tab");   // the send tab in front, empty for the one shown last
 
     const QList<QPair<const char*, unionCH>> channels{{"CH3", unionCH(CHANNEL_INPUT, 2)},
                                                       {"EXA-CH7", unionCH(CHANNEL_SLAVE_A_INPUT, 6)}};
     const char* const codes[] = {"setup", "gate", "eq", "comp", "sends"};
     for (const auto& channel : channels) {
-        for (int code = Setup; code <= Sends; ++code)
-            QTest::addRow("%s_%s", channel.first, codes[code]) << channel.second << code;
+        for (int code = Setup; code < Sends; ++code)
+            QTest::addRow("%s_%s", channel.first, codes[code]) << channel.second << code << QString();
     }
+    // Each send tab, the expansion tabs with their units present.
+    const char* const tabs[] = {"tab_ToFx", "tab_ToAux", "tab_Matrix", "tab_EXA_AUX", "tab_EXB_AUX"};
+    for (const char* tab : tabs)
+        QTest::addRow("CH3_sends_%s", tab + 4) << channels[0].second << int(Sends) << QString::fromLatin1(tab);
+    QTest::addRow("EXA-CH7_sends") << channels[1].second << int(Sends) << QString();
 }
 
 void InputPageTest::everySubPageInTheThreeLanguages()
 {
     QFETCH(unionCH, channel);
     QFETCH(int, code);
+    QFETCH(QString, tab);
 
     // A channel in use: gain, phantom power, pan, delay, feedback
-    // suppressor, phase inverted, linked, a colour.
+    // suppressor, phase inverted, linked, a colour; sends at 0 dB and below,
+    // AUX2 and the expansion AUX2s pre-fader, assigned to the main left.
     const int index = comCon::checkedChannelIndex(channel);
     ImageNotation::set(QStringLiteral("%1.3=3c %1.6=7f %1.81=96 %1.10=0c %1.5=02 %1.7=7f %1.29=02 %1.430=%2 %1.431=%3")
                            .arg(index)
                            .arg(channel.type == CHANNEL_INPUT ? 1 : 0)
                            .arg(channel.type == CHANNEL_INPUT ? channel.num : 0));
+    ImageNotation::set(QStringLiteral("%1.31=be %1.32=87 %1.47=be %1.48=a0 %1.60=7f %1.71=be %1.73=be %1.76=55 "
+                                      "%1.98=be %1.107=7f %1.114=6e %1.123=7f")
+                           .arg(index));
     comCon::setChannelColour(index, 3);
+    const bool expansion = tab.startsWith(QLatin1String("tab_EX"));
+    if (expansion)
+        page()->showExpand();
     select(channel, code);
+    if (!tab.isEmpty())
+        showTab(tab.toLatin1().constData());
     const QString name = QStringLiteral("inputpage_%1").arg(QString::fromLatin1(QTest::currentDataTag()));
-    QVERIFY(gallery::shootInLanguages(page(), name, [this, channel] {
+    const bool shot = gallery::shootInLanguages(page(), name, [this, channel] {
         page()->onHandleUI(message(CTL_LANGUAGE, channel, -1));
-    }));
+    });
+    if (expansion)
+        page()->hideExpand();
+    QVERIFY(shot);
 }
 
 QTEST_MAIN(InputPageTest)
