@@ -1,6 +1,7 @@
 // The whole console in one process, as its entry code builds it, against the
 // simulated boards, the panel's key and encoder FIFOs and PC apps on loopback
 // UDP: a mute tapped on the overview, a phase switched on an input's page, a
+// send level set on an input's sends sub-page and by a PC app, a
 // signal-generator output switched on the system page, a fader moved on the
 // panel, a fader moved by a PC app, panel keys and encoder steps, DCA members
 // and matrix sources set on their pages and by a PC app, a channel selected on
@@ -41,6 +42,7 @@
 #include "strips/selectview.h"
 #include "strips/stripitem.h"
 #include "widgets/button_styles.h"
+#include "widgets/cs_slider.h"
 #include "widgets/dlevelbarview.h"
 #include "widgets/dwidget.h"
 
@@ -50,6 +52,9 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTabWidget>
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
@@ -211,6 +216,7 @@ private slots:
 
     void muteTappedOnTheOverview();
     void phaseSwitchedOnAnInputsPage();
+    void sendLevelOnAnInputsSendsPage();
     void generatorOutputTappedOnTheSystemPage();
     void faderMovedOnThePanel();
     void faderMovedByAPcApp();
@@ -434,6 +440,79 @@ void EndToEndTest::phaseSwitchedOnAnInputsPage()
     tablet->request(bytes({0x00, 0x08, 0x01, 0x01, 0x00}));
     QTRY_COMPARE_WITH_TIMEOUT(comCon::record(1).phase, quint8(0), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(phase->text(), QStringLiteral("   0 °"), kWaitMs);
+}
+
+void EndToEndTest::sendLevelOnAnInputsSendsPage()
+{
+    settle();
+    goHome();
+    const unionCH ch(CHANNEL_INPUT, 2);      // CH3, on the first layer
+    const unionCH aux3(CHANNEL_AUX, 2);
+    touch::tap(stripOf(ch)->area(0));
+    InputWindows* page = window()->inputWindows();
+    QTRY_COMPARE_WITH_TIMEOUT(window()->visiblePage(), static_cast<QWidget*>(page), kWaitMs);
+    QCOMPARE(page->currentChannel(), ch);
+    // The page's own sends area puts the AUX sends on the faders and opens
+    // the sub-page on the AUX tab once the mode comes back.
+    auto* strip = page->findChild<StripItem*>(QStringLiteral("widget_Item"));
+    touch::tap(strip->area(4));
+    QTRY_COMPARE_WITH_TIMEOUT(page->shownSubPage()->objectName(), QStringLiteral("page_SEND"), kWaitMs);
+    auto* tabs = page->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    tabs->setCurrentWidget(page->findChild<QWidget*>(QStringLiteral("tab_ToAux")));
+    auto* fader = page->findChild<CS_Slider*>(QStringLiteral("verticalSlider_A3"));
+    auto* label = page->findChild<QLabel*>(QStringLiteral("label_A3_V"));
+    QVERIFY(fader && label);
+    const auto handOff = [this] { settle(); };
+
+    // A drag of a few steps upward, each step taken by the control core
+    // before the next, so none meets its predecessor in the gate.
+    const int dspBefore = boards.dsp->frameCount();
+    const int tabletBefore = tablet->payloadCount();
+    const int deskBefore = desk->payloadCount();
+    QStyleOptionSlider option;
+    option.initFrom(fader);
+    option.orientation = Qt::Vertical;
+    option.minimum = fader->minimum();
+    option.maximum = fader->maximum();
+    option.sliderPosition = fader->value();
+    option.upsideDown = true;
+    QPoint at = fader->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, fader).center();
+    const int start = fader->value();
+    touch::press(fader, at);
+    for (int i = 0; i < 40 && fader->value() < start + 10; ++i) {
+        at.ry() -= 1;
+        touch::move(fader, at);
+        handOff();
+    }
+    touch::release(fader, at);
+    const quint8 level = comCon::record(2).auxSend[2];
+    QVERIFY(level > start);
+
+    // The DSP: the send record 21 t n bus-type bus-number level.
+    const QByteArray dspRecord = bytes({0x21, ch.type, ch.num, aux3.type, aux3.num, level});
+    QVERIFY(waitUntil([&] {
+        for (const QByteArray& frame : framesSince(boards.dsp, dspBefore))
+            if (dspPayload(frame) == dspRecord)
+                return true;
+        return false;
+    }, kWaitMs));
+    // Both apps: 01 21 and the same channels and level.
+    const QByteArray peerRecord = bytes({0x01, 0x21, ch.type, ch.num, aux3.type, aux3.num, level});
+    QVERIFY(tablet->waitForPayload(peerRecord, tabletBefore));
+    QVERIFY(desk->waitForPayload(peerRecord, deskBefore));
+    QTRY_COMPARE_WITH_TIMEOUT(label->text(), QString_Vol(level), kWaitMs);
+
+    // The tablet's level for the same send moves the fader and its label.
+    const quint8 fromTablet = level == 190 ? 180 : 190;
+    tablet->request(bytes({0x00, 0x21, ch.type, ch.num, aux3.type, aux3.num, fromTablet}));
+    QTRY_COMPARE_WITH_TIMEOUT(fader->value(), int(fromTablet), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(label->text(), QString_Vol(fromTablet), kWaitMs);
+    QCOMPARE(comCon::record(2).auxSend[2], fromTablet);
+
+    // The faders back on levels.
+    touch::tap(strip->area(2));
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::global().faderMode, 0, kWaitMs);
+    settle();
 }
 
 void EndToEndTest::generatorOutputTappedOnTheSystemPage()
