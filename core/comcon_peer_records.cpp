@@ -680,7 +680,7 @@ QByteArray DataPackFxParam(unionCH ch, int dir)
 
 QByteArray playerStatusBody()
 {
-    const QByteArray name = utf8Prefix(Mp3Data.fileName, FILE_NAME_BYTES);
+    const QByteArray name = utf8Prefix(mp3FileName(), FILE_NAME_BYTES);
     return bytes({UDiskMount == 1 ? 0x7F : 0x00, peerPlayerState(Mp3Data.statusCode), peerPlayMode(Mp3Data.playMode),
                   name.size()})
          + name;

@@ -27,6 +27,10 @@ QHash<int, QString> UserModelName;
 QMutex customKeysMutex;
 CustomKeyRecord CustomKey[CUSTOM_KEYS];
 
+// The player's file name: its own lock.
+QMutex mp3FileNameMutex;
+QString mp3FileNameText;
+
 bool isChannelRecord(int index) { return index >= 0 && index < CHANNEL_RECORDS; }
 
 bool isGroup(int group, int count) { return group >= 0 && group < count; }
@@ -92,6 +96,18 @@ void setChannelColour(int index, int colour)
     StoredTablesWriteLock locker;
     if (isChannelRecord(index))
         ColorCH[index] = colour;
+}
+
+QString mp3FileName()
+{
+    QMutexLocker locker(&mp3FileNameMutex);
+    return mp3FileNameText;
+}
+
+void setMp3FileName(const QString& name)
+{
+    QMutexLocker locker(&mp3FileNameMutex);
+    mp3FileNameText = name;
 }
 
 QString channelName(int index)
@@ -281,7 +297,7 @@ void resetTables()
     Mp3Data.trackNumber = 0;
     Mp3Data.totalTime = 0;
     Mp3Data.currentTime = 0;
-    Mp3Data.fileName.clear();
+    setMp3FileName(QString());
     Mp3Data.text2.clear();
 
     {

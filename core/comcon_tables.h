@@ -39,7 +39,8 @@ struct STR_SYS {
 };
 
 // The USB player's state, owned by the player page (GUI thread); the counters
-// are reported to peers by the message thread.
+// are reported to peers by the control core's thread. The playing file's name
+// is kept apart, under a lock: mp3FileName() and setMp3FileName().
 struct STR_MP3 {
     QStringList playList;
     QHash<QString, QString> table1;
@@ -52,7 +53,6 @@ struct STR_MP3 {
     Relaxed<qint32> trackNumber;    // entry now playing, counted from 1
     Relaxed<qint32> totalTime;      // seconds
     Relaxed<qint32> currentTime;    // seconds played or recorded
-    QString fileName;
     QString text2;
 };
 
@@ -75,6 +75,12 @@ namespace comCon {
 
 inline STR_SYS SysData;
 inline STR_MP3 Mp3Data;
+
+// The name of the file the player plays (empty when none), written by the
+// player page in the GUI thread and read by the control core's thread for the
+// peers' player status record; each call takes the name's own lock.
+QString mp3FileName();
+void setMp3FileName(const QString& name);
 
 // The tables the stored files carry (channel names and colours, link and
 // input-source groups, scene names) share one lock. Each function below takes

@@ -321,7 +321,7 @@ void DumpTest::recordsWrittenOutByHand()
     UDiskMount = 1;
     Mp3Data.statusCode = 1;
     Mp3Data.playMode = 1;
-    Mp3Data.fileName = QStringLiteral("a.wav");
+    setMp3FileName(QStringLiteral("a.wav"));
     record(19).eff.lastPreset = 3;
     record(20).eff.mod[8] = 0x55;
     CurrentMode[3] = 2;

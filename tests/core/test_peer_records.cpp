@@ -418,7 +418,7 @@ void PeerRecordsTest::playerStatus()
     UDiskMount = 1;
     Mp3Data.statusCode = 4;       // stopped
     Mp3Data.playMode = 3;         // random
-    Mp3Data.fileName = QStringLiteral("Song.mp3");
+    setMp3FileName(QStringLiteral("Song.mp3"));
     QCOMPARE(findPcData(CTL_DATA_UPDATE, MessageCtl(), CTL_PLAYER),
              hex("01f2 f3") + rec("01 f3 7f 00 02 08") + "Song.mp3");
     Mp3Data.statusCode = 2;       // paused
@@ -431,7 +431,7 @@ void PeerRecordsTest::longFileNameIsCutAtACharacter()
 {
     using namespace comCon;
     // 128 two-byte characters: 256 bytes, one too many for the length byte.
-    Mp3Data.fileName = QString(128, QChar(0xE9));
+    setMp3FileName(QString(128, QChar(0xE9)));
     const QByteArray body = playerStatusBody();
     QCOMPARE(body.size(), 4 + 254);
     QCOMPARE(static_cast<unsigned char>(body.at(3)), 254);

@@ -42,7 +42,7 @@ QStringList describe()
              .arg(Mp3Data.table1.size() + Mp3Data.table2.size())
              .arg(Mp3Data.playState).arg(Mp3Data.playMode).arg(Mp3Data.statusCode).arg(Mp3Data.fileCount)
              .arg(Mp3Data.trackNumber).arg(Mp3Data.totalTime).arg(Mp3Data.currentTime)
-      << QStringLiteral("player texts %1 %2 %3").arg(Mp3Data.fileName, Mp3Data.text2).arg(Mp3Data.reserved);
+      << QStringLiteral("player texts %1 %2 %3").arg(mp3FileName(), Mp3Data.text2).arg(Mp3Data.reserved);
     QList<int> colours;
     for (int index = 0; index < CHANNEL_RECORDS; ++index)
         colours.append(channelColour(index));
@@ -126,7 +126,8 @@ void scramble(QRandomGenerator& random)
     Mp3Data.table2.insert(QStringLiteral("c"), QStringLiteral("d"));
     Mp3Data.playState = Mp3Data.playMode = Mp3Data.statusCode = Mp3Data.fileCount = any(1, 9);
     Mp3Data.trackNumber = Mp3Data.totalTime = Mp3Data.currentTime = Mp3Data.reserved = any(1, 9);
-    Mp3Data.fileName = Mp3Data.text2 = QStringLiteral("z");
+    setMp3FileName(QStringLiteral("z"));
+    Mp3Data.text2 = QStringLiteral("z");
 
     setChannelColour(any(0, 199), any(1, 11));
     setChannelName(any(0, 105), QStringLiteral("Kick"));
