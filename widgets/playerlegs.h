@@ -1,0 +1,50 @@
+#pragma once
+
+// The mono legs the USB player's outputs and the recorder's inputs are routed
+// to, kept in the player area of the image as (type, number): left legs have
+// even numbers, right legs odd ones, and (0, 0) is none. One table names
+// every leg once with its picker button and the button group and id the
+// picker reports it by; the player page and the sound card's routing view
+// both read it.
+
+#include "core/comcon_types.h"
+
+#include <QString>
+#include <QVector>
+
+namespace PlayerLegs {
+
+// The picker's button groups. The effect returns 3 and 4 have buttons but no
+// group.
+enum class Group { InputL, InputR, Output, None };
+
+struct Leg {
+    unionCH ch;
+    const char* button;     // the picker button's object name
+    Group group;
+    int id;                 // the id in its group; -1 without a group
+};
+
+// Every picker button, in the picker's order (main inputs, expansion inputs,
+// main outputs, expansion outputs).
+const QVector<Leg>& table();
+
+// The leg with that routing value, or null: (0, 0), the effect returns 3
+// and 4 and values outside the table have none.
+const Leg* find(unionCH ch);
+// The leg a picker group reports with `id`, or null for an id the group has
+// not.
+const Leg* find(Group group, int id);
+// The leg of a channel (ChannelIndex 0..81) and side (0 left, 1 right; only
+// the digital, stereo, effect-return and main legs have a right side), or
+// null.
+const Leg* findByIndex(int index, int side);
+
+// The caption of a routing button for a leg, in the current language: "X"
+// for none, empty for a value outside the table (the digital input reads
+// "DIGL", with no dash).
+QString PlayName(unionCH ch);
+// The caption of the picker button of a leg ("DIG-L" with the dash).
+QString pickerCaption(const Leg& leg);
+
+} // namespace PlayerLegs
