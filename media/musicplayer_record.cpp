@@ -1,0 +1,121 @@
+// Recording on the player page: the Record button, the file's name, the
+// page's own record clock and the end of a recording.
+
+#include "media/musicplayer.h"
+
+#include "ui_musicplayer.h"
+
+#include "core/comcon_tables.h"
+#include "mediaengine/media_log.h"
+#include "mediaengine/soundcardctl.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardItemModel>
+#include <QTimerEvent>
+
+namespace {
+
+constexpr int kPaused = 0;
+constexpr int kPlaying = 1;
+constexpr int kStopped = 2;
+constexpr int kRecording = 3;
+constexpr int kStatusRecording = 3;
+constexpr int kStatusStopped = 4;
+constexpr int kClockMs = 1000;
+// A recording shorter than three ticks of the clock is not kept.
+constexpr int kShortestSeconds = 3;
+
+} // namespace
+
+void MusicPlayer::on_toolButton_Record_clicked()
+{
+    qCDebug(lcMedia) << "MusicPlayer::on_toolButton_Record_clicked" << loading;
+    if (mountList.isEmpty() || (mountList.size() > 1 && currentPath == udiskRoot()) || loading)
+        return;
+    const int state = comCon::Mp3Data.playState;
+    if (state == kPlaying || state == kPaused) {
+        CtlStop();
+        recordAfterStop = true;
+        return;
+    }
+    if (state == kRecording) {
+        CtlStop();
+        announcePlayer();
+        return;
+    }
+    if (!QFileInfo(currentPath).isDir())
+        return;
+    recordPath = currentPath + QLatin1Char('/');
+    comCon::Mp3Data.playState = kRecording;
+    const QString stamp = clock().toString(QStringLiteral("yyyyMMdd_hh-mm-ss"));
+    recordName = stamp + QStringLiteral(".wav");
+    setMp3StatusIcon();
+    for (int f = 1; QFileInfo::exists(recordPath + recordName); ++f)
+        recordName = stamp + QStringLiteral("_%1.wav").arg(f);
+    soundCard->record(recordPath + recordName, channelMode());
+    recordTimerId = startTimer(kClockMs, Qt::CoarseTimer);
+    recordPath += recordName;
+    recordSeconds = 0;
+    ui->label_time->setText(dataTotime(0));
+    ui->label_name->setText(recordName);
+    comCon::Mp3Data.statusCode = kStatusRecording;
+    announcePlayer();
+}
+
+void MusicPlayer::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != recordTimerId || recordTimerId == -1 || comCon::Mp3Data.playState != kRecording)
+        return;
+    ++recordSeconds;
+    comCon::Mp3Data.currentTime = recordSeconds;
+    ui->label_time->setText(dataTotime(recordSeconds));
+}
+
+void MusicPlayer::rec_Stop_clear()
+{
+    if (recordTimerId != -1) {
+        killTimer(recordTimerId);
+        recordTimerId = -1;
+    }
+    comCon::Mp3Data.playState = kStopped;
+    comCon::Mp3Data.statusCode = kStatusStopped;
+    setMp3StatusIcon();
+    onbuttonGroupSlot(0);
+}
+
+void MusicPlayer::onRecordFailed(const QString& english, const QString& simplified, const QString& traditional)
+{
+    rec_Stop_clear();
+    HideLoad();
+    notify(english, simplified, traditional);
+    announcePlayer();
+}
+
+void MusicPlayer::onRecordEnd()
+{
+    const bool exists = QFileInfo(recordPath).isFile();
+    // A disk event may have shown another list meanwhile: the recording is
+    // kept, but listed only with its own folder.
+    const bool shown = prePathStringHandle(recordPath) == currentPath;
+    if (exists && recordSeconds >= kShortestSeconds && !shown) {
+        qCDebug(lcMedia) << "MusicPlayer: recording kept outside the shown folder" << recordPath;
+    } else if (exists && recordSeconds >= kShortestSeconds) {
+        strListFileInfo info;
+        info.kind = 1;
+        info.path = recordPath;
+        info.name = recordName;
+        info.icons[1] = QStringLiteral(":/new/prefix1/image/IMP3.png");
+        appendRow(info);
+        selectRow(model->rowCount() - 1);
+        ++dirFileCount;
+    } else {
+        if (exists && !QFile::remove(recordPath))
+            qCWarning(lcMedia) << "MusicPlayer: cannot delete the short recording" << recordPath;
+        notify(QStringLiteral("The recording is abnormal!"), QStringLiteral("录音异常！"), QStringLiteral("錄音異常！"));
+    }
+    HideLoad();
+    rec_Stop_clear();
+    // The peers learn that the recorder stopped.
+    announcePlayer();
+}
