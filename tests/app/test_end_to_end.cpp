@@ -5,8 +5,9 @@
 // signal-generator output switched on the system page, a fader moved on the
 // panel, a fader moved by a PC app, panel keys and encoder steps, DCA members
 // and matrix sources set on their pages and by a PC app, a channel selected on
-// the meter bridge, a user mode saved and recalled by a PC app, and the boards
-// and peers misbehaving.
+// the meter bridge, a user mode saved and recalled by a PC app, a file on the
+// USB disk played and stopped by a PC app, and the boards and peers
+// misbehaving.
 //
 // The console is built once (the main window with all its pages is costly
 // under the sanitizers) and shared by every case; each case undoes what it
@@ -16,6 +17,7 @@
 
 #include "boards.h"
 #include "device_harness.h"
+#include "media_pcm.h"
 #include "testenvironment.h"
 #include "window_fixture.h"
 
@@ -28,6 +30,8 @@
 #include "core/comcon_state.h"
 #include "core/metatypes.h"
 #include "core/platform.h"
+#include "core/comcon_peer_records.h"
+#include "core/comcon_tables.h"
 #include "devices/cdownwriteport.h"
 #include "devices/comcon_board_frames.h"
 #include "devices/comcon_led.h"
@@ -35,6 +39,8 @@
 #include "devices/comcon_surface.h"
 #include "devices/controlcore.h"
 #include "devices/device_metatypes.h"
+#include "devices/mp3datahandle.h"
+#include "media/musicplayer.h"
 #include "mixview/dcawindows.h"
 #include "mixview/levelwindows.h"
 #include "mixview/matrixwindows.h"
@@ -225,6 +231,7 @@ private slots:
     void dcaMembersFromThePageAndFromAnApp();
     void matrixSourcesFromThePageAndFromAnApp();
     void meterBridgeSelectsTheChannelUnderTheFinger();
+    void pcAppPlaysAndStopsAFileOfTheDisk();
 
     void framesSplitOverReadsAndGarbageOnTheFaderLine();
     void aDroppedAcknowledgementIsResent();
@@ -248,6 +255,8 @@ private:
     TestEnvironment env;
     std::unique_ptr<DeviceHarness> harness;
     ConsoleBoards boards;
+    // The player's device: a FIFO read at the pace of the console's.
+    std::unique_ptr<mediapcm::FifoSink> mediaSink;
     std::unique_ptr<CBridge> bridge;
     std::vector<std::unique_ptr<PcApp>> apps;
     PcApp* tablet = nullptr;     // the app that edits
@@ -275,6 +284,12 @@ void EndToEndTest::initTestCase()
     harness = std::make_unique<DeviceHarness>(env.root());
     boards = ConsoleBoards::standUp(*harness);
 
+    mediapcm::writeConfig(env);
+    Platform::setMediaDevice(QStringLiteral("media_fifo"));
+    mediaSink = std::make_unique<mediapcm::FifoSink>(env.path(mediapcm::PlayedFifo));
+    QVERIFY(mediaSink->start());
+    mediaSink->pace(48000 * 8 * 4);
+
     // As the entry function builds it; a normal start.
     bridge = std::make_unique<CBridge>(CBridge::NormalStart);
     QVERIFY(bridge->imageAttached());
@@ -299,6 +314,7 @@ void EndToEndTest::cleanupTestCase()
     window::closeNotice();
     qApp->removeEventFilter(bridge.get());
     bridge.reset();
+    mediaSink.reset();
     apps.clear();
     harness.reset();
 }
@@ -796,6 +812,51 @@ void EndToEndTest::meterBridgeSelectsTheChannelUnderTheFinger()
 }
 
 // ---------------------------------------------------------------- user modes
+
+void EndToEndTest::pcAppPlaysAndStopsAFileOfTheDisk()
+{
+    settle();
+    auto* player = window()->findChild<MusicPlayer*>(QStringLiteral("page_MP3"));
+    QVERIFY(player);
+    // A disk with one folder and one file, mounted at "/udisk".
+    env.makeDir(QStringLiteral("/udisk/Live"));
+    QCOMPARE(QProcess::execute(QStringLiteral("sox"), {"-n", "-r", "8000", "-c", "1", env.path("/udisk/song.wav"),
+                                                       "synth", "30", "sine", "440"}),
+             0);
+    QVERIFY(env.writeFile("/proc/mounts", "/dev/sda1 /udisk vfat rw 0 0\n"));
+    QVERIFY(env.writeFile("/proc/partitions", "major minor  #blocks  name\n   8        1   15557120 sda1\n"));
+    QMetaObject::invokeMethod(bridge->mountWatcher(), "onUsbTimeout", Qt::QueuedConnection);
+    QTRY_COMPARE_WITH_TIMEOUT(player->fileCount(), 1, kWaitMs);
+    QCOMPARE(player->firstFileRow(), 1);
+
+    // The tablet's play button plays the first file; both apps are told.
+    const int tabletBefore = tablet->payloadCount();
+    const int deskBefore = desk->payloadCount();
+    tablet->request(bytes({0x00, 0xFC, 0x02, 0x01}));
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::Mp3Data.statusCode, 1, kWaitMs);
+    QCOMPARE(comCon::mp3FileName(), QStringLiteral("song.wav"));
+    const QByteArray playing = comCon::DataPackMp3Status(comCon::TOWARD_PEER);
+    // Disk present, playing, sequence, the name.
+    QVERIFY(playing.endsWith(bytes({0x7F, 0x01, 0x01, 0x08}) + "song.wav"));
+    const auto told = [](PcApp* app, int from, const QByteArray& status) {
+        return waitUntil([&] {
+            for (const QByteArray& payload : app->payloads().mid(from)) {
+                if (payload.contains(status))
+                    return true;
+            }
+            return false;
+        }, kWaitMs);
+    };
+    QVERIFY(told(tablet, tabletBefore, playing));
+    QVERIFY(told(desk, deskBefore, playing));
+
+    // Its stop button stops.
+    const int stopFrom = desk->payloadCount();
+    tablet->request(bytes({0x00, 0xFC, 0x02, 0x00}));
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::Mp3Data.statusCode, 4, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!player->isLoading(), kWaitMs);
+    QVERIFY(told(desk, stopFrom, comCon::DataPackMp3Status(comCon::TOWARD_PEER)));
+}
 
 void EndToEndTest::pcAppSavesAndRecallsAUserMode()
 {

@@ -78,6 +78,9 @@ const Row kRows[] = {
     {"system/about",     "System", {},         0,                               MainWindow::TitleSystem},
     {"system/generator", "System", {},         0,                               MainWindow::TitleSystem, "toolButton_Signal"},
     {"system/talkback",  "System", {},         0,                               MainWindow::TitleSystem, "toolButton_Talkback"},
+    {"player/song_list", "Player", {},         0,                               MainWindow::TitlePlayer},
+    {"player/record",    "Player", {},         0,                               MainWindow::TitlePlayer, "toolButton_Record_Set"},
+    {"player/play",      "Player", {},         0,                               MainWindow::TitlePlayer, "toolButton_Play_Set"},
 };
 
 // A console in use: every channel has something to show.
