@@ -578,14 +578,15 @@ void MusicPlayerTest::listsFoldersThenAudioFiles()
 {
     for (const char* folder : {"/udisk/b", "/udisk/A", "/udisk/old.mp3"})
         env.makeDir(QString::fromLatin1(folder));
-    for (const char* file : {"z.MP3", "a.flac", "c.txt", ".x.mp3"})
+    // Names as a disk may carry them: kept as they are.
+    for (const char* file : {"z.MP3", "a.flac", "c.txt", ".x.mp3", "a:b.mp3", "<i>.wav"})
         QVERIFY(env.writeFile(QStringLiteral("/udisk/") + file, "x"));
     showPlayer();
     player->Hotplug(3);
     QCOMPARE(player->shownPath(), env.path(QStringLiteral("/udisk")));
-    QCOMPARE(rowsOf(player), (QStringList{"A", "b", "old.mp3", "a.flac", "z.MP3"}));
+    QCOMPARE(rowsOf(player), (QStringList{"A", "b", "old.mp3", "<i>.wav", "a.flac", "a:b.mp3", "z.MP3"}));
     QCOMPARE(player->firstFileRow(), 3);
-    QCOMPARE(player->fileCount(), 2);
+    QCOMPARE(player->fileCount(), 4);
     QCOMPARE(child<QLabel>(player, QStringLiteral("label_CurrentPath"))->text(), env.path(QStringLiteral("/udisk")));
 
     // Down, up, and no further than the disk's top.
@@ -653,6 +654,13 @@ void MusicPlayerTest::playsStopsAndAnnounces()
     QVERIFY(waitForLine(QStringLiteral("PLAY_STATUS:PAUSE"), from) >= 0);
     QCOMPARE(comCon::Mp3Data.statusCode, 2);
     QCOMPARE(rowsOf(player), QStringList{"a.wav*"});
+    // A double tap on the paused row resumes it, another pauses it again.
+    for (const char* status : {"PLAY_STATUS:PLAY", "PLAY_STATUS:PAUSE"}) {
+        from = lines.size();
+        player->on_listView_doubleClicked(player->listModel()->index(0, 0));
+        QVERIFY(waitForLine(QString::fromLatin1(status), from) >= 0);
+    }
+    QCOMPARE(comCon::Mp3Data.statusCode, 2);
 
     // Stop: the indicator stays up until the engine's last line.
     from = lines.size();
