@@ -1204,6 +1204,7 @@ void InputPageTest::hostileEchoesLeaveTheImageAlone_data()
 
     QTest::newRow("CH1 on the set-up") << kCh1 << int(Setup);
     QTest::newRow("EXB-CH16 on the EQ") << unionCH(CHANNEL_SLAVE_B_INPUT, 15) << int(Eq);
+    QTest::newRow("CH3 on the sends") << kCh3 << int(Sends);
 }
 
 void InputPageTest::hostileEchoesLeaveTheImageAlone()
