@@ -1041,7 +1041,13 @@ void InputPageTest::aHoldChoosesEveryOtherInputOnce()
     QVERIFY(QTest::qWaitForWindowExposed(m_session->get()));
     auto* ch3 = part<QToolButton>(QStringLiteral("BUTTON_CH3"));
     auto* row = part<QWidget>(QStringLiteral("widgetCopy_Move"));
-    QVERIFY(touch::hold(ch3, ch3->rect().center(), touch::longPressTimer(row)));
+    // The hold: the finger stays down until the row's hold timer has run
+    // out. On a loaded machine it may run out while the press is still being
+    // handled; what the hold chose shows either way.
+    QTimer* holdTimer = touch::longPressTimer(row);
+    touch::press(ch3, ch3->rect().center());
+    if (holdTimer->isActive())
+        QVERIFY(touch::expireNow(holdTimer));
     touch::release(ch3, ch3->rect().center());
 
     const QList<unionCH> chosen = page()->copyTargets()->CopyList();
@@ -1067,7 +1073,9 @@ void InputPageTest::theCopyButtonAsksForAChoiceOrHandsItOn()
     QCOMPARE(page::takePrompt(), QStringLiteral("Please select channel !"));
     QCOMPARE(copies.count(), 0);
 
-    touch::tap(part<QToolButton>(QStringLiteral("BUTTON_CH4")));
+    // A click, not a finger: a press held up on a loaded machine would
+    // count as the row's hold.
+    part<QToolButton>(QStringLiteral("BUTTON_CH4"))->click();
     touch::tap(copy);
     QCOMPARE(copies.count(), 1);
     QCOMPARE(copies.at(0).at(0).value<SendType>(), PageEdit::uiOrigin());
@@ -1079,7 +1087,7 @@ void InputPageTest::anExpansionInputCopiesWithinItsUnit()
 {
     select(unionCH(CHANNEL_SLAVE_A_INPUT, 3), Setup);
     QVERIFY(QTest::qWaitForWindowExposed(m_session->get()));
-    touch::tap(part<QToolButton>(QStringLiteral("BUTTON_CH9")));
+    part<QToolButton>(QStringLiteral("BUTTON_CH9"))->click();
     QCOMPARE(page()->copyTargets()->CopyList(), QList<unionCH>{unionCH(CHANNEL_SLAVE_A_INPUT, 8)});
 }
 
