@@ -143,6 +143,25 @@ QList<QByteArray> framesSince(const SimulatedBoard* board, int from)
     return board->frames().mid(from);
 }
 
+// Waits until the DSP has received, since its frame `from`, a request
+// carrying exactly `payload` under any serial. Frames of an earlier action can
+// still be on their way, so the one looked for need not come first.
+bool waitForDspPayload(const SimulatedBoard* dsp, int from, const QByteArray& payload)
+{
+    const auto received = [&] {
+        for (const QByteArray& frame : framesSince(dsp, from)) {
+            if (frame.size() > 3 && frame == dspFrame(quint8(frame.at(3)), payload))
+                return true;
+        }
+        return false;
+    };
+    if (waitUntil(received, kWaitMs))
+        return true;
+    for (const QByteArray& frame : framesSince(dsp, from))
+        qWarning("DSP frame since the action: %s", frame.toHex(' ').constData());
+    return false;
+}
+
 // A PC app on a loopback address: connects as a PC peer does, acknowledges
 // every acknowledged request the console sends it (unless told to fall
 // silent) and keeps the payloads of what it received.
@@ -396,9 +415,7 @@ void EndToEndTest::muteTappedOnTheOverview()
     QCOMPARE(comCon::record(3).mute, muted);
 
     // The DSP: one mute record 02 t n value.
-    QVERIFY(boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
-    const QByteArray frame = boards.dsp->frames().at(dspBefore);
-    QCOMPARE(frame, dspFrame(quint8(frame.at(3)), bytes({0x02, 0x01, 0x03, muted})));
+    QVERIFY(waitForDspPayload(boards.dsp, dspBefore, bytes({0x02, 0x01, 0x03, muted})));
     // Every connected app: the peer record 01 02 t n value.
     const QByteArray record = bytes({0x01, 0x02, 0x01, 0x03, muted});
     QVERIFY(tablet->waitForPayload(record, tabletBefore));
@@ -443,9 +460,7 @@ void EndToEndTest::phaseSwitchedOnAnInputsPage()
     QCOMPARE(comCon::record(1).phase, inverted);
 
     // The DSP: the phase record 08 t n value; every app: 01 08 t n value.
-    QVERIFY(boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
-    const QByteArray frame = boards.dsp->frames().at(dspBefore);
-    QCOMPARE(frame, dspFrame(quint8(frame.at(3)), bytes({0x08, 0x01, 0x01, inverted})));
+    QVERIFY(waitForDspPayload(boards.dsp, dspBefore, bytes({0x08, 0x01, 0x01, inverted})));
     const QByteArray record = bytes({0x01, 0x08, 0x01, 0x01, inverted});
     QVERIFY(tablet->waitForPayload(record, tabletBefore));
     QVERIFY(desk->waitForPayload(record, deskBefore));
@@ -562,9 +577,7 @@ void EndToEndTest::generatorOutputTappedOnTheSystemPage()
         QCOMPARE(comCon::global().genToAux[3], on);
         const QByteArray record = comCon::findDspData(CTL_SEND_TO_CH, send, -1);
         QVERIFY(!record.isEmpty());
-        QVERIFY(boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
-        const QByteArray frame = boards.dsp->frames().at(dspBefore);
-        QCOMPARE(frame, dspFrame(quint8(frame.at(3)), record));
+        QVERIFY(waitForDspPayload(boards.dsp, dspBefore, record));
         QTRY_COMPARE_WITH_TIMEOUT(aux4->styleSheet(), QString::fromLatin1(on ? comCon::StyleOn : comCon::StyleOff),
                                   kWaitMs);
         settle();
@@ -587,12 +600,10 @@ void EndToEndTest::faderMovedOnThePanel()
 
     // The DSP: the fader family, a fader record F0 F1 F2 01 t n n level
     // for the moved fader and one for the main bus, which always goes.
-    QVERIFY(boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
-    const QByteArray frame = boards.dsp->frames().at(dspBefore);
     const quint8 main = comCon::record(33).fader;
     const QByteArray faderRecords = hex("f0f1f201") + bytes({ch.type, ch.num, ch.num, level}) + hex("f0f1f2010a0000")
         + char(main);
-    QCOMPARE(frame, dspFrame(quint8(frame.at(3)), hex("f001") + faderRecords));
+    QVERIFY(waitForDspPayload(boards.dsp, dspBefore, hex("f001") + faderRecords));
     QCOMPARE(comCon::record(index).fader, level);
 
     // The displays: the faders at once (serial 0), then once more acknowledged.
@@ -636,9 +647,7 @@ void EndToEndTest::faderMovedByAPcApp()
     tablet->request(bytes({0x00, 0x01, ch.type, ch.num, level}));
 
     // The DSP: the fader record 01 t n level.
-    QVERIFY(boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
-    const QByteArray frame = boards.dsp->frames().at(dspBefore);
-    QCOMPARE(frame, dspFrame(quint8(frame.at(3)), bytes({0x01, ch.type, ch.num, level})));
+    QVERIFY(waitForDspPayload(boards.dsp, dspBefore, bytes({0x01, ch.type, ch.num, level})));
     // The motor fader: A5 30 FB 03, fader, level, sum.
     QVERIFY(boards.faders->waitForFrames(fadersBefore + 1, kWaitMs));
     QCOMPARE(boards.faders->frames().at(fadersBefore), hex("a530fb03") + bytes({5, level, quint8(5 + level)}));
@@ -676,9 +685,7 @@ void EndToEndTest::panelKeysAndEncoderActAsTheOperatorsHands()
     const quint8 muted = comCon::record(6).mute ? 0x00 : 0x7F;
     int dspBefore = boards.dsp->frameCount();
     keys->sendCode(68 + 7);
-    QVERIFY(boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
-    QByteArray frame = boards.dsp->frames().at(dspBefore);
-    QCOMPARE(frame, dspFrame(quint8(frame.at(3)), bytes({0x02, ch.type, ch.num, muted})));
+    QVERIFY(waitForDspPayload(boards.dsp, dspBefore, bytes({0x02, ch.type, ch.num, muted})));
     StripItem* strip = stripOf(ch);
     QVERIFY(strip);
     auto* mute = strip->findChild<QToolButton*>(QStringLiteral("toolButton_MUTE"));
@@ -734,12 +741,10 @@ void EndToEndTest::dcaMembersFromThePageAndFromAnApp()
     const int deskBefore = desk->payloadCount();
     touch::tap(ch3);
     QCOMPARE(comCon::record(2).dca[0], member);
-    QVERIFY(boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
     // The DSP: a data update of the send family with CH3's DCA record,
     // DCA 1-16 as 16 bytes.
-    const QByteArray frame = boards.dsp->frames().at(dspBefore);
     const QByteArray dcas = char(member) + QByteArray(15, 0);
-    QCOMPARE(frame, dspFrame(quint8(frame.at(3)), hex("f021f0f1f2210b000f0102") + dcas));
+    QVERIFY(waitForDspPayload(boards.dsp, dspBefore, hex("f021f0f1f2210b000f0102") + dcas));
     // Every connected app: the send record 01 21, member, DCA, value.
     const QByteArray record = bytes({0x01, 0x21, CHANNEL_INPUT, 2, CHANNEL_DCA, 0, member});
     QVERIFY(tablet->waitForPayload(record, tabletBefore));
@@ -772,11 +777,9 @@ void EndToEndTest::matrixSourcesFromThePageAndFromAnApp()
     const int deskBefore = desk->payloadCount();
     touch::tap(aux2);
     QCOMPARE(comCon::record(82).matrixSource[1], fed);
-    QVERIFY(boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
     // The DSP: AUX output 2 takes matrix 1 in place of its bus, or its bus again.
-    const QByteArray frame = boards.dsp->frames().at(dspBefore);
     const QByteArray feed = fed ? bytes({CHANNEL_MATRIX, 0}) : bytes({CHANNEL_AUX, 1});
-    QCOMPARE(frame, dspFrame(quint8(frame.at(3)), bytes({0xA7, CHANNEL_AUX, 1}) + feed));
+    QVERIFY(waitForDspPayload(boards.dsp, dspBefore, bytes({0xA7, CHANNEL_AUX, 1}) + feed));
     // Every connected app: the send record 01 21, matrix, bus, value.
     const QByteArray record = bytes({0x01, 0x21, CHANNEL_MATRIX, 0, CHANNEL_AUX, 1, fed});
     QVERIFY(tablet->waitForPayload(record, tabletBefore));
@@ -1022,11 +1025,10 @@ void EndToEndTest::framesSplitOverReadsAndGarbageOnTheFaderLine()
     boards.faders->send(hex("00ff13a5a530") + faderReportMoving(position, 1).left(9) + hex("5a5a")
                         + faderReportMoving(position, second));
     QTRY_COMPARE_WITH_TIMEOUT(comCon::record(index).fader, second, kWaitMs);
-    QVERIFY(boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
-    const QByteArray frame = boards.dsp->frames().at(dspBefore);
     const unionCH ch = comCon::surfaceChannel(position);
-    QCOMPARE(dspPayload(frame), hex("f001f0f1f201") + bytes({ch.type, ch.num, ch.num, second}) + hex("f0f1f2010a0000")
-                                    + char(comCon::record(33).fader));
+    QVERIFY(waitForDspPayload(boards.dsp, dspBefore,
+                              hex("f001f0f1f201") + bytes({ch.type, ch.num, ch.num, second}) + hex("f0f1f2010a0000")
+                                  + char(comCon::record(33).fader)));
     // The line keeps working afterwards.
     dspBefore = boards.dsp->frameCount();
     boards.faders->send(faderReportMoving(position, first));
@@ -1077,9 +1079,7 @@ void EndToEndTest::aBoardFallingSilentIsReportedAndTheRestWorks()
     const int deskBefore = desk->payloadCount();
     const quint8 muted = comCon::record(12).mute ? 0x00 : 0x7F;
     tablet->request(bytes({0x00, 0x02, CHANNEL_INPUT, 12, muted}));
-    QVERIFY(boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
-    const QByteArray frame = boards.dsp->frames().at(dspBefore);
-    QCOMPARE(frame, dspFrame(quint8(frame.at(3)), bytes({0x02, CHANNEL_INPUT, 12, muted})));
+    QVERIFY(waitForDspPayload(boards.dsp, dspBefore, bytes({0x02, CHANNEL_INPUT, 12, muted})));
     QVERIFY(desk->waitForPayload(bytes({0x01, 0x02, CHANNEL_INPUT, 12, muted}), deskBefore));
 }
 
