@@ -19,19 +19,10 @@ const QString SOUND_CARD_FILE = QStringLiteral("SoundCard.txt");
 const QString DANTE_FILE = QStringLiteral("Dante.txt");
 
 constexpr int KEYS = 8;
-constexpr int LAYER_SLOTS = 16;
 constexpr unsigned char USER_MODE_TARGET = 17;
 constexpr int SOUND_CARD_FIRST = 102833;
 constexpr int SOUND_CARD_BYTES = 102881 - SOUND_CARD_FIRST + 1;
 constexpr int GRID_CELLS = int(sizeof(StrGlobal::danteGrid) / sizeof(qint32));
-
-// The default custom layer: inputs 1..9, both effect returns, AUX 1..5.
-const unionCH DEFAULT_LAYER[LAYER_SLOTS] = {
-    {CHANNEL_INPUT, 0}, {CHANNEL_INPUT, 1}, {CHANNEL_INPUT, 2}, {CHANNEL_INPUT, 3},
-    {CHANNEL_INPUT, 4}, {CHANNEL_INPUT, 5}, {CHANNEL_INPUT, 6}, {CHANNEL_INPUT, 7},
-    {CHANNEL_INPUT, 8}, {CHANNEL_FX, 0}, {CHANNEL_FX, 1}, {CHANNEL_AUX, 0},
-    {CHANNEL_AUX, 1}, {CHANNEL_AUX, 2}, {CHANNEL_AUX, 3}, {CHANNEL_AUX, 4},
-};
 
 // Four digits: number byte, then type byte.
 void appendNumberFirst(QString& text, unionCH channel)
@@ -49,16 +40,6 @@ unionCH numberFirstAt(const QString& text, int position)
 unsigned char* soundCardBytes() { return UserData + SOUND_CARD_FIRST; }
 qint32* gridCells() { return &global().danteGrid[0][0]; }
 
-// Sets a layer channel's slot byte (record byte 30), when it has a record.
-void markLayerSlot(unionCH channel, int slot)
-{
-    if (channel.type == CHANNEL_NONE)
-        return;
-    const int index = checkedChannelIndex(channel);
-    if (index >= 0)
-        record(index).customLayerSlot = static_cast<unsigned char>(slot);
-}
-
 // The whole text without white space; empty when the file cannot be read.
 std::optional<QString> compactText(const QString& fileName)
 {
@@ -69,6 +50,22 @@ std::optional<QString> compactText(const QString& fileName)
 }
 
 } // namespace
+
+const unionCH DEFAULT_LAYER[LAYER_SLOTS] = {
+    {CHANNEL_INPUT, 0}, {CHANNEL_INPUT, 1}, {CHANNEL_INPUT, 2}, {CHANNEL_INPUT, 3},
+    {CHANNEL_INPUT, 4}, {CHANNEL_INPUT, 5}, {CHANNEL_INPUT, 6}, {CHANNEL_INPUT, 7},
+    {CHANNEL_INPUT, 8}, {CHANNEL_FX, 0}, {CHANNEL_FX, 1}, {CHANNEL_AUX, 0},
+    {CHANNEL_AUX, 1}, {CHANNEL_AUX, 2}, {CHANNEL_AUX, 3}, {CHANNEL_AUX, 4},
+};
+
+void markLayerSlot(unionCH channel, int slot)
+{
+    if (channel.type == CHANNEL_NONE)
+        return;
+    const int index = checkedChannelIndex(channel);
+    if (index >= 0)
+        record(index).customLayerSlot = static_cast<unsigned char>(slot);
+}
 
 bool CustomKeySave()
 {

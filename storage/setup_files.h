@@ -13,7 +13,21 @@
 // Writers return true when the file was written. Readers take text that is
 // not hex, or missing, as 0.
 
+#include "core/comcon_types.h"
+
 namespace comCon {
+
+// The strips of the custom fader layer that are used (slots 0..15).
+constexpr int LAYER_SLOTS = 16;
+
+// The layer the console has without a layer file, and what the layer page's
+// Reset puts back: inputs 1..9, both effect returns, AUX 1..5.
+extern const unionCH DEFAULT_LAYER[LAYER_SLOTS];
+
+// Sets a layer channel's strip byte (record byte 30): slot + 1 for the strip
+// that shows it, 0 to take it off the layer. An empty entry, or a channel
+// without a parameter record, is left alone.
+void markLayerSlot(unionCH channel, int slot);
 
 bool CustomKeySave();
 bool CustomLayerSave();

@@ -45,6 +45,7 @@
 #include "mixview/levelwindows.h"
 #include "mixview/matrixwindows.h"
 #include "setup/systemwindows.h"
+#include "storage/setup_files.h"
 #include "strips/selectview.h"
 #include "strips/stripitem.h"
 #include "widgets/button_styles.h"
@@ -243,6 +244,7 @@ private slots:
     void phaseSwitchedOnAnInputsPage();
     void sendLevelOnAnInputsSendsPage();
     void generatorOutputTappedOnTheSystemPage();
+    void userKeyStoredOnTheSystemPage();
     void faderMovedOnThePanel();
     void faderMovedByAPcApp();
     void panelKeysAndEncoderActAsTheOperatorsHands();
@@ -582,6 +584,39 @@ void EndToEndTest::generatorOutputTappedOnTheSystemPage()
                                   kWaitMs);
         settle();
     }
+}
+
+void EndToEndTest::userKeyStoredOnTheSystemPage()
+{
+    settle();
+    touch::tap(window()->findChild<QToolButton*>(QStringLiteral("toolButton_SYS")));
+    auto* page = window()->findChild<SystemWindows*>(QStringLiteral("page_SYS"));
+    QVERIFY(page);
+    QTRY_COMPARE_WITH_TIMEOUT(window()->visiblePage(), static_cast<QWidget*>(page), kWaitMs);
+    touch::tap(page->findChild<QToolButton*>(QStringLiteral("toolButton_customKey")));
+    QCOMPARE(page->currentMenu(), int(SystemWindows::MenuUserKeys));
+    const CustomKeyRecord before = comCon::customKey(5);
+    const auto cleanup = qScopeGuard([this, page, before] {
+        comCon::setCustomKey(5, before);
+        comCon::CustomKeySave();
+        // The confirmation lies over the title bar for a while.
+        window::closeNotice();
+        touch::tap(window()->findChild<QToolButton*>(QStringLiteral("toolButton_Home")));
+        QTRY_VERIFY_WITH_TIMEOUT(window()->visiblePage() != page, kWaitMs);
+        goHome();
+    });
+    // A mute group with members that are not muted by it lights its key.
+    QVERIFY(before.KeyType != 2);
+    QCOMPARE(comCon::BytToint_Led(lastLedImage(), comCon::LED_USER_KEY_6), 0);
+
+    for (const char* name : {"checkBox_UserKey6", "checkBox_MuteGroup", "checkBox_M_CH3", "toolButton_ok"}) {
+        auto* widget = page->findChild<QAbstractButton*>(QLatin1String(name));
+        QVERIFY2(widget && widget->isVisible(), name);
+        touch::tap(widget);
+    }
+    QCOMPARE(comCon::customKey(5).KeyChannels, QList<unionCH>{unionCH(CHANNEL_INPUT, 2)});
+    QVERIFY(waitUntil([&] { return comCon::BytToint_Led(lastLedImage(), comCon::LED_USER_KEY_6) == 1; }, kWaitMs));
+    QVERIFY(env.readFile(QStringLiteral("/Data/START/CustomKey.txt")).contains("02 0000 0201"));
 }
 
 void EndToEndTest::faderMovedOnThePanel()

@@ -25,14 +25,17 @@
 #include "core/comcon_peers.h"
 #include "core/comcon_state.h"
 #include "core/metatypes.h"
+#include "devices/comcon_led.h"
 #include "devices/device_metatypes.h"
 #include "devices/frequencyspectrum.h"
 #include "setup/dcustomizelayerview.h"
+#include "setup/dcustomkeyview.h"
 #include "setup/ddanteview.h"
 #include "setup/drecordcontrolview.h"
 #include "setup/spectrumwindows.h"
 #include "setup/systemwindows.h"
 #include "setup/talkbackwindows.h"
+#include "storage/setup_files.h"
 #include "widgets/button_styles.h"
 #include "widgets/cs_slider.h"
 #include "widgets/messagebox.h"
@@ -49,6 +52,7 @@
 #include <QSignalSpy>
 #include <QTextBrowser>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include <memory>
@@ -206,6 +210,21 @@ private slots:
     void talkbackLevel();
     void talkbackOpensFromTheArea();
 
+    void userKeyNumberPad_data();
+    void userKeyNumberPad();
+    void userKeyDuplicateTargetsRefuseOk_data();
+    void userKeyDuplicateTargetsRefuseOk();
+    void userKeysStoreOneLineEach();
+    void aReselectedKeyShowsWhatOkStores();
+    void aFailedKeyFileWriteIsReported();
+    void theUserKeyExpansionTabGoesInOnce();
+
+    void layerResetThenOkMarksTheRecords();
+    void layerClearThenOkEmptiesEveryStrip();
+    void layerStripCaptions_data();
+    void layerStripCaptions();
+    void thePickerDisablesPlacedChannels();
+
     void subPagesInTheThreeLanguages();
 
 private:
@@ -225,6 +244,44 @@ private:
         return part<QAbstractButton>(name)->text();
     }
     TalkbackWindows* talkback() const { return part<TalkbackWindows>(QStringLiteral("page_Talkback")); }
+    DCustomKeyView* userKeys() const { return part<DCustomKeyView>(QStringLiteral("page_CutomKey")); }
+    DCustomizeLayerView* layer() const { return part<DCustomizeLayerView>(QStringLiteral("page_custom")); }
+    QToolButton* layerButton(const QString& name) const
+    {
+        auto* button = layer()->findChild<QToolButton*>(name);
+        Q_ASSERT_X(button, "layerButton", qPrintable(name));
+        return button;
+    }
+    void tapLayer(const QString& name) const
+    {
+        QToolButton* button = layerButton(name);
+        QVERIFY2(button->isVisible() && button->isEnabled(), qPrintable(name));
+        touch::tap(button);
+    }
+    // Stores `entries` as the first strips of the layer.
+    static void storeLayer(const QList<unionCH>& entries)
+    {
+        for (int slot = 0; slot < 32; ++slot)
+            comCon::CustomLayerCH[slot] = entries.value(slot);
+    }
+    // Taps the user-key page's widget of that name.
+    void tapKeys(const QString& name) const
+    {
+        auto* widget = userKeys()->findChild<QAbstractButton*>(name);
+        QVERIFY2(widget && widget->isVisible(), qPrintable(name));
+        touch::tap(widget);
+    }
+    void tapKeys(const QStringList& names) const
+    {
+        for (const QString& name : names)
+            tapKeys(name);
+    }
+    // The key file's lines, without their line ends.
+    QStringList keyFileLines() const
+    {
+        return QString::fromUtf8(m_env.readFile(QStringLiteral("/Data/START/CustomKey.txt")))
+            .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    }
     // Opens the system page from the title bar, then menu entry `entry`.
     void open(int entry = SystemWindows::MenuAbout);
     void writePackage(const QStringList& files, int bytes = 16);
@@ -1028,6 +1085,324 @@ void SystemPageTest::talkbackOpensFromTheArea()
     QCOMPARE(talkback()->findChild<QToolButton*>(QStringLiteral("toolButton_CH16"))->text(), QStringLiteral("CH16"));
 }
 
+// --- user keys -----------------------------------------------------------------------
+
+void SystemPageTest::userKeyNumberPad_data()
+{
+    QTest::addColumn<int>("storedMode");   // 0: the key starts without a target
+    QTest::addColumn<QStringList>("taps");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<unionCH>("target");
+
+    const unionCH none;
+    QTest::newRow("a leading 0 is ignored") << 0 << QStringList{"0"} << "" << none;
+    QTest::newRow("1, 0, 0 is 100") << 0 << QStringList{"1", "0", "0"} << "100" << unionCH(17, 100);
+    QTest::newRow("nothing above 100") << 0 << QStringList{"1", "0", "0", "0"} << "100" << unionCH(17, 100);
+    QTest::newRow("digits extend the shown number") << 7 << QStringList{"2"} << "72" << unionCH(17, 72);
+    QTest::newRow("729 is out of range") << 7 << QStringList{"2", "9"} << "72" << unionCH(17, 72);
+    QTest::newRow("clear keeps the number byte") << 7 << QStringList{"clear"} << "" << unionCH(0, 7);
+    QTest::newRow("clear, then a new number") << 7 << QStringList{"clear", "3"} << "3" << unionCH(17, 3);
+}
+
+void SystemPageTest::userKeyNumberPad()
+{
+    QFETCH(int, storedMode);
+    QFETCH(QStringList, taps);
+    QFETCH(QString, shown);
+    QFETCH(unionCH, target);
+
+    CustomKeyRecord stored;
+    stored.KeyType = DCustomKeyView::KeyScenesMode;
+    if (storedMode > 0)
+        stored.KeyTarget = unionCH(17, static_cast<unsigned char>(storedMode));
+    comCon::setCustomKey(0, stored);
+    open(SystemWindows::MenuUserKeys);
+    QCOMPARE(userKeys()->findChild<QLabel*>(QStringLiteral("label_UserMode"))->text(),
+             storedMode > 0 ? QString::number(storedMode) : QString());
+    for (const QString& tap : taps)
+        tapKeys(QStringLiteral("toolButton_") + tap);
+    QCOMPARE(userKeys()->findChild<QLabel*>(QStringLiteral("label_UserMode"))->text(), shown);
+    QCOMPARE(userKeys()->workingKey(0).KeyTarget, target);
+    // Nothing is stored before OK.
+    QCOMPARE(comCon::customKey(0).KeyTarget, stored.KeyTarget);
+
+    // The pad does nothing to a key of another function.
+    tapKeys(QStringLiteral("checkBox_DCA"));
+    const unionCH dcaTarget = userKeys()->workingKey(0).KeyTarget;
+    userKeys()->findChild<QAbstractButton*>(QStringLiteral("toolButton_5"))->click();
+    QCOMPARE(userKeys()->workingKey(0).KeyTarget, dcaTarget);
+}
+
+void SystemPageTest::userKeyDuplicateTargetsRefuseOk_data()
+{
+    QTest::addColumn<QStringList>("firstKey");
+    QTest::addColumn<QStringList>("secondKey");
+    QTest::addColumn<QString>("prompt");
+
+    QTest::newRow("one user mode") << QStringList{"checkBox_UserMode", "toolButton_1", "toolButton_2"}
+                                   << QStringList{"checkBox_UserMode", "toolButton_1", "toolButton_2"}
+                                   << "Defined,please select another!";
+    QTest::newRow("one DCA") << QStringList{"checkBox_DCA", "checkBox_DCA3"} << QStringList{"checkBox_DCA", "checkBox_DCA3"}
+                             << "The current option is duplicated, please choose another one!";
+    // An untouched Scenes Mode key keeps the empty target every Null key has.
+    QTest::newRow("a new Scenes Mode key against a Null key")
+        << QStringList{"checkBox_NULL"} << QStringList{"checkBox_UserMode"} << "Defined,please select another!";
+}
+
+void SystemPageTest::userKeyDuplicateTargetsRefuseOk()
+{
+    QFETCH(QStringList, firstKey);
+    QFETCH(QStringList, secondKey);
+    QFETCH(QString, prompt);
+
+    m_env.makeDir(QStringLiteral("/Data/START"));
+    window::WriteRecorder writes(m_session.get());
+    QSignalSpy ledWrites(m_session.get(), qOverload<SendType, QByteArray>(&MainWindow::sigWrite));
+    open(SystemWindows::MenuUserKeys);
+    tapKeys(firstKey);
+    tapKeys(QStringLiteral("toolButton_ok"));
+    QCOMPARE(page::takePrompt(), QStringLiteral("Setup completed"));
+    const QList<CustomKeyRecord> before = comCon::customKeys();
+    const QByteArray fileBefore = m_env.readFile(QStringLiteral("/Data/START/CustomKey.txt"));
+
+    tapKeys(QStringLiteral("checkBox_UserKey2"));
+    tapKeys(secondKey);
+    tapKeys(QStringLiteral("toolButton_ok"));
+    QCOMPARE(page::takePrompt(), prompt);
+    QCOMPARE(comCon::customKey(1).KeyType, before[1].KeyType);
+    QCOMPARE(comCon::customKey(1).KeyTarget, before[1].KeyTarget);
+    QCOMPARE(m_env.readFile(QStringLiteral("/Data/START/CustomKey.txt")), fileBefore);
+    QCOMPARE(ledWrites.size(), 1);
+}
+
+void SystemPageTest::userKeysStoreOneLineEach()
+{
+    m_env.makeDir(QStringLiteral("/Data/START"));
+    QSignalSpy ledWrites(m_session.get(), qOverload<SendType, QByteArray>(&MainWindow::sigWrite));
+    open(SystemWindows::MenuUserKeys);
+    tapKeys({"checkBox_UserMode", "toolButton_1", "toolButton_0", "toolButton_ok"});
+    QCOMPARE(page::takePrompt(), QStringLiteral("Setup completed"));
+    // The ticks of a mute group keep their order; a second tap takes one out.
+    tapKeys({"checkBox_UserKey2", "checkBox_MuteGroup", "checkBox_M_CH1", "checkBox_M_Main", "checkBox_M_AUX2",
+             "checkBox_M_Main", "toolButton_ok"});
+    QCOMPARE(page::takePrompt(), QStringLiteral("Setup completed"));
+    // DCA boxes are a single choice: tapping the ticked one keeps it.
+    tapKeys({"checkBox_UserKey3", "checkBox_DCA", "checkBox_DCA5", "checkBox_DCA3", "checkBox_DCA3", "toolButton_ok"});
+    QCOMPARE(page::takePrompt(), QStringLiteral("Setup completed"));
+    QVERIFY(userKeys()->findChild<QAbstractButton*>(QStringLiteral("checkBox_DCA3"))->isChecked());
+    QVERIFY(!userKeys()->findChild<QAbstractButton*>(QStringLiteral("checkBox_DCA5"))->isChecked());
+
+    const QStringList lines = keyFileLines();
+    QCOMPARE(lines.size(), comCon::CUSTOM_KEYS);
+    QCOMPARE(lines.mid(0, 4), (QStringList{"01 0a11 ", "02 0000 00010105", "03 020b ", "00 0000 "}));
+    QCOMPARE(comCon::customKey(1).KeyChannels, (QList<unionCH>{unionCH(CHANNEL_INPUT, 0), unionCH(CHANNEL_AUX, 1)}));
+
+    // Each OK sends the LED image, with the key LEDs as the stored table says.
+    QCOMPARE(ledWrites.size(), 3);
+    QCOMPARE(ledWrites.last().at(0).value<SendType>(), SendType(QStringLiteral("LED_DEV_FD")));
+    QCOMPARE(ledWrites.last().at(1).toByteArray(), comCon::charToByteArray_LED(1));
+    QCOMPARE(ledWrites.last().at(1).toByteArray().size(), 56);
+
+    // The next opening shows key 1 as stored.
+    open(SystemWindows::MenuUserKeys);
+    QVERIFY(userKeys()->findChild<QAbstractButton*>(QStringLiteral("checkBox_UserKey1"))->isChecked());
+    QVERIFY(userKeys()->findChild<QAbstractButton*>(QStringLiteral("checkBox_UserMode"))->isChecked());
+    QCOMPARE(userKeys()->findChild<QLabel*>(QStringLiteral("label_UserMode"))->text(), QStringLiteral("10"));
+}
+
+void SystemPageTest::aReselectedKeyShowsWhatOkStores()
+{
+    m_env.makeDir(QStringLiteral("/Data/START"));
+    CustomKeyRecord group;
+    group.KeyType = DCustomKeyView::KeyMuteGroup;
+    group.KeyChannels = {unionCH(CHANNEL_INPUT, 0)};
+    comCon::setCustomKey(1, group);
+    open(SystemWindows::MenuUserKeys);
+    tapKeys({"checkBox_UserKey2", "checkBox_M_CH3", "checkBox_UserKey1", "checkBox_UserKey2"});
+    QVERIFY(userKeys()->findChild<QAbstractButton*>(QStringLiteral("checkBox_M_CH1"))->isChecked());
+    QVERIFY(!userKeys()->findChild<QAbstractButton*>(QStringLiteral("checkBox_M_CH3"))->isChecked());
+    QCOMPARE(userKeys()->workingKey(1).KeyChannels, group.KeyChannels);
+    tapKeys({"checkBox_M_CH2", "toolButton_ok"});
+    QCOMPARE(comCon::customKey(1).KeyChannels, (QList<unionCH>{unionCH(CHANNEL_INPUT, 0), unionCH(CHANNEL_INPUT, 1)}));
+}
+
+void SystemPageTest::aFailedKeyFileWriteIsReported()
+{
+    const QString directory = m_env.makeDir(QStringLiteral("/Data/START"));
+    open(SystemWindows::MenuUserKeys);
+    QSignalSpy ledWrites(m_session.get(), qOverload<SendType, QByteArray>(&MainWindow::sigWrite));
+    {
+        ReadOnlyDirectory readOnly(directory);
+        QVERIFY(readOnly.holds());
+        tapKeys({"checkBox_DCA", "checkBox_DCA2", "toolButton_ok"});
+    }
+    QCOMPARE(page::takePrompt(), QStringLiteral("Save failed !"));
+    // The key works until the next start, and its LED shows it.
+    QCOMPARE(comCon::customKey(0).KeyTarget, unionCH(CHANNEL_DCA, 1));
+    QCOMPARE(ledWrites.size(), 1);
+    QVERIFY(!QFile::exists(directory + QStringLiteral("/CustomKey.txt")));
+
+    comCon::SysData.language = 2;
+    {
+        ReadOnlyDirectory readOnly(directory);
+        tapKeys(QStringLiteral("toolButton_ok"));
+    }
+    QCOMPARE(page::takePrompt(), QStringLiteral("保存失敗 !"));
+}
+
+void SystemPageTest::theUserKeyExpansionTabGoesInOnce()
+{
+    auto* tabs = userKeys()->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    page()->showExpand();
+    page()->showExpand();
+    QCOMPARE(tabs->count(), 2);
+    page()->hideExpand();
+    page()->hideExpand();
+    QCOMPARE(tabs->count(), 1);
+    // A member on the hidden tab stays a member and shows when it is back.
+    CustomKeyRecord group;
+    group.KeyType = DCustomKeyView::KeyMuteGroup;
+    group.KeyChannels = {unionCH(CHANNEL_SLAVE_B_AUX, 7)};
+    comCon::setCustomKey(0, group);
+    open(SystemWindows::MenuUserKeys);
+    page()->showExpand();
+    QCOMPARE(tabs->tabText(1), QStringLiteral("Expand"));
+    QVERIFY(userKeys()->findChild<QAbstractButton*>(QStringLiteral("checkBox_EXB_AUX8"))->isChecked());
+    QCOMPARE(userKeys()->findChild<QAbstractButton*>(QStringLiteral("checkBox_EXB_AUX8"))->text(),
+             QStringLiteral("ExB-AUX8"));
+    page()->hideExpand();
+}
+
+// --- custom fader layer --------------------------------------------------------------
+
+void SystemPageTest::layerResetThenOkMarksTheRecords()
+{
+    // Input 16 was on strip 1 and leaves the layer; input 1 moves strips.
+    storeLayer({unionCH(CHANNEL_INPUT, 15), unionCH(CHANNEL_INPUT, 0)});
+    comCon::record(15).customLayerSlot = 1;
+    comCon::record(0).customLayerSlot = 2;
+    comCon::TempCustomLayerCH[20] = unionCH(CHANNEL_INPUT, 12);
+    WindowEcho echo(m_session.get());
+    QSignalSpy changes(layer(), &DCustomizeLayerView::sigCustomizeLayerChange);
+    open(SystemWindows::MenuCustomLayer);
+    tapLayer(QStringLiteral("toolButton_Custom_reset"));
+    QCOMPARE(layerButton(QStringLiteral("PB_10"))->text(), QStringLiteral("FX1"));
+    QCOMPARE(comCon::CustomLayerCH[0].load(), unionCH(CHANNEL_INPUT, 15));   // nothing stored before OK
+    tapLayer(QStringLiteral("toolButton_Custom_OK"));
+
+    QMap<int, int> marked;
+    for (int index = 0; index < CHANNEL_RECORDS; ++index) {
+        if (comCon::record(index).customLayerSlot != 0)
+            marked.insert(index, comCon::record(index).customLayerSlot);
+    }
+    const QMap<int, int> expected{{0, 1},   {1, 2},   {2, 3},   {3, 4},   {4, 5},   {5, 6},
+                                  {6, 7},   {7, 8},   {8, 9},   {19, 10}, {20, 11}, {21, 12},
+                                  {22, 13}, {23, 14}, {24, 15}, {25, 16}};
+    QCOMPARE(marked, expected);
+    for (int slot = 16; slot < 32; ++slot)
+        QCOMPARE(comCon::CustomLayerCH[slot].load(), unionCH());
+    QCOMPARE(page::takePrompt(), QStringLiteral("Done !"));
+    QCOMPARE(changes.size(), 1);
+    QCOMPARE(echo.sent.size(), 1);
+    QCOMPARE(echo.sent.first().CTL, int(CTL_CUSTOM_CH_CHANGE));
+}
+
+void SystemPageTest::layerClearThenOkEmptiesEveryStrip()
+{
+    storeLayer({unionCH(CHANNEL_AUX, 3), unionCH(CHANNEL_SLAVE_B_INPUT, 15)});
+    comCon::record(24).customLayerSlot = 1;
+    comCon::record(73).customLayerSlot = 2;
+    comCon::SysData.language = 1;
+    open(SystemWindows::MenuCustomLayer);
+    tapLayer(QStringLiteral("toolButton_Custom_Clear"));
+    QCOMPARE(layerButton(QStringLiteral("PB_2"))->text(), QStringLiteral("X"));
+    tapLayer(QStringLiteral("toolButton_Custom_OK"));
+    // The number bytes stay as they were.
+    QCOMPARE(comCon::CustomLayerCH[0].load(), unionCH(CHANNEL_NONE, 3));
+    QCOMPARE(comCon::CustomLayerCH[1].load(), unionCH(CHANNEL_NONE, 15));
+    QCOMPARE(int(comCon::record(24).customLayerSlot), 0);
+    QCOMPARE(int(comCon::record(73).customLayerSlot), 0);
+    QCOMPARE(page::takePrompt(), QStringLiteral("完成 !"));
+}
+
+void SystemPageTest::layerStripCaptions_data()
+{
+    QTest::addColumn<unionCH>("entry");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("input") << unionCH(CHANNEL_INPUT, 4) << "CH5";
+    QTest::newRow("digital input") << unionCH(CHANNEL_DIGIT, 0) << "DIG";
+    QTest::newRow("unit B input 16") << unionCH(CHANNEL_SLAVE_B_INPUT, 15) << "EX-B\nCH16";
+    QTest::newRow("unit A AUX 8") << unionCH(CHANNEL_SLAVE_A_AUX, 7) << "EX-A\nOUT8";
+    QTest::newRow("AUX12") << unionCH(CHANNEL_AUX, 11) << "AUX12";
+    QTest::newRow("AUX beyond 12") << unionCH(CHANNEL_AUX, 12) << "X";
+    QTest::newRow("an input beyond 16") << unionCH(CHANNEL_INPUT, 200) << "X";
+    QTest::newRow("the main bus is not offered") << unionCH(CHANNEL_MAIN, 0) << "X";
+    QTest::newRow("empty") << unionCH() << "X";
+}
+
+void SystemPageTest::layerStripCaptions()
+{
+    QFETCH(unionCH, entry);
+    QFETCH(QString, caption);
+
+    storeLayer({unionCH(CHANNEL_INPUT, 0), entry});
+    open(SystemWindows::MenuCustomLayer);
+    QCOMPARE(layerButton(QStringLiteral("PB_2"))->text(), caption);
+    // Whatever the entry, the picker opens and OK marks only what has a record.
+    tapLayer(QStringLiteral("PB_2"));
+    QVERIFY(!layerButton(QStringLiteral("toolButton_CH1"))->isEnabled());
+    tapLayer(QStringLiteral("toolButton_Number"));
+    tapLayer(QStringLiteral("toolButton_Custom_OK"));
+    const int index = comCon::checkedChannelIndex(entry);
+    if (index >= 0)
+        QCOMPARE(int(comCon::record(index).customLayerSlot), 2);
+    QCOMPARE(comCon::CustomLayerCH[1].load(), entry);
+}
+
+void SystemPageTest::thePickerDisablesPlacedChannels()
+{
+    storeLayer({unionCH(CHANNEL_INPUT, 0), unionCH(CHANNEL_SLAVE_A_INPUT, 4), unionCH(CHANNEL_SLAVE_B_INPUT, 6),
+                unionCH(CHANNEL_AUX, 1), unionCH(CHANNEL_INPUT, 4)});
+    page()->showExpand();
+    auto hideAgain = qScopeGuard([this] { page()->hideExpand(); });
+    open(SystemWindows::MenuCustomLayer);
+    tapLayer(QStringLiteral("PB_5"));
+    QCOMPARE(layerButton(QStringLiteral("toolButton_Number"))->text(), QStringLiteral("5"));
+    QVERIFY(layerButton(QStringLiteral("toolButton_Local"))->styleSheet().contains(QLatin1String("rgb(108, 216, 255)")));
+    QStringList disabled;
+    for (QToolButton* button : layer()->findChild<QWidget*>(QStringLiteral("page_CH"))->findChildren<QToolButton*>()) {
+        if (!button->isEnabled())
+            disabled << button->objectName();
+    }
+    disabled.sort();
+    QCOMPARE(disabled, (QStringList{"toolButton_AUX2", "toolButton_CH1", "toolButton_CH5"}));
+
+    // One button stands for input 5 of either unit.
+    tapLayer(QStringLiteral("toolButton_Expand1"));
+    QVERIFY(!layerButton(QStringLiteral("toolButton_S_CH5"))->isEnabled());
+    QVERIFY(layerButton(QStringLiteral("toolButton_S_CH7"))->isEnabled());
+    tapLayer(QStringLiteral("toolButton_Expand2"));
+    QVERIFY(layerButton(QStringLiteral("toolButton_S_CH5"))->isEnabled());
+    QVERIFY(!layerButton(QStringLiteral("toolButton_S_CH7"))->isEnabled());
+    QVERIFY(layerButton(QStringLiteral("toolButton_Local"))->styleSheet().isEmpty());
+
+    tapLayer(QStringLiteral("toolButton_S_OUT3"));
+    QCOMPARE(layerButton(QStringLiteral("PB_5"))->text(), QStringLiteral("EX-B\nOUT3"));
+    QCOMPARE(comCon::TempCustomLayerCH[4].load(), unionCH(CHANNEL_SLAVE_B_AUX, 2));
+    tapLayer(QStringLiteral("PB_6"));
+    tapLayer(QStringLiteral("toolButton_Local_NULL"));
+    QCOMPARE(comCon::TempCustomLayerCH[5].load(), unionCH());
+    // Leaving without OK stores nothing; the next opening shows the stored layer.
+    open(SystemWindows::MenuCustomLayer);
+    QCOMPARE(layerButton(QStringLiteral("PB_5"))->text(), QStringLiteral("CH5"));
+    QCOMPARE(comCon::CustomLayerCH[4].load(), unionCH(CHANNEL_INPUT, 4));
+
+    page()->hideExpand();
+    QVERIFY(!layerButton(QStringLiteral("toolButton_Expand1"))->isVisible());
+    QCOMPARE(layerButton(QStringLiteral("PB_2"))->text(), QStringLiteral("EX-A\nCH5"));
+}
+
 // --- pictures -------------------------------------------------------------------------
 
 void SystemPageTest::subPagesInTheThreeLanguages()
@@ -1036,7 +1411,9 @@ void SystemPageTest::subPagesInTheThreeLanguages()
                        "@102820=be @102824=01 @102825=02 @102826=05 @102827=03");
     const QList<QPair<QString, int>> views{{QStringLiteral("system_settings"), SystemWindows::MenuAbout},
                                            {QStringLiteral("system_generator_sine"), SystemWindows::MenuSignal},
-                                           {QStringLiteral("system_talkback"), SystemWindows::MenuTalkback}};
+                                           {QStringLiteral("system_talkback"), SystemWindows::MenuTalkback},
+                                           {QStringLiteral("system_user_keys"), SystemWindows::MenuUserKeys},
+                                           {QStringLiteral("system_custom_layer"), SystemWindows::MenuCustomLayer}};
     for (const auto& view : views) {
         QVERIFY(gallery::shootInLanguages(page(), view.first, [this, &view] {
             page()->setText();
@@ -1047,6 +1424,23 @@ void SystemPageTest::subPagesInTheThreeLanguages()
     QVERIFY(gallery::shootInLanguages(page(), QStringLiteral("system_generator_noise"), [this] {
         page()->setText();
         page()->setView(SystemWindows::MenuSignal);
+    }));
+
+    // The layer's channel picker on a layer as a new console has it, and a
+    // mute group on the user-key page.
+    storeLayer(QList<unionCH>(std::begin(comCon::DEFAULT_LAYER), std::end(comCon::DEFAULT_LAYER)));
+    QVERIFY(gallery::shootInLanguages(page(), QStringLiteral("system_custom_layer_picker"), [this] {
+        page()->setText();
+        page()->setView(SystemWindows::MenuCustomLayer);
+        layerButton(QStringLiteral("PB_3"))->click();
+    }));
+    CustomKeyRecord group;
+    group.KeyType = DCustomKeyView::KeyMuteGroup;
+    group.KeyChannels = {unionCH(CHANNEL_INPUT, 2), unionCH(CHANNEL_AUX, 0), unionCH(CHANNEL_MAIN, 0)};
+    comCon::setCustomKey(0, group);
+    QVERIFY(gallery::shootInLanguages(page(), QStringLiteral("system_user_keys_mute_group"), [this] {
+        page()->setText();
+        page()->setView(SystemWindows::MenuUserKeys);
     }));
 }
 
