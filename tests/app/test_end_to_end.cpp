@@ -44,7 +44,9 @@
 #include "mixview/dcawindows.h"
 #include "mixview/levelwindows.h"
 #include "mixview/matrixwindows.h"
+#include "setup/ddanteview.h"
 #include "setup/systemwindows.h"
+#include "widgets/dtableview.h"
 #include "storage/setup_files.h"
 #include "strips/selectview.h"
 #include "strips/stripitem.h"
@@ -67,6 +69,8 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QtEndian>
+
+#include <chrono>
 
 #include <memory>
 
@@ -245,6 +249,7 @@ private slots:
     void sendLevelOnAnInputsSendsPage();
     void generatorOutputTappedOnTheSystemPage();
     void userKeyStoredOnTheSystemPage();
+    void gridCrossPointTappedOnTheSystemPage();
     void faderMovedOnThePanel();
     void faderMovedByAPcApp();
     void panelKeysAndEncoderActAsTheOperatorsHands();
@@ -582,6 +587,57 @@ void EndToEndTest::generatorOutputTappedOnTheSystemPage()
         QVERIFY(waitForDspPayload(boards.dsp, dspBefore, record));
         QTRY_COMPARE_WITH_TIMEOUT(aux4->styleSheet(), QString::fromLatin1(on ? comCon::StyleOn : comCon::StyleOff),
                                   kWaitMs);
+        settle();
+    }
+}
+
+void EndToEndTest::gridCrossPointTappedOnTheSystemPage()
+{
+    settle();
+    touch::tap(window()->findChild<QToolButton*>(QStringLiteral("toolButton_SYS")));
+    auto* page = window()->findChild<SystemWindows*>(QStringLiteral("page_SYS"));
+    QVERIFY(page);
+    QTRY_COMPARE_WITH_TIMEOUT(window()->visiblePage(), static_cast<QWidget*>(page), kWaitMs);
+    touch::tap(page->findChild<QToolButton*>(QStringLiteral("toolButton_Dante")));
+    QCOMPARE(page->currentMenu(), int(SystemWindows::MenuAudioCard));
+    auto* table = page->findChild<DTableView*>(QStringLiteral("tableView"));
+    QVERIFY(table);
+    const auto cleanup = qScopeGuard([this, page] {
+        comCon::global().danteGrid[28][0] = 0;
+        touch::tap(window()->findChild<QToolButton*>(QStringLiteral("toolButton_Home")));
+        QTRY_VERIFY_WITH_TIMEOUT(window()->visiblePage() != page, kWaitMs);
+        goHome();
+    });
+    // Two taps 100 ms apart on the table's own clock: a double tap however
+    // slow the machine.
+    qint64 tapTime = 0;
+    table->setTapClock([&tapTime] { return tapTime; });
+    const auto clockBack = qScopeGuard([table] {
+        table->setTapClock([] {
+            using namespace std::chrono;
+            return qint64(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+        });
+    });
+
+    // Main left into card channel 01, as the control core's builder makes it
+    // from the cell: connected, then open again.
+    MessageCtl send;
+    send.CTL = CTL_SEND_TO_CH;
+    send.CH = unionCH(CHANNEL_MAIN, 0);
+    send.CH2 = unionCH(CHANNEL_DANTE, 0);
+    const QModelIndex cell = table->model()->index(28, 0);
+    table->scrollTo(cell);
+    for (const qint32 connected : {127, 0}) {
+        const int dspBefore = boards.dsp->frameCount();
+        const QPoint centre = table->visualRect(cell).center();
+        tapTime += 1000;
+        touch::tap(table->viewport(), centre);
+        tapTime += 100;
+        touch::tap(table->viewport(), centre);
+        QCOMPARE(comCon::global().danteGrid[28][0], connected);
+        const QByteArray record = comCon::findDspData(CTL_SEND_TO_CH, send, -1);
+        QVERIFY(!record.isEmpty());
+        QVERIFY(waitForDspPayload(boards.dsp, dspBefore, record));
         settle();
     }
 }

@@ -31,6 +31,8 @@
 #include "setup/dcustomizelayerview.h"
 #include "setup/dcustomkeyview.h"
 #include "setup/ddanteview.h"
+#include "widgets/dtableview.h"
+#include "widgets/tabelmodel.h"
 #include "setup/drecordcontrolview.h"
 #include "setup/spectrumwindows.h"
 #include "setup/systemwindows.h"
@@ -49,6 +51,8 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QScopeGuard>
+#include <QScrollBar>
+#include <QtEndian>
 #include <QSignalSpy>
 #include <QTextBrowser>
 #include <QStackedWidget>
@@ -225,6 +229,13 @@ private slots:
     void layerStripCaptions();
     void thePickerDisablesPlacedChannels();
 
+    void gridCellsToggle_data();
+    void gridCellsToggle();
+    void aLongPressTogglesLikeADoubleTap();
+    void gridEchoesRepaintFromTheImage_data();
+    void gridEchoesRepaintFromTheImage();
+    void aFullReloadRedrawsBothGrids();
+
     void subPagesInTheThreeLanguages();
 
 private:
@@ -264,6 +275,21 @@ private:
         for (int slot = 0; slot < 32; ++slot)
             comCon::CustomLayerCH[slot] = entries.value(slot);
     }
+    DDanteView* grid() const { return part<DDanteView>(QStringLiteral("page_Dante")); }
+    DTableView* gridTable() const { return grid()->findChild<DTableView*>(QStringLiteral("tableView")); }
+    // Two taps on a grid cell, 100 ms apart on the table's own clock.
+    void doubleTapCell(int row, int column)
+    {
+        DTableView* table = gridTable();
+        table->setTapClock([this] { return m_tapTime; });
+        const QModelIndex cell = table->model()->index(row, column);
+        table->scrollTo(cell);
+        const QPoint centre = table->visualRect(cell).center();
+        m_tapTime += 1000;
+        touch::tap(table->viewport(), centre);
+        m_tapTime += 100;
+        touch::tap(table->viewport(), centre);
+    }
     // Taps the user-key page's widget of that name.
     void tapKeys(const QString& name) const
     {
@@ -293,6 +319,7 @@ private:
     TestEnvironment m_env;
     window::Session m_session{m_env};
     int m_commandsBefore = 0;
+    qint64 m_tapTime = 0;
 };
 
 void SystemPageTest::initTestCase()
@@ -422,13 +449,6 @@ void SystemPageTest::echoesReachTheirSubPage_data()
     QTest::newRow("a recording route") << message(CTL_RECORD_ROUTE, unionCH(15, 0)) << "page_RecordCtl" << "onHandleUI" << 1;
     QTest::newRow("auto-mix channel goes nowhere") << message(CTL_AUTO_MIX_CH, input) << "page_RecordCtl" << "onHandleUI" << 0;
     QTest::newRow("full reload refreshes the auto-mixer") << message(CTL_ALL_UPDATE, input) << "page_RecordCtl" << "init" << 1;
-    QTest::newRow("full reload refreshes the grid") << message(CTL_ALL_UPDATE, input) << "page_Dante" << "onHandleUI" << 1;
-    QTest::newRow("a grid cell") << message(CTL_SEND_TO_CH, input, 0, unionCH(CHANNEL_DANTE, 4)) << "page_Dante"
-                                 << "onHandleUI" << 1;
-    QTest::newRow("a generator send is not the grid's")
-        << message(CTL_SEND_TO_CH, kGenerator, 0, unionCH(CHANNEL_DANTE, 2)) << "page_Dante" << "onHandleUI" << 0;
-    QTest::newRow("an ordinary send") << message(CTL_SEND_TO_CH, input, 0, unionCH(CHANNEL_AUX, 1)) << "page_Dante"
-                                      << "onHandleUI" << 0;
 }
 
 void SystemPageTest::echoesReachTheirSubPage()
@@ -442,8 +462,6 @@ void SystemPageTest::echoesReachTheirSubPage()
     shown->clearCalls();
     m_session->onMessageHandle(kUi, echo);
     QCOMPARE(shown->count(call.toLatin1()), calls);
-    if (view == QLatin1String("page_Dante") && calls > 0)
-        QCOMPARE(shown->calls().last().origin, kUi);
     QCOMPARE(shownSubPage(), QStringLiteral("page_About"));
 }
 
@@ -482,7 +500,8 @@ void SystemPageTest::hostileEchoesChangeNothing()
     // Thousands of echoes: their log lines would bury the run's output.
     QLoggingCategory::setFilterRules(QStringLiteral("vevoro.*=false"));
     const auto logsBack = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
-    for (const int entry : {int(SystemWindows::MenuSignal), int(SystemWindows::MenuTalkback), int(SystemWindows::MenuAbout)}) {
+    for (const int entry : {int(SystemWindows::MenuSignal), int(SystemWindows::MenuTalkback),
+                            int(SystemWindows::MenuAudioCard), int(SystemWindows::MenuAbout)}) {
         page()->setView(entry);
         const QByteArray before(reinterpret_cast<const char*>(comCon::UserData), comCon::IMAGE_SIZE);
         WindowEcho echo(m_session.get());
@@ -1403,6 +1422,142 @@ void SystemPageTest::thePickerDisablesPlacedChannels()
     QCOMPARE(layerButton(QStringLiteral("PB_2"))->text(), QStringLiteral("EX-A\nCH5"));
 }
 
+// --- audio-network routing grid ------------------------------------------------------
+
+void SystemPageTest::gridCellsToggle_data()
+{
+    QTest::addColumn<bool>("input");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<int>("byte");
+    QTest::addColumn<qint32>("stored");
+    QTest::addColumn<qint32>("toggled");
+    QTest::addColumn<MessageCtl>("sent");
+
+    QTest::newRow("output: main left to card 01")
+        << false << 28 << 0 << 3600 << 0 << 127 << message(CTL_SEND_TO_CH, unionCH(10, 0), 0, unionCH(176, 0));
+    QTest::newRow("output: unit B AUX8 to card 32")
+        << false << 77 << 31 << 9996 << 127 << 0 << message(CTL_SEND_TO_CH, unionCH(163, 7), 0, unionCH(176, 31));
+    QTest::newRow("input: card 06 into unit A input 5")
+        << true << 5 << 20 << 12580 << 0 << 127 << message(CTL_SEND_TO_CH, unionCH(176, 5), 0, unionCH(160, 4));
+    QTest::newRow("input: card 32 into unit B input 16")
+        << true << 31 << 47 << 16140 << 127 << 0 << message(CTL_SEND_TO_CH, unionCH(176, 31), 0, unionCH(162, 15));
+    // Anything but 0 shows open and goes off.
+    QTest::newRow("a cell holding 1") << false << 0 << 3 << 28 << 1 << 0
+                                      << message(CTL_SEND_TO_CH, unionCH(1, 0), 0, unionCH(176, 3));
+}
+
+void SystemPageTest::gridCellsToggle()
+{
+    QFETCH(bool, input);
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(int, byte);
+    QFETCH(qint32, stored);
+    QFETCH(qint32, toggled);
+    QFETCH(MessageCtl, sent);
+
+    qToLittleEndian(stored, comCon::UserData + byte);
+    WindowEcho echo(m_session.get());
+    open(SystemWindows::MenuAudioCard);
+    if (input)
+        touch::tap(grid()->findChild<QAbstractButton*>(QStringLiteral("toolButton_Input")));
+    QCOMPARE(grid()->inputMode(), input);
+    TabelModel* model = input ? grid()->inputModel() : grid()->outputModel();
+    QCOMPARE(model->flag(row, column), stored == 127);
+
+    doubleTapCell(row, column);
+    QCOMPARE(qFromLittleEndian<qint32>(comCon::UserData + byte), toggled);
+    QCOMPARE(model->flag(row, column), toggled == 127);
+    QCOMPARE(describe(echo.sent), describe(QList<MessageCtl>{sent}));
+    QCOMPARE(echo.origins, QList<SendType>{kUi});
+
+    // Again: back as it was, the same message again.
+    doubleTapCell(row, column);
+    QCOMPARE(qFromLittleEndian<qint32>(comCon::UserData + byte), toggled == 127 ? 0 : 127);
+    QCOMPARE(describe(echo.sent), describe(QList<MessageCtl>{sent, sent}));
+}
+
+void SystemPageTest::aLongPressTogglesLikeADoubleTap()
+{
+    WindowEcho echo(m_session.get());
+    open(SystemWindows::MenuAudioCard);
+    DTableView* table = gridTable();
+    const QModelIndex cell = table->model()->index(16, 2);
+    table->scrollTo(cell);
+    QVERIFY(touch::hold(table->viewport(), table->visualRect(cell).center(), touch::longPressTimer(table)));
+    QCOMPARE(comCon::global().danteGrid[16][2], 127);
+    QCOMPARE(describe(echo.sent),
+             describe(QList<MessageCtl>{message(CTL_SEND_TO_CH, unionCH(CHANNEL_AUX, 0), 0, unionCH(176, 2))}));
+}
+
+void SystemPageTest::gridEchoesRepaintFromTheImage_data()
+{
+    QTest::addColumn<MessageCtl>("echo");
+    QTest::addColumn<bool>("input");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+
+    QTest::newRow("unit B AUX8 to card 32")
+        << message(CTL_SEND_TO_CH, unionCH(163, 7), 0, unionCH(176, 31)) << false << 77 << 31;
+    QTest::newRow("main right to card 01") << message(CTL_SEND_TO_CH, unionCH(10, 1), 0, unionCH(176, 0)) << false << 29 << 0;
+    QTest::newRow("card 03 into input 2") << message(CTL_SEND_TO_CH, unionCH(176, 2), 0, unionCH(1, 1)) << true << 2 << 1;
+    QTest::newRow("input 201 is no row") << message(CTL_SEND_TO_CH, unionCH(1, 200), 0, unionCH(176, 3)) << false << -1 << -1;
+    QTest::newRow("card 201 is no column") << message(CTL_SEND_TO_CH, unionCH(1, 0), 0, unionCH(176, 200)) << false << -1 << -1;
+    QTest::newRow("AUX 13 is no row") << message(CTL_SEND_TO_CH, unionCH(5, 12), 0, unionCH(176, 0)) << false << -1 << -1;
+    QTest::newRow("an AUX bus is no input") << message(CTL_SEND_TO_CH, unionCH(176, 0), 0, unionCH(5, 0)) << true << -1 << -1;
+    QTest::newRow("a generator send is not the grid's")
+        << message(CTL_SEND_TO_CH, kGenerator, 0, unionCH(176, 2)) << false << -1 << -1;
+    QTest::newRow("an ordinary send") << message(CTL_SEND_TO_CH, unionCH(1, 2), 0, unionCH(5, 1)) << false << -1 << -1;
+}
+
+void SystemPageTest::gridEchoesRepaintFromTheImage()
+{
+    QFETCH(MessageCtl, echo);
+    QFETCH(bool, input);
+    QFETCH(int, row);
+    QFETCH(int, column);
+
+    open(SystemWindows::MenuAudioCard);
+    touch::tap(grid()->findChild<QAbstractButton*>(QStringLiteral("toolButton_Input")));
+    // Every cell connected behind the page's back: only the echoed one shows it.
+    for (auto& block : comCon::global().danteGrid) {
+        for (qint32& cell : block)
+            cell = 127;
+    }
+    const QByteArray before(reinterpret_cast<const char*>(comCon::UserData), comCon::IMAGE_SIZE);
+    m_session->onMessageHandle(kUi, echo);
+    int shown = 0;
+    for (TabelModel* model : {grid()->outputModel(), grid()->inputModel()}) {
+        for (int r = 0; r < TabelModel::kFlagRows; ++r) {
+            for (int c = 0; c < TabelModel::kFlagColumns; ++c)
+                shown += model->flag(r, c) ? 1 : 0;
+        }
+    }
+    QCOMPARE(shown, row < 0 ? 0 : 1);
+    if (row >= 0)
+        QVERIFY((input ? grid()->inputModel() : grid()->outputModel())->flag(row, column));
+    QVERIFY(grid()->inputMode());
+    QVERIFY(QByteArray(reinterpret_cast<const char*>(comCon::UserData), comCon::IMAGE_SIZE) == before);
+}
+
+void SystemPageTest::aFullReloadRedrawsBothGrids()
+{
+    open(SystemWindows::MenuAudioCard);
+    touch::tap(grid()->findChild<QAbstractButton*>(QStringLiteral("toolButton_Input")));
+    comCon::global().danteGrid[3][4] = 127;
+    comCon::global().danteGrid[78 + 40][9] = 127;
+    m_session->onMessageHandle(kUi, message(CTL_ALL_UPDATE, unionCH(CHANNEL_INPUT, 0)));
+    QVERIFY(!grid()->inputMode());
+    QVERIFY(grid()->outputModel()->flag(3, 4));
+    QVERIFY(grid()->inputModel()->flag(9, 40));
+    QCOMPARE(gridTable()->model(), static_cast<QAbstractItemModel*>(grid()->outputModel()));
+    QCOMPARE(grid()->outputModel()->headerData(28, Qt::Vertical).toString(), QStringLiteral("L"));
+    QCOMPARE(grid()->outputModel()->headerData(32, Qt::Vertical).toString(), QStringLiteral("EX1-CH3"));
+    QCOMPARE(grid()->outputModel()->headerData(31, Qt::Horizontal).toString(), QStringLiteral("32"));
+    QCOMPARE(grid()->inputModel()->headerData(47, Qt::Horizontal).toString(), QStringLiteral("EX2-CH16"));
+}
+
 // --- pictures -------------------------------------------------------------------------
 
 void SystemPageTest::subPagesInTheThreeLanguages()
@@ -1425,6 +1580,24 @@ void SystemPageTest::subPagesInTheThreeLanguages()
         page()->setText();
         page()->setView(SystemWindows::MenuSignal);
     }));
+
+    // Both routing grids, each with a few cross-points made.
+    for (const auto& [row, card] : {std::pair{0, 0}, std::pair{1, 1}, std::pair{28, 2}, std::pair{29, 3}})
+        comCon::global().danteGrid[row][card] = 127;
+    for (const auto& [column, card] : {std::pair{0, 4}, std::pair{2, 0}})
+        comCon::global().danteGrid[DDanteView::kOutputRows + column][card] = 127;
+    for (const bool input : {false, true}) {
+        QVERIFY(gallery::shootInLanguages(page(), input ? QStringLiteral("system_audio_card_input")
+                                                        : QStringLiteral("system_audio_card_output"),
+                                          [this, input] {
+                                              page()->setText();
+                                              page()->setView(SystemWindows::MenuAudioCard);
+                                              if (input)
+                                                  grid()->findChild<QAbstractButton*>(QStringLiteral("toolButton_Input"))->click();
+                                              gridTable()->scrollToTop();
+                                              gridTable()->horizontalScrollBar()->setValue(0);
+                                          }));
+    }
 
     // The layer's channel picker on a layer as a new console has it, and a
     // mute group on the user-key page.
