@@ -40,6 +40,7 @@
 #include "devices/controlcore.h"
 #include "devices/device_metatypes.h"
 #include "devices/mp3datahandle.h"
+#include "effects/fxwindows.h"
 #include "media/musicplayer.h"
 #include "mixview/dcawindows.h"
 #include "mixview/levelwindows.h"
@@ -54,6 +55,7 @@
 #include "widgets/cs_slider.h"
 #include "widgets/dlevelbarview.h"
 #include "widgets/dwidget.h"
+#include "widgets/switchbutton.h"
 
 #include <QDir>
 #include <QFile>
@@ -250,6 +252,7 @@ private slots:
     void generatorOutputTappedOnTheSystemPage();
     void userKeyStoredOnTheSystemPage();
     void gridCrossPointTappedOnTheSystemPage();
+    void compressorSwitchedOnTheEffectsPage();
     void faderMovedOnThePanel();
     void faderMovedByAPcApp();
     void panelKeysAndEncoderActAsTheOperatorsHands();
@@ -673,6 +676,52 @@ void EndToEndTest::userKeyStoredOnTheSystemPage()
     QCOMPARE(comCon::customKey(5).KeyChannels, QList<unionCH>{unionCH(CHANNEL_INPUT, 2)});
     QVERIFY(waitUntil([&] { return comCon::BytToint_Led(lastLedImage(), comCon::LED_USER_KEY_6) == 1; }, kWaitMs));
     QVERIFY(env.readFile(QStringLiteral("/Data/START/CustomKey.txt")).contains("02 0000 0201"));
+}
+
+void EndToEndTest::compressorSwitchedOnTheEffectsPage()
+{
+    settle();
+    const unionCH fx1(CHANNEL_FX, 0);
+    window()->sendSignal(CTL_SELECT_CH, fx1.type, fx1.num, -1);
+    FxWindows* page = window()->fxWindows();
+    QTRY_COMPARE_WITH_TIMEOUT(window()->visiblePage(), static_cast<QWidget*>(page), kWaitMs);
+    QCOMPARE(page->currentChannel(), fx1);
+    // The cases after this one start on the overview's first layer, which
+    // the selection of an input brings back.
+    const auto home = qScopeGuard([this] {
+        window()->sendSignal(CTL_SELECT_CH, CHANNEL_INPUT, 0, -1);
+        QTRY_COMPARE_WITH_TIMEOUT(window()->visiblePage(), static_cast<QWidget*>(window()->inputWindows()), kWaitMs);
+        goHome();
+    });
+    // The compressor area of the page's strip.
+    auto* strip = page->findChild<StripItem*>(QStringLiteral("widget_Item"));
+    QVERIFY(strip);
+    touch::tap(strip->area(strip->kind().areaOf(3)));
+    QTRY_COMPARE_WITH_TIMEOUT(page->shownSubPage()->objectName(), QStringLiteral("page_COMP"), kWaitMs);
+
+    auto* compSwitch = page->findChild<SwitchButton*>(QStringLiteral("widget_COMP_SW"));
+    QVERIFY(compSwitch);
+    const int fx1Index = MsgDataToChData(fx1);
+    const quint8 on = comCon::record(fx1Index).comp.sw ? 0x00 : 0x7F;
+    const int dspBefore = boards.dsp->frameCount();
+    const int tabletBefore = tablet->payloadCount();
+    const int deskBefore = desk->payloadCount();
+    touch::tap(compSwitch);
+    QCOMPARE(comCon::record(fx1Index).comp.sw, on);
+
+    // The DSP: the compressor record 05 t n, switch 01, value; every app:
+    // 01 05, switch 01, t n value.
+    QVERIFY(waitForDspPayload(boards.dsp, dspBefore, bytes({0x05, CHANNEL_FX, 0x00, 0x01, on})));
+    const QByteArray record = bytes({0x01, 0x05, 0x01, CHANNEL_FX, 0x00, on});
+    QVERIFY(tablet->waitForPayload(record, tabletBefore));
+    QVERIFY(desk->waitForPayload(record, deskBefore));
+    QTRY_COMPARE_WITH_TIMEOUT(compSwitch->isChecked(), on != 0, kWaitMs);
+
+    // The tablet turns it the other way; the page follows.
+    const quint8 back = on ? 0x00 : 0x7F;
+    tablet->request(bytes({0x00, 0x05, 0x01, CHANNEL_FX, 0x00, back}));
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::record(fx1Index).comp.sw, back, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(compSwitch->isChecked(), back != 0, kWaitMs);
 }
 
 void EndToEndTest::faderMovedOnThePanel()
