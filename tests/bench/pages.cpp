@@ -32,6 +32,7 @@
 #include "core/comcon_image_access.h"
 #include "core/comcon_tables.h"
 #include "core/comcon_state.h"
+#include "effects/fxwindows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -55,7 +56,9 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 // with the sub-page code `subPage` (the echo of the selection opens it), or,
 // for a page of a title button, pressing `title`, then the page's own button
 // `entry` when the sub-page has one. `page` is its name in the main window's
-// page table, checked once it is in front.
+// page table, checked once it is in front. With `from` set the page is
+// already in front on the same sub-page for that channel, and the selection
+// moves it to `channel` (a step of the Left and Right buttons).
 struct Row {
     const char* name;
     const char* page;
@@ -63,6 +66,7 @@ struct Row {
     int subPage;
     int title;
     const char* entry = nullptr;
+    unionCH from = {};
 };
 
 const Row kRows[] = {
@@ -72,6 +76,8 @@ const Row kRows[] = {
     {"input/eq",         "Input",  {1, 4},     ChannelPageFrame::EqPage,        -1},
     {"input/comp",       "Input",  {1, 4},     ChannelPageFrame::CompPage,      -1},
     {"input/sends",      "Input",  {1, 4},     ChannelPageFrame::SendsPage,     -1},
+    {"fx1/effects",      "Fx",     {4, 0},     FxWindows::EffectsPage,          -1},
+    {"fx1_to_fx2/effects", "Fx",   {4, 1},     FxWindows::EffectsPage,          -1,                      nullptr, {4, 0}},
     {"meter_bridge",     "Level",  {},         0,                               MainWindow::TitleLevel},
     {"dca/2",            "Dca",    {11, 1},    0,                               -1},
     {"matrix/3",         "Matrix", {6, 2},     0,                               -1},
@@ -106,10 +112,13 @@ struct ShownWindow : bench::ShownMainWindow {
     ShownWindow() : ShownMainWindow(fillImage, "vevoro.*.debug=false\nvevoro.*.info=false") {}
 
     // Back on the overview, with another channel selected than the row's,
-    // painted: where the operator opens a page from.
+    // painted: where the operator opens a page from. A row with `from`
+    // starts on its page showing that channel instead.
     void leave(const Row& row)
     {
-        if (row.title >= 0) {
+        if (!row.from.isNone()) {
+            echo(CTL_SELECT_CH, row.from, row.subPage);
+        } else if (row.title >= 0) {
             window.ctlPageSwitch(MainWindow::TitleHome);
         } else {
             const unionCH other(row.channel.type, row.channel.num == 0 ? 1 : 0);
