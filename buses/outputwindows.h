@@ -1,31 +1,106 @@
 #pragma once
 
-// The AUX bus page: local and expansion AUX buses.
-// Not built yet: this stand-in has the page's constructor, operations and
-// signals, shows its name and records what it is asked to do.
+// The AUX bus page: one page for AUX1-12 and the eight AUX buses of each
+// expansion unit, one bus at a time. Its sub-pages are the 15-band bus EQ,
+// the compressor, the sends (how much every source sends into the bus, and
+// what the bus sends to the eight matrices) and the set-up (name, colour,
+// delay, phase, copy to other buses of its kind, reset).
+//
+// Opening the send sub-page of a local AUX bus from its strip puts the
+// front-panel faders into the bus's sends first; the page then opens when
+// that change comes back.
 
-#include "core/comcon_image.h"
-#include "core/comcon_types.h"
-#include "widgets/placeholderpage.h"
+#include "buses/buspage.h"
 
-class FrequencySpectrum;
+#include "widgets/pagecaptions.h"
 
-class OutputWindows : public PlaceholderPage {
+#include <QList>
+#include <QVector>
+
+class CopyTargets;
+class QButtonGroup;
+class QLabel;
+class Ui_OutputWindows;
+
+class OutputWindows : public BusPage {
     Q_OBJECT
 public:
     explicit OutputWindows(QWidget* parent = nullptr);
-    void ClearSelect();
+    ~OutputWindows() override;
+
+    Ui_OutputWindows* form() const { return ui; }
+    CopyTargets* copyTargets() const { return m_copy; }
+
+    // Adds the expansion units' send tabs, captioned in the console's
+    // language; a tab present already stays where it is.
     void showExpand();
-    void updatePEQ_G(StrPEQ& peq, QList<int>& bands);
+    // Takes them out again.
+    void hideExpand();
+
+    // Whether a send fader's id is a source's ChannelIndex: the inputs, the
+    // digital input, the stereo inputs, the effect returns and the expansion
+    // units' inputs.
+    static bool isSource(int id);
 
 signals:
-    void sigDataChange(SendType send, MessageCtl msg);
-    void sigNameChChange(TypeNumCH ch, QString name);
-    void sigClearCH(TypeNumCH ch);
     void sigCopy(SendType send, TypeNumCH ch, QList<TypeNumCH> targets);
 
 public slots:
     void onHandleUI(const MessageCtl& msg);
-    void onHandleLevel(int level);
-    void spectrumChanged(const FrequencySpectrum& spectrum);
+    void onSelectWidget(TypeNumCH ch, int code) override;
+
+private slots:
+    void on_toolButton_Key_clicked();
+    void on_toolButton_CH_Name_default_clicked();
+    void on_toolButton_CH_Clean_clicked();
+    void on_toolButton_Phase_clicked();
+    void on_toolButton_Send_L_clicked();
+    void on_toolButton_Send_R_clicked();
+    void on_BUTTON_Copy_clicked();
+    void on_toolButton_Left_clicked();
+    void on_toolButton_Right_clicked();
+    void on_tabWidget_currentChanged(int index);
+    void onPageChanged(int button);
+
+protected:
+    void SetText() override;
+    void Init_CHSetPage() override;
+    void Init_CHSendPage() override;
+    void sendFaderMoved(int id, int value) override;
+    void sendFaderPressed(int id) override;
+    void registerTouchAreas() override;
+
+private:
+    void buildSendCells();
+    void buildCaptions();
+    void updateSlider();
+    void showSource();
+    void toggleMain(int side);
+
+    // Echo actions of this page.
+    void onSelectBus(const MessageCtl& msg);
+    void onReload(const MessageCtl& msg);
+    void onShowPage(const MessageCtl& msg);
+    void onPage(const MessageCtl& msg);
+    void onToMain(const MessageCtl& msg);
+    void onSendToChannel(const MessageCtl& msg);
+    void onSendToAux(const MessageCtl& msg);
+    // The send of source `source` into the bus shown, on its fader, label
+    // and strip bar; nothing for a source without a fader or record.
+    void showSend(unionCH source);
+
+    // A fader cell's title: a shared word and the number after it (none
+    // for 0).
+    struct CellTitle {
+        QLabel* label;
+        int word;
+        int number;
+    };
+
+    Ui_OutputWindows* ui;
+    CopyTargets* m_copy;
+    QButtonGroup* m_sendPages;
+    QVector<CellTitle> m_cellTitles;
+    QList<QLabel*> m_matrixTitles;
+    QVector<PageCaption> m_captions;
 };

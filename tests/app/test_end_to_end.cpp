@@ -6,8 +6,8 @@
 // panel, a fader moved by a PC app, panel keys and encoder steps, DCA members
 // and matrix sources set on their pages and by a PC app, a channel selected on
 // the meter bridge, a user mode saved and recalled by a PC app, a file on the
-// USB disk played and stopped by a PC app, and the boards and peers
-// misbehaving.
+// USB disk played and stopped by a PC app, a send moved on an AUX bus's page
+// and by an app, and the boards and peers misbehaving.
 //
 // The console is built once (the main window with all its pages is costly
 // under the sanitizers) and shared by every case; each case undoes what it
@@ -23,6 +23,7 @@
 
 #include "app/cbridge.h"
 #include "app/mainwindow.h"
+#include "buses/outputwindows.h"
 #include "channels/inputwindows.h"
 #include "core/comcon.h"
 #include "core/comcon_convert.h"
@@ -54,6 +55,7 @@
 #include "widgets/button_styles.h"
 #include "widgets/cs_slider.h"
 #include "widgets/dlevelbarview.h"
+#include "widgets/cs_slider.h"
 #include "widgets/dwidget.h"
 #include "widgets/switchbutton.h"
 
@@ -68,6 +70,7 @@
 #include <QTabWidget>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QToolButton>
 #include <QtEndian>
@@ -261,6 +264,7 @@ private slots:
     void matrixSourcesFromThePageAndFromAnApp();
     void meterBridgeSelectsTheChannelUnderTheFinger();
     void pcAppPlaysAndStopsAFileOfTheDisk();
+    void sendMovedOnAnAuxBusPage();
 
     void framesSplitOverReadsAndGarbageOnTheFaderLine();
     void aDroppedAcknowledgementIsResent();
@@ -1135,6 +1139,78 @@ void EndToEndTest::pcAppSavesAndRecallsAUserMode()
         QVERIFY2(begins >= 0 && ends > begins && done > ends,
                  qPrintable(QStringLiteral("%1 %2 %3").arg(begins).arg(ends).arg(done)));
     }
+}
+
+// ---------------------------------------------------------------- pages
+
+void EndToEndTest::sendMovedOnAnAuxBusPage()
+{
+    settle();
+    goHome();
+    const unionCH aux7(CHANNEL_AUX, 6);
+    const unionCH ch5(CHANNEL_INPUT, 4);
+    // The send sub-page puts the bus's sends on the panel's faders; the
+    // channel selected before comes back at the end, the faders on levels.
+    const unionCH selectedBefore = comCon::getCurrentCH();
+    const auto reselect = qScopeGuard([&] {
+        window()->sendSignal(CTL_SELECT_CH, selectedBefore.type, selectedBefore.num, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(comCon::global().faderMode, 0, kWaitMs);
+        goHome();
+    });
+    overview()->switchPage(aux7);
+    StripItem* strip = stripOf(aux7);
+    QVERIFY(strip);
+    // The strip's send area opens the bus's page on its sends once the
+    // selection comes back.
+    touch::tap(strip->area(4));
+    OutputWindows* page = window()->outputWindows();
+    QTRY_COMPARE_WITH_TIMEOUT(window()->visiblePage(), static_cast<QWidget*>(page), kWaitMs);
+    QCOMPARE(page->currentBus(), aux7);
+    auto* fader = page->findChild<CS_Slider*>(QStringLiteral("verticalSlider_CH5"));
+    auto* label = page->findChild<QLabel*>(QStringLiteral("label_CH5_V"));
+    QVERIFY(fader && label);
+    QTRY_VERIFY_WITH_TIMEOUT(fader->isVisible(), kWaitMs);
+    QCOMPARE(fader->value(), int(comCon::record(4).auxSend[6]));
+
+    // A drag of the handle upward (the console swallows the first move after
+    // a press).
+    QStyleOptionSlider option;
+    option.initFrom(fader);
+    option.orientation = fader->orientation();
+    option.minimum = fader->minimum();
+    option.maximum = fader->maximum();
+    option.sliderPosition = option.sliderValue = fader->value();
+    option.subControls = QStyle::SC_SliderHandle;
+    const QPoint grab =
+        fader->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, fader).center();
+    const int before = fader->value();
+    const int dspBefore = boards.dsp->frameCount();
+    const int tabletBefore = tablet->payloadCount();
+    const int deskBefore = desk->payloadCount();
+    touch::press(fader, grab);
+    touch::drag(fader, grab, grab - QPoint(0, 40), 20);
+    touch::release(fader, grab - QPoint(0, 40));
+    const quint8 level = quint8(fader->value());
+    QVERIFY(level > before);
+    QCOMPARE(comCon::record(4).auxSend[6], level);
+
+    // The DSP: the send record 21, CH5, AUX7, level; every app: 01 21 and the same.
+    const QByteArray send = bytes({0x21, ch5.type, ch5.num, aux7.type, aux7.num, level});
+    QVERIFY(waitUntil([&] {
+        for (const QByteArray& frame : framesSince(boards.dsp, dspBefore))
+            if (frame == dspFrame(quint8(frame.at(3)), send))
+                return true;
+        return false;
+    }, kWaitMs));
+    QVERIFY(tablet->waitForPayload(char(0x01) + send, tabletBefore));
+    QVERIFY(desk->waitForPayload(char(0x01) + send, deskBefore));
+    QTRY_COMPARE_WITH_TIMEOUT(label->text(), QString_Vol(level), kWaitMs);
+
+    // The tablet sets the send; fader and label follow.
+    const quint8 asked = level == 150 ? 151 : 150;
+    tablet->request(bytes({0x00, 0x21, ch5.type, ch5.num, aux7.type, aux7.num, asked}));
+    QTRY_COMPARE_WITH_TIMEOUT(fader->value(), int(asked), kWaitMs);
+    QCOMPARE(label->text(), QString_Vol(asked));
 }
 
 // ---------------------------------------------------------------- bad input

@@ -1,0 +1,208 @@
+#pragma once
+
+// What the two bus pages share: the AUX bus page (AUX1-12 and the expansion
+// units' AUX buses) and the main bus page. Each shows one bus, its preview
+// strip beside a stack of four sub-pages: the bus EQ panel, the compressor
+// panel, the sends and the set-up. This class keeps the bus shown, switches
+// the sub-pages, relays the panels' edits, announces the page's own edits,
+// keeps the front-panel encoder's target (a set-up button or a send fader)
+// and redraws from the record what both pages show alike when a change comes
+// back. A page adds its form, its sends, its captions and the messages only
+// it shows.
+//
+// The bus shown changes only when the selection message comes back from the
+// control core; until the first one the page shows no bus and reads no
+// record. Every edit writes the record first and is then announced; the
+// controls follow when the change comes back, as a change from the front
+// panel or a peer does.
+
+#include "core/comcon_image.h"
+#include "core/comcon_types.h"
+#include "widgets/pageedits.h"
+#include "widgets/pagestyles.h"
+#include "widgets/touchareafilter.h"
+#include "widgets/uiroutes.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class BusEqPanel;
+class ColourBoxes;
+class CompView;
+class CS_Dial;
+class FrequencySpectrum;
+class QAbstractButton;
+class QStackedWidget;
+class QToolButton;
+class SendFaders;
+class StripItem;
+
+class BusPage : public QWidget {
+    Q_OBJECT
+public:
+    // Sub-page codes, as comCon::CurrentIterface keeps them. Any code without
+    // a sub-page of its own shows the EQ.
+    enum SubPage { SetupSubPage = 0, EqSubPage = 2, CompSubPage = 3, SendSubPage = 4 };
+    // Set-up buttons that give the front-panel encoder its target.
+    enum SetupFocus { BalanceFocus = 9, DelayLeftFocus = 10, DelayRightFocus = 11 };
+    // Send faders to the matrices, by id: matrix m has id FirstMatrix + m.
+    static constexpr int FirstMatrix = 82;
+    static constexpr int Matrices = 8;
+
+    ~BusPage() override;
+
+    // The bus shown; (0, 0) until the first selection.
+    unionCH currentBus() const { return m_bus; }
+    // Whether the sub-page in front shows the analyser.
+    bool showsSpectrum() const;
+
+    // The delay text of a stored delay: unscaled, one decimal, "ms".
+    static QString delayText(int delay);
+
+    // Drops the encoder selection of the sub-page in front.
+    void ClearSelect();
+    // Bands moved on the panel faders: the strip's curve, then the panel.
+    void updatePEQ_G(StrPEQ& peq, QList<int>& bands);
+
+    SendFaders* sendFaders() const { return m_sends; }
+    const TouchAreaFilter& touchAreas() const { return m_touch; }
+    // The set-up button holding the encoder (SetupFocus), -1 for none.
+    int focusedSetupButton() const { return m_setupFocus.selected(); }
+
+signals:
+    void sigDataChange(SendType send, MessageCtl msg);
+    void sigNameChChange(TypeNumCH ch, QString name);
+    void sigClearCH(TypeNumCH ch);
+
+public slots:
+    void onHandleLevel(int level);
+    void spectrumChanged(const FrequencySpectrum& spectrum);
+    // A tap on one of the strip's areas.
+    virtual void onSelectWidget(TypeNumCH ch, int code);
+
+protected:
+    // The widgets of a page's form that this class works with.
+    struct Widgets {
+        StripItem* strip;
+        QStackedWidget* stack;
+        BusEqPanel* eq;
+        CompView* comp;
+        QWidget* sendPage;
+        QWidget* setupPage;
+        QToolButton* nameButton;
+        QToolButton* phase;
+        CS_Dial* delayDial[2];       // left, right
+        QToolButton* delayButton[2];
+        QList<QAbstractButton*> colourBoxes;   // colours 0-8
+        QList<QWidget*> swatches;              // colours 1-8
+    };
+
+    // `className` tags the page's log lines ("OutputWindows::onHandleUI").
+    BusPage(const char* className, QWidget* parent);
+
+    // Called once the form is built: wires the strip, the panels, the
+    // colour boxes and the delay buttons, and readies the dials.
+    void setUpBusPage(const Widgets& widgets);
+    const Widgets& widgets() const { return m_widgets; }
+    ColourBoxes* colourBoxes() const { return m_colours; }
+
+    // The record of the bus shown, null while none is.
+    StrCH* busRecord() const;
+
+    // The two forms of every announcement; the plain one is logged with the
+    // page's tag. The record is written before; a refused message leaves it.
+    void sendSignal(int ctl, int type, int number, int value);
+    void sendSignal(int ctl, unionCH ch, unionCH ch2);
+
+    // Shows sub-page `code` for the bus shown: the strip marks it, the
+    // encoder targets are dropped, comCon::CurrentIterface takes the code
+    // and the sub-page is loaded and brought to the front.
+    void SelectWidget(int code);
+    // Only the loading and showing of the last step.
+    void showSubPage(int code);
+    // Steps before it: strip mark, targets dropped, code stored.
+    void enterSubPage(int code);
+    // The bus becomes the one shown (the selection message).
+    void adoptBus(unionCH bus) { m_bus = bus; }
+    // The bus is shown again from its record: captions, strip, and the
+    // sub-page of `code` (-1: the one stored).
+    void reload(int code);
+
+    virtual void SetText() = 0;
+    virtual void Init_CHSetPage() = 0;
+    virtual void Init_CHSendPage() = 0;
+    // A send fader of the page's own, not a matrix's, was moved or pressed
+    // by the operator (the matrix sends are handled here).
+    virtual void sendFaderMoved(int id, int value) = 0;
+    virtual void sendFaderPressed(int id) = 0;
+    // Registers every touch area of the page (again).
+    virtual void registerTouchAreas() = 0;
+
+    // Set-up parts both pages load alike.
+    void showName();
+    void showDelay(int side);
+    void showPhase();
+    void showColour();
+
+    // Set-up edits both pages make alike.
+    void allButtonSlot_Color(int colour);
+    // Toggles a 0/127 switch of the bus shown and announces it (value -1).
+    void toggleSwitch(int ctl, unsigned char StrCH::*field);
+    // A set-up button takes the encoder: its focus look and target.
+    void all_Slider_slot(int id);
+
+    // The matrix sends of the bus shown, from its record.
+    void showMatrixSends();
+
+    // The message routes both pages apply for the bus shown.
+    bool routeBusUi(const MessageCtl& msg);
+    // Shows a matrix send of the bus shown named by CTL_SEND_TO_CH; false
+    // when the message names none.
+    bool showMatrixSend(const MessageCtl& msg);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+
+    // A set-up button that can take the encoder, by its SetupFocus id; a
+    // click on it (or in its touch area) gives it the focus.
+    void addSetupButton(int id, QToolButton* button);
+
+    // The page's log line of a trace: its class, what, and the numbers.
+    const QByteArray& className() const { return m_className; }
+
+    TouchAreaFilter m_touch;
+
+private:
+    void onFaderMoved(int id, int value);
+    void onFaderPressed(int id);
+    static bool isMatrix(int id) { return id >= FirstMatrix && id < FirstMatrix + Matrices; }
+
+    // Echo actions, each reading the record of the bus shown.
+    void onName(const MessageCtl& msg);
+    void onColour(const MessageCtl& msg);
+    void onAnalyser(const MessageCtl& msg);
+    void onEqSelect(const MessageCtl& msg);
+    void onLanguage(const MessageCtl& msg);
+    void onMute(const MessageCtl& msg);
+    void onPfl(const MessageCtl& msg);
+    void onFader(const MessageCtl& msg);
+    void onEqBand(const MessageCtl& msg);
+    void onEqSwitch(const MessageCtl& msg);
+    void onEqReload(const MessageCtl& msg);
+    void onCompressor(const MessageCtl& msg);
+    void onCutFrequency(const MessageCtl& msg);
+    void onCutType(const MessageCtl& msg);
+    void onDelay(const MessageCtl& msg);
+    void onPhase(const MessageCtl& msg);
+    void onDca(const MessageCtl& msg);
+
+    QByteArray m_className;
+    QByteArray m_sendTag;
+    unionCH m_bus;
+    Widgets m_widgets{};
+    ColourBoxes* m_colours = nullptr;
+    SendFaders* m_sends;
+    FocusHighlight m_setupFocus;
+};
