@@ -207,6 +207,7 @@ void BusPage::spectrumChanged(const FrequencySpectrum& spectrum)
 
 void BusPage::updatePEQ_G(StrPEQ& peq, QList<int>& bands)
 {
+    qCDebug(lcBuses).noquote() << m_className + "::updatePEQ_G" << bands.size();
     m_widgets.strip->getPeq()->setGQF(peq, bands);
     m_widgets.eq->setGQF(peq, bands);
 }

@@ -349,12 +349,15 @@ void MainWindowExpansionTest::theExpansionNavigationAppearsOnceSupported()
     // The meter bridge shows the units' two groups.
     auto* bridgeA = mainWindow->findChild<QGroupBox*>(QStringLiteral("groupBox_EXA"));
     auto* bridgeB = mainWindow->findChild<QGroupBox*>(QStringLiteral("groupBox_EXB"));
+    // The AUX bus page shows their send tabs after its sources and matrices.
+    auto* auxTabs = mainWindow->outputWindows()->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
     comCon::isExpand = false;
     mainWindow->onExpandShow();
     QVERIFY(unitA->isHidden());
     QCOMPARE(inputTabs->count(), 3);
     QVERIFY(bridgeA->isHidden());
     QVERIFY(bridgeB->isHidden());
+    QCOMPARE(auxTabs->count(), 2);
 
     window::HandOffLog handOffs;
     comCon::isExpand = true;
@@ -364,6 +367,7 @@ void MainWindowExpansionTest::theExpansionNavigationAppearsOnceSupported()
     QCOMPARE(inputTabs->count(), 5);
     QVERIFY(!bridgeA->isHidden());
     QVERIFY(!bridgeB->isHidden());
+    QCOMPARE(auxTabs->count(), 4);
     QCOMPARE(handOffs.pages("showExpand"), (QStringList{"Aux", "Digital", "Fx", "Input", "Level", "Stereo", "System"}));
 }
 
