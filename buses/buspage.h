@@ -16,6 +16,7 @@
 // controls follow when the change comes back, as a change from the front
 // panel or a peer does.
 
+#include "core/channel_layout.h"
 #include "core/comcon_image.h"
 #include "core/comcon_types.h"
 #include "widgets/pageedits.h"
@@ -48,8 +49,8 @@ public:
     // Set-up buttons that give the front-panel encoder its target.
     enum SetupFocus { BalanceFocus = 9, DelayLeftFocus = 10, DelayRightFocus = 11 };
     // Send faders to the matrices, by id: matrix m has id FirstMatrix + m.
-    static constexpr int FirstMatrix = 82;
-    static constexpr int Matrices = 8;
+    static constexpr int FirstMatrix = comCon::firstChannelIndex(CHANNEL_MATRIX);
+    static constexpr int Matrices = comCon::layoutOf(CHANNEL_MATRIX).count;
 
     ~BusPage() override;
 

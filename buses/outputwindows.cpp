@@ -17,14 +17,13 @@ namespace {
 // channel before the first and the one after the last.
 struct Ring {
     unsigned char type;
-    int last;
     unionCH beforeFirst;
     unionCH afterLast;
 };
 constexpr Ring kRings[] = {
-    {CHANNEL_AUX, 11, unionCH(CHANNEL_FX, 1), unionCH(CHANNEL_MAIN, 0)},
-    {CHANNEL_SLAVE_A_AUX, 7, unionCH(CHANNEL_SLAVE_A_INPUT, 15), unionCH(CHANNEL_SLAVE_A_INPUT, 0)},
-    {CHANNEL_SLAVE_B_AUX, 7, unionCH(CHANNEL_SLAVE_B_INPUT, 15), unionCH(CHANNEL_SLAVE_B_INPUT, 0)},
+    {CHANNEL_AUX, unionCH(CHANNEL_FX, 1), unionCH(CHANNEL_MAIN, 0)},
+    {CHANNEL_SLAVE_A_AUX, unionCH(CHANNEL_SLAVE_A_INPUT, 15), unionCH(CHANNEL_SLAVE_A_INPUT, 0)},
+    {CHANNEL_SLAVE_B_AUX, unionCH(CHANNEL_SLAVE_B_INPUT, 15), unionCH(CHANNEL_SLAVE_B_INPUT, 0)},
 };
 
 // The channel the arrow asks for from `bus` (step -1 left, +1 right); none
@@ -32,12 +31,13 @@ constexpr Ring kRings[] = {
 unionCH neighbour(unionCH bus, int step)
 {
     for (const Ring& ring : kRings) {
-        if (ring.type != bus.type || bus.num > ring.last)
+        const int last = comCon::channelCount(ring.type) - 1;
+        if (ring.type != bus.type || bus.num > last)
             continue;
         const int next = bus.num + step;
         if (next < 0)
             return ring.beforeFirst;
-        if (next > ring.last)
+        if (next > last)
             return ring.afterLast;
         return unionCH(bus.type, static_cast<unsigned char>(next));
     }

@@ -7,6 +7,7 @@
 
 #include "ui_outputwindows.h"
 
+#include "core/channel_layout.h"
 #include "core/comcon_gate.h"
 #include "core/comcon_image_access.h"
 #include "core/comcon_records.h"
@@ -53,37 +54,40 @@ QVector<SendCell> sendCells()
     const char* const mainPages[] = {"page", "page_2", "page_4", "page_5"};
     for (int n = 1; n <= 32; ++n) {
         const QString number = QString::number(n);
-        cells.append({n <= 16 ? n - 1 : -1, mainPages[(n - 1) / 8], 10 + kCellWidth * ((n - 1) % 8),
+        cells.append({n <= 16 ? comCon::flatIndex(CHANNEL_INPUT, n - 1) : -1, mainPages[(n - 1) / 8], 10 + kCellWidth * ((n - 1) % 8),
                       "widget_CH" + number, "label_CH" + number, "label_CH" + number + "_V",
                       "verticalSlider_CH" + number, QString(), WordCH, n});
     }
     const struct {
-        int id;
+        unionCH source;
         const char* box;
         const char* title;
         const char* fader;
         int word;
         int number;
-    } returns[] = {{16, "DIG", "DIG", "DIGITAL", WordDIG, 0}, {17, "ST1", "ST1", "ST1", WordST, 1},
-                   {18, "ST2", "ST2", "ST2", WordST, 2},      {19, "Fx1", "Fx1", "Fx1", WordFX, 1},
-                   {20, "Fx2", "Fx2", "Fx2", WordFX, 2}};
+    } returns[] = {{unionCH(CHANNEL_DIGIT, 0), "DIG", "DIG", "DIGITAL", WordDIG, 0},
+                   {unionCH(CHANNEL_STEREO, 0), "ST1", "ST1", "ST1", WordST, 1},
+                   {unionCH(CHANNEL_STEREO, 1), "ST2", "ST2", "ST2", WordST, 2},
+                   {unionCH(CHANNEL_FX, 0), "Fx1", "Fx1", "Fx1", WordFX, 1},
+                   {unionCH(CHANNEL_FX, 1), "Fx2", "Fx2", "Fx2", WordFX, 2}};
     for (int k = 0; k < int(std::size(returns)); ++k) {
         const QString title = QLatin1String(returns[k].title);
-        cells.append({returns[k].id, "page_3", 160 + kCellWidth * k,
+        cells.append({MsgDataToChData(returns[k].source), "page_3", 160 + kCellWidth * k,
                       QStringLiteral("widget_") + QLatin1String(returns[k].box), "label_" + title,
                       "label_" + title + "_V", QStringLiteral("verticalSlider_") + QLatin1String(returns[k].fader),
                       QString(), returns[k].word, returns[k].number});
     }
     const struct {
         const char* unit;
-        int firstId;
+        ChannelType inputs;
         const char* pages[2];
-    } expansions[] = {{"EXA", 34, {"page_11", "page_12"}}, {"EXB", 58, {"page_13", "page_14"}}};
+    } expansions[] = {{"EXA", CHANNEL_SLAVE_A_INPUT, {"page_11", "page_12"}},
+                      {"EXB", CHANNEL_SLAVE_B_INPUT, {"page_13", "page_14"}}};
     for (const auto& unit : expansions) {
         const QString tag = QLatin1String(unit.unit);
         for (int n = 1; n <= 16; ++n) {
             const QString number = QString::number(n);
-            cells.append({unit.firstId + n - 1, unit.pages[(n - 1) / 8], 10 + kCellWidth * ((n - 1) % 8),
+            cells.append({comCon::flatIndex(unit.inputs, static_cast<unsigned char>(n - 1)), unit.pages[(n - 1) / 8], 10 + kCellWidth * ((n - 1) % 8),
                           "widget_" + tag + "_CH" + number, "label_CH" + number + "_" + tag,
                           "label_CH" + number + "_V_" + tag, "verticalSlider_CH" + number + "_" + tag, QString(),
                           WordCH, n});
@@ -122,7 +126,7 @@ constexpr SendTab kSendTabs[] = {
 
 bool OutputWindows::isSource(int id)
 {
-    return (id >= 0 && id <= 20) || (id >= 34 && id <= 49) || (id >= 58 && id <= 73);
+    return comCon::checkedChannelIndex(ChDataToMsgData(id)) == id && comCon::isInputSide(ChDataToMsgData(id).type);
 }
 
 void OutputWindows::buildSendCells()
