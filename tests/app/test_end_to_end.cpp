@@ -55,7 +55,6 @@
 #include "widgets/button_styles.h"
 #include "widgets/cs_slider.h"
 #include "widgets/dlevelbarview.h"
-#include "widgets/cs_slider.h"
 #include "widgets/dwidget.h"
 #include "widgets/switchbutton.h"
 
@@ -70,7 +69,6 @@
 #include <QTabWidget>
 #include <QScopeGuard>
 #include <QSignalSpy>
-#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QToolButton>
 #include <QtEndian>

@@ -11,6 +11,7 @@
 #include "pageharness.h"
 #include "record_notation.h"
 #include "testenvironment.h"
+#include "window_fixture.h"
 
 #include "app/mainwindow.h"
 #include "buses/outputwindows.h"
@@ -24,7 +25,6 @@
 #include "eq/compview.h"
 #include "eq/peqview15.h"
 #include "strips/outputitem.h"
-#include "tests/app/window_fixture.h"
 #include "widgets/button_styles.h"
 #include "widgets/copytargets.h"
 #include "widgets/cs_slider.h"
@@ -34,8 +34,10 @@
 #include "widgets/zmprogressbar.h"
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -61,25 +63,6 @@ const unionCH kExbAux3(CHANNEL_SLAVE_B_AUX, 2);
 const unionCH kExbAux8(CHANNEL_SLAVE_B_AUX, 7);
 
 unionCH input(int number) { return unionCH(CHANNEL_INPUT, static_cast<unsigned char>(number - 1)); }
-
-QString describe(const MessageCtl& msg)
-{
-    return QStringLiteral("%1 (%2, %3) %4 (%5, %6)")
-        .arg(msg.CTL)
-        .arg(msg.CH.type)
-        .arg(msg.CH.num)
-        .arg(msg.value)
-        .arg(msg.CH2.type)
-        .arg(msg.CH2.num);
-}
-
-QStringList described(const QList<MessageCtl>& messages)
-{
-    QStringList lines;
-    for (const MessageCtl& msg : messages)
-        lines << describe(msg);
-    return lines;
-}
 
 QByteArray imageBytes()
 {
@@ -128,7 +111,8 @@ private slots:
     void screenshotsOfTheSubPages();
 
 private:
-    OutputWindows* page() const { return window->outputWindows(); }
+    MainWindow* window() const { return session->get(); }
+    OutputWindows* page() const { return window()->outputWindows(); }
     template <class T = QWidget>
     T* child(const QString& name) const
     {
@@ -146,25 +130,21 @@ private:
     QWidget* shownSubPage() const { return child<QStackedWidget>(QStringLiteral("stackedWidget"))->currentWidget(); }
 
     std::unique_ptr<TestEnvironment> env;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<window::Session> session;
     std::unique_ptr<page::FakeEcho> echo;
 };
 
 void BusPagesTest::initTestCase()
 {
-    registerMessageTypes();
-    registerDeviceMessageTypes();
     env = std::make_unique<TestEnvironment>();
-    window = window::openMainWindow();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
-    VirtualKeyboardQml::init(window.get());
+    session = std::make_unique<window::Session>(*env);
+    QVERIFY(QTest::qWaitForWindowExposed(window()));
+    VirtualKeyboardQml::init(window());
 }
 
 void BusPagesTest::init()
 {
-    env->resetSharedState();
-    comCon::BaseWindows = window.get();
-    comCon::SysData.language = 0;
+    session->beginCase();
     page()->hideExpand();
     echo = std::make_unique<page::FakeEcho>(page());
 }
@@ -179,7 +159,7 @@ void BusPagesTest::cleanup()
 void BusPagesTest::select(unionCH bus, int code)
 {
     comCon::CurrentIterface = code;
-    window->onMessageHandle(kUi, message(CTL_SELECT_CH, bus, -1));
+    window()->onMessageHandle(kUi, message(CTL_SELECT_CH, bus, -1));
     echo->clear();
 }
 
@@ -211,7 +191,15 @@ void BusPagesTest::holdFader(const QString& name)
     QVERIFY(fader);
     bringToFront(fader);
     const QPoint top(fader->width() / 2, 12);
-    QVERIFY(touch::hold(fader, top, touch::longPressTimer(fader)));
+    // The hold timer runs out at once; the first paint of a sub-page may come
+    // before it, so its firing is waited for as long as a loaded machine needs.
+    QTimer* timer = touch::longPressTimer(fader);
+    QVERIFY(timer);
+    touch::press(fader, top);
+    QVERIFY(timer->isActive());
+    QSignalSpy fired(timer, &QTimer::timeout);
+    timer->start(0);
+    QTRY_COMPARE_WITH_TIMEOUT(fired.count(), 1, 20000);
     touch::release(fader, top);
 }
 
@@ -277,26 +265,26 @@ void BusPagesTest::touchWritesTheRecordAndAnnouncesOnce_data()
     };
     const auto inRecord = [](unionCH ch, int offset) { return comCon::recordOffset(MsgDataToChData(ch)) + offset; };
     QTest::newRow("CH5 into EXB-AUX3 in the sender's record")
-        << kExbAux3 << 4 << holdOn("verticalSlider_CH5") << 18260 << 190 << "93 (1, 4) 0 (163, 2)";
+        << kExbAux3 << 4 << holdOn("verticalSlider_CH5") << 18260 << 190 << "93@1.4>163.2=0";
     QTest::newRow("EXA-CH16 into AUX1") << kAux1 << 4 << holdOn("verticalSlider_CH16_EXA")
                                          << inRecord(unionCH(CHANNEL_SLAVE_A_INPUT, 15), 47) << 190
-                                         << "93 (160, 15) 0 (5, 0)";
+                                         << "93@160.15>5.0=0";
     QTest::newRow("FX2 into EXA-AUX3") << kExaAux3 << 4 << holdOn("verticalSlider_Fx2")
-                                        << inRecord(unionCH(CHANNEL_FX, 1), 98 + 2) << 190 << "93 (4, 1) 0 (161, 2)";
+                                        << inRecord(unionCH(CHANNEL_FX, 1), 98 + 2) << 190 << "93@4.1>161.2=0";
     QTest::newRow("AUX3 to matrix 8 in the bus's record") << kAux3 << 4 << holdOn("verticalSlider_Matrix_8")
-                                                          << inRecord(kAux3, 73 + 7) << 190 << "90 (5, 2) 0 (6, 7)";
+                                                          << inRecord(kAux3, 73 + 7) << 190 << "90@5.2>6.7=0";
     QTest::newRow("phase") << kAux7 << 0 << tapOn("toolButton_Phase") << inRecord(kAux7, 7) << 127
-                           << "81 (5, 6) -1 (0, 0)";
+                           << "81@5.6=-1";
     QTest::newRow("to main right") << kExbAux8 << 4 << tapOn("toolButton_Send_R") << inRecord(kExbAux8, 72) << 190
-                                   << "87 (163, 7) 1 (0, 0)";
+                                   << "87@163.7=1";
     QTest::newRow("strip mute") << kAux12 << 2 << tapOn("toolButton_MUTE") << inRecord(kAux12, 1) << 127
-                                << "54 (5, 11) -1 (0, 0)";
+                                << "54@5.11=-1";
     // The strip's L and R lamps take no touch; the strip reports them all the same.
     const std::function<void()> stripLeft = [this] {
         emit child<OutputItem>(QStringLiteral("widget_Item"))->sigLRClicked(kAux5, 0);
     };
     QTest::newRow("strip main left") << kAux5 << 2 << stripLeft << inRecord(kAux5, 71) << 190
-                                     << "87 (5, 4) 0 (0, 0)";
+                                     << "87@5.4=0";
 }
 
 void BusPagesTest::touchWritesTheRecordAndAnnouncesOnce()
@@ -311,7 +299,7 @@ void BusPagesTest::touchWritesTheRecordAndAnnouncesOnce()
     select(bus, code);
     gesture();
     QCOMPARE(int(comCon::UserData[imageByte]), expected);
-    QCOMPARE(described(echo->sent), QStringList{announced});
+    QCOMPARE(describe(echo->sent), QStringList{announced});
     QCOMPARE(echo->origins.first(), kUi);
 }
 
@@ -323,7 +311,7 @@ void BusPagesTest::aLocalBusOpensItsSendsOnceTheFadersCarryThem()
     emit strip->sigSwitchWidonws(kAux4, 4);
     QCOMPARE(comCon::global().faderMode, 2);
     QCOMPARE(comCon::global().sendsBus, 3);
-    QCOMPARE(described(echo->sent), QStringList{"29 (5, 3) 4 (0, 0)"});
+    QCOMPARE(describe(echo->sent), QStringList{"29@5.3=4"});
     QCOMPARE(shownSubPage(), child(QStringLiteral("page_PEQ")));   // not before the echo
     echo->deliver();
     QCOMPARE(shownSubPage(), child(QStringLiteral("page_SEND")));
@@ -336,7 +324,7 @@ void BusPagesTest::aLocalBusOpensItsSendsOnceTheFadersCarryThem()
     emit strip->sigSwitchWidonws(kAux4, 2);
     QCOMPARE(comCon::global().faderMode, 0);
     QCOMPARE(comCon::global().sendsBus, 0);
-    QCOMPARE(described(echo->sent), QStringList{"29 (5, 3) 2 (0, 0)"});
+    QCOMPARE(describe(echo->sent), QStringList{"29@5.3=2"});
     echo->deliver();
     QCOMPARE(shownSubPage(), child(QStringLiteral("page_PEQ")));
 }
@@ -386,7 +374,7 @@ void BusPagesTest::theArrowsAskForTheNeighbour()
     select(bus, 2);
     echo = std::make_unique<page::FakeEcho>(page(), page::FakeEcho::Delivery::Held);
     touch::tap(child(arrow));
-    QCOMPARE(described(echo->sent), QStringList{describe(message(CTL_SELECT_CH, asked, -1))});
+    QCOMPARE(describe(echo->sent), QStringList{describe(message(CTL_SELECT_CH, asked, -1))});
     QCOMPARE(page()->currentBus(), bus);   // until the selection comes back
 }
 
@@ -468,7 +456,7 @@ void BusPagesTest::selectionShowsTheBusOnTheStoredSubPage()
     env->setRecordByte(kExaAux3, 1, 127);
     select(kExaAux3, 3);
     QCOMPARE(page()->currentBus(), kExaAux3);
-    QCOMPARE(window->visiblePage(), static_cast<QWidget*>(page()));
+    QCOMPARE(window()->visiblePage(), static_cast<QWidget*>(page()));
     QCOMPARE(shownSubPage(), child(QStringLiteral("page_COMP")));
     QCOMPARE(child<CompView>(QStringLiteral("page_COMP"))->boundChannel(), kExaAux3);
     QCOMPARE(child<QToolButton>(QStringLiteral("toolButton_Key"))->text(), QStringLiteral("Monitor"));
@@ -624,8 +612,8 @@ void BusPagesTest::pressesAboveTheDelayButtonReachIt()
     select(kAux3, 0);
     auto* delay = child<QToolButton>(QStringLiteral("toolButton_Delay_L"));
     const QPoint spot = delay->mapToGlobal(QPoint(delay->width() / 2, -above));
-    touch::pressAt(window.get(), spot);
-    touch::releaseAt(window.get(), spot);
+    touch::pressAt(window(), spot);
+    touch::releaseAt(window(), spot);
     QCOMPARE(page()->focusedSetupButton(), reaches ? int(BusPage::DelayLeftFocus) : -1);
     QCOMPARE(comCon::clickTarget().ClickType, reaches ? 30 : -1);
     QCOMPARE(delay->styleSheet(),
@@ -679,7 +667,7 @@ void BusPagesTest::nameColourAndResetGoToTheMainWindowOrAreAnnounced()
 
     touch::tap(child(QStringLiteral("radioButton_color2")), QPoint(10, 30));
     QCOMPARE(comCon::channelColour(index), 2);
-    QCOMPARE(described(echo->sent), QStringList{"1 (163, 2) -1 (0, 0)"});
+    QCOMPARE(describe(echo->sent), QStringList{"1@163.2=-1"});
     QVERIFY(child<QAbstractButton>(QStringLiteral("radioButton_color2"))->isChecked());
     touch::tap(child(QStringLiteral("radioButton_color2")), QPoint(10, 30));   // the colour it has: nothing
     QCOMPARE(echo->sent.size(), 1);
