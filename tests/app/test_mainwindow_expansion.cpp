@@ -8,6 +8,7 @@
 #include "window_fixture.h"
 
 #include "app/mainwindow.h"
+#include "buses/outputwindows.h"
 #include "channels/inputwindows.h"
 #include "core/comcon_dsp.h"
 #include "core/comcon_expansion.h"
