@@ -397,13 +397,14 @@ void MainWindowTest::everyPageIsConnectedRoutedAndFedFromTheTable_data()
                         const QStringList& fed, bool analyser) {
         QTest::newRow(page) << QString::fromLatin1(page) << title << channel << connected << fed << analyser;
     };
-    // The input and effects pages come up on their set-up sub-page and the
-    // system page on About: none shows an analyser.
+    // The input, effects and AUX bus pages come up on their set-up sub-pages
+    // (the selection names sub-page 0) and the system page on About: none
+    // shows an analyser.
     row("Input", -1, {1, 2}, copied, channelPage, false);
     row("Digital", -1, {2, 0}, cleared, channelPage, true);
     row("Stereo", -1, {3, 1}, cleared, channelPage, true);
     row("Fx", -1, {4, 1}, cleared, channelPage, false);
-    row("Aux", -1, {5, 3}, copied, channelPage, true);
+    row("Aux", -1, {5, 3}, copied, channelPage, false);
     row("Main", -1, {10, 0}, cleared, channelPage, true);
     row("Dca", -1, {11, 2}, named, {"onHandleUI"}, false);
     row("Matrix", -1, {6, 2}, named, {"onHandleUI", "updateLevel"}, false);

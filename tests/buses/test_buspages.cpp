@@ -563,7 +563,13 @@ void BusPagesTest::eqAndCompressorChangesReachTheirPanels()
     page()->onHandleUI(message(CTL_EQ_GAIN, kAux3, -5));
     QCOMPARE(gain->text(), shown);
 
+    // The window runs the analyser for the EQ sub-page only.
+    window()->onLevelTimer();
+    QVERIFY(window()->isSpectrumWanted());
+
     select(kAux3, 3);
+    window()->onLevelTimer();
+    QVERIFY(!window()->isSpectrumWanted());
     bus.comp.threshold = 30;
     bus.comp.release = 99;
     page()->onHandleUI(message(CTL_COMP, kAux3, -1));
