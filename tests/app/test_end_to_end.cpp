@@ -130,6 +130,21 @@ QByteArray dspPayload(const QByteArray& frame)
     return frame.mid(6, frame.size() - 7);
 }
 
+// Where a finger takes a fader: the middle of its handle as drawn.
+QPoint handleCentre(const QSlider* fader)
+{
+    QStyleOptionSlider option;
+    option.initFrom(fader);
+    option.orientation = fader->orientation();
+    option.minimum = fader->minimum();
+    option.maximum = fader->maximum();
+    option.sliderPosition = option.sliderValue = fader->value();
+    // As the slider draws itself: a vertical one has its minimum at the bottom.
+    option.upsideDown = fader->orientation() == Qt::Horizontal ? fader->invertedAppearance()
+                                                               : !fader->invertedAppearance();
+    return fader->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, fader).center();
+}
+
 // The port text the console keeps for a peer: the socket's port field read
 // without byte-order conversion.
 QString rawPortText(quint16 port)
@@ -512,14 +527,7 @@ void EndToEndTest::sendLevelOnAnInputsSendsPage()
     const int dspBefore = boards.dsp->frameCount();
     const int tabletBefore = tablet->payloadCount();
     const int deskBefore = desk->payloadCount();
-    QStyleOptionSlider option;
-    option.initFrom(fader);
-    option.orientation = Qt::Vertical;
-    option.minimum = fader->minimum();
-    option.maximum = fader->maximum();
-    option.sliderPosition = fader->value();
-    option.upsideDown = true;
-    QPoint at = fader->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, fader).center();
+    QPoint at = handleCentre(fader);
     const int start = fader->value();
     touch::press(fader, at);
     for (int i = 0; i < 40 && fader->value() < start + 10; ++i) {
@@ -1172,15 +1180,7 @@ void EndToEndTest::sendMovedOnAnAuxBusPage()
 
     // A drag of the handle upward (the console swallows the first move after
     // a press).
-    QStyleOptionSlider option;
-    option.initFrom(fader);
-    option.orientation = fader->orientation();
-    option.minimum = fader->minimum();
-    option.maximum = fader->maximum();
-    option.sliderPosition = option.sliderValue = fader->value();
-    option.subControls = QStyle::SC_SliderHandle;
-    const QPoint grab =
-        fader->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, fader).center();
+    const QPoint grab = handleCentre(fader);
     const int before = fader->value();
     const int dspBefore = boards.dsp->frameCount();
     const int tabletBefore = tablet->payloadCount();
