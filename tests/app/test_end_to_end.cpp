@@ -1194,12 +1194,7 @@ void EndToEndTest::sendMovedOnAnAuxBusPage()
 
     // The DSP: the send record 21, CH5, AUX7, level; every app: 01 21 and the same.
     const QByteArray send = bytes({0x21, ch5.type, ch5.num, aux7.type, aux7.num, level});
-    QVERIFY(waitUntil([&] {
-        for (const QByteArray& frame : framesSince(boards.dsp, dspBefore))
-            if (frame == dspFrame(quint8(frame.at(3)), send))
-                return true;
-        return false;
-    }, kWaitMs));
+    QVERIFY(waitForDspPayload(boards.dsp, dspBefore, send));
     QVERIFY(tablet->waitForPayload(char(0x01) + send, tabletBefore));
     QVERIFY(desk->waitForPayload(char(0x01) + send, deskBefore));
     QTRY_COMPARE_WITH_TIMEOUT(label->text(), QString_Vol(level), kWaitMs);
