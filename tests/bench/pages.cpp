@@ -27,6 +27,7 @@
 #include "shown_main_window.h"
 
 #include "app/mainwindow.h"
+#include "buses/buspage.h"
 #include "channels/channelpageframe.h"
 #include "core/comcon_gate.h"
 #include "core/comcon_image_access.h"
@@ -87,6 +88,8 @@ const Row kRows[] = {
     {"player/song_list", "Player", {},         0,                               MainWindow::TitlePlayer},
     {"player/record",    "Player", {},         0,                               MainWindow::TitlePlayer, "toolButton_Record_Set"},
     {"player/play",      "Player", {},         0,                               MainWindow::TitlePlayer, "toolButton_Play_Set"},
+    {"aux/3/sends",      "Aux",    {5, 2},     BusPage::SendSubPage,            -1},
+    {"aux/3_to_4/sends", "Aux",    {5, 3},     BusPage::SendSubPage,            -1,                      nullptr, {5, 2}},
 };
 
 // A console in use: every channel has something to show.
