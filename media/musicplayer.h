@@ -214,6 +214,9 @@ private:
     void startSnapshotRow(int r);
     // Next (+1) or previous (-1) in random mode; `p` the position before.
     int randomStep(int p, int direction) const;
+    // The next (+1) or previous (-1) file of the play list by the play mode:
+    // in order, the same again, or by the random order.
+    void stepPlayList(int direction);
     int lastPlayListRow() const { return playFirstRow + playFileCount - 1; }
     // After a deleted row: the counts and the play list and random order of
     // its folder follow.

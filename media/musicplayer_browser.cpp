@@ -421,51 +421,15 @@ int MusicPlayer::randomStep(int p, int direction) const
 
 void MusicPlayer::mplayer_next()
 {
-    if (playFileCount == 0)
-        return;
-    const bool shown = playIndex.isValid();
-    switch (playMode) {
-    case 1: {
-        if (!shown && PlayHash.isEmpty())
-            return;
-        int r = (shown ? playIndex.row() : playRow) + 1;
-        if (r > lastPlayListRow())
-            r = playFirstRow;
-        if (shown) {
-            setRowMark(playIndex, 0);
-            startListRow(r);
-        } else {
-            startSnapshotRow(r);
-        }
-        break;
-    }
-    case 2:
-        if (shown)
-            mplayer_play(rowInfo(playIndex.row()).path);
-        else if (PlayHash.contains(playRow))
-            mplayer_play(PlayHash.value(playRow).path);
-        break;
-    case 3: {
-        if (RandomList.isEmpty() || (!shown && PlayHash.isEmpty()))
-            return;
-        int p = randomPos >= 0 ? randomPos : RandomList.indexOf(shown ? playIndex.row() : playRow);
-        if (p < 0)
-            return;
-        p = randomStep(p, +1);
-        randomPos = p;
-        if (shown) {
-            setRowMark(playIndex, 0);
-            startListRow(RandomList.at(p));
-        } else {
-            startSnapshotRow(RandomList.at(p));
-        }
-        break;
-    }
-    default: break;
-    }
+    stepPlayList(+1);
 }
 
 void MusicPlayer::mplayer_pre()
+{
+    stepPlayList(-1);
+}
+
+void MusicPlayer::stepPlayList(int direction)
 {
     if (playFileCount == 0)
         return;
@@ -474,8 +438,10 @@ void MusicPlayer::mplayer_pre()
     case 1: {
         if (!shown && PlayHash.isEmpty())
             return;
-        int r = (shown ? playIndex.row() : playRow) - 1;
-        if (r < 0 || r < playFirstRow)
+        int r = (shown ? playIndex.row() : playRow) + direction;
+        if (direction > 0 && r > lastPlayListRow())
+            r = playFirstRow;
+        else if (direction < 0 && (r < 0 || r < playFirstRow))
             r = lastPlayListRow();
         if (shown) {
             setRowMark(playIndex, 0);
@@ -497,7 +463,7 @@ void MusicPlayer::mplayer_pre()
         int p = randomPos >= 0 ? randomPos : RandomList.indexOf(shown ? playIndex.row() : playRow);
         if (p < 0)
             return;
-        p = randomStep(p, -1);
+        p = randomStep(p, direction);
         randomPos = p;
         if (shown) {
             setRowMark(playIndex, 0);
