@@ -41,6 +41,10 @@ QVector<Leg> buildTable()
     };
     for (int n = 0; n < 16; ++n)
         add(kInput, n, "toolButton_CH" + QByteArray::number(n + 1), Group::InputL, n);
+    // The sound card's picker also shows inputs 17 to 32, which the console
+    // does not have: captioned, in no group.
+    for (int n = 16; n < 32; ++n)
+        add(kInput, n, "toolButton_CH" + QByteArray::number(n + 1), Group::None, -1);
     add(kDigital, 0, "toolButton_DIG_L", Group::InputL, 16);
     add(kDigital, 1, "toolButton_DIG_R", Group::InputR, 16);
     for (int st = 0; st < 2; ++st) {
@@ -63,6 +67,10 @@ QVector<Leg> buildTable()
     add(kMain, 1, "toolButton_R", Group::Output, 1);
     for (int n = 0; n < 12; ++n)
         add(kAux, n, "toolButton_AUX" + QByteArray::number(n + 1), Group::Output, 10 + n);
+    // The sound card's picker has buttons for AUX 13 and 14; the console has
+    // twelve AUX buses, so they are in no group and no route finds them.
+    for (int n = 12; n < 14; ++n)
+        add(kAux, n, "toolButton_AUX" + QByteArray::number(n + 1), Group::None, -1);
     for (int n = 0; n < 8; ++n)
         add(kExaAux, n, "toolButton_A_AUX" + QByteArray::number(n + 1), Group::Output, 30 + n);
     for (int n = 0; n < 8; ++n)
@@ -144,7 +152,7 @@ const Leg* findByIndex(int index, int sideOfLeg)
     return nullptr;
 }
 
-QString PlayName(unionCH ch)
+QString PlayName(unionCH ch, int effectReturns)
 {
     using comCon::set_text;
     if (ch.isNone())
@@ -154,7 +162,9 @@ QString PlayName(unionCH ch)
     case kInput: return ch.num < 16 ? set_text(kWordCH) + number : QString();
     case kDigital: return ch.num < 2 ? set_text(kWordDIG) + side(ch.num) : QString();
     case kStereo: return ch.num < 4 ? set_text(kWordST) + pairSuffix(ch.num) : QString();
-    case kFxReturn: return ch.num < 4 ? set_text(kWordFX) + pairSuffix(ch.num) : QString();
+    case kFxReturn:
+        return ch.num < 2 * qBound(0, effectReturns, AllEffectReturns) ? set_text(kWordFX) + pairSuffix(ch.num)
+                                                                       : QString();
     case kAux: return ch.num < 12 ? set_text(kWordAUX) + number : QString();
     case kMain: return ch.num < 2 ? set_text(kWordMAIN) + QLatin1Char('-') + side(ch.num) : QString();
     case kExaInput: return ch.num < 16 ? QStringLiteral("EXA-") + set_text(kWordCH) + number : QString();
@@ -167,13 +177,16 @@ QString PlayName(unionCH ch)
 
 QString pickerCaption(const Leg& leg)
 {
-    // Effect returns 3 and 4 are outside the routing table's range but keep
-    // their captions.
-    if (leg.ch.type == kFxReturn)
-        return comCon::set_text(kWordFX) + pairSuffix(leg.ch.num);
-    if (leg.ch.type == kDigital)
-        return comCon::set_text(kWordDIG) + QLatin1Char('-') + side(leg.ch.num);
-    return PlayName(leg.ch);
+    // The buttons in no group (inputs 17 to 32, AUX 13 and 14, effect returns
+    // 3 and 4) are outside the routing captions' range but keep captions.
+    using comCon::set_text;
+    switch (leg.ch.type) {
+    case kInput: return set_text(kWordCH) + QString::number(leg.ch.num + 1);
+    case kAux: return set_text(kWordAUX) + QString::number(leg.ch.num + 1);
+    case kFxReturn: return set_text(kWordFX) + pairSuffix(leg.ch.num);
+    case kDigital: return set_text(kWordDIG) + QLatin1Char('-') + side(leg.ch.num);
+    default: return PlayName(leg.ch);
+    }
 }
 
 } // namespace PlayerLegs

@@ -14,7 +14,8 @@
 
 namespace PlayerLegs {
 
-// The picker's button groups. The effect returns 3 and 4 have buttons but no
+// The picker's button groups. The effect returns 3 and 4, and on the sound
+// card's picker inputs 17 to 32 and AUX 13 and 14, have buttons but no
 // group.
 enum class Group { InputL, InputR, Output, None };
 
@@ -29,8 +30,8 @@ struct Leg {
 // main outputs, expansion outputs).
 const QVector<Leg>& table();
 
-// The leg with that routing value, or null: (0, 0), the effect returns 3
-// and 4 and values outside the table have none.
+// The leg with that routing value, or null: (0, 0), the legs in no group
+// and values outside the table have none.
 const Leg* find(unionCH ch);
 // The leg a picker group reports with `id`, or null for an id the group has
 // not.
@@ -40,10 +41,16 @@ const Leg* find(Group group, int id);
 // null.
 const Leg* findByIndex(int index, int side);
 
+// How many effect returns a page names on its routing buttons: the player
+// page names the two its picker offers; the sound card's routing view names
+// all four the picker shows.
+constexpr int PlayerEffectReturns = 2;
+constexpr int AllEffectReturns = 4;
+
 // The caption of a routing button for a leg, in the current language: "X"
-// for none, empty for a value outside the table (the digital input reads
-// "DIGL", with no dash).
-QString PlayName(unionCH ch);
+// for none, empty for a value outside the table or an effect return beyond
+// `effectReturns` (the digital input reads "DIGL", with no dash).
+QString PlayName(unionCH ch, int effectReturns = PlayerEffectReturns);
 // The caption of the picker button of a leg ("DIG-L" with the dash).
 QString pickerCaption(const Leg& leg);
 
