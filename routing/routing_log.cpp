@@ -1,0 +1,3 @@
+#include "routing/routing_log.h"
+
+Q_LOGGING_CATEGORY(lcRouting, "vevoro.routing")
