@@ -8,6 +8,7 @@
 
 #include "gallery.h"
 #include "image_notation.h"
+#include "log_capture.h"
 #include "pageharness.h"
 #include "record_notation.h"
 #include "testenvironment.h"
@@ -100,6 +101,8 @@ private slots:
     void volumeEchoesRecaptionByIndex();
     void volumePressesMoveTheEncoderFocus();
     void hostileEchoesChangeNothing();
+    void editsAndEchoesAreLogged();
+    void expansionTabsFollowTheUnits();
 
     void fadersReportTheirNumberWhileDragged_data();
     void fadersReportTheirNumberWhileDragged();
@@ -490,6 +493,28 @@ void RoutingViewsTest::hostileEchoesChangeNothing()
     QCOMPARE(imageBytes(), before);
     QCOMPARE(child(view.get(), "toolButton_Play1")->text(), QString());
     QVERIFY(echo->sent.isEmpty());
+}
+
+void RoutingViewsTest::editsAndEchoesAreLogged()
+{
+    LogCapture log(QStringLiteral("vevoro.routing.info=true"));
+    openPicker(QStringLiteral("toolButton_Play2"));
+    touch::tap(child(view.get(), "toolButton_R"));
+    QCOMPARE(log.linesWith(QStringLiteral("sendSignal")), QStringList{"sendSignal 34 15 0 -1"});
+    QCOMPARE(log.linesWith(QStringLiteral("DSoundCardView::onHandleUI")),
+             QStringList{"DSoundCardView::onHandleUI 34 15 0 -1"});
+    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.*.debug=false\nvevoro.*.info=false"));
+}
+
+void RoutingViewsTest::expansionTabsFollowTheUnits()
+{
+    auto* expandInput = child(view.get(), "toolButton_Expand_Input");
+    auto* expandOutput = child(view.get(), "toolButton_Expand_Output");
+    view->hideExpand();
+    QVERIFY(expandInput->isHidden() && expandOutput->isHidden());
+    QVERIFY(!child(view.get(), "toolButton_Output")->isHidden());
+    view->showExpand();
+    QVERIFY(!expandInput->isHidden() && !expandOutput->isHidden());
 }
 
 // The send panels.
