@@ -171,6 +171,9 @@ SlaveSendViewVol::SlaveSendViewVol(QWidget* parent)
 
     for (CS_Slider* fader : findChildren<CS_Slider*>())
         PageStyle::setSendFaderScale(fader);
+    // A finger on the row, beside the faders, drags it sideways; the faders
+    // keep their own touches.
+    ui->scrollAreaWidgetContents->installEventFilter(ui->scrollArea);
 }
 
 SlaveSendViewVol::~SlaveSendViewVol()

@@ -27,6 +27,7 @@
 #include <QLoggingCategory>
 #include <QLabel>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -110,6 +111,7 @@ private slots:
     void numbersWithoutAControlReachNothing();
     void captionsInTwoLanguages();
     void effectSendsHideAndReturn();
+    void theFaderRowScrollsWithAFinger();
     void touchesStayOnThePanel();
 
     void gallery();
@@ -660,6 +662,32 @@ void RoutingViewsTest::effectSendsHideAndReturn()
     QVERIFY(child<QWidget>(sends.get(), "widget_Fx")->isHidden());
     sends->setHideFxView(false);
     QVERIFY(child<QWidget>(sends.get(), "widget_Fx")->isVisible());
+}
+
+void RoutingViewsTest::theFaderRowScrollsWithAFinger()
+{
+    auto* area = child<QScrollArea>(sendFaders.get(), "scrollArea");
+    QScrollBar* bar = area->horizontalScrollBar();
+    bar->setValue(0);
+    QVERIFY(bar->maximum() > 0);
+
+    // A fader's drag moves the fader, not the row.
+    auto* fader = child<QSlider>(sendFaders.get(), "verticalSlider_OUT2");
+    const QPoint onFader = fader->rect().center();
+    touch::press(fader, onFader);
+    touch::drag(fader, onFader, onFader + QPoint(-60, 0));
+    touch::release(fader, onFader + QPoint(-60, 0));
+    QCOMPARE(bar->value(), 0);
+
+    // The finger's place on the window, while the row moves under it.
+    auto* caption = child<QLabel>(sendFaders.get(), "label_OUT2");
+    QWidget* window = sendFaders.get();
+    const QPoint start = caption->mapTo(window, caption->rect().center());
+    touch::press(window, start);
+    touch::drag(window, start, start + QPoint(-120, 0));
+    touch::release(window, start + QPoint(-120, 0));
+    QCOMPARE(bar->value(), qMin(120, bar->maximum()));
+    bar->setValue(0);
 }
 
 void RoutingViewsTest::touchesStayOnThePanel()
