@@ -94,12 +94,7 @@ void MainWindow::onSpectrumChanged(FrequencySpectrum spectrum)
 
 void MainWindow::setSpectrumColor(int colour)
 {
-    switch (colour) {
-    case 1: CTouchViewPEQ::spectrumColor = QColor(67, 30, 255, 200); break;
-    case 2: CTouchViewPEQ::spectrumColor = QColor(170, 170, 255, 200); break;
-    case 3: CTouchViewPEQ::spectrumColor = QColor(85, 255, 255, 200); break;
-    default: break;
-    }
+    CTouchViewPEQ::setSpectrumColorNumber(colour);
 }
 
 // The bus pages set their own EQ bands from fader moves; nothing to do here.

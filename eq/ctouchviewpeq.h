@@ -83,6 +83,9 @@ public:
     // Colour of the analyser bars in every curve view; the colour scheme of
     // the main window and the analyser page sets it.
     static QColor spectrumColor;
+    // The operator's bar colour choice (1..3, as stored) into spectrumColor.
+    // Any other number changes nothing and gives false.
+    static bool setSpectrumColorNumber(int number);
 
 signals:
     void sigDataChange(int i, int F, int Q, int G);

@@ -8,7 +8,23 @@
 
 #include <QPainter>
 
+#include <iterator>
+
 QColor CTouchViewPEQ::spectrumColor(67, 30, 255, 200);
+
+bool CTouchViewPEQ::setSpectrumColorNumber(int number)
+{
+    // The bar colours of the choices 1, 2 and 3; choice 1 is the colour at start.
+    static const QColor kChoices[] = {
+        QColor(67, 30, 255, 200),
+        QColor(170, 170, 255, 200),
+        QColor(85, 255, 255, 200),
+    };
+    if (number < 1 || number > int(std::size(kChoices)))
+        return false;
+    spectrumColor = kChoices[number - 1];
+    return true;
+}
 
 namespace {
 
