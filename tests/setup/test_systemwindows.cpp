@@ -181,8 +181,6 @@ private slots:
     void theMenuOpensItsSubPage_data();
     void theMenuOpensItsSubPage();
     void theWindowAlwaysOpensTheAboutEntry();
-    void echoesReachTheirSubPage_data();
-    void echoesReachTheirSubPage();
     void aLanguageChangeRelabelsTheOpenEntry();
     void spectraReachOnlyAnOpenAnalyser();
     void hostileEchoesChangeNothing();
@@ -236,6 +234,19 @@ private slots:
     void gridEchoesRepaintFromTheImage();
     void aFullReloadRedrawsBothGrids();
 
+    void autoMixShowsTheImage();
+    void autoMixPickerNamesItsSlotAndTakesPlacedChannels_data();
+    void autoMixPickerNamesItsSlotAndTakesPlacedChannels();
+    void autoMixPutsAChannelIntoASlot_data();
+    void autoMixPutsAChannelIntoASlot();
+    void autoMixEmptiesASlot_data();
+    void autoMixEmptiesASlot();
+    void autoMixClearKeepsThePriority();
+    void autoMixSwitch();
+    void autoMixGainTakesTheEncoder();
+    void autoMixEchoes_data();
+    void autoMixEchoes();
+
     void subPagesInTheThreeLanguages();
 
 private:
@@ -275,6 +286,20 @@ private:
         for (int slot = 0; slot < 32; ++slot)
             comCon::CustomLayerCH[slot] = entries.value(slot);
     }
+    DRecordControlView* autoMix() const { return part<DRecordControlView>(QStringLiteral("page_RecordCtl")); }
+    QToolButton* autoMixButton(const QString& name) const
+    {
+        auto* button = autoMix()->findChild<QToolButton*>(name);
+        Q_ASSERT_X(button, "autoMixButton", qPrintable(name));
+        return button;
+    }
+    void tapAutoMix(const QString& name) const
+    {
+        QToolButton* button = autoMixButton(name);
+        QVERIFY2(button->isVisible() && button->isEnabled(), qPrintable(name));
+        touch::tap(button);
+    }
+    int autoMixView() const { return autoMix()->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->currentIndex(); }
     DDanteView* grid() const { return part<DDanteView>(QStringLiteral("page_Dante")); }
     DTableView* gridTable() const { return grid()->findChild<DTableView*>(QStringLiteral("tableView")); }
     // Two taps on a grid cell, 100 ms apart on the table's own clock.
@@ -436,35 +461,6 @@ void SystemPageTest::theWindowAlwaysOpensTheAboutEntry()
     QCOMPARE(comCon::clickTarget().ClickType, -1);
 }
 
-void SystemPageTest::echoesReachTheirSubPage_data()
-{
-    QTest::addColumn<MessageCtl>("echo");
-    QTest::addColumn<QString>("view");
-    QTest::addColumn<QString>("call");
-    QTest::addColumn<int>("calls");
-
-    const unionCH input(CHANNEL_INPUT, 2);
-    QTest::newRow("auto-mix switch") << message(CTL_AUTO_MIX_SW, unionCH(13, 0)) << "page_RecordCtl" << "onHandleUI" << 1;
-    QTest::newRow("auto-mix gain") << message(CTL_AUTO_MIX, unionCH(13, 0), 30) << "page_RecordCtl" << "onHandleUI" << 1;
-    QTest::newRow("a recording route") << message(CTL_RECORD_ROUTE, unionCH(15, 0)) << "page_RecordCtl" << "onHandleUI" << 1;
-    QTest::newRow("auto-mix channel goes nowhere") << message(CTL_AUTO_MIX_CH, input) << "page_RecordCtl" << "onHandleUI" << 0;
-    QTest::newRow("full reload refreshes the auto-mixer") << message(CTL_ALL_UPDATE, input) << "page_RecordCtl" << "init" << 1;
-}
-
-void SystemPageTest::echoesReachTheirSubPage()
-{
-    QFETCH(MessageCtl, echo);
-    QFETCH(QString, view);
-    QFETCH(QString, call);
-    QFETCH(int, calls);
-
-    auto* shown = part<PlaceholderPage>(view);
-    shown->clearCalls();
-    m_session->onMessageHandle(kUi, echo);
-    QCOMPARE(shown->count(call.toLatin1()), calls);
-    QCOMPARE(shownSubPage(), QStringLiteral("page_About"));
-}
-
 void SystemPageTest::aLanguageChangeRelabelsTheOpenEntry()
 {
     open(SystemWindows::MenuTalkback);
@@ -501,11 +497,13 @@ void SystemPageTest::hostileEchoesChangeNothing()
     QLoggingCategory::setFilterRules(QStringLiteral("vevoro.*=false"));
     const auto logsBack = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
     for (const int entry : {int(SystemWindows::MenuSignal), int(SystemWindows::MenuTalkback),
-                            int(SystemWindows::MenuAudioCard), int(SystemWindows::MenuAbout)}) {
+                            int(SystemWindows::MenuAudioCard), int(SystemWindows::MenuAutoMix),
+                            int(SystemWindows::MenuAbout)}) {
         page()->setView(entry);
         const QByteArray before(reinterpret_cast<const char*>(comCon::UserData), comCon::IMAGE_SIZE);
         WindowEcho echo(m_session.get());
-        for (const unionCH shown : {kGenerator, unionCH(CHANNEL_TALKBACK, 0), unionCH(CHANNEL_DANTE, 31)}) {
+        for (const unionCH shown : {kGenerator, unionCH(CHANNEL_TALKBACK, 0), unionCH(CHANNEL_DANTE, 31),
+                                    unionCH(CHANNEL_AUTO_MIX, 0)}) {
             for (const MessageCtl& msg : page::hostileEchoes(shown)) {
                 if (msg.CTL != CTL_LANGUAGE)
                     page()->onHandleUI(kUi, msg);
@@ -1558,6 +1556,371 @@ void SystemPageTest::aFullReloadRedrawsBothGrids()
     QCOMPARE(grid()->inputModel()->headerData(47, Qt::Horizontal).toString(), QStringLiteral("EX2-CH16"));
 }
 
+// --- auto-mixer ---------------------------------------------------------------------
+
+namespace {
+
+// The auto-mix group byte of a channel's record.
+int groupByte(unionCH ch)
+{
+    return comCon::record(comCon::checkedChannelIndex(ch)).autoMixGroup;
+}
+
+} // namespace
+
+void SystemPageTest::autoMixShowsTheImage()
+{
+    StrGlobal& g = comCon::global();
+    g.autoMixOn = 127;
+    g.autoMixX[0] = unionCH(CHANNEL_SLAVE_A_INPUT, 4);
+    g.autoMixX[7] = unionCH(CHANNEL_INPUT, 2);
+    g.autoMixY[3] = unionCH(CHANNEL_SLAVE_B_INPUT, 11);
+    g.autoMixY[4] = unionCH(CHANNEL_AUX, 5);   // from a peer: shown as what it is
+    g.autoMixExtraX = unionCH(CHANNEL_INPUT, 15);
+    g.autoMixGainX = 222;
+    g.autoMixGainY = 190;
+    open(SystemWindows::MenuAutoMix);
+
+    QVERIFY(autoMix()->findChild<SwitchButton*>(QStringLiteral("widget_AutoMix_SW"))->isChecked());
+    QCOMPARE(autoMixView(), 0);
+    const QList<QPair<QString, QString>> shown{
+        {"toolButton_Edit_Mix1", "EXA-CH5"},   {"toolButton_Edit_Mix2", "X"},
+        {"toolButton_Edit_Mix8", "CH3"},       {"toolButton_Edit_Mix104", "EXB-CH12"},
+        {"toolButton_Edit_Mix105", "AUX6"},    {"toolButton_MixX_priority", "CH16"},
+        {"toolButton_MixY_priority", "X"},     {"toolButton_MixX_Gate", "+6.0"},
+        {"toolButton_MixY_Gate", "0"},         {"toolButton_A_CH5", "EXA-CH5"},
+        {"toolButton_B_CH16", "EXB-CH16"},     {"toolButton_Mix_Clear_Y", "Clear"},
+    };
+    for (const auto& [name, caption] : shown)
+        QCOMPARE(autoMixButton(name)->text(), caption);
+    // Only the inputs take part; the expansion units' only with units.
+    QVERIFY(autoMixButton(QStringLiteral("toolButton_CH17"))->isHidden());
+    QVERIFY(autoMixButton(QStringLiteral("toolButton_A_CH1"))->isHidden());
+    page()->showExpand();
+    QVERIFY(!autoMixButton(QStringLiteral("toolButton_B_CH16"))->isHidden());
+    QVERIFY(autoMixButton(QStringLiteral("toolButton_CH17"))->isHidden());
+    page()->hideExpand();
+
+    comCon::SysData.language = 2;
+    open(SystemWindows::MenuAutoMix);
+    QCOMPARE(autoMixButton(QStringLiteral("toolButton_Mix_Clear_X"))->text(), QStringLiteral("清楚"));
+    QCOMPARE(autoMixButton(QStringLiteral("toolButton_CH2"))->text(), QStringLiteral("通道2"));
+    QCOMPARE(autoMixButton(QStringLiteral("toolButton_A_CH3"))->text(), QStringLiteral("EXA-通道3"));
+}
+
+void SystemPageTest::autoMixPickerNamesItsSlotAndTakesPlacedChannels_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("X member 1") << "toolButton_Edit_Mix1" << "X-1";
+    QTest::newRow("X priority") << "toolButton_MixX_priority" << "X-21";
+    QTest::newRow("Y member 8") << "toolButton_Edit_Mix108" << "Y-8";
+    QTest::newRow("Y priority") << "toolButton_MixY_priority" << "Y-21";
+    QTest::newRow("a slot holding a channel") << "toolButton_Edit_Mix3" << "X-3";
+}
+
+void SystemPageTest::autoMixPickerNamesItsSlotAndTakesPlacedChannels()
+{
+    QFETCH(QString, slot);
+    QFETCH(QString, caption);
+
+    StrGlobal& g = comCon::global();
+    g.autoMixX[2] = unionCH(CHANNEL_INPUT, 7);
+    g.autoMixY[0] = unionCH(CHANNEL_INPUT, 4);
+    g.autoMixX[12] = unionCH(CHANNEL_SLAVE_A_INPUT, 2);   // a slot without a button
+    g.autoMixExtraY = unionCH(CHANNEL_SLAVE_B_INPUT, 15);
+    // What a peer or a file may leave: no button to disable.
+    g.autoMixX[5] = unionCH(CHANNEL_AUX, 255);
+    g.autoMixY[6] = unionCH(CHANNEL_INPUT, 200);
+    page()->showExpand();
+    auto hideAgain = qScopeGuard([this] { page()->hideExpand(); });
+    WindowEcho echo(m_session.get());
+    open(SystemWindows::MenuAutoMix);
+    tapAutoMix(slot);
+
+    QCOMPARE(autoMixView(), 1);
+    QCOMPARE(autoMixButton(QStringLiteral("toolButton_Number"))->text(), caption);
+    QStringList disabled;
+    for (QToolButton* button : autoMix()->findChild<QWidget*>(QStringLiteral("page_2"))->findChildren<QToolButton*>()) {
+        if (!button->isEnabled())
+            disabled << button->objectName();
+    }
+    disabled.sort();
+    QCOMPARE(disabled, (QStringList{"toolButton_A_CH3", "toolButton_B_CH16", "toolButton_CH5", "toolButton_CH8"}));
+
+    // Back without a change; the next preparation starts afresh.
+    tapAutoMix(QStringLiteral("toolButton_Number"));
+    QCOMPARE(autoMixView(), 0);
+    g.autoMixX[2] = unionCH();
+    tapAutoMix(slot);
+    QVERIFY(autoMixButton(QStringLiteral("toolButton_CH8"))->isEnabled());
+    QVERIFY(echo.sent.isEmpty());
+}
+
+void SystemPageTest::autoMixPutsAChannelIntoASlot_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<unionCH>("before");
+    QTest::addColumn<QString>("picked");
+    QTest::addColumn<unionCH>("after");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QString>("counts");   // X, Y
+
+    QTest::newRow("an occupied X member slot")
+        << "toolButton_Edit_Mix3" << 2 << unionCH(CHANNEL_INPUT, 7) << "toolButton_CH1" << unionCH(CHANNEL_INPUT, 0)
+        << QStringList{"24@1.7=-1", "24@1.0=-1", "22@13.0=2"} << "2 0";
+    QTest::newRow("an empty Y member slot")
+        << "toolButton_Edit_Mix108" << 107 << unionCH() << "toolButton_B_CH12" << unionCH(CHANNEL_SLAVE_B_INPUT, 11)
+        << QStringList{"24@162.11=-1", "22@13.0=107"} << "1 1";
+    QTest::newRow("an occupied Y priority: not counted")
+        << "toolButton_MixY_priority" << 120 << unionCH(CHANNEL_SLAVE_A_INPUT, 0) << "toolButton_A_CH2"
+        << unionCH(CHANNEL_SLAVE_A_INPUT, 1) << QStringList{"24@160.0=-1", "24@160.1=-1", "22@13.0=120"} << "1 0";
+    QTest::newRow("a slot holding an AUX bus from a peer")
+        << "toolButton_Edit_Mix3" << 2 << unionCH(CHANNEL_AUX, 255) << "toolButton_CH16" << unionCH(CHANNEL_INPUT, 15)
+        << QStringList{"24@1.15=-1", "22@13.0=2"} << "2 0";
+    QTest::newRow("a slot holding an input beyond 16")
+        << "toolButton_Edit_Mix3" << 2 << unionCH(CHANNEL_INPUT, 200) << "toolButton_CH16" << unionCH(CHANNEL_INPUT, 15)
+        << QStringList{"24@1.15=-1", "22@13.0=2"} << "2 0";
+}
+
+void SystemPageTest::autoMixPutsAChannelIntoASlot()
+{
+    QFETCH(QString, slot);
+    QFETCH(int, id);
+    QFETCH(unionCH, before);
+    QFETCH(QString, picked);
+    QFETCH(unionCH, after);
+    QFETCH(QStringList, sent);
+    QFETCH(QString, counts);
+
+    StrGlobal& g = comCon::global();
+    g.autoMixX[9] = unionCH(CHANNEL_INPUT, 9);   // counted though it has no button
+    unionCH* storage = id == 120 ? &g.autoMixExtraY : (id >= 100 ? &g.autoMixY[id - 100] : &g.autoMixX[id]);
+    *storage = before;
+    const int group = id >= 100 ? 2 : 1;
+    const int oldIndex = before.type == CHANNEL_INPUT || before.type == CHANNEL_SLAVE_A_INPUT ? comCon::checkedChannelIndex(before) : -1;
+    if (oldIndex >= 0)
+        comCon::record(oldIndex).autoMixGroup = static_cast<unsigned char>(group);
+    g.autoMixCountX = 1;
+    page()->showExpand();
+    auto hideAgain = qScopeGuard([this] { page()->hideExpand(); });
+    open(SystemWindows::MenuAutoMix);
+    const QByteArray imageBefore(reinterpret_cast<const char*>(comCon::UserData), comCon::IMAGE_SIZE);
+
+    WindowEcho echo(m_session.get());
+    tapAutoMix(slot);
+    tapAutoMix(picked);
+
+    QCOMPARE(*storage, after);
+    QCOMPARE(groupByte(after), group);
+    if (oldIndex >= 0)
+        QCOMPARE(int(comCon::record(oldIndex).autoMixGroup), 0);
+    QCOMPARE(QStringLiteral("%1 %2").arg(g.autoMixCountX).arg(g.autoMixCountY), counts);
+    QCOMPARE(describe(echo.sent), sent);
+    QCOMPARE(autoMixView(), 0);
+    QCOMPARE(autoMixButton(slot)->text(), comCon::ChannelName(after));
+
+    // Nothing else of the image moved: the slot, the counts and the group
+    // bytes of the two channels only.
+    QByteArray imageAfter(reinterpret_cast<const char*>(comCon::UserData), comCon::IMAGE_SIZE);
+    const int slotAt = int(reinterpret_cast<unsigned char*>(storage) - comCon::UserData);
+    QList<int> changed;
+    for (int at = 0; at < comCon::IMAGE_SIZE; ++at) {
+        if (imageAfter[at] != imageBefore[at])
+            changed << at;
+    }
+    QList<int> allowed{slotAt, slotAt + 1, 16148, 16149, 16152,
+                       16416 + 432 * comCon::checkedChannelIndex(after) + 28};
+    if (oldIndex >= 0)
+        allowed << 16416 + 432 * oldIndex + 28;
+    for (int at : qAsConst(changed))
+        QVERIFY2(allowed.contains(at), qPrintable(QString::number(at)));
+}
+
+void SystemPageTest::autoMixEmptiesASlot_data()
+{
+    QTest::addColumn<unionCH>("held");
+    QTest::addColumn<QStringList>("sent");
+
+    QTest::newRow("an input") << unionCH(CHANNEL_INPUT, 3) << QStringList{"24@1.3=-1", "22@13.0=101"};
+    QTest::newRow("an empty slot still announces") << unionCH() << QStringList{"22@13.0=101"};
+    QTest::newRow("an AUX bus beyond the image") << unionCH(CHANNEL_AUX, 255) << QStringList{"22@13.0=101"};
+    QTest::newRow("a DCA") << unionCH(CHANNEL_DCA, 2) << QStringList{"22@13.0=101"};
+}
+
+void SystemPageTest::autoMixEmptiesASlot()
+{
+    QFETCH(unionCH, held);
+    QFETCH(QStringList, sent);
+
+    StrGlobal& g = comCon::global();
+    g.autoMixY[1] = held;
+    g.autoMixY[2] = unionCH(CHANNEL_INPUT, 9);
+    g.autoMixCountY = 2;
+    if (held.type == CHANNEL_INPUT)
+        comCon::record(comCon::checkedChannelIndex(held)).autoMixGroup = 2;
+    open(SystemWindows::MenuAutoMix);
+    const QByteArray recordsBefore(reinterpret_cast<const char*>(comCon::UserData) + 16416, comCon::IMAGE_SIZE - 16416);
+
+    WindowEcho echo(m_session.get());
+    tapAutoMix(QStringLiteral("toolButton_Edit_Mix102"));
+    tapAutoMix(QStringLiteral("toolButton_X"));
+
+    QCOMPARE(g.autoMixY[1], unionCH());
+    QCOMPARE(int(g.autoMixCountY), 1);
+    QCOMPARE(describe(echo.sent), sent);
+    QCOMPARE(autoMixView(), 0);
+    QCOMPARE(autoMixButton(QStringLiteral("toolButton_Edit_Mix102"))->text(), QStringLiteral("X"));
+    QByteArray recordsAfter(reinterpret_cast<const char*>(comCon::UserData) + 16416, comCon::IMAGE_SIZE - 16416);
+    if (held.type == CHANNEL_INPUT) {
+        QCOMPARE(groupByte(held), 0);
+        recordsAfter[432 * comCon::checkedChannelIndex(held) + 28] = 2;
+    }
+    QVERIFY(recordsAfter == recordsBefore);
+}
+
+void SystemPageTest::autoMixClearKeepsThePriority()
+{
+    StrGlobal& g = comCon::global();
+    const QList<unionCH> members{unionCH(CHANNEL_INPUT, 0), unionCH(CHANNEL_SLAVE_B_INPUT, 3), unionCH(CHANNEL_INPUT, 5)};
+    g.autoMixX[0] = members[0];
+    g.autoMixX[4] = members[1];
+    g.autoMixX[14] = members[2];   // beyond the buttons, emptied all the same
+    g.autoMixX[6] = unionCH(CHANNEL_FX, 200);
+    g.autoMixExtraX = unionCH(CHANNEL_INPUT, 1);
+    g.autoMixY[0] = unionCH(CHANNEL_INPUT, 2);
+    g.autoMixCountX = 4;
+    g.autoMixCountY = 1;
+    for (const unionCH ch : members)
+        comCon::record(comCon::checkedChannelIndex(ch)).autoMixGroup = 1;
+    comCon::record(1).autoMixGroup = 1;
+    comCon::record(2).autoMixGroup = 2;
+    comCon::setCurrentCH(unionCH(CHANNEL_AUX, 3));
+    open(SystemWindows::MenuAutoMix);
+
+    WindowEcho echo(m_session.get());
+    tapAutoMix(QStringLiteral("toolButton_Mix_Clear_X"));
+    for (const unionCH& slot : g.autoMixX)
+        QCOMPARE(slot, unionCH());
+    for (const unionCH ch : members)
+        QCOMPARE(groupByte(ch), 0);
+    QCOMPARE(int(g.autoMixCountX), 0);
+    QCOMPARE(g.autoMixExtraX, unionCH(CHANNEL_INPUT, 1));
+    QCOMPARE(int(comCon::record(1).autoMixGroup), 1);
+    QCOMPARE(g.autoMixY[0], unionCH(CHANNEL_INPUT, 2));
+    QCOMPARE(int(g.autoMixCountY), 1);
+    QCOMPARE(describe(echo.sent), (QStringList{"24@5.3=-1", "22@13.0=200"}));
+    QCOMPARE(autoMixButton(QStringLiteral("toolButton_Edit_Mix1"))->text(), QStringLiteral("X"));
+    QCOMPARE(autoMixButton(QStringLiteral("toolButton_MixX_priority"))->text(), QStringLiteral("CH2"));
+    QCOMPARE(autoMixButton(QStringLiteral("toolButton_Edit_Mix101"))->text(), QStringLiteral("CH3"));
+
+    tapAutoMix(QStringLiteral("toolButton_Mix_Clear_Y"));
+    QCOMPARE(g.autoMixY[0], unionCH());
+    QCOMPARE(int(comCon::record(2).autoMixGroup), 0);
+    QCOMPARE(describe(echo.sent.mid(2)), (QStringList{"24@5.3=-1", "22@13.0=300"}));
+}
+
+void SystemPageTest::autoMixSwitch()
+{
+    comCon::setCurrentCH(unionCH(CHANNEL_INPUT, 6));
+    open(SystemWindows::MenuAutoMix);
+    WindowEcho echo(m_session.get(), WindowEcho::Delivery::Held);
+    auto* toggle = autoMix()->findChild<SwitchButton*>(QStringLiteral("widget_AutoMix_SW"));
+    touch::tap(toggle);
+    QCOMPARE(int(comCon::global().autoMixOn), 127);
+    QCOMPARE(describe(echo.sent), (QStringList{"24@1.6=-1", "21@13.0=-1"}));
+    // A second tap while the first is pending: the image follows, the gate
+    // holds back the identical messages.
+    touch::tap(toggle);
+    QCOMPARE(int(comCon::global().autoMixOn), 0);
+    QCOMPARE(echo.sent.size(), 2);
+    echo.deliver();
+    QVERIFY(!toggle->isChecked());
+    touch::tap(toggle);
+    QCOMPARE(int(comCon::global().autoMixOn), 127);
+    QCOMPARE(echo.sent.size(), 4);
+}
+
+void SystemPageTest::autoMixGainTakesTheEncoder()
+{
+    const QString plain = QStringLiteral("QToolButton{    border:1px solid rgb(255, 255, 255);    border-radius:6px;}");
+    const QString focused = QStringLiteral("QToolButton{    border:1px solid rgb(0, 0, 255);    border-radius:6px;}");
+    WindowEcho echo(m_session.get());
+    open(SystemWindows::MenuAutoMix);
+    tapAutoMix(QStringLiteral("toolButton_MixY_Gate"));
+    QCOMPARE(comCon::clickTarget().ClickType, 24);
+    QCOMPARE(comCon::clickTarget().ClickControl, 130);
+    QCOMPARE(autoMixButton(QStringLiteral("toolButton_MixY_Gate"))->styleSheet(), focused);
+    QCOMPARE(autoMixView(), 0);
+
+    // The picker leaves the focus; the other gain button moves it.
+    tapAutoMix(QStringLiteral("toolButton_Edit_Mix1"));
+    tapAutoMix(QStringLiteral("toolButton_Number"));
+    QCOMPARE(comCon::clickTarget().ClickControl, 130);
+    tapAutoMix(QStringLiteral("toolButton_MixX_Gate"));
+    QCOMPARE(comCon::clickTarget().ClickControl, 30);
+    QCOMPARE(autoMixButton(QStringLiteral("toolButton_MixX_Gate"))->styleSheet(), focused);
+    QCOMPARE(autoMixButton(QStringLiteral("toolButton_MixY_Gate"))->styleSheet(), plain);
+    QCOMPARE(autoMix()->editedSlot(), 0);
+
+    // Opening the page again takes the focus back.
+    open(SystemWindows::MenuAutoMix);
+    QCOMPARE(comCon::clickTarget().ClickType, -1);
+    QCOMPARE(autoMixButton(QStringLiteral("toolButton_MixX_Gate"))->styleSheet(), plain);
+    QVERIFY(echo.sent.isEmpty());
+}
+
+void SystemPageTest::autoMixEchoes_data()
+{
+    QTest::addColumn<QString>("image");
+    QTest::addColumn<MessageCtl>("echo");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("caption");   // after the echo; "X" and "0" before it
+
+    const unionCH autoMix(CHANNEL_AUTO_MIX, 0);
+    const unionCH input(CHANNEL_INPUT, 2);
+    QTest::newRow("X gain from the encoder") << "@16192=de" << message(CTL_AUTO_MIX, autoMix, 30)
+                                             << "toolButton_MixX_Gate" << "+6.0";
+    QTest::newRow("Y gain") << "@16228=87" << message(CTL_AUTO_MIX, autoMix, 130) << "toolButton_MixY_Gate" << "-10.0";
+    QTest::newRow("a gain message for no group") << "@16192=de" << message(CTL_AUTO_MIX, autoMix, 31)
+                                                 << "toolButton_MixX_Gate" << "0";
+    QTest::newRow("X member 8") << "@16174=a2 @16175=0b" << message(CTL_AUTO_MIX_GROUP, autoMix, 7)
+                                << "toolButton_Edit_Mix8" << "EXB-CH12";
+    QTest::newRow("Y priority") << "@16230=01 @16231=00" << message(CTL_AUTO_MIX_GROUP, autoMix, 120)
+                                << "toolButton_MixY_priority" << "CH1";
+    QTest::newRow("one slot only") << "@16160=01 @16196=01 @16197=04" << message(CTL_AUTO_MIX_GROUP, autoMix, 100)
+                                   << "toolButton_Edit_Mix1" << "X";
+    QTest::newRow("a peer's whole group") << "@16160=01 @16161=04" << message(CTL_AUTO_MIX_GROUP, autoMix, 300)
+                                          << "toolButton_Edit_Mix1" << "CH5";
+    QTest::newRow("a slot id beyond the buttons") << "@16160=01" << message(CTL_AUTO_MIX_GROUP, autoMix, 30)
+                                                  << "toolButton_Edit_Mix1" << "X";
+    QTest::newRow("a full reload") << "@16160=01 @16192=de" << message(CTL_ALL_UPDATE, input)
+                                   << "toolButton_Edit_Mix1" << "CH1";
+    QTest::newRow("an auto-mix channel is the channel pages'") << "@16160=01" << message(CTL_AUTO_MIX_CH, input)
+                                                               << "toolButton_Edit_Mix1" << "X";
+    QTest::newRow("a recording route is not the auto-mixer's") << "@16160=01" << message(CTL_RECORD_ROUTE, unionCH(15, 0))
+                                                               << "toolButton_Edit_Mix1" << "X";
+}
+
+void SystemPageTest::autoMixEchoes()
+{
+    QFETCH(QString, image);
+    QFETCH(MessageCtl, echo);
+    QFETCH(QString, button);
+    QFETCH(QString, caption);
+
+    comCon::global().autoMixGainX = 190;
+    comCon::global().autoMixGainY = 190;
+    // Shown from another sub-page too: the window hands the auto-mix messages on.
+    open(SystemWindows::MenuAutoMix);
+    page()->setView(SystemWindows::MenuAbout);
+    ImageNotation::set(image.toLatin1().constData());
+    m_session->onMessageHandle(kUi, echo);
+    QCOMPARE(autoMixButton(button)->text(), caption);
+}
+
 // --- pictures -------------------------------------------------------------------------
 
 void SystemPageTest::subPagesInTheThreeLanguages()
@@ -1615,6 +1978,31 @@ void SystemPageTest::subPagesInTheThreeLanguages()
         page()->setText();
         page()->setView(SystemWindows::MenuUserKeys);
     }));
+
+    // The auto-mixer with both groups partly filled, and its picker for X-3.
+    StrGlobal& g = comCon::global();
+    g.autoMixOn = 127;
+    g.autoMixX[0] = unionCH(CHANNEL_INPUT, 0);
+    g.autoMixX[1] = unionCH(CHANNEL_INPUT, 1);
+    g.autoMixX[2] = unionCH(CHANNEL_SLAVE_A_INPUT, 4);
+    g.autoMixExtraX = unionCH(CHANNEL_INPUT, 7);
+    g.autoMixY[0] = unionCH(CHANNEL_INPUT, 8);
+    g.autoMixY[5] = unionCH(CHANNEL_SLAVE_B_INPUT, 11);
+    g.autoMixGainX = 200;
+    g.autoMixGainY = 150;
+    page()->showExpand();
+    for (const bool picking : {false, true}) {
+        QVERIFY(gallery::shootInLanguages(page(), picking ? QStringLiteral("system_auto_mix_picker")
+                                                          : QStringLiteral("system_auto_mix"),
+                                          [this, picking] {
+                                              page()->setText();
+                                              page()->setView(SystemWindows::MenuAutoMix);
+                                              if (picking)
+                                                  autoMixButton(QStringLiteral("toolButton_Edit_Mix3"))->click();
+                                          }));
+    }
+    page()->hideExpand();
+
 }
 
 QTEST_MAIN(SystemPageTest)
