@@ -86,6 +86,7 @@ const Row kRows[] = {
     {"system/generator", "System", {},         0,                               MainWindow::TitleSystem, "toolButton_Signal"},
     {"system/talkback",  "System", {},         0,                               MainWindow::TitleSystem, "toolButton_Talkback"},
     {"system/auto_mix",  "System", {},         0,                               MainWindow::TitleSystem, "toolButton_AutoMix"},
+    {"system/analyser",  "System", {},         0,                               MainWindow::TitleSystem, "toolButton_Spectrum"},
     {"system/audio_card", "System", {},        0,                               MainWindow::TitleSystem, "toolButton_Dante"},
     {"system/user_keys", "System", {},         0,                               MainWindow::TitleSystem, "toolButton_customKey"},
     {"system/custom_layer", "System", {},      0,                               MainWindow::TitleSystem, "toolButton_custom"},

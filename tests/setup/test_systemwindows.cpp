@@ -28,6 +28,7 @@
 #include "devices/comcon_led.h"
 #include "devices/device_metatypes.h"
 #include "devices/frequencyspectrum.h"
+#include "eq/ctouchviewpeq.h"
 #include "setup/dcustomizelayerview.h"
 #include "setup/dcustomkeyview.h"
 #include "setup/ddanteview.h"
@@ -59,6 +60,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -247,6 +249,12 @@ private slots:
     void autoMixEchoes_data();
     void autoMixEchoes();
 
+    void analyserSourceFollowsTheCurrentChannel_data();
+    void analyserSourceFollowsTheCurrentChannel();
+    void analyserPicksAChannel();
+    void analyserPickOffIsNotStored();
+    void analyserStoredSettings();
+
     void subPagesInTheThreeLanguages();
 
 private:
@@ -300,6 +308,18 @@ private:
         touch::tap(button);
     }
     int autoMixView() const { return autoMix()->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->currentIndex(); }
+    SpectrumWindows* analyser() const { return part<SpectrumWindows>(QStringLiteral("page_spectrum")); }
+    QAbstractButton* analyserButton(const QString& name) const
+    {
+        auto* button = analyser()->findChild<QAbstractButton*>(name);
+        Q_ASSERT_X(button, "analyserButton", qPrintable(name));
+        return button;
+    }
+    QString analyserView() const
+    {
+        return analyser()->findChild<QStackedWidget*>(QStringLiteral("stackedWidget_RTA"))->currentWidget()->objectName();
+    }
+    QString otherFile() const { return QString::fromUtf8(m_env.readFile(QStringLiteral("/Data/START/Other.txt"))); }
     DDanteView* grid() const { return part<DDanteView>(QStringLiteral("page_Dante")); }
     DTableView* gridTable() const { return grid()->findChild<DTableView*>(QStringLiteral("tableView")); }
     // Two taps on a grid cell, 100 ms apart on the table's own clock.
@@ -480,14 +500,26 @@ void SystemPageTest::aLanguageChangeRelabelsTheOpenEntry()
 
 void SystemPageTest::spectraReachOnlyAnOpenAnalyser()
 {
-    auto* analyser = part<SpectrumWindows>(QStringLiteral("page_spectrum"));
-    analyser->clearCalls();
-    const FrequencySpectrum spectrum(30);
-    page()->spectrumChanged(spectrum);
-    QCOMPARE(analyser->count("updateSpectrum"), 0);
+    // A loud spectrum over the whole range.
+    FrequencySpectrum spectrum(60);
+    for (int i = 0; i < spectrum.count(); ++i) {
+        spectrum[i].frequency = 20.0 * std::pow(1.12, i);
+        spectrum[i].amplitude = 0.8;
+    }
+    auto* bars = analyser()->findChild<CTouchViewPEQ*>(QStringLiteral("widget_EQ"));
+    const QImage silent = bars->grab().toImage();
+    m_session->onSpectrumChanged(spectrum);
+    QVERIFY(bars->grab().toImage() == silent);
+
     page()->setView(SystemWindows::MenuAnalyser);
-    page()->spectrumChanged(spectrum);
-    QCOMPARE(analyser->count("updateSpectrum"), 1);
+    // With the display off the window hands nothing on.
+    comCon::isSpectrumSw = false;
+    m_session->onSpectrumChanged(spectrum);
+    QVERIFY(bars->grab().toImage() == silent);
+    comCon::isSpectrumSw = true;
+    page()->setView(SystemWindows::MenuAnalyser);
+    m_session->onSpectrumChanged(spectrum);
+    QVERIFY(bars->grab().toImage() != silent);
 }
 
 void SystemPageTest::hostileEchoesChangeNothing()
@@ -1921,6 +1953,134 @@ void SystemPageTest::autoMixEchoes()
     QCOMPARE(autoMixButton(button)->text(), caption);
 }
 
+// --- real-time analyser ------------------------------------------------------------
+
+void SystemPageTest::analyserSourceFollowsTheCurrentChannel_data()
+{
+    QTest::addColumn<unionCH>("current");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<int>("analysed");
+
+    QTest::newRow("an input") << unionCH(CHANNEL_INPUT, 4) << QStringList() << "CH5" << 4;
+    QTest::newRow("the digital input") << unionCH(CHANNEL_DIGIT, 0) << QStringList() << "DIG" << 16;
+    QTest::newRow("effect return 2") << unionCH(CHANNEL_FX, 1) << QStringList() << "FX2" << 20;
+    QTest::newRow("AUX12") << unionCH(CHANNEL_AUX, 11) << QStringList() << "AUX12" << 32;
+    QTest::newRow("the main bus") << unionCH(CHANNEL_MAIN, 0) << QStringList() << "MAIN" << 33;
+    QTest::newRow("a DCA falls back to input 1") << unionCH(CHANNEL_DCA, 3) << QStringList{"14@1.0=-1"} << "CH1" << 0;
+    QTest::newRow("an expansion input too")
+        << unionCH(CHANNEL_SLAVE_A_INPUT, 2) << QStringList{"14@1.0=-1"} << "CH1" << 0;
+    // No button for a matrix: the caption stays as the stereo input left it.
+    QTest::newRow("a matrix keeps the caption") << unionCH(CHANNEL_MATRIX, 1) << QStringList() << "ST2" << 83;
+}
+
+void SystemPageTest::analyserSourceFollowsTheCurrentChannel()
+{
+    QFETCH(unionCH, current);
+    QFETCH(QStringList, sent);
+    QFETCH(QString, caption);
+    QFETCH(int, analysed);
+
+    comCon::setCurrentCH(unionCH(CHANNEL_STEREO, 1));
+    open(SystemWindows::MenuAnalyser);
+    comCon::setCurrentCH(current);
+    WindowEcho echo(m_session.get());
+    open(SystemWindows::MenuAnalyser);
+    QCOMPARE(describe(echo.sent), sent);
+    QCOMPARE(analyserButton(QStringLiteral("toolButton_Rta_CH"))->text(), caption);
+    QCOMPARE(analyser()->analysedChannel(), analysed);
+    QCOMPARE(analyserView(), QStringLiteral("page_spectrum"));
+    QCOMPARE(comCon::getCurrentCH(), current);
+}
+
+void SystemPageTest::analyserPicksAChannel()
+{
+    comCon::setCurrentCH(unionCH(CHANNEL_INPUT, 0));
+    open(SystemWindows::MenuAnalyser);
+    WindowEcho echo(m_session.get(), WindowEcho::Delivery::Held);
+    touch::tap(analyserButton(QStringLiteral("toolButton_Rta_CH")));
+    QCOMPARE(analyserView(), QStringLiteral("page_CH"));
+    QCOMPARE(analyserButton(QStringLiteral("toolButton_CH1"))->styleSheet(), QLatin1String(comCon::StyleOn));
+    touch::tap(analyserButton(QStringLiteral("toolButton_AUX3")));
+    QCOMPARE(describe(echo.sent), QStringList{"14@5.2=-1"});
+    QCOMPARE(analyserButton(QStringLiteral("toolButton_Rta_CH"))->text(), QStringLiteral("AUX3"));
+    QCOMPARE(analyserView(), QStringLiteral("page_spectrum"));
+    QCOMPARE(analyserButton(QStringLiteral("toolButton_AUX3"))->styleSheet(), QLatin1String(comCon::StyleOn));
+    QCOMPARE(analyserButton(QStringLiteral("toolButton_CH1"))->styleSheet(), QLatin1String(comCon::StyleOff));
+    QCOMPARE(comCon::getCurrentCH(), unionCH(CHANNEL_INPUT, 0));
+
+    // The same channel again while its message is pending: refused by the
+    // gate, and still back on the spectrum.
+    touch::tap(analyserButton(QStringLiteral("toolButton_Rta_CH")));
+    touch::tap(analyserButton(QStringLiteral("toolButton_AUX3")));
+    QCOMPARE(echo.sent.size(), 1);
+    QCOMPARE(analyserView(), QStringLiteral("page_spectrum"));
+    // The source button swaps the two views.
+    touch::tap(analyserButton(QStringLiteral("toolButton_Rta_CH")));
+    touch::tap(analyserButton(QStringLiteral("toolButton_Rta_CH")));
+    QCOMPARE(analyserView(), QStringLiteral("page_spectrum"));
+}
+
+void SystemPageTest::analyserPickOffIsNotStored()
+{
+    m_env.makeDir(QStringLiteral("/Data/START"));
+    comCon::SpectrumPre = 0;
+    comCon::setCurrentCH(unionCH(CHANNEL_STEREO, 0));
+    open(SystemWindows::MenuAnalyser);
+    QCOMPARE(analyserButton(QStringLiteral("toolButton_Rta_Pre"))->text(), QStringLiteral("RTA Post"));
+    WindowEcho echo(m_session.get());
+    touch::tap(analyserButton(QStringLiteral("toolButton_Rta_Pre")));
+    QCOMPARE(int(comCon::SpectrumPre), 127);
+    QCOMPARE(analyserButton(QStringLiteral("toolButton_Rta_Pre"))->text(), QStringLiteral("RTA Pre"));
+    touch::tap(analyserButton(QStringLiteral("toolButton_Rta_Pre")));
+    QCOMPARE(int(comCon::SpectrumPre), 0);
+    QCOMPARE(describe(echo.sent), (QStringList{"14@3.0=-1", "14@3.0=-1"}));
+    QVERIFY(!QFile::exists(m_env.path(QStringLiteral("/Data/START/Other.txt"))));
+
+    comCon::SysData.language = 1;
+    touch::tap(analyserButton(QStringLiteral("toolButton_Rta_Pre")));
+    QCOMPARE(analyserButton(QStringLiteral("toolButton_Rta_Pre"))->text(), QStringLiteral("频谱前"));
+    comCon::SpectrumPre = 0;
+}
+
+void SystemPageTest::analyserStoredSettings()
+{
+    m_env.makeDir(QStringLiteral("/Data/START"));
+    comCon::isSpectrumSw = true;
+    comCon::isSpectrumHighlight = 0;
+    comCon::spectrumColorNum = 1;
+    CTouchViewPEQ::setSpectrumColorNumber(1);
+    comCon::setCurrentCH(unionCH(CHANNEL_AUX, 1));
+    open(SystemWindows::MenuAnalyser);
+    QVERIFY(analyserButton(QStringLiteral("radioButton_color1"))->isChecked());
+    QCOMPARE(analyserButton(QStringLiteral("toolButton_Highlight"))->text(), QStringLiteral("Scan Off"));
+    WindowEcho echo(m_session.get());
+
+    touch::tap(analyserButton(QStringLiteral("radioButton_color2")));
+    QCOMPARE(CTouchViewPEQ::spectrumColor, QColor(170, 170, 255, 200));
+    QCOMPARE(int(comCon::spectrumColorNum), 2);
+    QVERIFY(otherFile().contains(QLatin1String("<SpectrumColor:int:2>")));
+
+    touch::tap(analyserButton(QStringLiteral("toolButton_Highlight")));
+    QCOMPARE(int(comCon::isSpectrumHighlight), 127);
+    QCOMPARE(analyserButton(QStringLiteral("toolButton_Highlight"))->text(), QStringLiteral("Scan ON"));
+    QVERIFY(otherFile().contains(QLatin1String("<SpectrumHighlight:int:127>")));
+
+    touch::tap(analyser()->findChild<SwitchButton*>(QStringLiteral("widget_RTA_SW")));
+    QVERIFY(!comCon::isSpectrumSw);
+    QVERIFY(otherFile().contains(QLatin1String("<SpectrumSW:int:0>")));
+    QCOMPARE(describe(echo.sent), (QStringList{"15@5.1=-1", "15@5.1=-1"}));
+
+    // The next opening shows them as stored, in the opening's wording.
+    open(SystemWindows::MenuAnalyser);
+    QVERIFY(analyserButton(QStringLiteral("radioButton_color2"))->isChecked());
+    QCOMPARE(analyserButton(QStringLiteral("toolButton_Highlight"))->text(), QStringLiteral("Scan On"));
+    QVERIFY(!analyser()->findChild<SwitchButton*>(QStringLiteral("widget_RTA_SW"))->isChecked());
+    comCon::isSpectrumSw = true;
+    comCon::isSpectrumHighlight = 0;
+    CTouchViewPEQ::setSpectrumColorNumber(1);
+}
+
 // --- pictures -------------------------------------------------------------------------
 
 void SystemPageTest::subPagesInTheThreeLanguages()
@@ -2003,6 +2163,27 @@ void SystemPageTest::subPagesInTheThreeLanguages()
     }
     page()->hideExpand();
 
+    // The analyser on a tone at 1 kHz with its harmonics, highlighted, and its channel picker.
+    comCon::isSpectrumHighlight = 127;
+    comCon::setCurrentCH(unionCH(CHANNEL_INPUT, 2));
+    FrequencySpectrum tone(200);
+    for (int i = 0; i < tone.count(); ++i) {
+        tone[i].frequency = 20.0 * std::pow(1.05, i);
+        const double octaves = std::log2(tone[i].frequency / 1000.0);
+        tone[i].amplitude = 0.05 + 0.85 / (1.0 + 8.0 * octaves * octaves);
+    }
+    for (const bool picking : {false, true}) {
+        QVERIFY(gallery::shootInLanguages(page(), picking ? QStringLiteral("system_analyser_picker")
+                                                          : QStringLiteral("system_analyser"),
+                                          [this, picking, &tone] {
+                                              page()->setText();
+                                              page()->setView(SystemWindows::MenuAnalyser);
+                                              page()->spectrumChanged(tone);
+                                              if (picking)
+                                                  analyserButton(QStringLiteral("toolButton_Rta_CH"))->click();
+                                          }));
+    }
+    comCon::isSpectrumHighlight = 0;
 }
 
 QTEST_MAIN(SystemPageTest)
