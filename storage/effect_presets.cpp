@@ -14,6 +14,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <cstddef>
 
 namespace comCon {
@@ -179,6 +181,24 @@ bool SaveFxUserMode(int channel, int entry)
     return !SettingsIo::writeLocked(path, [channel] { return presetText(channel).toUtf8(); });
 }
 
+namespace {
+
+// A preset file holds the effect block and the EQ block as hex digits, two
+// per byte, optionally ended by a line end.
+bool presetTextValid(QString text)
+{
+    constexpr int digits = 2 * (EFFECT_BLOCK_BYTES + EQ_BLOCK_BYTES);
+    if (text.endsWith(QLatin1Char('\n')))
+        text.chop(text.endsWith(QLatin1String("\r\n")) ? 2 : 1);
+    if (text.size() != digits)
+        return false;
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) {
+        return c.isDigit() || (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'));
+    });
+}
+
+} // namespace
+
 int openFxUserFile(int channel, int entry)
 {
     if (!isEffectReturn(channel) || !isLibraryEntry(entry)) {
@@ -194,6 +214,10 @@ int openFxUserFile(int channel, int entry)
     const std::optional<QString> text = SettingsIo::readText(path);
     if (!text) {
         qCDebug(lcStorage) << "Open Load_user.txt failed.";
+        return -1;
+    }
+    if (!presetTextValid(*text)) {
+        qCDebug(lcStorage) << "comCon::openFxUserFile: not a preset" << path << text->size();
         return -1;
     }
     record(channel).eff.lastPreset = static_cast<unsigned char>(entry);

@@ -42,7 +42,8 @@ private slots:
     void loadingRestoresTheReturn();
     void missingUserEntryFallsBackToItsFactoryPreset();
     void failedLoadsChangeNothing();
-    void shortPresetGivesZeroForTheMissingFields();
+    void onlyAWholePresetIsLoaded_data();
+    void onlyAWholePresetIsLoaded();
     void requestsOutsideTheLibraryAreRefused_data();
     void requestsOutsideTheLibraryAreRefused();
     void effectExport();
@@ -118,19 +119,42 @@ void EffectPresetsTest::failedLoadsChangeNothing()
     QCOMPARE(ImageNotation::mismatches("19.368=02 19.369=11"), QString());
 }
 
-void EffectPresetsTest::shortPresetGivesZeroForTheMissingFields()
+void EffectPresetsTest::onlyAWholePresetIsLoaded_data()
 {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("result");
+
+    QTest::newRow("150 digits") << RETURN_TWO_PRESET << 0;
+    QTest::newRow("with a line end") << RETURN_TWO_PRESET + "\n" << 0;
+    QTest::newRow("with a carriage return and line end") << RETURN_TWO_PRESET + "\r\n" << 0;
+    QTest::newRow("upper-case digits") << RETURN_TWO_PRESET.toUpper() << 0;
+    QTest::newRow("one digit short") << RETURN_TWO_PRESET.left(149) << -1;
+    QTest::newRow("a short preset") << RETURN_TWO_PRESET.left(92) << -1;
+    QTest::newRow("one digit more") << RETURN_TWO_PRESET + "0" << -1;
+    QTest::newRow("two line ends") << RETURN_TWO_PRESET + "\n\n" << -1;
+    QTest::newRow("a letter that is no digit") << RETURN_TWO_PRESET.left(149) + "g" << -1;
+    QTest::newRow("a blank inside") << RETURN_TWO_PRESET.left(20) + " " + RETURN_TWO_PRESET.mid(21) << -1;
+    QTest::newRow("empty") << QByteArray() << -1;
+}
+
+void EffectPresetsTest::onlyAWholePresetIsLoaded()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, result);
+
     TestEnvironment env;
-    env.writeFile("/Data/Fx/Fx2-User-1.txt", RETURN_TWO_PRESET.left(92));
+    env.writeFile("/Data/Fx/Fx2-User-1.txt", content);
+    ImageNotation::set("20.368=03 20.369=11 mode.9=06");
     StrPEQ& eq = comCon::record(20).eq;
-    eq.sw = 127;
     eq.freq[4] = 5000;
-    QCOMPARE(comCon::openFxUserFile(20, 21), 0);
-    QCOMPARE(int(comCon::CurrentMode[9]), 5);
-    QCOMPARE(ImageNotation::mismatches("20.369=7f 20.409=40"), QString());
-    QCOMPARE(int(eq.sw), 0);
-    QCOMPARE(eq.freq[4], 0);
-    QCOMPARE(int(comCon::OldHLType[20].low), 1);
+    QCOMPARE(comCon::openFxUserFile(20, 21), result);
+    if (result == 0) {
+        QCOMPARE(ImageNotation::mismatches("20.368=15 20.369=7f 20.409=40 mode.9=05"), QString());
+        QCOMPARE(eq.freq[4], 0);
+    } else {
+        QCOMPARE(ImageNotation::mismatches("20.368=03 20.369=11 mode.9=06"), QString());
+        QCOMPARE(eq.freq[4], 5000);
+    }
 }
 
 void EffectPresetsTest::requestsOutsideTheLibraryAreRefused_data()
