@@ -282,31 +282,23 @@ void ChannelPageFrame::ClearSelect()
 
 // --- expansion tabs --------------------------------------------------------------
 
-bool ChannelPageFrame::expansionTabCaptions(int language, QString& a, QString& b) const
+QVector<PageCaption> ChannelPageFrame::expansionTabCaptions() const
 {
-    switch (language) {
-    case 0:
-        a = QStringLiteral("To EXA-AUX");
-        b = QStringLiteral("To EXB-AUX");
-        return true;
-    case 1:
-    case 2:
-        a = QStringLiteral("到接口箱A");
-        b = QStringLiteral("到接口箱B");
-        return true;
-    default: return false;
-    }
+    return {{m_frame.expansionA, QStringLiteral("To EXA-AUX"), QStringLiteral("到接口箱A"), QStringLiteral("到接口箱A"),
+             m_frame.tabs},
+            {m_frame.expansionB, QStringLiteral("To EXB-AUX"), QStringLiteral("到接口箱B"), QStringLiteral("到接口箱B"),
+             m_frame.tabs}};
 }
 
 void ChannelPageFrame::showExpand()
 {
-    QString a;
-    QString b;
-    if (!expansionTabCaptions(comCon::SysData.language, a, b))
+    const QVector<PageCaption> captions = expansionTabCaptions();
+    const int language = comCon::SysData.language;
+    if (captions.size() != 2 || captions.at(0).text(language).isNull())
         return;
     hideExpand();   // a second call leaves one tab of each
-    m_frame.tabs->insertTab(m_frame.firstExpansionTab, m_frame.expansionA, a);
-    m_frame.tabs->insertTab(m_frame.firstExpansionTab + 1, m_frame.expansionB, b);
+    m_frame.tabs->insertTab(m_frame.firstExpansionTab, m_frame.expansionA, captions.at(0).text(language));
+    m_frame.tabs->insertTab(m_frame.firstExpansionTab + 1, m_frame.expansionB, captions.at(1).text(language));
 }
 
 void ChannelPageFrame::hideExpand()
@@ -359,6 +351,7 @@ const SendFamily* sendFamily(unsigned char busType)
         {CHANNEL_SLAVE_A_AUX, ChannelPageFrame::EncoderAuxSend, false, -1},
         {CHANNEL_SLAVE_B_AUX, ChannelPageFrame::EncoderAuxSend, false, -1},
         {CHANNEL_MATRIX, ChannelPageFrame::EncoderMatrixSend, false, -1},
+        {CHANNEL_MAIN, ChannelPageFrame::EncoderMainSend, true, -1},
     };
     for (const SendFamily& family : families) {
         if (family.busType == busType)
@@ -415,15 +408,22 @@ void ChannelPageFrame::addSendButton(int id, QAbstractButton* button)
     m_sendButtons->addButton(button, id);
 }
 
-unsigned char* ChannelPageFrame::sendByte(unionCH to, bool prePost) const
+ChannelPageFrame::SendEnds ChannelPageFrame::sendEnds(int id) const
 {
-    unsigned char* record = PageEdit::channelRecordBytes(CurrentCH);
+    return {CurrentCH, ChDataToMsgData(id)};
+}
+
+unsigned char* ChannelPageFrame::sendByte(unionCH from, unionCH to, bool prePost)
+{
+    unsigned char* record = PageEdit::channelRecordBytes(from);
     if (!record || comCon::checkedChannelIndex(to) < 0)
         return nullptr;
     if (to.type == CHANNEL_MATRIX)
-        return prePost ? nullptr : PageEdit::sendLevelByte(CurrentCH, to);
+        return prePost ? nullptr : PageEdit::sendLevelByte(from, to);
+    if (to.type == CHANNEL_MAIN)
+        return prePost ? nullptr : &reinterpret_cast<StrCH*>(record)->mainL;
     MessageCtl send;
-    send.CH = CurrentCH;
+    send.CH = from;
     send.CH2 = to;
     const int kind = prePost ? CTL_SEND_SW : to.type == CHANNEL_FX ? CTL_TO_FX_VOL : CTL_TO_AUX_VOL;
     const comCon::FieldSpan span = comCon::controlFieldSpan(kind, send);
@@ -494,15 +494,37 @@ void ChannelPageFrame::refreshSendTexts()
     }
 }
 
+void ChannelPageFrame::refreshSendColumn(int id)
+{
+    if (!m_sendFaders.contains(id))
+        return;
+    const SendEnds ends = sendEnds(id);
+    if (m_prePost.contains(id)) {
+        if (const unsigned char* prePost = sendByte(ends.from, ends.to, true))
+            setPostText(id, *prePost);
+    }
+    if (const unsigned char* level = sendByte(ends.from, ends.to, false))
+        setSliderValue(id, *level);
+}
+
+void ChannelPageFrame::refreshSendColumns()
+{
+    for (auto column = m_sendFaders.cbegin(); column != m_sendFaders.cend(); ++column)
+        refreshSendColumn(column.key());
+}
+
 void ChannelPageFrame::all_SliderValue_slot(int id)
 {
     CS_Slider* fader = m_sendFaders.value(id);
-    const unionCH to = ChDataToMsgData(id);
-    unsigned char* level = fader ? sendByte(to) : nullptr;
+    const SendEnds ends = sendEnds(id);
+    unsigned char* level = fader ? sendByte(ends.from, ends.to, false) : nullptr;
     if (!level)
         return;
     *level = static_cast<unsigned char>(fader->value());
-    sendSignal(sendLevelKind(to), CurrentCH, to);
+    if (ends.to.type == CHANNEL_MAIN)
+        sendSignal(CTL_TO_MAIN, ends.from.type, ends.from.num, 0);
+    else
+        sendSignal(sendLevelKind(ends.to), ends.from, ends.to);
 }
 
 void ChannelPageFrame::onSliderValueMatrixChange(int id)
@@ -519,14 +541,15 @@ void ChannelPageFrame::onSliderValueMatrixChange(int id)
 
 void ChannelPageFrame::all_SliderPress_slot(int id)
 {
-    const unionCH to = ChDataToMsgData(id);
+    const SendEnds ends = sendEnds(id);
+    const unionCH to = ends.to;
     const SendFamily* family = sendFamily(to.type);
     if (!m_sendFaders.contains(id) || !family)
         return;
     m_sendFocus.select(id);
     // The click type first: it clears the focus channels.
     comCon::setClickParam(family->encoderType, family->controlIsId ? id : to.num);
-    comCon::setClickCH(CurrentCH, to);
+    comCon::setClickCH(ends.from, to);
     // The faders follow the pressed bus only when they carry its family, and
     // never while the right bank shows DCAs: an AUX press while they carry
     // effect sends would aim them at effect returns that do not exist.

@@ -54,8 +54,8 @@ public:
     // What the front-panel encoder adjusts after a tap (comCon::setClickParam
     // types): a send to an effect return, an AUX bus or a matrix, the delay,
     // the pan, the feedback suppressor.
-    enum EncoderTarget { EncoderFxSend = 26, EncoderAuxSend = 27, EncoderMatrixSend = 29, EncoderDelay = 30,
-                         EncoderPan = 32, EncoderFeedback = 33 };
+    enum EncoderTarget { EncoderFxSend = 26, EncoderAuxSend = 27, EncoderMainSend = 28, EncoderMatrixSend = 29,
+                         EncoderDelay = 30, EncoderPan = 32, EncoderFeedback = 33 };
 
     unionCH currentChannel() const { return CurrentCH; }
     // The widget of the sub-page shown now.
@@ -189,9 +189,9 @@ protected:
         Q_UNUSED(ch)
         Q_UNUSED(code)
     }
-    // The captions the expansion tabs go back in with; false puts them not
-    // back.
-    virtual bool expansionTabCaptions(int language, QString& a, QString& b) const;
+    // The captions the expansion tabs go back in with, one row for each
+    // (expansion A, then B); in a language without a caption they stay out.
+    virtual QVector<PageCaption> expansionTabCaptions() const;
 
     // What moves the faders between levels and sends: a tap on the strip's
     // sends area or another area, or on the effect or AUX send tab.
@@ -227,6 +227,14 @@ protected:
     // looks, its moves and presses reach the slots above; the pre/post
     // buttons reach allButtonSlot.
     void addSendColumns(const QVector<SendColumn>& columns);
+    // The two ends of the send of column `id`: by default from the shown
+    // channel to the channel `id`; a page whose faders set what other
+    // channels send into the shown one turns them round.
+    struct SendEnds {
+        unionCH from;
+        unionCH to;
+    };
+    virtual SendEnds sendEnds(int id) const;
     // A further button of the send columns by id (the input page's effect
     // return buttons); its taps reach allButtonSlot.
     void addSendButton(int id, QAbstractButton* button);
@@ -234,13 +242,21 @@ protected:
     // with `prePost` its pre/post switch. Null when the shown channel has no
     // record, `to` lies beyond its family (effect returns 0-1, AUX 0-11,
     // expansion AUX 0-7, matrices 0-7) or the channel has no such send.
-    unsigned char* sendByte(unionCH to, bool prePost = false) const;
+    unsigned char* sendByte(unionCH to, bool prePost = false) const { return sendByte(CurrentCH, to, prePost); }
+    // The same for a send from `from`; a send to the main bus is its left
+    // side, which has no pre/post switch.
+    static unsigned char* sendByte(unionCH from, unionCH to, bool prePost);
     // The send kind a fader move announces; the input page's sends travel as
-    // CTL_SEND_TO_CH, the others' AUX sends as CTL_TO_AUX_VOL.
+    // CTL_SEND_TO_CH, the others' AUX sends as CTL_TO_AUX_VOL. A send to the
+    // main bus always travels as CTL_TO_MAIN of the left side.
     virtual int sendLevelKind(unionCH to) const;
     // Step 4 of SetText: every registered send shows its pre/post caption
     // and level text again (AUX, effect, expansion A, expansion B).
     void refreshSendTexts();
+    // Column `id`, or every registered column, shows its stored pre/post
+    // byte and level; an id without a column changes nothing.
+    void refreshSendColumn(int id);
+    void refreshSendColumns();
 
     // What SetText writes besides the shared rows: the page's own literal
     // captions in `language` (0-2) and, whatever the language, its

@@ -11,27 +11,21 @@
 #include "devices/comcon_surface.h"
 #include "widgets/colourboxes.h"
 #include "widgets/popupview.h"
-#include "widgets/sendfaders.h"
 
 #include <QButtonGroup>
 #include <QSignalMapper>
 
 namespace {
 
-// The two ends of a run of level faders: the ChannelIndex of the first, and
-// the faders with their value labels in order.
+// A run of level faders: the ChannelIndex at the other end of the first,
+// the faders with their value labels and, for AUX sends, their pre/post
+// buttons, in order.
 struct FaderRun {
     int firstId;
     QList<CS_Slider*> faders;
     QList<QLabel*> values;
+    QList<QToolButton*> prePost = {};
 };
-
-// The matrix send faders have slots of their own.
-bool isMatrix(int id)
-{
-    const int first = MsgDataToChData(CHANNEL_MATRIX, 0);
-    return id >= first && id < first + comCon::channelCount(CHANNEL_MATRIX);
-}
 
 } // namespace
 
@@ -55,6 +49,7 @@ FxWindows::FxWindows(QWidget* parent)
     setUpFrame({ui->widget_Item, ui->stackedWidget, ui->page_CH, nullptr, ui->page_PEQ, ui->page_COMP,
                 ui->page_SOURCE, ui->tabWidget_Send, ui->tab_Send_ExA, ui->tab_Send_ExB, 3});
     setUpGroups();
+    setUpBlocks();
     setUpFaders();
     connect(fxUserModeDialog, &FxUserModeDialog::sigLoadUserMode, this, &FxWindows::onLoadUserMode);
     connect(fxUserModeDialog, &FxUserModeDialog::sigSaveUserMode, this, &FxWindows::onSaveUserMode);
@@ -86,7 +81,7 @@ StrCH* FxWindows::record() const
 
 int FxWindows::selectedLevel() const
 {
-    return m_levels->pressed();
+    return selectedSlider();
 }
 
 // --- construction ----------------------------------------------------------------------
@@ -98,21 +93,6 @@ void FxWindows::setUpLooks()
         block->setBgColor(QColor(10, 10, 10), QColor(10, 10, 10));
         block->setSliderColor(QColor(40, 40, 40), QColor(0, 85, 255));
     }
-}
-
-void FxWindows::mapSliders(const QList<QSlider*>& sliders, void (FxWindows::*moved)(int),
-                           void (FxWindows::*pressed)(int))
-{
-    auto* values = new QSignalMapper(this);
-    auto* presses = new QSignalMapper(this);
-    for (int i = 0; i < sliders.size(); ++i) {
-        values->setMapping(sliders.at(i), i + 1);
-        presses->setMapping(sliders.at(i), i + 1);
-        connect(sliders.at(i), &QSlider::sliderMoved, values, qOverload<>(&QSignalMapper::map));
-        connect(sliders.at(i), &QSlider::sliderPressed, presses, qOverload<>(&QSignalMapper::map));
-    }
-    connect(values, &QSignalMapper::mappedInt, this, moved);
-    connect(presses, &QSignalMapper::mappedInt, this, pressed);
 }
 
 void FxWindows::setUpGroups()
@@ -130,50 +110,11 @@ void FxWindows::setUpGroups()
                                 {3, ui->toolButton_REV}, {4, ui->toolButton_MOD}},
                                &FxWindows::allButtonFxButton);
 
-    mapSliders({ui->horizontalSlider_WAH_Filter, ui->horizontalSlider_WAH_Auto, ui->horizontalSlider_WAH_Resonance},
-               &FxWindows::SliderGroupSlot_WAH, &FxWindows::onSliderPressGroupSlot_WAH);
-    mapSliders({ui->horizontalSlider_DIS_PreGain, ui->horizontalSlider_DIS_Filter, ui->horizontalSlider_DIS_Resonance,
-                ui->horizontalSlider_DIS_RC, ui->horizontalSlider_DIS_PostGain},
-               &FxWindows::SliderGroupSlot_DIS, &FxWindows::onSliderPressGroupSlot_DIS);
-    mapSliders({ui->horizontalSlider_PIT_Tone, ui->horizontalSlider_PIT_Fine, ui->horizontalSlider_PIT_Filter,
-                ui->horizontalSlider_PIT_Resonance, ui->horizontalSlider_PIT_Dry},
-               &FxWindows::SliderGroupSlot_PIT, &FxWindows::onSliderPressGroupSlot_PIT);
-    mapSliders({ui->horizontalSlider_REV_LevelRev, ui->horizontalSlider_REV_PreHP, ui->horizontalSlider_REV_PreDelay,
-                ui->horizontalSlider_REV_TimeRev, ui->horizontalSlider_REV_HDamp, ui->horizontalSlider_REV_Tone,
-                ui->horizontalSlider_REV_ToneFreq, ui->horizontalSlider_REV_LevelDel, ui->horizontalSlider_REV_PreLP,
-                ui->horizontalSlider_REV_TimeDel, ui->horizontalSlider_REV_Feedback},
-               &FxWindows::SliderGroupSlot_REV, &FxWindows::onSliderPressGroupSlot_REV);
-    mapSliders({ui->horizontalSlider_MOD_Level, ui->horizontalSlider_MOD_DelTime, ui->horizontalSlider_MOD_Feedback,
-                ui->horizontalSlider_MOD_PreHP, ui->horizontalSlider_MOD_HDamp, ui->horizontalSlider_MOD_Rate,
-                ui->horizontalSlider_MOD_Depth, ui->horizontalSlider_MOD_TremShape},
-               &FxWindows::SliderGroupSlot_MOD, &FxWindows::onSliderPressGroupSlot_MOD);
-
     buttonGroupDisType = group({{0, ui->checkBox_DIS_Raw}, {1, ui->checkBox_DIS_Hyperbolic}, {2, ui->checkBox_DIS_Tube1},
                                 {3, ui->checkBox_DIS_Tube2}, {4, ui->checkBox_DIS_Tube3},
                                 {5, ui->checkBox_DIS_Parabolic1}, {6, ui->checkBox_DIS_Parabolic2}},
                                &FxWindows::CheckBoxSlot_DIS);
     buttonGroupWahType = group({{0, ui->checkBox_WAH_LPF}, {1, ui->checkBox_WAH_BPF}}, &FxWindows::CheckBoxSlot_WAH);
-
-    const QList<QToolButton*> auxSends{ui->toolButton_A1, ui->toolButton_A2,  ui->toolButton_A3,  ui->toolButton_A4,
-                                       ui->toolButton_A5, ui->toolButton_A6,  ui->toolButton_A7,  ui->toolButton_A8,
-                                       ui->toolButton_A9, ui->toolButton_A10, ui->toolButton_A11, ui->toolButton_A12};
-    const QList<QToolButton*> exaSends{ui->toolButton_EXA_A1, ui->toolButton_EXA_A2, ui->toolButton_EXA_A3,
-                                       ui->toolButton_EXA_A4, ui->toolButton_EXA_A5, ui->toolButton_EXA_A6,
-                                       ui->toolButton_EXA_A7, ui->toolButton_EXA_A8};
-    const QList<QToolButton*> exbSends{ui->toolButton_EXB_A1, ui->toolButton_EXB_A2, ui->toolButton_EXB_A3,
-                                       ui->toolButton_EXB_A4, ui->toolButton_EXB_A5, ui->toolButton_EXB_A6,
-                                       ui->toolButton_EXB_A7, ui->toolButton_EXB_A8};
-    QList<QPair<int, QAbstractButton*>> sends;
-    const int firstAux = MsgDataToChData(CHANNEL_AUX, 0);
-    const int firstExa = MsgDataToChData(CHANNEL_SLAVE_A_AUX, 0);
-    const int firstExb = MsgDataToChData(CHANNEL_SLAVE_B_AUX, 0);
-    for (int i = 0; i < auxSends.size(); ++i)
-        sends.append({firstAux + i, auxSends.at(i)});
-    for (int i = 0; i < exaSends.size(); ++i) {
-        sends.append({firstExa + i, exaSends.at(i)});
-        sends.append({firstExb + i, exbSends.at(i)});
-    }
-    buttonGroupSendSwitch = group(sends, &FxWindows::SendSWButtonSlot);
 
     connect(m_colours->group(), &QButtonGroup::idClicked, this, &FxWindows::allButtonSlot_Color);
     buttonGroupFoot = group({{1, ui->radioButton_Foot_Fx1}, {2, ui->radioButton_Foot_Fx2},
@@ -186,9 +127,9 @@ void FxWindows::setUpGroups()
 
 void FxWindows::setUpFaders()
 {
-    // Every level fader by the ChannelIndex at its other end, with the level
-    // scale; one bank, so one fader at a time holds the encoder's focus on
-    // the whole sub-page.
+    // Every level fader by the ChannelIndex at its other end: the frame's
+    // send columns, so one fader at a time holds the encoder's focus on the
+    // whole sub-page. The sources send into the return shown (sendEnds).
     const QList<FaderRun> runs{
         {MsgDataToChData(CHANNEL_MATRIX, 0),
          {ui->verticalSlider_Matrix_1, ui->verticalSlider_Matrix_2, ui->verticalSlider_Matrix_3,
@@ -233,37 +174,34 @@ void FxWindows::setUpFaders()
           ui->verticalSlider_Main},
          {ui->label_A1_V, ui->label_A2_V,  ui->label_A3_V,  ui->label_A4_V,  ui->label_A5_V, ui->label_A6_V,
           ui->label_A7_V, ui->label_A8_V,  ui->label_A9_V,  ui->label_A10_V, ui->label_A11_V, ui->label_A12_V,
-          ui->label_V_Main}},
+          ui->label_V_Main},
+         {ui->toolButton_A1, ui->toolButton_A2, ui->toolButton_A3, ui->toolButton_A4, ui->toolButton_A5,
+          ui->toolButton_A6, ui->toolButton_A7, ui->toolButton_A8, ui->toolButton_A9, ui->toolButton_A10,
+          ui->toolButton_A11, ui->toolButton_A12, nullptr}},
         {MsgDataToChData(CHANNEL_SLAVE_A_AUX, 0),
          {ui->verticalSlider_A1_EXA, ui->verticalSlider_A2_EXA, ui->verticalSlider_A3_EXA, ui->verticalSlider_A4_EXA,
           ui->verticalSlider_A5_EXA, ui->verticalSlider_A6_EXA, ui->verticalSlider_A7_EXA, ui->verticalSlider_A8_EXA},
          {ui->label_A1_V_EXA, ui->label_A2_V_EXA, ui->label_A3_V_EXA, ui->label_A4_V_EXA, ui->label_A5_V_EXA,
-          ui->label_A6_V_EXA, ui->label_A7_V_EXA, ui->label_A8_V_EXA}},
+          ui->label_A6_V_EXA, ui->label_A7_V_EXA, ui->label_A8_V_EXA},
+         {ui->toolButton_EXA_A1, ui->toolButton_EXA_A2, ui->toolButton_EXA_A3, ui->toolButton_EXA_A4,
+          ui->toolButton_EXA_A5, ui->toolButton_EXA_A6, ui->toolButton_EXA_A7, ui->toolButton_EXA_A8}},
         {MsgDataToChData(CHANNEL_SLAVE_B_AUX, 0),
          {ui->verticalSlider_A1_EXB, ui->verticalSlider_A2_EXB, ui->verticalSlider_A3_EXB, ui->verticalSlider_A4_EXB,
           ui->verticalSlider_A5_EXB, ui->verticalSlider_A6_EXB, ui->verticalSlider_A7_EXB, ui->verticalSlider_A8_EXB},
          {ui->label_A1_V_EXB, ui->label_A2_V_EXB, ui->label_A3_V_EXB, ui->label_A4_V_EXB, ui->label_A5_V_EXB,
-          ui->label_A6_V_EXB, ui->label_A7_V_EXB, ui->label_A8_V_EXB}},
+          ui->label_A6_V_EXB, ui->label_A7_V_EXB, ui->label_A8_V_EXB},
+         {ui->toolButton_EXB_A1, ui->toolButton_EXB_A2, ui->toolButton_EXB_A3, ui->toolButton_EXB_A4,
+          ui->toolButton_EXB_A5, ui->toolButton_EXB_A6, ui->toolButton_EXB_A7, ui->toolButton_EXB_A8}},
     };
-    m_levels = new SendFaders(this);
+    QVector<SendColumn> columns;
     for (const FaderRun& run : runs) {
         for (int i = 0; i < run.faders.size(); ++i)
-            m_levels->add(run.firstId + i, run.faders.at(i), run.values.at(i));
+            columns.append({run.firstId + i, run.faders.at(i), run.values.at(i),
+                            run.prePost.isEmpty() ? nullptr : run.prePost.at(i)});
     }
+    addSendColumns(columns);
     // The main bus follows AUX 12 in the flat order (ChannelIndex 33).
     Q_ASSERT(MsgDataToChData(CHANNEL_MAIN, 0) == MsgDataToChData(CHANNEL_AUX, 0) + 12);
-    connect(m_levels, &SendFaders::sigFaderMoved, this, [this](int id, int) {
-        if (isMatrix(id))
-            onSliderValueMatrixChange(id);
-        else
-            all_SliderValue_slot(id);
-    });
-    connect(m_levels, &SendFaders::sigFaderPressed, this, [this](int id) {
-        if (isMatrix(id))
-            onMatrixSliderPress(id);
-        else
-            all_SliderPress_slot(id);
-    });
 }
 
 void FxWindows::setUpTabs()
@@ -362,41 +300,23 @@ void FxWindows::ClearSelect()
     PopupView::viewHide();
     ChannelPageFrame::ClearSelect();
     QWidget* shown = shownSubPage();
-    if (shown == ui->page_SOURCE) {
-        m_levels->clearPressed();
-    } else if (shown == ui->page_FX) {
-        selectedFxParam = -1;
-    }
+    if (shown == ui->page_FX)
+        m_paramFocus.clear();
 }
 
 // --- expansion tabs ----------------------------------------------------------------------------
 
-bool FxWindows::expansionTabCaptions(int language, QString& a, QString& b) const
-{
-    switch (language) {
-    case 0:
-        a = QStringLiteral("To ExpandA");
-        b = QStringLiteral("To ExpandB");
-        return true;
-    case 1:
-    case 2:
-        a = QStringLiteral("到接口箱A");
-        b = QStringLiteral("到接口箱B");
-        return true;
-    default: return false;
-    }
-}
-
 void FxWindows::showExpand()
 {
+    // The send tabs after the AUX and matrix ones; the frame takes every
+    // expansion tab out first, so a second call adds none.
+    ChannelPageFrame::showExpand();
+    const QVector<PageCaption> captions = sourceExpansionCaptions();
     const int language = comCon::SysData.language;
-    ChannelPageFrame::showExpand();   // the send tabs, after the AUX and matrix ones
-    if (language < 0 || language > 2)
+    if (captions.at(0).text(language).isNull())
         return;
-    const QString a = language == 0 ? QStringLiteral("From ExpandA") : QStringLiteral("源自接口箱A");
-    const QString b = language == 0 ? QStringLiteral("From ExpandB") : QStringLiteral("源自接口箱B");
-    ui->tabWidget_Source->insertTab(1, ui->tab_From_ExA, a);
-    ui->tabWidget_Source->insertTab(2, ui->tab_From_ExB, b);
+    ui->tabWidget_Source->insertTab(1, ui->tab_From_ExA, captions.at(0).text(language));
+    ui->tabWidget_Source->insertTab(2, ui->tab_From_ExB, captions.at(1).text(language));
 }
 
 void FxWindows::hideExpand()
@@ -411,9 +331,7 @@ void FxWindows::hideExpand()
 
 void FxWindows::setSourceTabItemText(QWidget* page, const QString& text)
 {
-    const int index = ui->tabWidget_Source->indexOf(page);
-    if (index >= 0)
-        ui->tabWidget_Source->setTabText(index, text);
+    PageCaptions::setTabItemText(ui->tabWidget_Source, page, text);
 }
 
 // --- touch areas --------------------------------------------------------------------------------

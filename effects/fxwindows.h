@@ -12,13 +12,11 @@
 // the set-up. A tap on the strip's sends area puts the sources of the shown
 // return on the motor faders.
 //
-// Not built yet: editing the effect blocks, the sources and sends and the
-// library; their slots exist and take nothing.
-//
 // Sources: fxwindows.cpp (construction, sub-pages, touch areas, expansion
 // tabs), fxwindows_setup.cpp (the set-up sub-page), fxwindows_echoes.cpp
 // (incoming changes), fxwindows_texts.cpp (captions), fxwindows_blocks.cpp
-// (the effect blocks) and fxwindows_sends.cpp (sources, sends, library).
+// (the effect blocks), fxwindows_sends.cpp (sources, sends) and
+// fxwindows_library.cpp (the effect library).
 
 #include "channels/channelpageframe.h"
 
@@ -27,7 +25,7 @@ class FxUserModeDialog;
 class QButtonGroup;
 class QSignalMapper;
 class QSlider;
-class SendFaders;
+class SwitchButton;
 class Ui_FxWindows;
 
 class FxWindows : public ChannelPageFrame {
@@ -35,6 +33,13 @@ class FxWindows : public ChannelPageFrame {
 public:
     // The effects page's own sub-page code.
     enum { EffectsPage = 6 };
+    // The five blocks of an effect engine (wah, distortion, pitch shift,
+    // reverb/delay, modulation), and the encoder type of block 0's sliders;
+    // the others' follow.
+    enum { Blocks = 5, EncoderFxParam = 10 };
+    // A parameter slider without and with the encoder's focus.
+    static const char* const ParamSliderPlain;
+    static const char* const ParamSliderFocus;
 
     explicit FxWindows(QWidget* parent = nullptr);
     ~FxWindows() override;
@@ -47,8 +52,19 @@ public:
     // The nine colour boxes show colour number `colour` (none outside 0-8).
     void Transform(int colour);
 
-    // The effect blocks and the sources/sends sub-page from the records.
+    // The effect blocks from the record of ChannelIndex `index` (an effect
+    // return): one block's sliders, value texts, type and mode list; the
+    // sliders a reverb (3) or modulation (4) mode uses enabled, the others
+    // not; the whole engine of the return shown. None of them announces.
+    void Init_FxSet(int index, int block);
+    void FxMode(int block, int mode);
     void FxInit();
+    // The style sheet of the slider of parameter code `code`; nothing for
+    // another code.
+    void setSliderStyleFxParam(int code, const QString& style);
+
+    // The sources/sends sub-page from the records, on the view the faders
+    // carry: the sources while they carry them, else the sends.
     void Init_CHSendPage();
 
     // The caption of the send or source tab holding `page`; nothing while
@@ -62,7 +78,7 @@ public:
 
     // The effect parameter whose slider holds the encoder focus (100 x
     // (block + 1) + parameter), -1 for none.
-    int selectedParam() const { return selectedFxParam; }
+    int selectedParam() const { return m_paramFocus.selected(); }
     // The send or source fader holding the encoder focus (the ChannelIndex
     // at its other end), -1 for none.
     int selectedLevel() const;
@@ -113,18 +129,15 @@ public slots:
     void on_toolButton_Fx_Rev_Mode_sigCurrentIndexChange(int mode);
     void on_toolButton_Fx_Mod_Mode_sigCurrentIndexChange(int mode);
 
-    // Sources and sends; a fader is known by the ChannelIndex at its other
-    // end.
-    void all_SliderValue_slot(int id);
-    void all_SliderPress_slot(int id);
-    void onSliderValueMatrixChange(int id);
-    void onMatrixSliderPress(int id);
-    void SendSWButtonSlot(int id);
+    // The two views of the sources/sends sub-page; a tap on the view shown
+    // flips to the other. Their faders are the frame's send columns, each
+    // known by the ChannelIndex at its other end.
     void on_toolButton_SEND_clicked();
     void on_toolButton_SOURCE_clicked();
     void on_tabWidget_Source_currentChanged(int index);
 
-    // The library.
+    // The library: the dialog opens on the entry last loaded; the entry
+    // chosen goes to the main window with the return shown.
     void on_toolButton_Fx_User_clicked();
     void onLoadUserMode(int num);
     void onSaveUserMode(int num);
@@ -137,7 +150,11 @@ protected:
     QWidget* ownSubPage(int code) const override;
     void initOwnSubPage(unionCH ch, int code) override;
     FaderSends sendsAreaFaders(unionCH ch) const override;
-    bool expansionTabCaptions(int language, QString& a, QString& b) const override;
+    QVector<PageCaption> expansionTabCaptions() const override;
+    SendEnds sendEnds(int id) const override;
+    int sendLevelKind(unionCH to) const override;
+    QVector<PageCaption> ownCaptions(int language) const override;
+    void writeTextTableCaptions() override;
     void registerTouchAreas(bool moved) override;
 
 private:
@@ -152,13 +169,35 @@ private:
     void setUpFaders();
     void setUpTabs();
     void setUpModeLists();
-    // A block's sliders by parameter number (from 1): a value and a press
-    // mapper deliver the number of the slider the finger moved or pressed.
-    void mapSliders(const QList<QSlider*>& sliders, void (FxWindows::*moved)(int), void (FxWindows::*pressed)(int));
+    void setUpBlocks();
 
-    // Captions (fxwindows_texts.cpp).
-    void writeCaptions(int language);
-    void writeTextTableCaptions();
+    // The effect blocks (fxwindows_blocks.cpp). A parameter slider by its
+    // code, 100 x (block + 1) + parameter number.
+    struct FxParam {
+        int code;
+        CS_Slider* slider;
+        QLabel* value;
+        QString (*text)(int raw);
+    };
+    const FxParam* param(int code) const;
+    void editParam(int block, int n);
+    void focusParam(int block, int n);
+    void editType(int block, int type);
+    void editSwitch(int block, bool on);
+    void chooseMode(int block, int mode);
+    void showBlockSwitches();
+
+    // Captions (fxwindows_texts.cpp): the source view's expansion tabs.
+    QVector<PageCaption> sourceExpansionCaptions() const;
+
+    // The sources/sends sub-page (fxwindows_sends.cpp).
+    enum View { SourceView = 1, SendView = 2 };
+    // Every fader and pre/post button from the records.
+    void updateSlider();
+    void showView(int view);
+    // The faders carry `mode` from now, announced; nothing while they carry
+    // it already or the right bank does not take sends.
+    bool announceFaders(int mode);
 
     // Incoming changes (fxwindows_echoes.cpp).
     bool concernsShownReturn(const MessageCtl& msg) const;
@@ -187,20 +226,31 @@ private:
     void onShelf(const MessageCtl& msg);
     void onFootSwitch(const MessageCtl& msg);
     void onDca(const MessageCtl& msg);
+    void onSend(const MessageCtl& msg);
+    void showSendColumn(int id);
+    bool namesShownEngine(const MessageCtl& msg) const;
+    void onFxData(const MessageCtl& msg);
+    void onLibraryEntry(const MessageCtl& msg);
+    void onFxMode(const MessageCtl& msg);
+    void onFxParam(const MessageCtl& msg);
+    void onFxSwitch(const MessageCtl& msg);
+    void showWholeEngine(int entry);
     void showCompCurve(const StrCOMP& comp);
     void showFootSwitch(int mode);
 
     Ui_FxWindows* ui;
     FxUserModeDialog* fxUserModeDialog;
     ColourBoxes* m_colours;
-    SendFaders* m_levels;
     int sourceSendView = 0;
-    int selectedFxParam = -1;
+    QVector<FxParam> m_params;
+    FocusHighlight m_paramFocus{ParamSliderPlain, ParamSliderFocus};
+    QList<QAbstractButton*> m_blockButtons;
+    QList<SwitchButton*> m_blockSwitches;
+    QList<QWidget*> m_blockPages;
 
     QButtonGroup* buttonGroupFxBlock;
     QButtonGroup* buttonGroupDisType;
     QButtonGroup* buttonGroupWahType;
-    QButtonGroup* buttonGroupSendSwitch;
     QButtonGroup* buttonGroupFoot;
     QButtonGroup* buttonGroupSourcePage;
 };

@@ -62,6 +62,16 @@ void FxWindows::onHandleUI(const MessageCtl& msg)
         {CTL_EQ_L_TYPE, shown, &FxWindows::onLowPassType},
         {CTL_EQ_SHELF, shown, &FxWindows::onShelf},
         {CTL_FOOT_SW, shown, &FxWindows::onFootSwitch},
+        {CTL_TO_MAIN, shown, &FxWindows::onSend},
+        {CTL_SEND_TO_CH, shown, &FxWindows::onSend},
+        {CTL_SEND_SW, shown, &FxWindows::onSend},
+        {CTL_TO_AUX_VOL, shown, &FxWindows::onSend},
+        {CTL_TO_FX_VOL, shown, &FxWindows::onSend},
+        {CTL_FX_DATA, shown, &FxWindows::onFxData},
+        {CTL_FX_USER_MODE, shown, &FxWindows::onLibraryEntry},
+        {CTL_FX_MODE, shown, &FxWindows::onFxMode},
+        {CTL_FX_PARAM, shown, &FxWindows::onFxParam},
+        {CTL_FX_SW, shown, &FxWindows::onFxSwitch},
         {CTL_DCA_ASSIGN, shown, &FxWindows::onDca},
         {CTL_DCA_CLEAR, shown, &FxWindows::onDca},
         {CTL_DCA_CLEAR_EXA, shown, &FxWindows::onDca},
@@ -169,6 +179,106 @@ void FxWindows::onFader(const MessageCtl&)
 void FxWindows::onFootSwitch(const MessageCtl&)
 {
     showFootSwitch(comCon::FootSW_Mode);
+}
+
+// --- sources and sends ------------------------------------------------------------------
+
+// The send column a message names is redrawn from the image: a send of the
+// return shown (its second channel, or the main bus), a source sending into
+// it, or in the faders' report form every channel of the list.
+void FxWindows::onSend(const MessageCtl& msg)
+{
+    if (!msg.list.isEmpty()) {
+        if (msg.CH != CurrentCH)
+            return;
+        for (const unionCH other : msg.list)
+            showSendColumn(comCon::checkedChannelIndex(other));
+        return;
+    }
+    if (msg.CH == CurrentCH)
+        showSendColumn(msg.CTL == CTL_TO_MAIN ? MsgDataToChData(CHANNEL_MAIN, 0) : comCon::checkedChannelIndex(msg.CH2));
+    else
+        showSendColumn(comCon::checkedChannelIndex(msg.CH));
+}
+
+void FxWindows::showSendColumn(int id)
+{
+    if (id < 0)
+        return;
+    refreshSendColumn(id);
+    // The strip's bars show the return's own sends.
+    const SendEnds ends = sendEnds(id);
+    if (ends.from != CurrentCH)
+        return;
+    if (const unsigned char* level = sendByte(ends.from, ends.to, false))
+        ui->widget_Item->setprogressBarValue(id, *level);
+}
+
+// --- effect blocks ------------------------------------------------------------------------
+
+// The engine's echoes name the return as their channel; one that reaches the
+// page through its second channel concerns another channel's bytes.
+bool FxWindows::namesShownEngine(const MessageCtl& msg) const
+{
+    if (msg.CH == CurrentCH)
+        return true;
+    qCDebug(lcEffects) << "FxWindows: an effect echo for" << int(msg.CH.type) << int(msg.CH.num);
+    return false;
+}
+
+void FxWindows::onFxData(const MessageCtl& msg)
+{
+    // 1-5: one block (its number + 1) changed; 0: the whole engine.
+    if (!namesShownEngine(msg) || msg.value < 0 || msg.value > Blocks) {
+        qCDebug(lcEffects) << "FxWindows: no effect data" << msg.value;
+        return;
+    }
+    if (msg.value == 0) {
+        qCDebug(lcEffects) << "FxWindows: effect data of the whole engine" << record()->eff.lastPreset;
+        showWholeEngine(record()->eff.lastPreset);
+        return;
+    }
+    const int block = msg.value - 1;
+    Init_FxSet(comCon::checkedChannelIndex(CurrentCH), block);
+    showBlockSwitches();
+    FxMode(block, comCon::CurrentMode[CurrentCH.num * Blocks + block]);
+}
+
+void FxWindows::onLibraryEntry(const MessageCtl& msg)
+{
+    if (namesShownEngine(msg))
+        showWholeEngine(msg.value);
+}
+
+void FxWindows::showWholeEngine(int entry)
+{
+    showLibraryEntry(entry);
+    FxInit();
+    ui->widget_Item->setFxUserName(entry);
+}
+
+void FxWindows::onFxMode(const MessageCtl& msg)
+{
+    const int block = msg.value;
+    if (!namesShownEngine(msg) || (block != 3 && block != 4))
+        return;
+    Init_FxSet(comCon::checkedChannelIndex(CurrentCH), block);
+    FxMode(block, comCon::CurrentMode[CurrentCH.num * Blocks + block]);
+}
+
+void FxWindows::onFxParam(const MessageCtl& msg)
+{
+    if (!namesShownEngine(msg))
+        return;
+    qCDebug(lcEffects) << "CTL_FX_PARAM" << comCon::checkedChannelIndex(CurrentCH) << msg.value;
+    // Init_FxSet takes no block outside the engine.
+    Init_FxSet(comCon::checkedChannelIndex(CurrentCH), msg.value / 100 - 1);
+}
+
+void FxWindows::onFxSwitch(const MessageCtl& msg)
+{
+    if (namesShownEngine(msg))
+        showBlockSwitches();
 }
 
 // --- EQ -------------------------------------------------------------------------------------

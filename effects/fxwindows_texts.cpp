@@ -74,9 +74,10 @@ QString u(const char* text)
 
 void FxWindows::SetText()
 {
-    ui->toolButton_Key->setText(ChannelNaming::shownName(CurrentCH));
+    // The name, the captions, the text-table captions and the send
+    // indicators; then the page's own lists, parts and library button.
+    ChannelPageFrame::SetText();
     const int language = comCon::SysData.language;
-    writeCaptions(language);
     if (language >= 0 && language <= 2) {
         ui->toolButton_Fx_Rev_Mode->setViewItemVaule(modeList(kReverbModes, language));
         ui->toolButton_Fx_Mod_Mode->setViewItemVaule(modeList(kModulationModes, language));
@@ -86,7 +87,6 @@ void FxWindows::SetText()
     ui->page_PEQ->setText();
     if (const StrCH* rec = record())
         showLibraryEntry(rec->eff.lastPreset);
-    writeTextTableCaptions();
 }
 
 void FxWindows::showLibraryEntry(int entry)
@@ -95,17 +95,29 @@ void FxWindows::showLibraryEntry(int entry)
         ui->toolButton_Fx_User->setText(*text);
 }
 
-void FxWindows::writeCaptions(int language)
+QVector<PageCaption> FxWindows::expansionTabCaptions() const
 {
+    QTabWidget* sends = ui->tabWidget_Send;
+    return {{ui->tab_Send_ExA, u("To ExpandA"), u("到接口箱A"), u("到接口箱A"), sends},
+            {ui->tab_Send_ExB, u("To ExpandB"), u("到接口箱B"), u("到接口箱B"), sends}};
+}
+
+QVector<PageCaption> FxWindows::sourceExpansionCaptions() const
+{
+    QTabWidget* sources = ui->tabWidget_Source;
+    return {{ui->tab_From_ExA, u("From ExpandA"), u("源自接口箱A"), u("源自接口箱A"), sources},
+            {ui->tab_From_ExB, u("From ExpandB"), u("源自接口箱B"), u("源自接口箱B"), sources}};
+}
+
+// Besides the rows every channel page shares (the set-up headings, the
+// matrix tab and titles).
+QVector<PageCaption> FxWindows::ownCaptions(int language) const
+{
+    Q_UNUSED(language)
     QTabWidget* sends = ui->tabWidget_Send;
     QTabWidget* sources = ui->tabWidget_Source;
     QVector<PageCaption> table{
         // The set-up sub-page.
-        {ui->label_CHSet, u("SETUP"), u("通道设置"), u("通道設置")},
-        {ui->label_CH_Name_title, u("  Channel name :"), u("  通道名称 :"), u("  通道名稱 :")},
-        {ui->toolButton_CH_Name_default, u("Default"), u("默认"), u("默認")},
-        {ui->label_CH_BaCl_title, u("  Channel color :"), u("  通道颜色 :"), u("  通道顔色 :")},
-        {ui->radioButton_color0, u(" Default"), u(" 默认"), u(" 默認")},
         {ui->toolButton_CH_Clean, u("  CH Reset"), u("  通道重置"), u("  通道重置")},
         // The effect sub-page and its blocks.
         {ui->label_Fx_Title, u("EFFMode"), u("效果模式"), u("效果模式")},
@@ -176,8 +188,6 @@ void FxWindows::writeCaptions(int language)
         {ui->label_GATE_TH_13, u("Level"), u("电平"), u("電平")},
         // Sources.
         {ui->tab_main, u("From Main"), u("源自本机"), u("源自本機"), sources},
-        {ui->tab_From_ExA, u("From ExpandA"), u("源自接口箱A"), u("源自接口箱A"), sources},
-        {ui->tab_From_ExB, u("From ExpandB"), u("源自接口箱B"), u("源自接口箱B"), sources},
         {ui->toolButton_SEND1, u("CH1 ~ CH8"), u("通道1 ~ 通道8"), u("通道1 ~ 通道8")},
         {ui->toolButton_SEND2, u("CH9 ~ CH16"), u("通道9 ~ 通道16"), u("通道9 ~ 通道16")},
         {ui->toolButton_SEND5, u("Expand A CH1 ~ CH8"), u("接口箱A 通道1 ~ 通道8"), u("接口箱A 通道1 ~ 通道8")},
@@ -187,18 +197,10 @@ void FxWindows::writeCaptions(int language)
         // Sends.
         {ui->tab_ToAux1, u("To Main 1"), u("到本机输出1"), u("到本機輸出1"), sends},
         {ui->tab_ToAux2, u("To Main 2"), u("到本机输出2"), u("到本機輸出2"), sends},
-        {ui->tab_Matrix, u("To Matrix"), u("到矩阵"), u("到矩陣"), sends},
-        {ui->tab_Send_ExA, u("To ExpandA"), u("到接口箱A"), u("到接口箱A"), sends},
-        {ui->tab_Send_ExB, u("To ExpandB"), u("到接口箱B"), u("到接口箱B"), sends},
     };
-    const QList<QLabel*> matrices{ui->label_T_Matrix_1, ui->label_T_Matrix_2, ui->label_T_Matrix_3,
-                                  ui->label_T_Matrix_4, ui->label_T_Matrix_5, ui->label_T_Matrix_6,
-                                  ui->label_T_Matrix_7, ui->label_T_Matrix_8};
-    for (int i = 0; i < matrices.size(); ++i) {
-        const QString n = QString::number(i + 1);
-        table.append({matrices.at(i), u("Matrix") + n, u("矩阵") + n, u("矩陣") + n});
-    }
-    PageCaptions::write(table, language);
+    table += expansionTabCaptions();
+    table += sourceExpansionCaptions();
+    return table;
 }
 
 void FxWindows::writeTextTableCaptions()

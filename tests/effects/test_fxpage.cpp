@@ -19,20 +19,27 @@
 #include "window_fixture.h"
 
 #include "app/mainwindow.h"
+#include "core/comcon_convert.h"
 #include "core/comcon_gate.h"
 #include "core/comcon_image_access.h"
 #include "core/comcon_surface_state.h"
 #include "core/comcon_tables.h"
 #include "devices/comcon_surface.h"
 #include "devices/frequencyspectrum.h"
+#include "effects/fxusermodedialog.h"
 #include "effects/fxwindows.h"
 #include "strips/stripitem.h"
 #include "widgets/cs_slider.h"
 #include "widgets/dwidget.h"
 #include "widgets/popupview.h"
+#include "widgets/switchbutton.h"
+#include "widgets/button_styles.h"
 #include "widgets/zmcombobox.h"
 
 #include <QAbstractButton>
+#include <QListView>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QSignalSpy>
@@ -82,10 +89,35 @@ private slots:
     void theSourceBanksShowTheirFaders_data();
     void theSourceBanksShowTheirFaders();
 
+    void eachLevelFaderSendsFromItsEnd_data();
+    void eachLevelFaderSendsFromItsEnd();
+    void aPrePostTapShowsOnTheEcho();
+    void oneFaderOfBothViewsHoldsTheFocus();
+    void theViewButtonsSwitchWhatTheFadersCarry_data();
+    void theViewButtonsSwitchWhatTheFadersCarry();
+    void theExpansionTabsComeOnceWithTheirBanks();
+    void sendEchoesRedrawTheirColumn_data();
+    void sendEchoesRedrawTheirColumn();
+
     void aColourIsAnnouncedOnlyWhenItChanges();
     void theFootSwitchIsAnnouncedOnEveryPress();
     void theStripMuteAndPflToggleTheRecord();
     void aConfirmedResetShowsTheDefaults();
+
+    void blockEditsWriteTheirByteAndAnnounce_data();
+    void blockEditsWriteTheirByteAndAnnounce();
+    void aParameterShowsItsValueOnlyOnTheEcho();
+    void aSliderPressTakesTheEncoderUntilTheBlockChanges();
+    void aModePickGoesThroughTheWindowAndItsEchoEnables_data();
+    void aModePickGoesThroughTheWindowAndItsEchoEnables();
+    void smallHallShowsItsBuiltInSet();
+    void wholeEngineEchoesRedrawEveryBlock_data();
+    void wholeEngineEchoesRedrawEveryBlock();
+
+    void theLibraryLoadsAnEntryOfTheReturnShown_data();
+    void theLibraryLoadsAnEntryOfTheReturnShown();
+    void theLibrarySavesOnlyIntoUserEntries();
+    void aTapOnTheVeilClosesTheLibraryAndADragDoesNot();
 
     void echoesRedrawTheReturnShown_data();
     void echoesRedrawTheReturnShown();
@@ -102,6 +134,7 @@ private slots:
     void hostileEchoesLeaveTheImageAlone();
     void everySubPageInTheThreeLanguages_data();
     void everySubPageInTheThreeLanguages();
+    void theLibraryInTheThreeLanguages();
 
 private:
     FxWindows* page() const { return (*m_session)->fxWindows(); }
@@ -122,6 +155,12 @@ private:
     // front with sub-page `code` (-1: the one shown last).
     void select(unionCH ch, int code = -1);
     void tapStripArea(int code) const;
+    // The effect sub-page of `ch` on block `block`, on screen.
+    void showBlock(unionCH ch, int block);
+    // The library dialog, opened with the page's library button.
+    FxUserModeDialog* openLibrary();
+    // Opens the mode list and picks `row`; true once the pick came through.
+    bool pickMode(const QString& list, int row);
 
     TestEnvironment m_env;
     std::unique_ptr<window::Session> m_session;
@@ -158,6 +197,58 @@ void FxPageTest::tapStripArea(int code) const
     }
     QFAIL("the strip has no area of that code");
 }
+
+void FxPageTest::showBlock(unionCH ch, int block)
+{
+    select(ch, Effects);
+    static const char* const buttons[] = {"toolButton_WAH", "toolButton_DIS", "toolButton_PIT", "toolButton_REV",
+                                          "toolButton_MOD"};
+    touch::tap(part<QToolButton>(QLatin1String(buttons[block])));
+    QVERIFY(QTest::qWaitForWindowExposed(m_session->get()));
+}
+
+bool FxPageTest::pickMode(const QString& list, int row)
+{
+    QSignalSpy picks(page(), &FxWindows::sigLoadFxMode);
+    touch::tap(part<ZMComboBox>(list));
+    // The list comes up a moment after the tap; the pick is announced a
+    // moment after its own. The row is chosen as the list reports a tap on
+    // it: a synthetic tap on a list longer than the screen can be taken by
+    // the list's flick gesture and never reach the row.
+    if (!QTest::qWaitFor([] { return PopupView::listView && PopupView::listView->isVisible(); }, 20000))
+        return false;
+    QListView* rows = PopupView::listView;
+    if (row < 0 || row >= rows->model()->rowCount())
+        return false;
+    emit rows->clicked(rows->model()->index(row, 0));
+    (void)QTest::qWaitFor([&picks] { return !picks.isEmpty(); }, 20000);
+    return picks.count() == 1;
+}
+
+FxUserModeDialog* FxPageTest::openLibrary()
+{
+    touch::tap(part<QToolButton>(QStringLiteral("toolButton_Fx_User")));
+    auto* dialog = m_session->get()->findChild<FxUserModeDialog*>();
+    return dialog && dialog->isVisible() ? dialog : nullptr;
+}
+
+// A whole preset: the five modes, the effect bytes with the wah on, the EQ.
+const QByteArray kPreset = "0000000300" "7f" + QByteArray("00").repeated(40 + 29);
+
+// Hands what the main window announces back to it as the control core's
+// echo, which it passes to the page in front.
+class WindowEcho : public QObject {
+public:
+    explicit WindowEcho(MainWindow* window)
+    {
+        connect(window, &MainWindow::sigDataChange, this, [this, window](const SendType& origin, const MessageCtl& msg) {
+            sent.append(msg);
+            comCon::removeMsg(msg);
+            window->onMessageHandle(origin, msg);
+        });
+    }
+    QList<MessageCtl> sent;
+};
 
 // --- construction and the frame ------------------------------------------------------------
 
@@ -381,6 +472,243 @@ void FxPageTest::theSourceBanksShowTheirFaders()
     QCOMPARE(part<QStackedWidget>(stack)->currentIndex(), index);
 }
 
+
+// --- sources and sends ---------------------------------------------------------------------------
+
+void FxPageTest::eachLevelFaderSendsFromItsEnd_data()
+{
+    QTest::addColumn<unionCH>("channel");
+    QTest::addColumn<QString>("fader");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QString>("announced");
+    QTest::addColumn<int>("encoderType");
+    QTest::addColumn<unionCH>("encoderFrom");
+    QTest::addColumn<unionCH>("encoderTo");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("labelAfter");
+
+    const unionCH aux3(CHANNEL_AUX, 2);
+    QTest::newRow("FX2 to AUX 3 at 0 dB") << kFx2 << "verticalSlider_A3" << 190 << "20.49=be" << "93@4.1>5.2=0" << 27
+                                          << kFx2 << aux3 << "label_A3_V" << "0dB";
+    QTest::newRow("input 5 into FX1 at the top")
+        << kFx1 << "verticalSlider_CH5" << 250 << "4.31=fa" << "95@1.4>4.0=0" << 26 << unionCH(CHANNEL_INPUT, 4) << kFx1
+        << "label_CH5_V" << "+10.0dB";
+    QTest::newRow("expansion A input 5 into FX2")
+        << kFx2 << "verticalSlider_CH5_EXA" << 190 << "38.32=be" << "95@160.4>4.1=0" << 26
+        << unionCH(CHANNEL_SLAVE_A_INPUT, 4) << kFx2 << "label_CH5_V_EXA" << "0dB";
+    QTest::newRow("FX1 to the main bus") << kFx1 << "verticalSlider_Main" << 190 << "19.71=be" << "87@4.0=0" << 28 << kFx1
+                                         << unionCH(CHANNEL_MAIN, 0) << "label_V_Main" << "0dB";
+    QTest::newRow("FX1 to matrix 3") << kFx1 << "verticalSlider_Matrix_3" << 190 << "19.75=be" << "90@4.0>6.2=0" << 29
+                                     << kFx1 << unionCH(CHANNEL_MATRIX, 2) << "label_V_Matrix_3" << "0dB";
+    QTest::newRow("FX2 to expansion B AUX 8")
+        << kFx2 << "verticalSlider_A8_EXB" << 190 << "20.121=be" << "93@4.1>163.7=0" << 27 << kFx2
+        << unionCH(CHANNEL_SLAVE_B_AUX, 7) << "label_A8_V_EXB" << "0dB";
+}
+
+void FxPageTest::eachLevelFaderSendsFromItsEnd()
+{
+    QFETCH(unionCH, channel);
+    QFETCH(QString, fader);
+    QFETCH(int, position);
+    QFETCH(QString, written);
+    QFETCH(QString, announced);
+    QFETCH(int, encoderType);
+    QFETCH(unionCH, encoderFrom);
+    QFETCH(unionCH, encoderTo);
+    QFETCH(QString, label);
+    QFETCH(QString, labelAfter);
+
+    select(channel, Sends);
+    page::FakeEcho echo(page(), page::FakeEcho::Delivery::Held);
+    // The fader's own signals, as a finger on a view or tab not in front
+    // would give them.
+    auto* moved = part<CS_Slider>(fader);
+    emit moved->sliderPressed();
+    moved->setValue(position);
+    emit moved->sliderMoved(position);
+
+    QCOMPARE(ImageNotation::mismatches(written), QString());
+    QCOMPARE(describe(echo.sent), QStringList{announced});
+    const comCon::ClickTarget target = comCon::clickTarget();
+    QCOMPARE(target.ClickType, encoderType);
+    QCOMPARE(target.ClickCH[0], encoderFrom);
+    QCOMPARE(target.ClickCH[1], encoderTo);
+    QCOMPARE(moved->styleSheet(), QLatin1String(PageStyle::SendFaderFocus));
+    QCOMPARE(part<QLabel>(label)->text(), QStringLiteral("-120.0dB"));
+    echo.deliver();
+    QCOMPARE(part<QLabel>(label)->text(), labelAfter);
+}
+
+void FxPageTest::aPrePostTapShowsOnTheEcho()
+{
+    page()->showExpand();
+    select(kFx1, Sends);
+    page::FakeEcho echo(page(), page::FakeEcho::Delivery::Held);
+    auto* prePost = part<QToolButton>(QStringLiteral("toolButton_EXB_A2"));
+    QCOMPARE(prePost->text(), QStringLiteral("Post"));
+    prePost->click();
+    QCOMPARE(ImageNotation::mismatches("19.123=7f"), QString());
+    QCOMPARE(describe(echo.sent), QStringList{"92@4.0>163.1=0"});
+    QCOMPARE(prePost->text(), QStringLiteral("Post"));
+    echo.deliver();
+    QCOMPARE(prePost->text(), QStringLiteral("Pre"));
+    QCOMPARE(prePost->styleSheet(), QLatin1String(comCon::StyleOn));
+    prePost->click();
+    echo.deliver();
+    QCOMPARE(ImageNotation::mismatches("19.123=00"), QString());
+    QCOMPARE(prePost->text(), QStringLiteral("Post"));
+    QCOMPARE(prePost->styleSheet(), QLatin1String(comCon::StyleOff));
+    page()->hideExpand();
+}
+
+void FxPageTest::oneFaderOfBothViewsHoldsTheFocus()
+{
+    select(kFx1, Sends);
+    auto* source = part<CS_Slider>(QStringLiteral("verticalSlider_CH3"));
+    auto* matrix = part<CS_Slider>(QStringLiteral("verticalSlider_Matrix_2"));
+    emit source->sliderPressed();
+    QCOMPARE(page()->selectedLevel(), 2);
+    emit matrix->sliderPressed();
+    QCOMPARE(page()->selectedLevel(), 83);
+    QCOMPARE(source->styleSheet(), QLatin1String(PageStyle::SendFaderPlain));
+    QCOMPARE(matrix->styleSheet(), QLatin1String(PageStyle::SendFaderFocus));
+    QCOMPARE(comCon::clickTarget().ClickType, 29);
+    QCOMPARE(comCon::clickTarget().ClickControl, 1);
+    // Opening the sub-page again clears it.
+    select(kFx1, Sends);
+    QCOMPARE(page()->selectedLevel(), -1);
+    QCOMPARE(matrix->styleSheet(), QLatin1String(PageStyle::SendFaderPlain));
+}
+
+void FxPageTest::theViewButtonsSwitchWhatTheFadersCarry_data()
+{
+    QTest::addColumn<int>("faderMode");   // also the view the sub-page opens on
+    QTest::addColumn<int>("rightBank");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QStringList>("announced");
+    QTest::addColumn<int>("faderModeAfter");
+    QTest::addColumn<int>("busAfter");
+    QTest::addColumn<QString>("view");
+
+    QTest::newRow("SOURCE from the sends") << 2 << 0 << "toolButton_SOURCE" << QStringList{"29@4.1=4"} << 1 << 1
+                                           << "page_Source";
+    QTest::newRow("SOURCE again flips to the sends")
+        << 1 << 1 << "toolButton_SOURCE" << QStringList{"29@4.1=4"} << 2 << 0 << "page_Send1";
+    QTest::newRow("SEND from the sources") << 1 << 0 << "toolButton_SEND" << QStringList{"29@4.1=4"} << 2 << 0
+                                           << "page_Send1";
+    QTest::newRow("SEND again flips to the sources")
+        << 0 << 0 << "toolButton_SEND" << QStringList{"29@4.1=4"} << 1 << 1 << "page_Source";
+    QTest::newRow("SOURCE with DCAs on the right bank")
+        << 2 << 2 << "toolButton_SOURCE" << QStringList{} << 2 << 3 << "page_Source";
+    QTest::newRow("SEND with matrices on the right bank")
+        << 1 << 3 << "toolButton_SEND" << QStringList{} << 1 << 3 << "page_Send1";
+}
+
+void FxPageTest::theViewButtonsSwitchWhatTheFadersCarry()
+{
+    QFETCH(int, faderMode);
+    QFETCH(int, rightBank);
+    QFETCH(QString, button);
+    QFETCH(QStringList, announced);
+    QFETCH(int, faderModeAfter);
+    QFETCH(int, busAfter);
+    QFETCH(QString, view);
+
+    comCon::global().faderMode = faderMode;
+    comCon::global().sendsBus = 3;
+    comCon::global().rightBankMode = static_cast<unsigned char>(rightBank);
+    select(kFx2, Sends);
+    auto* views = part<QStackedWidget>(QStringLiteral("stackedWidget_SOURCE"));
+    QCOMPARE(views->currentWidget()->objectName(),
+             QLatin1String(faderMode == 1 ? "page_Source" : "page_Send1"));
+    part<QTabWidget>(QStringLiteral("tabWidget_Send"))->setCurrentIndex(2);
+    part<QStackedWidget>(QStringLiteral("stackedWidget_Main"))->setCurrentIndex(1);
+
+    page::FakeEcho echo(page(), page::FakeEcho::Delivery::Held);
+    touch::tap(part<QToolButton>(button));
+    QCOMPARE(describe(echo.sent), announced);
+    QCOMPARE(comCon::global().faderMode, faderModeAfter);
+    QCOMPARE(comCon::global().sendsBus, busAfter);
+    QCOMPARE(views->currentWidget()->objectName(), view);
+    // Each view opens at its start: the first send tab, local inputs 1-8.
+    QCOMPARE(part<QTabWidget>(QStringLiteral("tabWidget_Send"))->currentIndex(), view == "page_Send1" ? 0 : 2);
+    if (view == "page_Source")
+        QCOMPARE(part<QStackedWidget>(QStringLiteral("stackedWidget_Main"))->currentIndex(), 0);
+    echo.deliver();
+    QCOMPARE(views->currentWidget()->objectName(), view);
+}
+
+void FxPageTest::theExpansionTabsComeOnceWithTheirBanks()
+{
+    select(kFx1, Sends);
+    page()->showExpand();
+    page()->showExpand();
+    auto* sources = part<QTabWidget>(QStringLiteral("tabWidget_Source"));
+    QCOMPARE(tabCaptions(part<QTabWidget>(QStringLiteral("tabWidget_Send"))),
+             (QStringList{"To Main 1", "To Main 2", "To Matrix", "To ExpandA", "To ExpandB"}));
+    QCOMPARE(tabCaptions(sources), (QStringList{"From Main", "From ExpandA", "From ExpandB"}));
+
+    sources->setCurrentIndex(2);
+    QCOMPARE(part<QStackedWidget>(QStringLiteral("stackedWidget_ExB"))->currentIndex(), 0);
+    for (const char* name : {"toolButton_SEND1", "toolButton_SEND2", "toolButton_SEND5", "toolButton_SEND6"})
+        QVERIFY2(part<QToolButton>(QLatin1String(name))->isHidden(), name);
+    QVERIFY(!part<QToolButton>(QStringLiteral("toolButton_SEND7"))->isHidden());
+    QVERIFY(!part<QToolButton>(QStringLiteral("toolButton_SEND8"))->isHidden());
+    QCOMPARE(part<QToolButton>(QStringLiteral("toolButton_SEND7"))->styleSheet(),
+             QLatin1String(PageStyle::SectionButtonShown));
+
+    // In Chinese the tabs come back with their Chinese captions; in a
+    // language without words they stay out.
+    comCon::SysData.language = 1;
+    page()->showExpand();
+    QCOMPARE(tabCaptions(part<QTabWidget>(QStringLiteral("tabWidget_Send"))).mid(3),
+             (QStringList{"到接口箱A", "到接口箱B"}));
+    page()->hideExpand();
+    comCon::SysData.language = 3;
+    page()->showExpand();
+    QCOMPARE(sources->count(), 1);
+    page()->hideExpand();
+}
+
+void FxPageTest::sendEchoesRedrawTheirColumn_data()
+{
+    QTest::addColumn<QString>("bytes");
+    QTest::addColumn<MessageCtl>("echo");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("text");
+
+    const QList<unionCH> aux2and10{unionCH(CHANNEL_AUX, 1), unionCH(CHANNEL_AUX, 9)};
+    QTest::newRow("an AUX send") << "19.52=be" << message(CTL_TO_AUX_VOL, kFx1, 0, unionCH(CHANNEL_AUX, 5))
+                                 << "label_A6_V" << "0dB";
+    QTest::newRow("the faders' report of AUX 2 and 10")
+        << "19.48=be 19.56=fa" << message(CTL_TO_AUX_VOL, kFx1, 0, unionCH(), aux2and10) << "label_A10_V"
+        << "+10.0dB";
+    QTest::newRow("input 5 into FX1") << "4.31=be" << message(CTL_SEND_TO_CH, unionCH(CHANNEL_INPUT, 4), 0, kFx1)
+                                      << "label_CH5_V" << "0dB";
+    QTest::newRow("the faders' report of input 16")
+        << "15.31=be" << message(CTL_TO_FX_VOL, kFx1, 0, unionCH(), {unionCH(CHANNEL_INPUT, 15)}) << "label_CH16_V"
+        << "0dB";
+    QTest::newRow("the main send") << "19.71=be" << message(CTL_TO_MAIN, kFx1, 0) << "label_V_Main" << "0dB";
+    QTest::newRow("matrix 8") << "19.80=be" << message(CTL_SEND_TO_CH, kFx1, 0, unionCH(CHANNEL_MATRIX, 7))
+                              << "label_V_Matrix_8" << "0dB";
+    QTest::newRow("input 5 into FX2 is not FX1's")
+        << "4.32=be" << message(CTL_SEND_TO_CH, unionCH(CHANNEL_INPUT, 4), 0, kFx2) << "label_CH5_V" << "-120.0dB";
+}
+
+void FxPageTest::sendEchoesRedrawTheirColumn()
+{
+    QFETCH(QString, bytes);
+    QFETCH(MessageCtl, echo);
+    QFETCH(QString, label);
+    QFETCH(QString, text);
+
+    select(kFx1, Sends);
+    ImageNotation::set(bytes);
+    page()->onHandleUI(echo);
+    QCOMPARE(part<QLabel>(label)->text(), text);
+}
+
 // --- the set-up sub-page ----------------------------------------------------------------
 
 void FxPageTest::aColourIsAnnouncedOnlyWhenItChanges()
@@ -446,6 +774,350 @@ void FxPageTest::aConfirmedResetShowsTheDefaults()
     QCOMPARE(shown(), QStringLiteral("page_CH"));
 }
 
+
+// --- the effect blocks -----------------------------------------------------------------------
+
+void FxPageTest::blockEditsWriteTheirByteAndAnnounce_data()
+{
+    QTest::addColumn<unionCH>("channel");
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("block");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("position");   // a slider's; -1: a tap
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("announced");
+
+    QTest::newRow("FX1 band-pass box") << kFx1 << "" << 0 << "checkBox_WAH_BPF" << -1 << "19.373=01" << "105@4.0=104";
+    QTest::newRow("the box already checked again")
+        << kFx1 << "19.373=01" << 0 << "checkBox_WAH_BPF" << -1 << "19.373=01" << "105@4.0=104";
+    QTest::newRow("FX1 Tube3") << kFx1 << "" << 1 << "checkBox_DIS_Tube3" << -1 << "19.380=04" << "105@4.0=206";
+    QTest::newRow("FX1 modulation off")
+        << kFx1 << "19.401=7f" << 4 << "widget_SW_Fx_MOD" << -1 << "19.401=00" << "106@4.0=4";
+    QTest::newRow("FX2 reverb on") << kFx2 << "" << 3 << "widget_SW_Fx_REV" << -1 << "20.389=7f" << "106@4.1=3";
+    QTest::newRow("FX2 pitch tone") << kFx2 << "" << 2 << "horizontalSlider_PIT_Tone" << 70 << "20.384=46"
+                                    << "105@4.1=301";
+    QTest::newRow("FX1 distortion post gain")
+        << kFx1 << "" << 1 << "horizontalSlider_DIS_PostGain" << 99 << "19.379=63" << "105@4.0=205";
+    QTest::newRow("FX1 feedback, the last delay parameter")
+        << kFx1 << "mode.3=08" << 3 << "horizontalSlider_REV_Feedback" << 127 << "19.400=7f" << "105@4.0=411";
+    QTest::newRow("FX2 tremolo shape") << kFx2 << "" << 4 << "horizontalSlider_MOD_TremShape" << 5 << "20.409=05"
+                                       << "105@4.1=508";
+}
+
+void FxPageTest::blockEditsWriteTheirByteAndAnnounce()
+{
+    QFETCH(unionCH, channel);
+    QFETCH(QString, before);
+    QFETCH(int, block);
+    QFETCH(QString, control);
+    QFETCH(int, position);
+    QFETCH(QString, after);
+    QFETCH(QString, announced);
+
+    ImageNotation::set(before);
+    showBlock(channel, block);
+    const StrEFF& eff = comCon::record(comCon::checkedChannelIndex(channel)).eff;
+    const auto area = [&eff] { return QByteArray(reinterpret_cast<const char*>(&eff), sizeof eff); };
+    const QByteArray was = area();
+    page::FakeEcho echo(page(), page::FakeEcho::Delivery::Held);
+    if (position < 0 && control.startsWith(QLatin1String("checkBox"))) {
+        // A box takes a tap on its mark or caption only.
+        part<QAbstractButton>(control)->click();
+    } else if (position < 0) {
+        touch::tap(part<QWidget>(control));
+    } else {
+        auto* slider = part<CS_Slider>(control);
+        slider->setValue(position);
+        emit slider->sliderMoved(position);
+    }
+    QCOMPARE(ImageNotation::mismatches(after), QString());
+    QCOMPARE(describe(echo.sent), QStringList{announced});
+    // No other byte of the effect area moved.
+    const QByteArray now = area();
+    int changed = 0;
+    for (int i = 0; i < now.size(); ++i)
+        changed += now.at(i) != was.at(i);
+    QVERIFY(changed <= 1);
+}
+
+void FxPageTest::aParameterShowsItsValueOnlyOnTheEcho()
+{
+    showBlock(kFx1, 0);
+    auto* label = part<QLabel>(QStringLiteral("label_Fx_WAH_V_Auto"));
+    QCOMPARE(label->text(), QStringLiteral("0.00 %"));
+    page::FakeEcho echo(page(), page::FakeEcho::Delivery::Held);
+    auto* slider = part<CS_Slider>(QStringLiteral("horizontalSlider_WAH_Auto"));
+    slider->setValue(64);
+    emit slider->sliderMoved(64);
+    QCOMPARE(describe(echo.sent), QStringList{"105@4.0=102"});
+    QCOMPARE(label->text(), QStringLiteral("0.00 %"));
+    // A second move while the first is pending is stored, not announced.
+    slider->setValue(127);
+    emit slider->sliderMoved(127);
+    QCOMPARE(echo.sent.size(), 1);
+    QCOMPARE(ImageNotation::mismatches("19.371=7f"), QString());
+    echo.deliver();
+    QCOMPARE(label->text(), QStringLiteral("100.00 %"));
+}
+
+void FxPageTest::aSliderPressTakesTheEncoderUntilTheBlockChanges()
+{
+    select(kFx1, Effects);
+    // The sub-page opens on the reverb block.
+    QCOMPARE(part<QStackedWidget>(QStringLiteral("stackedWidget_Fx"))->currentWidget()->objectName(),
+             QStringLiteral("page_REV"));
+    QCOMPARE(part<QToolButton>(QStringLiteral("toolButton_REV"))->styleSheet(), QLatin1String(comCon::StyleOn));
+    auto* preHp = part<CS_Slider>(QStringLiteral("horizontalSlider_REV_PreHP"));
+    emit preHp->sliderPressed();
+    QCOMPARE(page()->selectedParam(), 402);
+    QCOMPARE(comCon::clickTarget().ClickType, 13);
+    QCOMPARE(comCon::clickTarget().ClickControl, 2);
+    QCOMPARE(preHp->styleSheet(), QLatin1String(FxWindows::ParamSliderFocus));
+
+    // A redraw of the block keeps it.
+    page()->onHandleUI(message(CTL_FX_PARAM, kFx1, 402));
+    QCOMPARE(page()->selectedParam(), 402);
+
+    touch::tap(part<QToolButton>(QStringLiteral("toolButton_MOD")));
+    QCOMPARE(page()->selectedParam(), -1);
+    QCOMPARE(comCon::clickTarget().ClickType, -1);
+    QCOMPARE(preHp->styleSheet(), QLatin1String(FxWindows::ParamSliderPlain));
+    QCOMPARE(part<QToolButton>(QStringLiteral("toolButton_REV"))->styleSheet(), QLatin1String(comCon::StyleOff));
+    QCOMPARE(part<QStackedWidget>(QStringLiteral("stackedWidget_Fx"))->currentWidget()->objectName(),
+             QStringLiteral("page_MOD"));
+
+    emit part<CS_Slider>(QStringLiteral("horizontalSlider_MOD_Level"))->sliderPressed();
+    QCOMPARE(page()->selectedParam(), 501);
+    QCOMPARE(comCon::clickTarget().ClickType, 14);
+    QCOMPARE(comCon::clickTarget().ClickControl, 1);
+    // Opening the sub-page again clears it.
+    select(kFx1, Effects);
+    QCOMPARE(page()->selectedParam(), -1);
+}
+
+void FxPageTest::aModePickGoesThroughTheWindowAndItsEchoEnables_data()
+{
+    QTest::addColumn<unionCH>("channel");
+    QTest::addColumn<int>("block");
+    QTest::addColumn<int>("row");
+    QTest::addColumn<QString>("modeBefore");
+    QTest::addColumn<QString>("modeByte");
+    QTest::addColumn<QString>("set");   // the first bytes of the mode's built-in set
+    QTest::addColumn<QList<int>>("enabled");
+
+    // The reverb list is longer than the screen: it opens on the mode
+    // chosen before, with the one picked in sight.
+    QTest::newRow("FX2 Ping-Pong Delay") << kFx2 << 3 << 6 << "mode.8=07" << "mode.8=06" << "20.390=3d 20.398=58 20.399=1e"
+                                         << QList<int>{8, 9, 10, 11};
+    QTest::newRow("FX1 Phaser") << kFx1 << 4 << 3 << "" << "mode.4=03" << "19.402=7f 19.407=6f" << QList<int>{3, 6, 7};
+    QTest::newRow("FX2 Vibrato") << kFx2 << 4 << 7 << "" << "mode.9=07" << "20.402=47 20.408=27" << QList<int>{6, 7};
+}
+
+void FxPageTest::aModePickGoesThroughTheWindowAndItsEchoEnables()
+{
+    QFETCH(unionCH, channel);
+    QFETCH(int, block);
+    QFETCH(int, row);
+    QFETCH(QString, modeBefore);
+    QFETCH(QString, modeByte);
+    QFETCH(QString, set);
+    QFETCH(QList<int>, enabled);
+
+    ImageNotation::set(modeBefore);
+    showBlock(channel, block);
+    page::FakeEcho pageEcho(page(), page::FakeEcho::Delivery::Held);
+    WindowEcho windowEcho(m_session->get());
+    QSignalSpy picks(page(), &FxWindows::sigLoadFxMode);
+    const QString list = block == 3 ? QStringLiteral("toolButton_Fx_Rev_Mode") : QStringLiteral("toolButton_Fx_Mod_Mode");
+    QVERIFY(pickMode(list, row));
+    QCOMPARE(picks.at(0).at(1).value<TypeNumCH>(), channel);
+    QCOMPARE(picks.at(0).at(2).toInt(), block);
+    QCOMPARE(ImageNotation::mismatches(modeByte + QLatin1Char(' ') + set), QString());
+    // The page announces nothing itself; the window announces the mode.
+    QVERIFY(pageEcho.sent.isEmpty());
+    QCOMPARE(describe(windowEcho.sent), QStringList{QStringLiteral("104@%1=%2").arg(describe(channel)).arg(block)});
+
+    const QString prefix = block == 3 ? QStringLiteral("horizontalSlider_REV_") : QStringLiteral("horizontalSlider_MOD_");
+    // The block's sliders in parameter order.
+    const QStringList ordered = block == 3 ? QStringList{"LevelRev", "PreHP", "PreDelay", "TimeRev", "HDamp", "Tone",
+                                                         "ToneFreq", "LevelDel", "PreLP", "TimeDel", "Feedback"}
+                                           : QStringList{"Level", "DelTime", "Feedback", "PreHP", "HDamp", "Rate",
+                                                         "Depth", "TremShape"};
+    for (int n = 1; n <= ordered.size(); ++n)
+        QVERIFY2(part<CS_Slider>(prefix + ordered.at(n - 1))->isEnabled() == enabled.contains(n), qPrintable(ordered.at(n - 1)));
+}
+
+void FxPageTest::smallHallShowsItsBuiltInSet()
+{
+    // FX1 in Spring 65 with its reverb on and a modulation parameter moved.
+    ImageNotation::set("mode.3=05 19.389=7f 19.402=11");
+    showBlock(kFx1, 3);
+    WindowEcho windowEcho(m_session->get());
+    QVERIFY(pickMode(QStringLiteral("toolButton_Fx_Rev_Mode"), 0));
+    QCOMPARE(ImageNotation::mismatches("19.389=7f 19.390=40 19.391=00 19.392=3c 19.393=41 19.394=40 19.395=64 "
+                                       "19.396=40 19.397=40 19.398=00 19.399=40 19.400=00 19.402=11"),
+             QString());
+    const QList<QPair<const char*, const char*>> shownTexts{
+        {"label_Fx_REV_V_LevelRev", "50.00 %"}, {"label_Fx_REV_V_PreHP", "0.00 Hz"}, {"label_Fx_REV_V_PreDelay", "60 ms"},
+        {"label_Fx_REV_V_TimeRev", "102 %"},    {"label_Fx_REV_V_HDamp", "50.00 %"}, {"label_Fx_REV_V_Tone", "3.40 dB"},
+        {"label_Fx_REV_V_ToneFreq", "64"}};
+    for (const auto& shownText : shownTexts)
+        QCOMPARE(part<QLabel>(QLatin1String(shownText.first))->text(), QString::fromUtf8(shownText.second));
+    QVERIFY(part<CS_Slider>(QStringLiteral("horizontalSlider_REV_ToneFreq"))->isEnabled());
+    QVERIFY(!part<CS_Slider>(QStringLiteral("horizontalSlider_REV_LevelDel"))->isEnabled());
+    QCOMPARE(part<ZMComboBox>(QStringLiteral("toolButton_Fx_Rev_Mode"))->text(), QStringLiteral("Small Hall"));
+}
+
+void FxPageTest::wholeEngineEchoesRedrawEveryBlock_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<MessageCtl>("echo");
+    QTest::addColumn<QString>("libraryText");
+
+    QTest::newRow("library entry 23") << 0 << message(CTL_FX_USER_MODE, kFx2, 23) << "User-3";
+    QTest::newRow("library entry 23 in traditional Chinese") << 2 << message(CTL_FX_USER_MODE, kFx2, 23) << "用戶-3";
+    QTest::newRow("the whole effect data") << 0 << message(CTL_FX_DATA, kFx2, 0) << "User-5";
+}
+
+void FxPageTest::wholeEngineEchoesRedrawEveryBlock()
+{
+    QFETCH(int, language);
+    QFETCH(MessageCtl, echo);
+    QFETCH(QString, libraryText);
+
+    comCon::SysData.language = language;
+    showBlock(kFx2, 0);
+    // What a load wrote: every block on, a parameter of each, the modes.
+    ImageNotation::set("20.368=19 20.369=7f 20.370=21 20.373=01 20.374=7f 20.380=06 20.383=7f 20.388=22 "
+                       "20.389=7f 20.397=23 20.401=7f 20.409=24 mode.8=0b mode.9=05");
+    page()->onHandleUI(echo);
+    QCOMPARE(part<QToolButton>(QStringLiteral("toolButton_Fx_User"))->text(), libraryText);
+    QCOMPARE(strip()->findChild<QLabel*>(QStringLiteral("label_FXMode"))->text(), libraryText);
+    for (const char* name : {"widget_SW_Fx_WAH", "widget_SW_Fx_DIS", "widget_SW_Fx_PIT", "widget_SW_Fx_REV",
+                             "widget_SW_Fx_MOD"})
+        QVERIFY2(part<SwitchButton>(QLatin1String(name))->isChecked(), name);
+    const QList<QPair<const char*, int>> sliders{{"horizontalSlider_WAH_Filter", 0x21}, {"horizontalSlider_PIT_Dry", 0x22},
+                                                 {"horizontalSlider_REV_LevelDel", 0x23},
+                                                 {"horizontalSlider_MOD_TremShape", 0x24}};
+    for (const auto& slider : sliders)
+        QCOMPARE(part<CS_Slider>(QLatin1String(slider.first))->value(), slider.second);
+    QVERIFY(part<QAbstractButton>(QStringLiteral("checkBox_WAH_BPF"))->isChecked());
+    QVERIFY(part<QAbstractButton>(QStringLiteral("checkBox_DIS_Parabolic2"))->isChecked());
+    // Short Delay uses the delay parameters only, Tremolo its last three.
+    QVERIFY(!part<CS_Slider>(QStringLiteral("horizontalSlider_REV_LevelRev"))->isEnabled());
+    QVERIFY(part<CS_Slider>(QStringLiteral("horizontalSlider_MOD_TremShape"))->isEnabled());
+    QVERIFY(!part<CS_Slider>(QStringLiteral("horizontalSlider_MOD_Level"))->isEnabled());
+}
+
+
+// --- the library -------------------------------------------------------------------------------
+
+void FxPageTest::theLibraryLoadsAnEntryOfTheReturnShown_data()
+{
+    QTest::addColumn<unionCH>("channel");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("libraryText");
+
+    QTest::newRow("entry 23 of FX2") << kFx2 << "toolButton_User3" << "/Data/Fx/Fx2-User-3.txt" << kPreset << "Done!"
+                                     << "20.368=17 20.369=7f mode.8=03" << "User-3";
+    QTest::newRow("entry 3 of FX2, the presets both share")
+        << kFx2 << "toolButton_Pre3" << "/Data/Fx/Fx1-Preset-3.txt" << kPreset << "Done!"
+        << "20.368=03 20.369=7f mode.8=03" << comCon::FxUserModeName(3);
+    QTest::newRow("a file one digit short") << kFx1 << "toolButton_User2" << "/Data/Fx/Fx1-User-2.txt"
+                                            << kPreset.left(149) << "Load error!" << "19.368=00 19.369=00 mode.3=00"
+                                            << "";
+}
+
+void FxPageTest::theLibraryLoadsAnEntryOfTheReturnShown()
+{
+    QFETCH(unionCH, channel);
+    QFETCH(QString, entry);
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QString, notice);
+    QFETCH(QString, after);
+    QFETCH(QString, libraryText);
+
+    QVERIFY(m_env.writeFile(file, content));
+    select(channel, Effects);
+    WindowEcho windowEcho(m_session->get());
+    FxUserModeDialog* dialog = openLibrary();
+    QVERIFY(dialog);
+    QVERIFY(!comCon::INITEND);
+    QCOMPARE(dialog->highlighted(), 0);
+    touch::tap(dialog->findChild<QToolButton*>(entry));
+    touch::tap(dialog->findChild<QToolButton*>(QStringLiteral("toolButton_LOAD")));
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(comCon::INITEND);
+    QCOMPARE(window::shownNotice().text, notice);
+    QCOMPARE(ImageNotation::mismatches(after), QString());
+    QCOMPARE(part<QToolButton>(QStringLiteral("toolButton_Fx_User"))->text(), libraryText);
+    QVERIFY(QFile::remove(m_env.path(file)));
+}
+
+void FxPageTest::theLibrarySavesOnlyIntoUserEntries()
+{
+    ImageNotation::set("20.368=07 20.369=7f");
+    select(kFx2, Effects);
+    QSignalSpy saves(page(), &FxWindows::sigSaveFxUserMode);
+    FxUserModeDialog* dialog = openLibrary();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->highlighted(), 7);
+    auto* save = dialog->findChild<QToolButton*>(QStringLiteral("toolButton_SAVE"));
+    touch::tap(save);
+    QCOMPARE(page::takePrompt(), QStringLiteral("The preset mode prohibits saving !"));
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!comCon::INITEND);
+    QCOMPARE(saves.count(), 0);
+
+    auto* user5 = dialog->findChild<QToolButton*>(QStringLiteral("toolButton_User5"));
+    auto* pre7 = dialog->findChild<QToolButton*>(QStringLiteral("toolButton_Pre7"));
+    QCOMPARE(pre7->styleSheet(), QLatin1String(comCon::StyleOn));
+    touch::tap(user5);
+    QCOMPARE(pre7->styleSheet(), QLatin1String(comCon::StyleOff));
+    touch::tap(save);
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(comCon::INITEND);
+    QCOMPARE(saves.count(), 1);
+    QCOMPARE(saves.at(0).at(1).value<TypeNumCH>(), kFx2);
+    QCOMPARE(saves.at(0).at(2).toInt(), 25);
+    QCOMPARE(window::shownNotice().text, QStringLiteral("Done!"));
+    QCOMPARE(m_env.readFile("/Data/Fx/Fx2-User-5.txt").size(), 150);
+    QCOMPARE(ImageNotation::mismatches("20.368=07"), QString());
+    page::takePrompt();
+
+    // The next opening highlights the entry last loaded again.
+    dialog = openLibrary();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->highlighted(), 7);
+    QCOMPARE(user5->styleSheet(), QLatin1String(comCon::StyleOff));
+    touch::tap(dialog, QPoint(20, 20));
+    QVERIFY(QFile::remove(m_env.path("/Data/Fx/Fx2-User-5.txt")));
+}
+
+void FxPageTest::aTapOnTheVeilClosesTheLibraryAndADragDoesNot()
+{
+    select(kFx1, Effects);
+    QSignalSpy loads(page(), &FxWindows::sigLoadFxUserMode);
+    FxUserModeDialog* dialog = openLibrary();
+    QVERIFY(dialog);
+    // The frame is centred; its margin is the veil.
+    const QPoint margin(40, 40);
+    touch::drag(dialog, margin, margin + QPoint(60, 0));
+    QVERIFY(dialog->isVisible());
+    touch::tap(dialog->findChild<QLabel*>(QStringLiteral("label_title")));
+    QVERIFY(dialog->isVisible());
+    QVERIFY(!comCon::INITEND);
+    touch::tap(dialog, margin);
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(comCon::INITEND);
+    QCOMPARE(loads.count(), 0);
+}
+
 // --- echoes ------------------------------------------------------------------------------------
 
 void FxPageTest::echoesRedrawTheReturnShown_data()
@@ -495,6 +1167,12 @@ void FxPageTest::echoesNamingNothingShownChangeNothing_data()
     QTest::newRow("foot switch mode 0") << int(Setup) << "" << message(CTL_FOOT_SW, kFx1, -1);
     QTest::newRow("EQ band 5") << int(Eq) << "19.151=00 19.182=03" << message(CTL_EQ, kFx1, 5);
     QTest::newRow("shelf of band 2") << int(Eq) << "19.334=01" << message(CTL_EQ_SHELF, kFx1, 2);
+    QTest::newRow("an effect send list with a stray input")
+        << int(Sends) << "4.31=be" << message(CTL_TO_FX_VOL, kFx1, 0, unionCH(), {unionCH(CHANNEL_INPUT, 255)});
+    QTest::newRow("effect data 99") << int(Effects) << "19.390=7f 19.389=7f" << message(CTL_FX_DATA, kFx1, 99);
+    QTest::newRow("an effect mode through the second channel")
+        << int(Effects) << "19.390=7f mode.3=06" << message(CTL_FX_MODE, unionCH(CHANNEL_INPUT, 0), 3, kFx1);
+    QTest::newRow("an effect parameter of FX2") << int(Effects) << "20.390=7f" << message(CTL_FX_PARAM, kFx2, 401);
     QTest::newRow("a second channel beyond its type")
         << int(Setup) << "19.1=7f" << message(CTL_MUTE, kFx1, -1, unionCH(CHANNEL_AUX, 40));
 }
@@ -629,30 +1307,67 @@ void FxPageTest::everySubPageInTheThreeLanguages_data()
 {
     QTest::addColumn<unionCH>("channel");
     QTest::addColumn<int>("code");
+    QTest::addColumn<int>("block");   // the effect block shown, -1 for another sub-page
+    QTest::addColumn<int>("faderMode");   // 1 opens the sources/sends sub-page on the sources
+    QTest::addColumn<bool>("expanded");   // with the expansion units' tabs
 
     const QList<QPair<const char*, unionCH>> channels{{"FX1", kFx1}, {"FX2", kFx2}};
-    const QList<QPair<const char*, int>> codes{
-        {"setup", Setup}, {"eq", Eq}, {"comp", Comp}, {"sends", Sends}, {"effects", Effects}};
+    const QList<QPair<const char*, int>> codes{{"setup", Setup}, {"eq", Eq}, {"comp", Comp}, {"sends", Sends}};
     for (const auto& channel : channels) {
         for (const auto& code : codes)
-            QTest::addRow("%s_%s", channel.first, code.first) << channel.second << code.second;
+            QTest::addRow("%s_%s", channel.first, code.first) << channel.second << code.second << -1 << 0 << false;
     }
+    // Every block once, on FX2: a delay mode, a modulation mode with few
+    // parameters and every block on.
+    const char* const blocks[] = {"wah", "distortion", "pitch", "reverb", "modulation"};
+    for (int block = 0; block < 5; ++block)
+        QTest::addRow("FX2_effects_%s", blocks[block]) << kFx2 << int(Effects) << block << 0 << false;
+    QTest::addRow("FX1_sends_expanded") << kFx1 << int(Sends) << -1 << 0 << true;
+    QTest::addRow("FX1_sources_expanded") << kFx1 << int(Sends) << -1 << 1 << true;
 }
 
 void FxPageTest::everySubPageInTheThreeLanguages()
 {
     QFETCH(unionCH, channel);
     QFETCH(int, code);
+    QFETCH(int, block);
+    QFETCH(int, faderMode);
+    QFETCH(bool, expanded);
 
-    // A return in use: a library entry loaded, muted, a colour.
+    // A return in use: a library entry loaded, muted, a colour, its effect
+    // blocks on with some parameters moved.
     const int index = comCon::checkedChannelIndex(channel);
-    ImageNotation::set(QStringLiteral("%1.368=07 %1.1=7f %1.23=7f").arg(index));
+    ImageNotation::set(QStringLiteral("%1.368=07 %1.1=7f %1.23=7f %1.369=7f %1.371=50 %1.374=7f %1.376=30 %1.380=02 "
+                                      "%1.383=7f %1.384=46 %1.389=7f %1.397=40 %1.399=20 %1.401=7f %1.407=60 mode.8=07 "
+                                      "mode.9=02")
+                           .arg(index));
+    ImageNotation::set(QStringLiteral("%1.47=be %1.49=fa %1.59=7f %1.71=a0 %1.98=be %1.106=7f 0.31=be 2.31=80 2.32=80 "
+                                      "34.31=be")
+                           .arg(index));
     comCon::setChannelColour(index, 2);
-    select(channel, code);
+    comCon::global().faderMode = faderMode;
+    if (expanded)
+        page()->showExpand();
+    if (block >= 0)
+        showBlock(channel, block);
+    else
+        select(channel, code);
     const QString name = QStringLiteral("fxpage_%1").arg(QString::fromLatin1(QTest::currentDataTag()));
-    QVERIFY(gallery::shootInLanguages(page(), name, [this, channel] {
+    const bool shot = gallery::shootInLanguages(page(), name, [this, channel] {
         page()->onHandleUI(message(CTL_LANGUAGE, channel, -1));
-    }));
+    });
+    page()->hideExpand();
+    QVERIFY(shot);
+}
+
+void FxPageTest::theLibraryInTheThreeLanguages()
+{
+    ImageNotation::set("19.368=18");
+    select(kFx1, Effects);
+    FxUserModeDialog* dialog = openLibrary();
+    QVERIFY(dialog);
+    QVERIFY(gallery::shootInLanguages(dialog, QStringLiteral("fxpage_library"), [dialog] { dialog->setText(); }));
+    touch::tap(dialog, QPoint(20, 20));
 }
 
 QTEST_MAIN(FxPageTest)
