@@ -269,6 +269,7 @@ private slots:
     void userKeyStoredOnTheSystemPage();
     void gridCrossPointTappedOnTheSystemPage();
     void compressorSwitchedOnTheEffectsPage();
+    void effectParameterDraggedOnTheEffectsPage();
     void faderMovedOnThePanel();
     void faderMovedByAPcApp();
     void panelKeysAndEncoderActAsTheOperatorsHands();
@@ -732,6 +733,75 @@ void EndToEndTest::compressorSwitchedOnTheEffectsPage()
     tablet->request(bytes({0x00, 0x05, 0x01, CHANNEL_FX, 0x00, back}));
     QTRY_COMPARE_WITH_TIMEOUT(comCon::record(fx1Index).comp.sw, back, kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(compSwitch->isChecked(), back != 0, kWaitMs);
+}
+
+void EndToEndTest::effectParameterDraggedOnTheEffectsPage()
+{
+    settle();
+    const unionCH fx1(CHANNEL_FX, 0);
+    const int fx1Index = MsgDataToChData(fx1);
+    // The effect sub-page, which opens on the reverb block.
+    window()->sendSignal(CTL_SELECT_CH, fx1.type, fx1.num, FxWindows::EffectsPage);
+    FxWindows* page = window()->fxWindows();
+    QTRY_COMPARE_WITH_TIMEOUT(window()->visiblePage(), static_cast<QWidget*>(page), kWaitMs);
+    const auto home = qScopeGuard([this] {
+        window()->sendSignal(CTL_SELECT_CH, CHANNEL_INPUT, 0, -1);
+        QTRY_COMPARE_WITH_TIMEOUT(window()->visiblePage(), static_cast<QWidget*>(window()->inputWindows()), kWaitMs);
+        goHome();
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(page->shownSubPage()->objectName(), QStringLiteral("page_FX"), kWaitMs);
+    StrEFF& eff = comCon::record(fx1Index).eff;
+    // The processor hears of a parameter only while its block is on.
+    auto* reverbOn = page->findChild<SwitchButton*>(QStringLiteral("widget_SW_Fx_REV"));
+    QVERIFY(reverbOn);
+    if (!eff.rev[0]) {
+        touch::tap(reverbOn);
+        QTRY_COMPARE_WITH_TIMEOUT(int(eff.rev[0]), 0x7F, kWaitMs);
+    }
+    // A small mode keeps the sliders used: PreHP is parameter 2 of every
+    // reverb mode.
+    auto* preHp = page->findChild<CS_Slider*>(QStringLiteral("horizontalSlider_REV_PreHP"));
+    auto* label = page->findChild<QLabel*>(QStringLiteral("label_Fx_REV_V_PreHP"));
+    QVERIFY(preHp && label);
+    preHp->setEnabled(true);
+    QTRY_VERIFY_WITH_TIMEOUT(preHp->isVisible(), kWaitMs);
+
+    // A drag of the handle to the right (the first move after a press is
+    // swallowed).
+    if (preHp->value() > 60) {
+        eff.rev[2] = 10;
+        page->Init_FxSet(fx1Index, 3);
+    }
+    const QPoint grab = handleCentre(preHp);
+    const int before = preHp->value();
+    const int effectsBefore = boards.effects->frameCount();
+    const int tabletBefore = tablet->payloadCount();
+    const int deskBefore = desk->payloadCount();
+    touch::press(preHp, grab);
+    touch::drag(preHp, grab, grab + QPoint(60, 0), 20);
+    touch::release(preHp, grab + QPoint(60, 0));
+    const quint8 value = quint8(preHp->value());
+    QVERIFY(value > before);
+    QCOMPARE(eff.rev[2], value);
+
+    // The processor: one parameter of FX1's unit; every app: the effect
+    // record 01 BF, block 3 + 3, FX1, the reverb block.
+    const QByteArray frame = comCon::FxToData(1, comCon::FxParamKind(3, 2), fx1Index, false);
+    QVERIFY(!frame.isEmpty());
+    QVERIFY(boards.effects->waitForFrames(effectsBefore + 1, kWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(framesSince(boards.effects, effectsBefore).contains(frame), kWaitMs);
+    const QByteArray block(reinterpret_cast<const char*>(eff.rev), sizeof eff.rev);
+    const QByteArray record = bytes({0x01, 0xBF, 0x06, CHANNEL_FX, 0x00}) + block;
+    QVERIFY(tablet->waitForPayload(record, tabletBefore));
+    QVERIFY(desk->waitForPayload(record, deskBefore));
+    QTRY_COMPARE_WITH_TIMEOUT(label->text(), comCon::PreHP_QString(value), kWaitMs);
+
+    // The tablet sends the block with another PreHP; slider and label follow.
+    QByteArray asked = block;
+    asked[2] = char(value == 30 ? 31 : 30);
+    tablet->request(bytes({0x00, 0xBF, 0x06, CHANNEL_FX, 0x00}) + asked);
+    QTRY_COMPARE_WITH_TIMEOUT(preHp->value(), int(quint8(asked.at(2))), kWaitMs);
+    QCOMPARE(label->text(), comCon::PreHP_QString(quint8(asked.at(2))));
 }
 
 void EndToEndTest::faderMovedOnThePanel()

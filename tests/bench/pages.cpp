@@ -33,6 +33,8 @@
 #include "core/comcon_image_access.h"
 #include "core/comcon_tables.h"
 #include "core/comcon_state.h"
+#include "core/comcon_surface_state.h"
+#include "effects/fxusermodedialog.h"
 #include "effects/fxwindows.h"
 
 #include <QAbstractButton>
@@ -59,7 +61,10 @@ constexpr double kFrameMs = 1000.0 / 60.0;
 // `entry` when the sub-page has one. `page` is its name in the main window's
 // page table, checked once it is in front. With `from` set the page is
 // already in front on the same sub-page for that channel, and the selection
-// moves it to `channel` (a step of the Left and Right buttons).
+// moves it to `channel` (a step of the Left and Right buttons). With `echo`
+// set the page is already in front on the sub-page for `channel`, and the
+// echo of that kind with `echoValue` for `channel` redraws it (the end of a
+// load from outside).
 struct Row {
     const char* name;
     const char* page;
@@ -68,6 +73,8 @@ struct Row {
     int title;
     const char* entry = nullptr;
     unionCH from = {};
+    int echo = 0;
+    int echoValue = 0;
 };
 
 const Row kRows[] = {
@@ -79,6 +86,9 @@ const Row kRows[] = {
     {"input/sends",      "Input",  {1, 4},     ChannelPageFrame::SendsPage,     -1},
     {"fx1/effects",      "Fx",     {4, 0},     FxWindows::EffectsPage,          -1},
     {"fx1_to_fx2/effects", "Fx",   {4, 1},     FxWindows::EffectsPage,          -1,                      nullptr, {4, 0}},
+    {"fx1/library_load", "Fx",     {4, 0},     FxWindows::EffectsPage,          -1,                      nullptr, {}, CTL_FX_USER_MODE, 21},
+    {"fx1/sends",        "Fx",     {4, 0},     ChannelPageFrame::SendsPage,     -1},
+    {"fx1/library",      "Fx",     {4, 0},     FxWindows::EffectsPage,          -1,                      "toolButton_Fx_User"},
     {"meter_bridge",     "Level",  {},         0,                               MainWindow::TitleLevel},
     {"dca/2",            "Dca",    {11, 1},    0,                               -1},
     {"matrix/3",         "Matrix", {6, 2},     0,                               -1},
@@ -124,7 +134,13 @@ struct ShownWindow : bench::ShownMainWindow {
     // starts on its page showing that channel instead.
     void leave(const Row& row)
     {
-        if (!row.from.isNone()) {
+        // A dialog a row opened closes, as a tap beside it would.
+        for (FxUserModeDialog* dialog : window.findChildren<FxUserModeDialog*>())
+            dialog->hide();
+        comCon::INITEND = true;
+        if (row.echo) {
+            echo(CTL_SELECT_CH, row.channel, row.subPage);
+        } else if (!row.from.isNone()) {
             echo(CTL_SELECT_CH, row.from, row.subPage);
         } else if (row.title >= 0) {
             window.ctlPageSwitch(MainWindow::TitleHome);
@@ -141,7 +157,9 @@ struct ShownWindow : bench::ShownMainWindow {
     // False when the row's entry button is not on the page.
     bool open(const Row& row)
     {
-        if (row.title >= 0)
+        if (row.echo)
+            echo(row.echo, row.channel, row.echoValue);
+        else if (row.title >= 0)
             window.ctlPageSwitch(row.title);
         else
             echo(CTL_SELECT_CH, row.channel, row.subPage);
