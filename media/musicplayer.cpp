@@ -10,7 +10,7 @@
 #include "core/platform.h"
 #include "mediaengine/media_log.h"
 #include "mediaengine/soundcardctl.h"
-#include "widgets/listdelegate.h"
+#include "media/usbbrowser.h"
 #include "widgets/pagecaptions.h"
 #include "widgets/pageedits.h"
 #include "widgets/promptbox.h"
@@ -69,25 +69,20 @@ MusicPlayer::MusicPlayer(QWidget* parent)
       ui(new Ui::MusicPlayer),
       jumpTimer(new QTimer(this)),
       tipTimer(new QTimer(this)),
-      model(new QStandardItemModel(this)),
       random([] { return std::rand(); }),
       clock([] { return QDateTime::currentDateTime(); }),
       sliderHighlight(PageStyle::SendFaderPlain, PageStyle::SendFaderFocus)
 {
     ui->setupUi(this);
     ui->widget_time->installEventFilter(this);
-    ui->widget_Path_Info->installEventFilter(this);
 
-    auto* delegate = new ListDelegate(this);
-    ui->listView->setContextMenuPolicy(Qt::CustomContextMenu);
-    ui->listView->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    ui->listView->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    ui->listView->setModel(model);
-    ui->listView->setItemDelegate(delegate);
-    ui->listView->verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical {background:rgb(52, 53, 47);width: 50px;}QScrollBar::sub-page:vertical,"
-                       "QScrollBar::add-page:vertical{background-color:rgb(45,45,45);}"));
-    connect(delegate, &ListDelegate::sigRightclicked, this, &MusicPlayer::onDeleteIndex);
+    browser = new UsbBrowser(ui->listView, ui->label_CurrentPath, ui->widget_Path_Info,
+                             {QStringLiteral("*.mp3"), QStringLiteral("*.wav"), QStringLiteral("*.ape"),
+                              QStringLiteral("*.flac"), QStringLiteral("*.dff")},
+                             QStringLiteral(":/new/prefix1/image/IMP3.png"), this);
+    model = browser->model();
+    connect(browser, &UsbBrowser::deleteRequested, this, &MusicPlayer::onDeleteIndex);
+    connect(browser, &UsbBrowser::upRequested, this, &MusicPlayer::JumpPreDir);
 
     soundCard = std::make_unique<SoundCardCtl>();
     connect(soundCard.get(), &SoundCardCtl::sigMessageData, this, &MusicPlayer::Read_Data);
@@ -126,9 +121,14 @@ void MusicPlayer::setClock(Clock source)
     clock = source ? std::move(source) : Clock([] { return QDateTime::currentDateTime(); });
 }
 
-QString MusicPlayer::udiskRoot() const
+QString MusicPlayer::shownPath() const
 {
-    return Platform::path(QStringLiteral("/udisk"));
+    return browser->currentPath();
+}
+
+QStringList MusicPlayer::mounts() const
+{
+    return browser->mounts();
 }
 
 bool MusicPlayer::isRecording() const
@@ -269,7 +269,7 @@ void MusicPlayer::HideLoad()
 
 void MusicPlayer::on_toolButton_play_clicked()
 {
-    if (loading || mountList.isEmpty() || currentPath.isEmpty() || isRecording())
+    if (loading || browser->mounts().isEmpty() || browser->currentPath().isEmpty() || isRecording())
         return;
     if (comCon::Mp3Data.playState == kStopped) {
         const QModelIndex current = ui->listView->currentIndex();
@@ -366,9 +366,7 @@ void MusicPlayer::clear()
     PlayHash.clear();
     RandomList.clear();
     HideLoad();
-    model->clear();
-    currentPath.clear();
-    ui->label_CurrentPath->setText(currentPath);
+    browser->clear();
 }
 
 // Status lines of the engine.

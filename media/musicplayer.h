@@ -14,7 +14,8 @@
 // Sources by concern: musicplayer.cpp (construction, texts, transport, status
 // lines, messages), musicplayer_routing.cpp (routing, volumes, picker),
 // musicplayer_browser.cpp (file browser, play list), musicplayer_record.cpp
-// (recording), musicplayer_timebar.cpp (time bar seeking, path bar).
+// (recording), musicplayer_timebar.cpp (time bar seeking). The list and
+// the path bar are a UsbBrowser, shared with the scenes page.
 
 #include "core/comcon_types.h"
 #include "widgets/pagestyles.h"
@@ -42,6 +43,7 @@ class QStandardItemModel;
 class QTimer;
 class QToolButton;
 class SoundCardCtl;
+class UsbBrowser;
 
 namespace Ui {
 class MusicPlayer;
@@ -108,8 +110,8 @@ public:
     // What the page holds, for its tests.
     SoundCardCtl* engine() const { return soundCard.get(); }
     QStandardItemModel* listModel() const { return model; }
-    QString shownPath() const { return currentPath; }
-    QStringList mounts() const { return mountList; }
+    QString shownPath() const;
+    QStringList mounts() const;
     int firstFileRow() const { return dirFirstRow; }
     int fileCount() const { return dirFileCount; }
     int playListCount() const { return playFileCount; }
@@ -207,7 +209,6 @@ private:
     void setRowInfo(int row, const strListFileInfo& info);
     void setRowMark(const QPersistentModelIndex& index, quint8 mark);
     void selectRow(int row);
-    void appendRow(const strListFileInfo& info);
     // Starts row r of the list: startRow, startIndex, then mplayer_play.
     void startListRow(int r);
     // Starts the play-list snapshot's row r (another folder is shown).
@@ -222,6 +223,8 @@ private:
     // its folder follow.
     void forgetDeletedRow(int row, const QString& folder);
     void showTop();
+    // Shows the browser's current folder, or the partitions at the top.
+    void showCurrent();
 
     // Routing.
     void setupRouting();
@@ -241,7 +244,6 @@ private:
     void timeBarMove(int x, QPoint atTouch);
     void timeBarRelease(QPoint atTouch);
 
-    QString udiskRoot() const;
     bool isRecording() const;
     int channelMode() const;
 
@@ -257,9 +259,8 @@ private:
     int jumpBase = 0;
     int jumpOffset = 0;
     int focusSlider = -1;
+    UsbBrowser* browser;
     QStandardItemModel* model;
-    QString currentPath;
-    QStringList mountList;
     QHash<int, strListFileInfo> PlayHash;
     int playFirstRow = 0;
     int playFileCount = 0;
@@ -317,5 +318,4 @@ private:
     int returnPage = 0;
     QList<QToolButton*> playTakenButtons;
     QList<QToolButton*> recordTakenButtons;
-    QObject* pressedPathWidget = nullptr;
 };

@@ -6,6 +6,8 @@
 
 #include "ui_musicplayer.h"
 
+#include "media/usbbrowser.h"
+
 #include "core/comcon_surface_state.h"
 #include "core/comcon_tables.h"
 #include "core/platform.h"
@@ -27,49 +29,18 @@ constexpr int kPaused = 0;
 constexpr int kPlaying = 1;
 constexpr int kStopped = 2;
 
-const char* const kFolderIcon = ":/new/prefix1/image/IDir.png";
-const char* const kFileIcon = ":/new/prefix1/image/IMP3.png";
-
-// Names compared in lower case, character by character.
-bool byLowerName(const QFileInfo& a, const QFileInfo& b)
-{
-    return a.fileName().toLower() < b.fileName().toLower();
-}
-
-// Folders and files of `path`, without hidden entries, sorted by name.
-QFileInfoList entriesOf(const QString& path, const QStringList& patterns)
-{
-    QDir dir(path);
-    dir.setFilter(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot);
-    if (!patterns.isEmpty()) {
-        dir.setNameFilters(patterns);
-    }
-    QFileInfoList entries = dir.entryInfoList();
-    std::stable_sort(entries.begin(), entries.end(), byLowerName);
-    return entries;
-}
-
-strListFileInfo makeRow(quint8 kind, const QString& path, const QString& name)
-{
-    strListFileInfo info;
-    info.kind = kind;
-    info.path = path;
-    info.name = name;
-    info.icons[kind] = QString::fromLatin1(kind == 0 ? kFolderIcon : kFileIcon);
-    return info;
-}
+const MediaText kDeleteQuestion{"Really want to delete <%1> ?", "确实要删除 <%1> ?", "確定要刪除 <%1> ?"};
 
 } // namespace
 
 strListFileInfo MusicPlayer::rowInfo(int row) const
 {
-    return strListFileInfo(model->index(row, 0).data(Qt::UserRole));
+    return browser->row(row);
 }
 
 void MusicPlayer::setRowInfo(int row, const strListFileInfo& info)
 {
-    if (QStandardItem* item = model->item(row))
-        item->setData(QVariant::fromValue(info), Qt::UserRole);
+    browser->setRow(row, info);
 }
 
 void MusicPlayer::setRowMark(const QPersistentModelIndex& index, quint8 mark)
@@ -87,47 +58,27 @@ void MusicPlayer::selectRow(int row)
     ui->listView->setCurrentRow(row);
 }
 
-void MusicPlayer::appendRow(const strListFileInfo& info)
-{
-    strListFileInfo::metaTypeId();
-    auto* item = new QStandardItem;
-    item->setData(QVariant::fromValue(info), Qt::UserRole);
-    model->appendRow(item);
-}
-
 QString MusicPlayer::prePathStringHandle(const QString& path)
 {
-    const int slash = path.lastIndexOf(QLatin1Char('/'));
-    return slash < 0 ? path : path.left(slash);
+    return UsbBrowser::parentOf(path);
 }
 
 void MusicPlayer::listViewDirInit(const QString& path)
 {
-    model->clear();
-    if (!QFileInfo(path).isDir())
+    if (!QFileInfo(path).isDir()) {
+        model->clear();
         return;
-    ui->label_CurrentPath->setText(path);
-
-    // An entry that vanishes while the folder is read is left out.
-    for (const QFileInfo& entry : entriesOf(path, {})) {
-        if (entry.isDir())
-            appendRow(makeRow(0, entry.absoluteFilePath(), entry.fileName()));
     }
-    dirFirstRow = model->rowCount();
-
-    static const QStringList audio{QStringLiteral("*.mp3"), QStringLiteral("*.wav"), QStringLiteral("*.ape"),
-                                   QStringLiteral("*.flac"), QStringLiteral("*.dff")};
+    dirFirstRow = browser->listFolder(path);
     int playingRow = -1;
-    for (const QFileInfo& entry : entriesOf(path, audio)) {
-        if (!entry.isFile())
-            continue;
-        strListFileInfo row = makeRow(1, entry.absoluteFilePath(), entry.fileName());
-        if (!playPath.isEmpty() && row.path == playPath) {
+    if (!playPath.isEmpty()) {
+        playingRow = browser->findFileRow(playPath);
+        if (playingRow >= 0) {
             const int state = comCon::Mp3Data.playState;
+            strListFileInfo row = rowInfo(playingRow);
             row.playMark = state == kPaused ? 2 : state == kPlaying ? 1 : 0;
-            playingRow = model->rowCount();
+            setRowInfo(playingRow, row);
         }
-        appendRow(row);
     }
     dirFileCount = model->rowCount() - dirFirstRow;
     if (playingRow >= 0) {
@@ -138,9 +89,7 @@ void MusicPlayer::listViewDirInit(const QString& path)
 
 void MusicPlayer::initRootListView()
 {
-    model->clear();
-    for (const QString& mount : qAsConst(mountList))
-        appendRow(makeRow(0, mount, mount.split(QLatin1Char('/')).last()));
+    browser->listMounts();
     // The partitions hold no audio file of their own.
     dirFirstRow = 0;
     dirFileCount = 0;
@@ -148,36 +97,31 @@ void MusicPlayer::initRootListView()
 
 void MusicPlayer::showTop()
 {
-    // The top of a disk of one partition is its mount point, as going up
-    // finds it: what is shown is where a recording goes.
-    if (mountList.size() == 1) {
-        currentPath = mountList.first();
-        listViewDirInit(currentPath);
-    } else {
-        currentPath = udiskRoot();
+    browser->setCurrentPath(browser->topFolder());
+    showCurrent();
+}
+
+void MusicPlayer::showCurrent()
+{
+    const QString path = browser->currentPath();
+    if (browser->disksListed())
         initRootListView();
-    }
-    ui->label_CurrentPath->setText(currentPath);
+    else
+        listViewDirInit(path);
+    ui->label_CurrentPath->setText(path);
 }
 
 void MusicPlayer::JumpPreDir()
 {
-    if (isRecording() || mountList.isEmpty())
+    if (isRecording())
         return;
-    const QString root = udiskRoot();
-    const QString parent = prePathStringHandle(currentPath);
-    // Never above the disk's top.
-    if (parent.isEmpty() || parent == QLatin1String("/") || currentPath == root
-        || !(parent == root || parent.startsWith(root + QLatin1Char('/'))))
+    const QString target = browser->upTarget();
+    if (target.isEmpty())
         return;
     LoadMp3();
-    currentPath = parent == root && mountList.size() == 1 ? mountList.first() : parent;
+    browser->setCurrentPath(target);
     initTempPlayList();
-    if (currentPath == root && mountList.size() >= 2)
-        initRootListView();
-    else
-        listViewDirInit(currentPath);
-    ui->label_CurrentPath->setText(currentPath);
+    showCurrent();
     HideLoad();
 }
 
@@ -186,10 +130,7 @@ void MusicPlayer::on_toolButton_Refresh_clicked()
     if (isRecording())
         return;
     LoadMp3();
-    mountList.clear();
-    for (const QString& mount : comCon::findMount(QStringLiteral("/udisk")))
-        mountList << Platform::path(mount);
-    if (!mountList.isEmpty())
+    if (browser->readMounts())
         showTop();
     HideLoad();
 }
@@ -200,10 +141,7 @@ void MusicPlayer::Hotplug(int flag)
         clear();
     } else if (flag == 3) {
         LoadMp3();
-        mountList.clear();
-        for (const QString& mount : comCon::findMount(QStringLiteral("/udisk")))
-            mountList << Platform::path(mount);
-        if (mountList.isEmpty()) {
+        if (!browser->readMounts()) {
             HideLoad();
             return;
         }
@@ -222,10 +160,10 @@ void MusicPlayer::on_toolButton_Location_clicked()
     if (playFolder.isEmpty())
         return;
     LoadMp3();
-    currentPath = playFolder;
+    browser->setCurrentPath(playFolder);
     initTempPlayList();
-    listViewDirInit(currentPath);
-    ui->label_CurrentPath->setText(currentPath);
+    listViewDirInit(playFolder);
+    ui->label_CurrentPath->setText(playFolder);
     HideLoad();
 }
 
@@ -237,9 +175,9 @@ void MusicPlayer::on_listView_doubleClicked(const QModelIndex& index)
     const strListFileInfo info = rowInfo(row);
     if (info.kind == 0) {
         LoadMp3();
-        currentPath = info.path;
+        browser->setCurrentPath(info.path);
         initTempPlayList();
-        listViewDirInit(currentPath);
+        listViewDirInit(info.path);
         HideLoad();
         return;
     }
@@ -298,34 +236,10 @@ void MusicPlayer::deleteMp3(const QModelIndex& index)
                QStringLiteral("當前文件已被占用 !"));
         return;
     }
-    const QPersistentModelIndex target(index);
-    const strListFileInfo info = rowInfo(index.row());
-    if (info.kind != 1)
-        return;
-    const int language = comCon::SysData.language;
-    QString question;
-    if (language == 0)
-        question = QStringLiteral("Really want to delete <%1> ?");
-    else if (language == 1)
-        question = QStringLiteral("确实要删除 <%1> ?");
-    else if (language == 2)
-        question = QStringLiteral("確定要刪除 <%1> ?");
-    if (!question.isEmpty())
-        question = question.arg(info.name);
-    if (!MessageBox::message(comCon::BaseWindows, question, language))
-        return;
-    // The list may have changed while the question was up.
-    if (!target.isValid() || rowInfo(target.row()).path != info.path)
-        return;
-    if (!QFile::remove(info.path)) {
-        qCWarning(lcMedia) << "MusicPlayer: cannot delete" << info.path;
-        notify(QStringLiteral("Delete failed !"), QStringLiteral("删除失败 !"), QStringLiteral("刪除失敗 !"));
-        return;
-    }
-    comCon::syncFileSystems();
-    const int row = target.row();
-    model->removeRow(row);
-    forgetDeletedRow(row, prePathStringHandle(info.path));
+    strListFileInfo removed;
+    const int row = browser->deleteFile(index, kDeleteQuestion, &removed);
+    if (row >= 0)
+        forgetDeletedRow(row, prePathStringHandle(removed.path));
 }
 
 void MusicPlayer::forgetDeletedRow(int row, const QString& folder)
@@ -362,7 +276,7 @@ void MusicPlayer::initTempPlayList()
 {
     if (playFolder.isEmpty())
         return;
-    if (currentPath == playFolder) {
+    if (browser->currentPath() == playFolder) {
         PlayHash.clear();
         return;
     }

@@ -5,6 +5,8 @@
 
 #include "ui_musicplayer.h"
 
+#include "media/usbbrowser.h"
+
 #include "core/comcon_tables.h"
 #include "mediaengine/media_log.h"
 #include "mediaengine/soundcardctl.h"
@@ -31,7 +33,7 @@ constexpr int kShortestSeconds = 3;
 void MusicPlayer::on_toolButton_Record_clicked()
 {
     qCDebug(lcMedia) << "MusicPlayer::on_toolButton_Record_clicked" << loading;
-    if (mountList.isEmpty() || (mountList.size() > 1 && currentPath == udiskRoot()) || loading)
+    if (browser->mounts().isEmpty() || browser->disksListed() || loading)
         return;
     const int state = comCon::Mp3Data.playState;
     if (state == kPlaying || state == kPaused) {
@@ -44,9 +46,9 @@ void MusicPlayer::on_toolButton_Record_clicked()
         announcePlayer();
         return;
     }
-    if (!QFileInfo(currentPath).isDir())
+    if (!QFileInfo(browser->currentPath()).isDir())
         return;
-    recordPath = currentPath + QLatin1Char('/');
+    recordPath = browser->currentPath() + QLatin1Char('/');
     comCon::Mp3Data.playState = kRecording;
     const QString stamp = clock().toString(QStringLiteral("yyyyMMdd_hh-mm-ss"));
     recordName = stamp + QStringLiteral(".wav");
@@ -97,16 +99,11 @@ void MusicPlayer::onRecordEnd()
     const bool exists = QFileInfo(recordPath).isFile();
     // A disk event may have shown another list meanwhile: the recording is
     // kept, but listed only with its own folder.
-    const bool shown = prePathStringHandle(recordPath) == currentPath;
+    const bool shown = prePathStringHandle(recordPath) == browser->currentPath();
     if (exists && recordSeconds >= kShortestSeconds && !shown) {
         qCDebug(lcMedia) << "MusicPlayer: recording kept outside the shown folder" << recordPath;
     } else if (exists && recordSeconds >= kShortestSeconds) {
-        strListFileInfo info;
-        info.kind = 1;
-        info.path = recordPath;
-        info.name = recordName;
-        info.icons[1] = QStringLiteral(":/new/prefix1/image/IMP3.png");
-        appendRow(info);
+        browser->appendRow(browser->fileRow(recordPath, recordName));
         selectRow(model->rowCount() - 1);
         ++dirFileCount;
     } else {

@@ -1,6 +1,5 @@
 // Seeking on the player page's time bar: dragging near the handle, one-second
-// steps by presses beside the slider, the time tool tip; and the path bar's
-// tap that shows the parent folder.
+// steps by presses beside the slider, the time tool tip.
 
 #include "media/musicplayer.h"
 
@@ -40,15 +39,6 @@ bool isRunning()
 bool MusicPlayer::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
-    if (watched == ui->widget_Path_Info) {
-        if (type == QEvent::MouseButtonPress) {
-            pressedPathWidget = watched;
-        } else if (type == QEvent::MouseButtonRelease && pressedPathWidget == watched) {
-            pressedPathWidget = nullptr;
-            JumpPreDir();
-        }
-        return false;
-    }
     if (watched != ui->widget_time)
         return QWidget::eventFilter(watched, event);
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease)
