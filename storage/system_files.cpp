@@ -14,8 +14,6 @@
 namespace comCon {
 namespace {
 
-const QString USER_MODE_NAME_FILE = QStringLiteral("UserModelName.txt");
-
 // The settings line kinds, in the order a line is tested against them and
 // the file is written.
 struct NetworkKey {
@@ -31,18 +29,6 @@ const NetworkKey NETWORK_KEYS[] = {
 // A scene name is one line of a list: a name file longer than any name is
 // refused (it reads as an empty name), a longer name is cut.
 constexpr qint64 SCENE_NAME_FILE_LIMIT = 4096;
-constexpr int SCENE_NAME_CHARACTERS = 64;
-
-QString boundedSceneName(const QString& name)
-{
-    if (name.size() <= SCENE_NAME_CHARACTERS)
-        return name;
-    // Never cut a character given as a surrogate pair in two.
-    const int cut = name.at(SCENE_NAME_CHARACTERS - 1).isHighSurrogate() ? SCENE_NAME_CHARACTERS - 1
-                                                                          : SCENE_NAME_CHARACTERS;
-    qCDebug(lcStorage) << "comCon::DataInit_UserModelName: name cut to" << cut << "characters";
-    return name.left(cut);
-}
 
 } // namespace
 
@@ -92,6 +78,17 @@ void DataInit_ModelName()
         SettingsIo::writeLocked(path, [] { return SysData.productName.toUtf8(); });
 }
 
+QString boundedSceneName(const QString& name)
+{
+    if (name.size() <= SCENE_NAME_CHARACTERS)
+        return name;
+    // Never cut a character given as a surrogate pair in two.
+    const int cut = name.at(SCENE_NAME_CHARACTERS - 1).isHighSurrogate() ? SCENE_NAME_CHARACTERS - 1
+                                                                          : SCENE_NAME_CHARACTERS;
+    qCDebug(lcStorage) << "comCon::boundedSceneName: name cut to" << cut << "characters";
+    return name.left(cut);
+}
+
 void DataInit_UserModelName()
 {
     StoredTablesWriteLock tables;
@@ -105,7 +102,7 @@ void DataInit_UserModelName()
         // stands in for "USER_7".
         if (number < 1 || number > USER_MODES || entry != QStringLiteral("USER_%1").arg(number))
             continue;
-        const QString path = data.filePath(entry) + QLatin1Char('/') + USER_MODE_NAME_FILE;
+        const QString path = data.filePath(entry) + QLatin1Char('/') + SCENE_NAME_FILE;
         if (!QFileInfo::exists(path) && !QFileInfo(path).isSymLink())
             continue;
         const std::optional<QByteArray> bytes = readStoredFile(path, SCENE_NAME_FILE_LIMIT);

@@ -19,6 +19,14 @@ bool writeNetworkSettings(const STR_SYS& texts);
 // The product name from the model file; when it is missing, the file is made
 // (with its directory) from the product name in effect.
 void DataInit_ModelName();
+// The name file of a user mode, in its scene directory.
+inline const QString SCENE_NAME_FILE = QStringLiteral("UserModelName.txt");
+// The longest scene name, in characters, the start reads back.
+constexpr int SCENE_NAME_CHARACTERS = 64;
+// `name` as the start reads it back: cut to SCENE_NAME_CHARACTERS, never
+// inside a surrogate pair.
+QString boundedSceneName(const QString& name);
+
 // Rebuilds the scene names from the scene directories "/Data/USER_<n>/"
 // (n = 1..100) that hold a name file; names are cut to 64 characters, and a
 // name file that cannot be read (a link, no regular file, over 4 kB) gives an
