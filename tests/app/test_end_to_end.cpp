@@ -5,9 +5,10 @@
 // signal-generator output switched on the system page, a fader moved on the
 // panel, a fader moved by a PC app, panel keys and encoder steps, DCA members
 // and matrix sources set on their pages and by a PC app, a channel selected on
-// the meter bridge, a user mode saved and recalled by a PC app, a file on the
-// USB disk played and stopped by a PC app, a send moved on an AUX bus's page
-// and by an app, and the boards and peers misbehaving.
+// the meter bridge, a user mode saved and recalled by a PC app and on the
+// scenes page, a file on the USB disk played and stopped by a PC app, a send
+// moved on an AUX bus's page and by an app, and the boards and peers
+// misbehaving.
 //
 // The console is built once (the main window with all its pages is costly
 // under the sanitizers) and shared by every case; each case undoes what it
@@ -18,6 +19,7 @@
 #include "boards.h"
 #include "device_harness.h"
 #include "media_pcm.h"
+#include "pageharness.h"
 #include "testenvironment.h"
 #include "window_fixture.h"
 
@@ -43,6 +45,7 @@
 #include "devices/mp3datahandle.h"
 #include "effects/fxwindows.h"
 #include "media/musicplayer.h"
+#include "media/sceneswindows.h"
 #include "mixview/dcawindows.h"
 #include "mixview/levelwindows.h"
 #include "mixview/matrixwindows.h"
@@ -62,6 +65,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
+#include <QListView>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QStyle>
@@ -69,6 +73,7 @@
 #include <QTabWidget>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTimer>
 #include <QToolButton>
 #include <QtEndian>
@@ -274,6 +279,7 @@ private slots:
     void faderMovedByAPcApp();
     void panelKeysAndEncoderActAsTheOperatorsHands();
     void pcAppSavesAndRecallsAUserMode();
+    void userModeSavedAndRecalledOnTheScenesPage();
     void dcaMembersFromThePageAndFromAnApp();
     void matrixSourcesFromThePageAndFromAnApp();
     void meterBridgeSelectsTheChannelUnderTheFinger();
@@ -1215,6 +1221,67 @@ void EndToEndTest::pcAppSavesAndRecallsAUserMode()
         QVERIFY2(begins >= 0 && ends > begins && done > ends,
                  qPrintable(QStringLiteral("%1 %2 %3").arg(begins).arg(ends).arg(done)));
     }
+}
+
+void EndToEndTest::userModeSavedAndRecalledOnTheScenesPage()
+{
+    settle();
+    const int mode = 4;
+    const int index = 9;        // CH10's level is changed after the save
+    const quint8 saved = comCon::record(index).fader == 120 ? 121 : 120;
+    tablet->request(bytes({0x00, 0x01, CHANNEL_INPUT, index, saved}));
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::record(index).fader, saved, kWaitMs);
+    settle();
+
+    touch::tap(window()->findChild<QToolButton*>(QStringLiteral("toolButton_Scenes")));
+    auto* scenes = window()->findChild<ScenesWindows*>(QStringLiteral("page_Scenes"));
+    QVERIFY(scenes);
+    QCOMPARE(window()->visiblePage(), static_cast<QWidget*>(scenes));
+    auto* tiles = scenes->findChild<QListView*>(QStringLiteral("tableView"));
+    const QModelIndex tile = scenes->modeModel()->index(mode - 1, 0);
+
+    // Tile 4, Save, yes: the mode's files under the private root.
+    const QString folder = env.path(QStringLiteral("/Data/USER_%1/").arg(mode));
+    QFile::remove(folder + QStringLiteral("NULL.txt"));
+    {
+        auto yes = page::ModalAnswer::messageBox(true);
+        touch::tap(tiles->viewport(), tiles->visualRect(tile).center());
+        touch::tap(scenes->findChild<QToolButton*>(QStringLiteral("SaveMode")));
+        QVERIFY(yes->answered());
+    }
+    QVERIFY(waitUntil([&] { return QFile::exists(folder + QStringLiteral("NULL.txt")); }, kWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(window::shownNotice().text, QStringLiteral("Save User-4 Successfully !"), kWaitMs);
+    window::closeNotice();
+
+    tablet->request(bytes({0x00, 0x01, CHANNEL_INPUT, index, quint8(saved + 20)}));
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::record(index).fader, quint8(saved + 20), kWaitMs);
+    settle();
+
+    // Tile 4, Load, yes: the full state on the DSP line with the saved level.
+    const int dspBefore = boards.dsp->frameCount();
+    {
+        auto yes = page::ModalAnswer::messageBox(true);
+        touch::tap(tiles->viewport(), tiles->visualRect(tile).center());
+        touch::tap(scenes->findChild<QToolButton*>(QStringLiteral("LoadMode")));
+        QTRY_VERIFY_WITH_TIMEOUT(yes->answered(), kWaitMs);
+    }
+    const QByteArray faderRecord = hex("f0f1f20101000f");
+    QVERIFY(waitUntil([&] {
+        for (const QByteArray& frame : framesSince(boards.dsp, dspBefore)) {
+            const QByteArray payload = dspPayload(frame);
+            const int at = int(payload.indexOf(faderRecord));
+            if (payload.startsWith(hex("f0")) && at >= 0 && payload.size() > at + 7 + index)
+                return quint8(payload.at(at + 7 + index)) == saved;
+        }
+        return false;
+    }, 60000));
+    QTRY_VERIFY_WITH_TIMEOUT(!window::busyShown(window()), kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(comCon::INITEND, kWaitMs);
+    QCOMPARE(comCon::record(index).fader, saved);
+    QCOMPARE(scenes->markedMode(), mode);
+    QVERIFY(tile.data(Qt::UserRole + 2).toBool());
+    QCOMPARE(scenes->findChild<QLabel*>(QStringLiteral("label_title"))->text(), QStringLiteral("  Scene setting [4]"));
+    goHome();
 }
 
 // ---------------------------------------------------------------- pages
