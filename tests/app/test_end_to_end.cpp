@@ -1257,11 +1257,12 @@ void EndToEndTest::userModeSavedAndRecalledOnTheScenesPage()
     QTRY_COMPARE_WITH_TIMEOUT(comCon::record(index).fader, quint8(saved + 20), kWaitMs);
     settle();
 
-    // Tile 4, Load, yes: the full state on the DSP line with the saved level.
+    // Tile 4, still chosen (a second tap this soon would rename it), Load,
+    // yes: the full state on the DSP line with the saved level.
+    QCOMPARE(tiles->currentIndex(), tile);
     const int dspBefore = boards.dsp->frameCount();
     {
         auto yes = page::ModalAnswer::messageBox(true);
-        touch::tap(tiles->viewport(), tiles->visualRect(tile).center());
         touch::tap(scenes->findChild<QToolButton*>(QStringLiteral("LoadMode")));
         QTRY_VERIFY_WITH_TIMEOUT(yes->answered(), kWaitMs);
     }
@@ -1281,7 +1282,6 @@ void EndToEndTest::userModeSavedAndRecalledOnTheScenesPage()
     QCOMPARE(scenes->markedMode(), mode);
     QVERIFY(tile.data(Qt::UserRole + 2).toBool());
     QCOMPARE(scenes->findChild<QLabel*>(QStringLiteral("label_title"))->text(), QStringLiteral("  Scene setting [4]"));
-    goHome();
 }
 
 // ---------------------------------------------------------------- pages
