@@ -18,12 +18,14 @@
 #include "widgets/button_styles.h"
 #include "widgets/channelnaming.h"
 #include "widgets/cs_slider.h"
+#include "widgets/panwin.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QToolButton>
 
 #include <algorithm>
 #include <iterator>
@@ -46,6 +48,12 @@ void ChannelPageFrame::setUpFrame(const Frame& frame)
     connect(frame.comp, &CompView::sigDataChange, this, &ChannelPageFrame::sigDataChange);
     if (frame.gate)
         connect(frame.gate, &GateView::sigDataChange, this, &ChannelPageFrame::sigDataChange);
+    m_nameButton = named<QAbstractButton>(QStringLiteral("toolButton_Key"));
+    m_phaseButton = named<QToolButton>(QStringLiteral("toolButton_Phase"));
+    m_panButton = named<QAbstractButton>(QStringLiteral("toolButton_Pan_MAIN"));
+    m_panBar = named<PanWin>(QStringLiteral("widget_PAN_MAIN"));
+    m_mainButtons[0] = named<QToolButton>(QStringLiteral("toolButton_Send_L"));
+    m_mainButtons[1] = named<QToolButton>(QStringLiteral("toolButton_Send_R"));
 }
 
 QWidget* ChannelPageFrame::shownSubPage() const
@@ -584,10 +592,9 @@ void ChannelPageFrame::toggleMain(int side)
 
 // --- captions -------------------------------------------------------------------------
 
-template <class T>
-T* ChannelPageFrame::named(const QString& name) const
+QObject* ChannelPageFrame::subPageRoot() const
 {
-    return findChild<T*>(name);
+    return m_frame.stack;
 }
 
 const QVector<PageCaption>& ChannelPageFrame::sharedCaptions()
@@ -631,8 +638,8 @@ const QVector<PageCaption>& ChannelPageFrame::sharedCaptions()
 
 void ChannelPageFrame::SetText()
 {
-    if (auto* name = named<QAbstractButton>(QStringLiteral("toolButton_Key")))
-        name->setText(ChannelNaming::shownName(CurrentCH));
+    if (m_nameButton)
+        m_nameButton->setText(ChannelNaming::shownName(CurrentCH));
     const int language = comCon::SysData.language;
     PageCaptions::write(sharedCaptions(), language);
     PageCaptions::write(ownCaptions(language), language);

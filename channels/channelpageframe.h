@@ -33,10 +33,12 @@
 #include <QVector>
 #include <QWidget>
 
+class ColourBoxes;
 class CompView;
 class CS_Slider;
 class FrequencySpectrum;
 class GateView;
+class PanWin;
 class PeqView5;
 class QAbstractButton;
 class QButtonGroup;
@@ -56,6 +58,8 @@ public:
     // the pan, the feedback suppressor.
     enum EncoderTarget { EncoderFxSend = 26, EncoderAuxSend = 27, EncoderMainSend = 28, EncoderMatrixSend = 29,
                          EncoderDelay = 30, EncoderPan = 32, EncoderFeedback = 33 };
+    // Ids of the set-up buttons that take the encoder focus.
+    enum SetupButton { MfButton = 8, PanButton = 9, DelayButton = 10 };
 
     unionCH currentChannel() const { return CurrentCH; }
     // The widget of the sub-page shown now.
@@ -100,6 +104,12 @@ public:
     void setPostStyle(int id, const QString& style);
     // The position of a send fader; 0 for an id without one.
     int ToAuxValue(int id) const;
+    // Shows the sends-on-faders mode on the sends sub-page: the send tab of
+    // the family the faders carry in front (on a page that has it), then
+    // the fader of their bus holding the encoder.
+    void FaderMode();
+    // The nine colour boxes show colour number `colour` (none outside 0-8).
+    void Transform(int colour);
     static QString prePostText(bool pre, int language);
 
 signals:
@@ -215,6 +225,59 @@ protected:
     // Reloads the strip from a copy of the record of `ch`.
     void initStrip(unionCH ch);
 
+    // The set-up widgets the channel pages' forms share, by object name
+    // (found once the form is built; null where a form lacks one): the name
+    // button, the phase button, the pan button and its bar, the main buttons.
+    QAbstractButton* nameButton() const { return m_nameButton; }
+    QToolButton* phaseButton() const { return m_phaseButton; }
+    // The colour boxes of the set-up sub-page, over the shared object names;
+    // Transform() shows a colour on them.
+    ColourBoxes* setUpColourBoxes();
+    ColourBoxes* colourBoxes() const { return m_colourBoxes; }
+    // A tap on a set-up button that aims the encoder (its id): it takes the
+    // focus look and the encoder its value. The button already focused, or
+    // an id without a button, changes nothing.
+    void aimEncoderAtSetupButton(int id);
+    // The phase of `ch`'s record toggled (0 / 127) and announced for `ch`.
+    void togglePhase(unionCH ch);
+    // The pan shown on the strip, the pan button and its bar.
+    void showPan(int pan);
+    // The main assignment shown on the main buttons and the strip.
+    void showMain(const StrCH& rec);
+    // The strip's send bar and the fader of send `to` from its level byte;
+    // nothing for a send the channel does not have.
+    void showSend(unionCH to);
+
+    // Echoes every channel page takes the same way, for its table
+    // (UiScope::CurrentChannel rows: the channel shown, with a record).
+    void onShowPage(const MessageCtl& msg);
+    void onColour(const MessageCtl& msg);
+    void onName(const MessageCtl& msg);
+    void onAnalyser(const MessageCtl& msg);
+    void onEqSelect(const MessageCtl& msg);
+    void onPage(const MessageCtl& msg);
+    void onLanguage(const MessageCtl& msg);
+    void onMute(const MessageCtl& msg);
+    void onPfl(const MessageCtl& msg);
+    void onFader(const MessageCtl& msg);
+    void onEqBand(const MessageCtl& msg);
+    void onEqSwitch(const MessageCtl& msg);
+    void onEqReload(const MessageCtl& msg);
+    void onComp(const MessageCtl& msg);
+    void onSideChain(const MessageCtl& msg);
+    void onHighPass(const MessageCtl& msg);
+    void onLowPass(const MessageCtl& msg);
+    void onHighPassType(const MessageCtl& msg);
+    void onLowPassType(const MessageCtl& msg);
+    void onPhase(const MessageCtl& msg);
+    void onPan(const MessageCtl& msg);
+    void onShelf(const MessageCtl& msg);
+    void onMain(const MessageCtl& msg);
+    void onDca(const MessageCtl& msg);
+    void onSendLevel(const MessageCtl& msg);
+    void onPrePost(const MessageCtl& msg);
+    void onAuxLevels(const MessageCtl& msg);
+
     // One send column. `prePost` is null where the send has no pre/post
     // switch (effect and matrix sends).
     struct SendColumn {
@@ -227,6 +290,14 @@ protected:
     // looks, its moves and presses reach the slots above; the pre/post
     // buttons reach allButtonSlot.
     void addSendColumns(const QVector<SendColumn>& columns);
+    // Registers the columns every channel page's form has by the shared
+    // object names: the matrices, then the AUX buses and the AUX buses of
+    // expansion units A and B with their pre/post buttons.
+    void addSharedSendColumns();
+    // Fills the sends sub-page from the shown channel's record: the faders'
+    // mode, the main buttons, the matrix sends, then every send's pre/post
+    // caption and level.
+    void fillSendsPage();
     // The two ends of the send of column `id`: by default from the shown
     // channel to the channel `id`; a page whose faders set what other
     // channels send into the shown one turns them round.
@@ -290,11 +361,21 @@ private:
     // focus looks go, the encoder loses its target, the code is recorded.
     void beginSubPage(int num);
     void toggleMain(int side);
+    // The record of the channel shown; the echo rows for it run only when it
+    // has one.
+    StrCH& shownRecord() const { return *PageEdit::channelRecord(CurrentCH); }
     // The literal captions every channel page shares, found by the object
     // names the three forms share.
     const QVector<PageCaption>& sharedCaptions();
+    // A widget of the sub-pages by object name: the strip's form has
+    // captions of the same names, which are the strip's own.
     template <class T>
-    T* named(const QString& name) const;
+    T* named(const QString& name) const
+    {
+        QObject* root = subPageRoot();
+        return root ? root->findChild<T*>(name) : nullptr;
+    }
+    QObject* subPageRoot() const;
     // Fills and shows the sub-page of code `num` for `ch`.
     void showSubPage(unionCH ch, int num);
     void fillSubPage(unionCH ch, int code, StrCH& rec);
@@ -305,6 +386,12 @@ private:
     QHash<int, QPointer<QLabel>> m_levelLabels;
     QHash<int, QPointer<CS_Slider>> m_sendFaders;
     QButtonGroup* m_sendButtons = nullptr;
+    ColourBoxes* m_colourBoxes = nullptr;
+    QPointer<QAbstractButton> m_nameButton;
+    QPointer<QToolButton> m_phaseButton;
+    QPointer<QAbstractButton> m_panButton;
+    QPointer<PanWin> m_panBar;
+    QPointer<QToolButton> m_mainButtons[2];
     QVector<PageCaption> m_sharedCaptions;
     PageEdit::EditLog m_editLog;
     PageEdit::EditLog m_echoLog;

@@ -14,15 +14,7 @@ InputWindows::InputWindows(QWidget* parent)
 {
     ui->setupUi(this);
 
-    // The colour boxes lie over their swatches; the delay dial and the two
-    // switches take their looks.
-    m_colours = new ColourBoxes({ui->radioButton_color0, ui->radioButton_color1, ui->radioButton_color2,
-                                 ui->radioButton_color3, ui->radioButton_color4, ui->radioButton_color5,
-                                 ui->radioButton_color6, ui->radioButton_color7, ui->radioButton_color8},
-                                {ui->label_color1, ui->label_color2, ui->label_color3, ui->label_color4,
-                                 ui->label_color5, ui->label_color6, ui->label_color7, ui->label_color8},
-                                this);
-    connect(m_colours->group(), &QButtonGroup::idClicked, this, &InputWindows::allButtonSlot_Color);
+    // The delay dial and the two switches take their looks.
     QList<QAbstractButton*> copyButtons;
     for (int n = 1; n <= 16; ++n)
         copyButtons << findChild<QAbstractButton*>(QStringLiteral("BUTTON_CH%1").arg(n));
@@ -35,6 +27,8 @@ InputWindows::InputWindows(QWidget* parent)
 
     setUpFrame({ui->widget_Item, ui->stackedWidget, ui->page_CH, ui->page_GATE, ui->page_PEQ, ui->page_COMP,
                 ui->page_SEND, ui->tabWidget, ui->tab_EXA_AUX, ui->tab_EXB_AUX, 3});
+    // The colour boxes lie over their swatches.
+    connect(setUpColourBoxes()->group(), &QButtonGroup::idClicked, this, &InputWindows::allButtonSlot_Color);
 
     SetButtonGroup = new QButtonGroup(this);
     const QList<QPair<int, QToolButton*>> setupButtons{

@@ -24,7 +24,6 @@
 
 #include "channels/channelpageframe.h"
 
-class ColourBoxes;
 class CopyTargets;
 class QButtonGroup;
 class Ui_InputWindows;
@@ -32,9 +31,6 @@ class Ui_InputWindows;
 class InputWindows : public ChannelPageFrame {
     Q_OBJECT
 public:
-    // Ids of the set-up buttons that take the encoder focus.
-    enum SetupButton { MfButton = 8, PanButton = 9, DelayButton = 10 };
-
     explicit InputWindows(QWidget* parent = nullptr);
     ~InputWindows() override;
 
@@ -45,13 +41,8 @@ public:
     void set48vValue();
     void setAutoMixValue();
     void setDcaValue();
-    // The nine colour boxes show colour number `colour` (none outside 0-8).
-    void Transform(int colour);
     // The sends sub-page from the record.
     void Init_CHSendPage();
-    // Shows the sends-on-faders mode: the fader of the bus the faders carry
-    // holds the encoder, its tab in front.
-    void FaderMode();
 
     // The copy-target row of the set-up sub-page.
     CopyTargets* copyTargets() const { return m_copy; }
@@ -111,45 +102,15 @@ private:
     void onSelectChannel(const MessageCtl& msg);
     void onReload(const MessageCtl& msg);
     void reload(int code);
-    void onShowPage(const MessageCtl& msg);
     void onSourceChanged(const MessageCtl& msg);
     void onGainChanged(const MessageCtl& msg);
     void onPhantomChanged(const MessageCtl& msg);
-    void onColour(const MessageCtl& msg);
-    void onName(const MessageCtl& msg);
-    void onAnalyser(const MessageCtl& msg);
     void onAutoMix(const MessageCtl& msg);
-    void onEqSelect(const MessageCtl& msg);
-    void onPage(const MessageCtl& msg);
-    void onLanguage(const MessageCtl& msg);
     void onLink(const MessageCtl& msg);
-    void onMute(const MessageCtl& msg);
-    void onPfl(const MessageCtl& msg);
-    void onFader(const MessageCtl& msg);
-    void onEqBand(const MessageCtl& msg);
-    void onEqSwitch(const MessageCtl& msg);
-    void onEqReload(const MessageCtl& msg);
     void onGate(const MessageCtl& msg);
-    void onComp(const MessageCtl& msg);
-    void onSideChain(const MessageCtl& msg);
-    void onHighPass(const MessageCtl& msg);
-    void onLowPass(const MessageCtl& msg);
-    void onHighPassType(const MessageCtl& msg);
-    void onLowPassType(const MessageCtl& msg);
     void onDelay(const MessageCtl& msg);
-    void onPhase(const MessageCtl& msg);
-    void onPan(const MessageCtl& msg);
-    void onShelf(const MessageCtl& msg);
-    void onMain(const MessageCtl& msg);
     void onMf(const MessageCtl& msg);
-    void onDca(const MessageCtl& msg);
-    void onSendLevel(const MessageCtl& msg);
-    void onPrePost(const MessageCtl& msg);
-    void onAuxLevels(const MessageCtl& msg);
     void onFxLevels(const MessageCtl& msg);
-    // The strip's send bar and the fader of send `to` from its level byte;
-    // nothing for a send the channel does not have.
-    void showSend(unionCH to);
     void setUpSends();
 
     // The record of an input, and the record its gain and phantom power live
@@ -160,12 +121,9 @@ private:
     // The 0-based physical input a local input uses: its source when bytes
     // 430/431 name a local input, else its own number.
     static int sourceOf(unionCH ch);
-    void showPan(int pan);
     void showDelay(int raw);
-    void showMain(const StrCH& rec);
 
     Ui_InputWindows* ui;
     QButtonGroup* SetButtonGroup;
-    ColourBoxes* m_colours;
     CopyTargets* m_copy;
 };

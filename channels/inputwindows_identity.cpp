@@ -28,7 +28,7 @@ void InputWindows::on_toolButton_CH_Clean_clicked()
 
 void InputWindows::allButtonSlot_Color(int colour)
 {
-    if (isInput(CurrentCH) && m_colours->choose(CurrentCH, colour))
+    if (isInput(CurrentCH) && colourBoxes()->choose(CurrentCH, colour))
         sendSignal(CTL_COLOR, CurrentCH.type, CurrentCH.num, -1);
 }
 

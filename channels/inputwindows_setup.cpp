@@ -110,13 +110,6 @@ void InputWindows::showDelay(int raw)
     ui->toolButton_DELAY->setText(delayText(raw));
 }
 
-void InputWindows::showPan(int pan)
-{
-    ui->widget_Item->setPan(pan);
-    ui->toolButton_Pan_MAIN->setText(QString_Pan(pan));
-    ui->widget_PAN_MAIN->setValue(pan);
-}
-
 void InputWindows::setSourceValue()
 {
     if (record())
@@ -149,31 +142,11 @@ void InputWindows::setDcaValue()
     ui->widget_Item->setDCA();
 }
 
-void InputWindows::Transform(int colour)
-{
-    m_colours->Transform(colour);
-}
-
 // --- encoder focus -----------------------------------------------------------------------
 
 void InputWindows::all_Slider_slot(int id)
 {
-    struct Target {
-        int button;
-        int type;
-        int control;
-    };
-    static const Target targets[] = {
-        {MfButton, EncoderFeedback, -1},
-        {PanButton, EncoderPan, 0},
-        {DelayButton, EncoderDelay, 0},
-    };
-    if (!m_setupFocus.select(id))
-        return;
-    for (const Target& target : targets) {
-        if (target.button == id)
-            comCon::setClickParam(target.type, target.control);
-    }
+    aimEncoderAtSetupButton(id);
 }
 
 // --- phantom power -------------------------------------------------------------------------
@@ -277,11 +250,7 @@ void InputWindows::on_toolButton_Source_clicked()
 
 void InputWindows::on_toolButton_Phase_clicked()
 {
-    StrCH* rec = record();
-    if (!rec)
-        return;
-    comCon::Shift_SW(&rec->phase);
-    sendSignal(CTL_PHASE, CurrentCH.type, CurrentCH.num, -1);
+    togglePhase(CurrentCH);
 }
 
 void InputWindows::ButtonPADSW(bool on)

@@ -26,6 +26,7 @@
 #include "app/cbridge.h"
 #include "app/mainwindow.h"
 #include "buses/outputwindows.h"
+#include "channels/digitalwindows.h"
 #include "channels/inputwindows.h"
 #include "core/comcon.h"
 #include "core/comcon_convert.h"
@@ -270,6 +271,7 @@ private slots:
     void muteTappedOnTheOverview();
     void phaseSwitchedOnAnInputsPage();
     void sendLevelOnAnInputsSendsPage();
+    void sendLevelOnTheDigitalInputsSendsPage();
     void generatorOutputTappedOnTheSystemPage();
     void userKeyStoredOnTheSystemPage();
     void gridCrossPointTappedOnTheSystemPage();
@@ -571,6 +573,67 @@ void EndToEndTest::sendLevelOnAnInputsSendsPage()
     touch::tap(strip->area(2));
     QTRY_COMPARE_WITH_TIMEOUT(comCon::global().faderMode, 0, kWaitMs);
     settle();
+}
+
+void EndToEndTest::sendLevelOnTheDigitalInputsSendsPage()
+{
+    settle();
+    goHome();
+    const unionCH digital(CHANNEL_DIGIT, 0);
+    const unionCH aux3(CHANNEL_AUX, 2);
+    // The page's sends area puts the AUX sends on the panel's faders; the
+    // channel selected before comes back at the end, the faders on levels.
+    const unionCH selectedBefore = comCon::getCurrentCH();
+    const auto reselect = qScopeGuard([&] {
+        window()->sendSignal(CTL_SELECT_CH, selectedBefore.type, selectedBefore.num, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(comCon::global().faderMode, 0, kWaitMs);
+        goHome();
+    });
+    overview()->switchPage(digital);
+    StripItem* overviewStrip = stripOf(digital);
+    QVERIFY(overviewStrip);
+    touch::tap(overviewStrip->area(0));
+    digitalWindows* page = window()->digitalWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(window()->visiblePage(), static_cast<QWidget*>(page), kWaitMs);
+    QCOMPARE(page->currentChannel(), digital);
+    auto* strip = page->findChild<StripItem*>(QStringLiteral("widget_Item"));
+    touch::tap(strip->area(4));
+    QTRY_COMPARE_WITH_TIMEOUT(page->shownSubPage()->objectName(), QStringLiteral("page_SEND"), kWaitMs);
+    auto* tabs = page->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("tab_ToAux"));
+    auto* fader = page->findChild<CS_Slider*>(QStringLiteral("verticalSlider_A3"));
+    auto* label = page->findChild<QLabel*>(QStringLiteral("label_A3_V"));
+    QVERIFY(fader && label);
+    QTRY_VERIFY_WITH_TIMEOUT(fader->isVisible(), kWaitMs);
+
+    // A drag of the handle upward (the console swallows the first move after
+    // a press).
+    const QPoint grab = handleCentre(fader);
+    const int before = fader->value();
+    const int dspBefore = boards.dsp->frameCount();
+    const int tabletBefore = tablet->payloadCount();
+    const int deskBefore = desk->payloadCount();
+    touch::press(fader, grab);
+    touch::drag(fader, grab, grab - QPoint(0, 40), 20);
+    touch::release(fader, grab - QPoint(0, 40));
+    const quint8 level = quint8(fader->value());
+    QVERIFY(level > before);
+    QCOMPARE(comCon::record(16).auxSend[2], level);
+
+    // The DSP: the send record 21, the digital input, AUX3, level; every
+    // app: 01 21 and the same.
+    const QByteArray send = bytes({0x21, digital.type, digital.num, aux3.type, aux3.num, level});
+    QVERIFY(waitForDspPayload(boards.dsp, dspBefore, send));
+    QVERIFY(tablet->waitForPayload(char(0x01) + send, tabletBefore));
+    QVERIFY(desk->waitForPayload(char(0x01) + send, deskBefore));
+    QTRY_COMPARE_WITH_TIMEOUT(label->text(), QString_Vol(level), kWaitMs);
+
+    // The tablet sets the send; it arrives as a send to a channel, and the
+    // fader and its label follow.
+    const quint8 asked = level == 150 ? 151 : 150;
+    tablet->request(bytes({0x00, 0x21, digital.type, digital.num, aux3.type, aux3.num, asked}));
+    QTRY_COMPARE_WITH_TIMEOUT(fader->value(), int(asked), kWaitMs);
+    QCOMPARE(label->text(), QString_Vol(asked));
 }
 
 void EndToEndTest::generatorOutputTappedOnTheSystemPage()

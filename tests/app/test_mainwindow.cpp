@@ -135,6 +135,11 @@ double inputMeter(MainWindow* window)
     return inputStrip(window)->findChild<DLevelBarView*>()->leftLevel();
 }
 
+double digitalMeter(MainWindow* window)
+{
+    return window->digitalWindow()->findChild<StripItem*>(QStringLiteral("widget_Item"))->findChild<DLevelBarView*>()->leftLevel();
+}
+
 // The overview's meters and the input page's strip meter show a level no
 // meter is ever handed.
 void markMetersUnfed(MainWindow* window)
@@ -397,11 +402,11 @@ void MainWindowTest::everyPageIsConnectedRoutedAndFedFromTheTable_data()
                         const QStringList& fed, bool analyser) {
         QTest::newRow(page) << QString::fromLatin1(page) << title << channel << connected << fed << analyser;
     };
-    // The input, effects and AUX bus pages come up on their set-up sub-pages
-    // (the selection names sub-page 0) and the system page on About: none
-    // shows an analyser.
+    // The input, digital, effects and AUX bus pages come up on their set-up
+    // sub-pages (the selection names sub-page 0) and the system page on
+    // About: none shows an analyser.
     row("Input", -1, {1, 2}, copied, channelPage, false);
-    row("Digital", -1, {2, 0}, cleared, channelPage, true);
+    row("Digital", -1, {2, 0}, cleared, channelPage, false);
     row("Stereo", -1, {3, 1}, cleared, channelPage, true);
     row("Fx", -1, {4, 1}, cleared, channelPage, false);
     row("Aux", -1, {5, 3}, copied, channelPage, false);
@@ -1117,6 +1122,8 @@ void MainWindowTest::theLargerSideIsHandedOver()
     QCOMPARE(handOffs->last(page, "onHandleLevel").value, handed);
     if (page == QLatin1String("Input"))
         QCOMPARE(inputMeter(window.get()), double(handed));
+    if (page == QLatin1String("Digital"))
+        QCOMPARE(digitalMeter(window.get()), double(handed));
 }
 
 void MainWindowTest::aChannelWithoutARecordIsMeteredByNoPage()

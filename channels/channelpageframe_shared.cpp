@@ -1,0 +1,415 @@
+// What the channel pages' forms have alike beyond the frame's own widgets:
+// the set-up sub-page's name, colour, phase, pan and main buttons, the send
+// columns of the AUX buses, the expansion AUX buses and the matrices, and
+// the echoes that redraw them, the strip and the editors the same way on
+// every page. A page's echo table names these operations in its rows.
+
+#include "channels/channelpageframe.h"
+
+#include "channels/channels_log.h"
+
+#include "core/comcon_convert.h"
+#include "core/comcon_gate.h"
+#include "core/comcon_surface_state.h"
+#include "core/comcon_tables.h"
+#include "devices/comcon_surface.h"
+#include "eq/comp_view.h"
+#include "eq/compview.h"
+#include "eq/ctouchviewpeq.h"
+#include "eq/peqview5.h"
+#include "strips/stripitem.h"
+#include "widgets/button_styles.h"
+#include "widgets/channelnaming.h"
+#include "widgets/colourboxes.h"
+#include "widgets/cs_slider.h"
+#include "widgets/panwin.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+namespace {
+
+constexpr int kFirstAuxSend = 21;
+constexpr int kAuxBuses = 12;
+constexpr int kFirstFxSend = 19;
+constexpr int kFirstMatrixSend = 82;
+constexpr int kMatrices = 8;
+
+constexpr int kHighPassBand = 100;   // the cut filters where a band number stands
+constexpr int kLowPassBand = 200;
+
+} // namespace
+
+// --- set-up ------------------------------------------------------------------------------
+
+ColourBoxes* ChannelPageFrame::setUpColourBoxes()
+{
+    QList<QAbstractButton*> boxes;
+    for (int colour = 0; colour < ColourBoxes::COLOURS; ++colour)
+        boxes << named<QAbstractButton>(QStringLiteral("radioButton_color%1").arg(colour));
+    QList<QWidget*> swatches;
+    for (int colour = 1; colour < ColourBoxes::COLOURS; ++colour)
+        swatches << named<QWidget>(QStringLiteral("label_color%1").arg(colour));
+    m_colourBoxes = new ColourBoxes(boxes, swatches, this);
+    return m_colourBoxes;
+}
+
+void ChannelPageFrame::Transform(int colour)
+{
+    if (m_colourBoxes)
+        m_colourBoxes->Transform(colour);
+}
+
+void ChannelPageFrame::aimEncoderAtSetupButton(int id)
+{
+    struct Target {
+        int button;
+        int type;
+        int control;
+    };
+    static const Target targets[] = {
+        {MfButton, EncoderFeedback, -1},
+        {PanButton, EncoderPan, 0},
+        {DelayButton, EncoderDelay, 0},
+    };
+    if (!m_setupFocus.select(id))
+        return;
+    for (const Target& target : targets) {
+        if (target.button == id)
+            comCon::setClickParam(target.type, target.control);
+    }
+}
+
+void ChannelPageFrame::togglePhase(unionCH ch)
+{
+    StrCH* record = PageEdit::channelRecord(ch);
+    if (!record)
+        return;
+    comCon::Shift_SW(&record->phase);
+    sendSignal(CTL_PHASE, ch.type, ch.num, -1);
+}
+
+void ChannelPageFrame::showPan(int pan)
+{
+    m_frame.strip->setPan(pan);
+    if (m_panButton)
+        m_panButton->setText(QString_Pan(pan));
+    if (m_panBar)
+        m_panBar->setValue(pan);
+}
+
+void ChannelPageFrame::showMain(const StrCH& rec)
+{
+    const int sides[] = {rec.mainL, rec.mainR};
+    for (int side = 0; side < 2; ++side) {
+        if (m_mainButtons[side])
+            comCon::TButtonSW_2(m_mainButtons[side], sides[side]);
+        m_frame.strip->setLRSW(sides[side], side);
+    }
+}
+
+// --- send columns ------------------------------------------------------------------------
+
+void ChannelPageFrame::addSharedSendColumns()
+{
+    const auto fader = [this](const QString& name) {
+        auto* found = named<CS_Slider>(name);
+        Q_ASSERT_X(found, "ChannelPageFrame", qPrintable(name));
+        return found;
+    };
+    const auto label = [this](const QString& name) { return named<QLabel>(name); };
+    const auto button = [this](const QString& name) { return named<QAbstractButton>(name); };
+
+    // The columns by the ChannelIndex of their destination.
+    QVector<SendColumn> columns;
+    for (int n = 1; n <= kMatrices; ++n)
+        columns.append({kFirstMatrixSend + n - 1, fader(QStringLiteral("verticalSlider_Matrix_%1").arg(n)),
+                        label(QStringLiteral("label_V_Matrix_%1").arg(n)), nullptr});
+    struct Family {
+        int firstId;
+        int count;
+        const char* name;   // the object names' infix
+    };
+    const Family families[] = {{kFirstAuxSend, kAuxBuses, ""}, {50, 8, "EXA_"}, {74, 8, "EXB_"}};
+    for (const Family& family : families) {
+        const QString infix = QLatin1String(family.name);
+        for (int n = 1; n <= family.count; ++n)
+            columns.append({family.firstId + n - 1, fader(QStringLiteral("verticalSlider_%1A%2").arg(infix).arg(n)),
+                            label(QStringLiteral("label_%1A%2_V").arg(infix).arg(n)),
+                            button(QStringLiteral("toolButton_%1A%2").arg(infix).arg(n))});
+    }
+    addSendColumns(columns);
+}
+
+void ChannelPageFrame::FaderMode()
+{
+    m_sendFocus.clear();
+    const StrGlobal& global = comCon::global();
+    const int bus = global.sendsBus;
+    QWidget* tab = nullptr;
+    unionCH to;
+    int type = -1;
+    int id = -1;
+    if (global.faderMode == comCon::FADER_AUX_SENDS) {
+        const int aux = bus >= 0 && bus < kAuxBuses ? bus : 0;
+        tab = named<QWidget>(QStringLiteral("tab_ToAux"));
+        to = unionCH(CHANNEL_AUX, static_cast<unsigned char>(aux));
+        type = EncoderAuxSend;
+        id = kFirstAuxSend + aux;
+    } else if (global.faderMode == comCon::FADER_FX_SENDS) {
+        // A bus beyond the two effect returns (an AUX bus a press chose while
+        // the faders carried AUX sends) stands for the first return.
+        const int fx = bus == 1 ? 1 : 0;
+        tab = named<QWidget>(QStringLiteral("tab_ToFx"));
+        to = unionCH(CHANNEL_FX, static_cast<unsigned char>(fx));
+        type = EncoderFxSend;
+        id = kFirstFxSend + fx;
+    }
+    if (!tab)
+        return;   // levels, or sends of a family the page has no tab for
+    // The tab first: a page that reacts to the tab becoming current aims the
+    // encoder at its first send, which the faders' bus then replaces.
+    m_frame.tabs->setCurrentWidget(tab);
+    m_sendFocus.clear();
+    comCon::setClickParam(type, to.num);
+    comCon::setClickCH(CurrentCH, to);
+    m_sendFocus.select(id);
+}
+
+void ChannelPageFrame::fillSendsPage()
+{
+    FaderMode();
+    const StrCH* rec = PageEdit::channelRecord(CurrentCH);
+    if (!rec)
+        return;
+    for (int side = 0; side < 2; ++side) {
+        if (m_mainButtons[side])
+            comCon::TButtonSW_2(m_mainButtons[side], side == 0 ? rec->mainL : rec->mainR);
+    }
+    for (int n = 0; n < kMatrices; ++n)
+        setMatrixVol(kFirstMatrixSend + n, rec->matrixSend[n]);
+    refreshSendTexts();
+}
+
+// A destination beyond its family or without a record has no byte here
+// (sendByte), so a stray bus number from a peer reads nothing.
+void ChannelPageFrame::showSend(unionCH to)
+{
+    const unsigned char* level = sendByte(to);
+    if (!level)
+        return;
+    const int id = MsgDataToChData(to);
+    m_frame.strip->setprogressBarValue(id, *level);
+    setSliderValue(id, *level);
+}
+
+// --- echoes ------------------------------------------------------------------------------
+
+void ChannelPageFrame::onShowPage(const MessageCtl& msg)
+{
+    if (msg.CH != CurrentCH || !PageEdit::channelRecord(CurrentCH))
+        return;
+    if (msg.value == -1)
+        SelectWidget(CurrentCH, comCon::CurrentIterface);
+    else if (msg.value != comCon::CurrentIterface)
+        SelectWidget(CurrentCH, msg.value);
+}
+
+void ChannelPageFrame::onPage(const MessageCtl& msg)
+{
+    SelectWidget(CurrentCH, msg.value);
+}
+
+void ChannelPageFrame::onColour(const MessageCtl&)
+{
+    Transform(comCon::channelColour(comCon::checkedChannelIndex(CurrentCH)));
+}
+
+void ChannelPageFrame::onName(const MessageCtl&)
+{
+    const QString name = ChannelNaming::shownName(CurrentCH);
+    m_frame.strip->setName(name);
+    if (m_nameButton)
+        m_nameButton->setText(name);
+}
+
+void ChannelPageFrame::onLanguage(const MessageCtl&)
+{
+    SetText();
+}
+
+void ChannelPageFrame::onDca(const MessageCtl&)
+{
+    m_frame.strip->setDCA();
+}
+
+void ChannelPageFrame::onMute(const MessageCtl&)
+{
+    m_frame.strip->setMute(shownRecord().mute);
+}
+
+void ChannelPageFrame::onPfl(const MessageCtl&)
+{
+    m_frame.strip->setPfl(shownRecord().pfl);
+}
+
+void ChannelPageFrame::onFader(const MessageCtl&)
+{
+    m_frame.strip->setFaderVol(shownRecord().fader);
+}
+
+void ChannelPageFrame::onMain(const MessageCtl&)
+{
+    showMain(shownRecord());
+}
+
+void ChannelPageFrame::onPhase(const MessageCtl&)
+{
+    if (m_phaseButton)
+        comCon::Update_Phaser(m_phaseButton, shownRecord().phase);
+}
+
+void ChannelPageFrame::onPan(const MessageCtl& msg)
+{
+    if (msg.CH2.type == CHANNEL_MAIN)
+        showPan(shownRecord().pan);
+}
+
+// --- EQ ------------------------------------------------------------------------------------
+
+void ChannelPageFrame::onEqBand(const MessageCtl& msg)
+{
+    const int band = msg.value;
+    if (band < 0 || band >= PeqView5::BANDS) {
+        qCDebug(lcChannels) << "no EQ band" << band;
+        return;
+    }
+    const StrPEQ& eq = shownRecord().eq;
+    m_frame.eq->setGQF(band, eq.freq[band], eq.gain[band], eq.q[band]);
+    m_frame.strip->getPeq()->setGQF(band, eq.freq[band], eq.q[band], eq.gain[band]);
+}
+
+void ChannelPageFrame::onShelf(const MessageCtl& msg)
+{
+    const int band = msg.value;
+    if (band != 0 && band != PeqView5::BANDS - 1) {
+        qCDebug(lcChannels) << "no shelf band" << band;
+        return;
+    }
+    const int shape = shownRecord().eq.shape[band];
+    m_frame.eq->setShelfHL(band, shape);
+    m_frame.strip->getPeq()->setShelfHL(band, shape);
+}
+
+void ChannelPageFrame::onEqSwitch(const MessageCtl&)
+{
+    const int sw = shownRecord().eq.sw;
+    m_frame.eq->setSw(sw);
+    m_frame.strip->getPeq()->setBypass(sw);
+}
+
+void ChannelPageFrame::onEqReload(const MessageCtl&)
+{
+    m_frame.eq->init(CurrentCH);
+    m_frame.strip->getPeq()->setParam(shownRecord().eq, PeqView5::BANDS);
+}
+
+void ChannelPageFrame::onHighPass(const MessageCtl&)
+{
+    const qint32 frequency = shownRecord().eq.hpfFreq;
+    m_frame.eq->setGQF(kHighPassBand, frequency, 0, 0);
+    m_frame.strip->getPeq()->setGQF(kHighPassBand, frequency, 0, 0);
+}
+
+void ChannelPageFrame::onLowPass(const MessageCtl&)
+{
+    const qint32 frequency = shownRecord().eq.lpfFreq;
+    m_frame.eq->setGQF(kLowPassBand, frequency, 0, 0);
+    m_frame.strip->getPeq()->setGQF(kLowPassBand, frequency, 0, 0);
+}
+
+void ChannelPageFrame::onHighPassType(const MessageCtl&)
+{
+    const int type = shownRecord().eq.hpfType;
+    m_frame.eq->setTyleHL(kHighPassBand, type);
+    m_frame.strip->getPeq()->setHLCutType(0, type);
+}
+
+void ChannelPageFrame::onLowPassType(const MessageCtl&)
+{
+    const int type = shownRecord().eq.lpfType;
+    m_frame.eq->setTyleHL(kLowPassBand, type);
+    m_frame.strip->getPeq()->setHLCutType(1, type);
+}
+
+void ChannelPageFrame::onEqSelect(const MessageCtl&)
+{
+    m_frame.eq->setSelectBand(comCon::EQ_Band);
+}
+
+void ChannelPageFrame::onAnalyser(const MessageCtl&)
+{
+    m_frame.eq->setSpectrumSW(comCon::isSpectrumSw);
+    m_frame.eq->setSpectrumHighlight(comCon::isSpectrumHighlight);
+}
+
+// --- dynamics --------------------------------------------------------------------------------
+
+// The editor checks the parameter index itself; the strip's curve follows
+// the whole block.
+void ChannelPageFrame::onComp(const MessageCtl& msg)
+{
+    m_frame.comp->onHandleUI(msg);
+    const StrCOMP& comp = shownRecord().comp;
+    m_frame.strip->getComp()->setParam(comp.threshold, comp.ratio, comp.sw, comCon::CompGainType(comp.knee),
+                                       comCon::StringToIntGain(comp.gain));
+}
+
+void ChannelPageFrame::onSideChain(const MessageCtl& msg)
+{
+    m_frame.comp->onHandleUI(msg);
+}
+
+// --- sends -------------------------------------------------------------------------------------
+
+void ChannelPageFrame::onSendLevel(const MessageCtl& msg)
+{
+    const unionCH to = msg.CH2;
+    switch (to.type) {
+    case CHANNEL_FX:
+    case CHANNEL_AUX:
+    case CHANNEL_SLAVE_A_AUX:
+    case CHANNEL_SLAVE_B_AUX: showSend(to); break;
+    case CHANNEL_MAIN: showMain(shownRecord()); break;
+    case CHANNEL_MATRIX:
+        if (const unsigned char* level = sendByte(to))
+            setMatrixVol(MsgDataToChData(to), *level);
+        break;
+    default: break;
+    }
+}
+
+void ChannelPageFrame::onPrePost(const MessageCtl& msg)
+{
+    const unionCH to = msg.CH2;
+    const bool aux = to.type == CHANNEL_AUX || to.type == CHANNEL_SLAVE_A_AUX || to.type == CHANNEL_SLAVE_B_AUX;
+    if (const unsigned char* prePost = aux ? sendByte(to, true) : nullptr)
+        setPostText(MsgDataToChData(to), *prePost);
+}
+
+void ChannelPageFrame::onAuxLevels(const MessageCtl& msg)
+{
+    if (!msg.list.isEmpty()) {
+        // The faders' list names local AUX buses only.
+        for (const unionCH& to : msg.list) {
+            if (to.type == CHANNEL_AUX)
+                showSend(to);
+        }
+        return;
+    }
+    const unionCH to = msg.CH2;
+    if (to.type == CHANNEL_AUX || to.type == CHANNEL_SLAVE_A_AUX || to.type == CHANNEL_SLAVE_B_AUX)
+        showSend(to);
+}
