@@ -225,11 +225,6 @@ protected:
     // Reloads the strip from a copy of the record of `ch`.
     void initStrip(unionCH ch);
 
-    // The set-up widgets the channel pages' forms share, by object name
-    // (found once the form is built; null where a form lacks one): the name
-    // button, the phase button, the pan button and its bar, the main buttons.
-    QAbstractButton* nameButton() const { return m_nameButton; }
-    QToolButton* phaseButton() const { return m_phaseButton; }
     // The colour boxes of the set-up sub-page, over the shared object names;
     // Transform() shows a colour on them.
     ColourBoxes* setUpColourBoxes();
@@ -387,6 +382,8 @@ private:
     QHash<int, QPointer<CS_Slider>> m_sendFaders;
     QButtonGroup* m_sendButtons = nullptr;
     ColourBoxes* m_colourBoxes = nullptr;
+    // The set-up widgets the channel pages' forms share, found by object
+    // name once the form is built (null where a form lacks one).
     QPointer<QAbstractButton> m_nameButton;
     QPointer<QToolButton> m_phaseButton;
     QPointer<QAbstractButton> m_panButton;

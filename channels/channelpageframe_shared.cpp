@@ -10,6 +10,7 @@
 
 #include "core/comcon_convert.h"
 #include "core/comcon_gate.h"
+#include "core/comcon_image_access.h"
 #include "core/comcon_surface_state.h"
 #include "core/comcon_tables.h"
 #include "devices/comcon_surface.h"
@@ -28,6 +29,7 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTabWidget>
+#include <QToolButton>
 
 namespace {
 

@@ -87,12 +87,11 @@ int digitalWindows::sendLevelKind(unionCH to) const
     return aux ? CTL_TO_AUX_VOL : CTL_SEND_TO_CH;
 }
 
-bool digitalWindows::expansionTabCaptions(int, QString& a, QString& b) const
+void digitalWindows::showExpand()
 {
-    // In every language: the next SetText gives them the language's captions.
-    a = QStringLiteral("To EXA-AUX");
-    b = QStringLiteral("To EXB-AUX");
-    return true;
+    hideExpand();   // a second call leaves one tab of each
+    ui->tabWidget->insertTab(2, ui->tab_EXA_AUX, QStringLiteral("To EXA-AUX"));
+    ui->tabWidget->insertTab(3, ui->tab_EXB_AUX, QStringLiteral("To EXB-AUX"));
 }
 
 void digitalWindows::registerTouchAreas(bool moved)

@@ -36,6 +36,10 @@ public:
     // The source list in a language; empty for a language other than 0-2.
     static QStringList sourceNames(int language);
 
+    // The expansion send tabs go back in with their English captions in
+    // every language; the next SetText gives them the language's.
+    void showExpand() override;
+
 public slots:
     void onHandleUI(const MessageCtl& msg);
 
@@ -57,7 +61,6 @@ protected:
     void initSetupPage() override { Init_CHSetPage(); }
     void initSendsPage() override { Init_CHSendPage(); }
     int sendLevelKind(unionCH to) const override;
-    bool expansionTabCaptions(int language, QString& a, QString& b) const override;
     void registerTouchAreas(bool moved) override;
     QVector<PageCaption> ownCaptions(int language) const override;
     void writeTextTableCaptions() override;

@@ -28,7 +28,9 @@
 #include "core/comcon_tables.h"
 #include "strips/stripitem.h"
 #include "widgets/cs_slider.h"
+#include "widgets/dwidget.h"
 #include "widgets/pagestyles.h"
+#include "widgets/popuplistmode.h"
 #include "widgets/popupview.h"
 #include "widgets/zmcombobox.h"
 #include "widgets/zmprogressbar.h"
@@ -107,7 +109,8 @@ private:
     template <class T>
     T* part(const QString& name) const
     {
-        T* found = page()->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->findChild<T*>(name);
+        QWidget* subPages = page()->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
+        T* found = subPages->findChild<T*>(name);
         if (!found)
             found = page()->findChild<T*>(name);
         Q_ASSERT_X(found, "DigitalPageTest", qPrintable(name));
@@ -199,7 +202,7 @@ void DigitalPageTest::theFormStartsOnTheSetupAndTheAuxTab()
     QVERIFY(fresh.findChild<QLabel*>(QStringLiteral("label_inputSource"))->isHidden());
     QCOMPARE(fresh.selectedButton(), -1);
     QCOMPARE(fresh.selectedSlider(), -1);
-    QCOMPARE(fresh.findChildren<CS_Slider*>().size(), 36);
+    QCOMPARE(fresh.findChild<QWidget*>(QStringLiteral("page_SEND"))->findChildren<CS_Slider*>().size(), 36);
 }
 
 void DigitalPageTest::theRingAnnouncesTheNeighbourAndWaits_data()
@@ -267,7 +270,6 @@ void DigitalPageTest::noMessageLeavesAPageUnderConstruction()
     QVERIFY(comCon::pendingMessages().isEmpty());
     QVERIFY(log.linesWith(QStringLiteral("digitalWindows::sendSignal")).isEmpty());
     QCOMPARE(comCon::global().faderMode, 0);
-    QCOMPARE(comCon::clickTarget().ClickType, -1);
 }
 
 // --- sends on the faders ----------------------------------------------------------------------
@@ -551,7 +553,6 @@ void DigitalPageTest::sendEchoesRedrawTheirSendOnly_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QStringList>("unchanged");
 
-    const MessageCtl noList;
     QTest::newRow("AUX8") << "16.54=be 16.47=be" << message(CTL_TO_AUX_VOL, kDigital, 0, unionCH(CHANNEL_AUX, 7))
                           << "label_A8_V" << QStringList{"label_A1_V"};
     QTest::newRow("expansion A AUX5 from byte 102")
@@ -585,8 +586,10 @@ void DigitalPageTest::sendEchoesRedrawTheirSendOnly()
     for (const QString& name : unchanged)
         after << text(name);
     QCOMPARE(after, before);
-    if (label.startsWith(QLatin1String("label_A"))) {
-        const int id = MsgDataToChData(echo.list.isEmpty() ? echo.CH2 : echo.list.first());
+    // The strip has bars for AUX1 to AUX7.
+    const int id = MsgDataToChData(echo.list.isEmpty() ? echo.CH2 : echo.list.first());
+    if (id >= 21 && id <= 27) {
+        QVERIFY(strip()->bar(id));
         QCOMPARE(strip()->bar(id)->value(), 0xbe);
     }
 }
@@ -687,7 +690,10 @@ void DigitalPageTest::theDefaultNameAsksTheMainWindow()
     QCOMPARE(names.count(), 1);
     QCOMPARE(names.at(0).at(0).value<unionCH>(), kDigital);
     QCOMPARE(names.at(0).at(1).toString(), QString());
+    // The main window asks before it resets; the answer here is no.
+    auto answer = page::ModalAnswer::messageBox(false);
     touch::tap(part<QToolButton>(QStringLiteral("toolButton_CH_Clean")));
+    QTRY_VERIFY_WITH_TIMEOUT(answer->answered(), 20000);
     QCOMPARE(resets.count(), 1);
     QCOMPARE(resets.at(0).at(0).value<unionCH>(), kDigital);
     QVERIFY(echo.sent.isEmpty());

@@ -219,8 +219,13 @@ void InputPageTest::tapStripArea(int code) const
 
 QString InputPageTest::text(const QString& name) const
 {
-    if (auto* label = page()->findChild<QLabel*>(name))
+    // The sub-pages' own widgets: the strip's form has captions of the same
+    // names.
+    auto* subPages = part<QStackedWidget>(QStringLiteral("stackedWidget"));
+    if (auto* label = subPages->findChild<QLabel*>(name))
         return label->text();
+    if (auto* button = subPages->findChild<QAbstractButton*>(name))
+        return button->text();
     return part<QAbstractButton>(name)->text();
 }
 
