@@ -28,6 +28,7 @@
 #include "buses/outputwindows.h"
 #include "channels/digitalwindows.h"
 #include "channels/inputwindows.h"
+#include "channels/stereowindows.h"
 #include "core/comcon.h"
 #include "core/comcon_convert.h"
 #include "core/comcon_peers.h"
@@ -61,6 +62,7 @@
 #include "widgets/dlevelbarview.h"
 #include "widgets/dwidget.h"
 #include "widgets/switchbutton.h"
+#include "widgets/zmprogressbar.h"
 
 #include <QDir>
 #include <QFile>
@@ -272,6 +274,7 @@ private slots:
     void phaseSwitchedOnAnInputsPage();
     void sendLevelOnAnInputsSendsPage();
     void sendLevelOnTheDigitalInputsSendsPage();
+    void sendLevelOnAStereoInputsSendsPage();
     void generatorOutputTappedOnTheSystemPage();
     void userKeyStoredOnTheSystemPage();
     void gridCrossPointTappedOnTheSystemPage();
@@ -634,6 +637,70 @@ void EndToEndTest::sendLevelOnTheDigitalInputsSendsPage()
     tablet->request(bytes({0x00, 0x21, digital.type, digital.num, aux3.type, aux3.num, asked}));
     QTRY_COMPARE_WITH_TIMEOUT(fader->value(), int(asked), kWaitMs);
     QCOMPARE(label->text(), QString_Vol(asked));
+}
+
+void EndToEndTest::sendLevelOnAStereoInputsSendsPage()
+{
+    settle();
+    goHome();
+    const unionCH st1(CHANNEL_STEREO, 0);
+    const unionCH aux2(CHANNEL_AUX, 1);
+    // The page's sends area puts the AUX sends on the panel's faders; the
+    // channel selected before comes back at the end, the faders on levels.
+    const unionCH selectedBefore = comCon::getCurrentCH();
+    const auto reselect = qScopeGuard([&] {
+        window()->sendSignal(CTL_SELECT_CH, selectedBefore.type, selectedBefore.num, 0);
+        QTRY_COMPARE_WITH_TIMEOUT(comCon::global().faderMode, 0, kWaitMs);
+        goHome();
+    });
+    overview()->switchPage(st1);
+    StripItem* overviewStrip = stripOf(st1);
+    QVERIFY(overviewStrip);
+    touch::tap(overviewStrip->area(0));
+    StereoWindows* page = window()->stereoWindows();
+    QTRY_COMPARE_WITH_TIMEOUT(window()->visiblePage(), static_cast<QWidget*>(page), kWaitMs);
+    QCOMPARE(page->currentChannel(), st1);
+    auto* strip = page->findChild<StripItem*>(QStringLiteral("widget_Item"));
+    touch::tap(strip->area(4));
+    QTRY_COMPARE_WITH_TIMEOUT(page->shownSubPage()->objectName(), QStringLiteral("page_SEND"), kWaitMs);
+    auto* tabs = page->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+    QCOMPARE(tabs->currentWidget()->objectName(), QStringLiteral("tab_ToAux"));
+    auto* fader = page->findChild<CS_Slider*>(QStringLiteral("verticalSlider_A2"));
+    auto* label = page->findChild<QLabel*>(QStringLiteral("label_A2_V"));
+    ZMProgressbar* bar = strip->bar(MsgDataToChData(aux2));
+    QVERIFY(fader && label && bar);
+    QTRY_VERIFY_WITH_TIMEOUT(fader->isVisible(), kWaitMs);
+
+    // A drag of the handle upward (the console swallows the first move after
+    // a press).
+    const QPoint grab = handleCentre(fader);
+    const int before = fader->value();
+    const int dspBefore = boards.dsp->frameCount();
+    const int tabletBefore = tablet->payloadCount();
+    const int deskBefore = desk->payloadCount();
+    touch::press(fader, grab);
+    touch::drag(fader, grab, grab - QPoint(0, 40), 20);
+    touch::release(fader, grab - QPoint(0, 40));
+    const quint8 level = quint8(fader->value());
+    QVERIFY(level > before);
+    QCOMPARE(comCon::record(comCon::checkedChannelIndex(st1)).auxSend[1], level);
+
+    // The DSP: the send record 21, ST1, AUX2, level; every app: 01 21 and
+    // the same.
+    const QByteArray send = bytes({0x21, st1.type, st1.num, aux2.type, aux2.num, level});
+    QVERIFY(waitForDspPayload(boards.dsp, dspBefore, send));
+    QVERIFY(tablet->waitForPayload(char(0x01) + send, tabletBefore));
+    QVERIFY(desk->waitForPayload(char(0x01) + send, deskBefore));
+    QTRY_COMPARE_WITH_TIMEOUT(label->text(), QString_Vol(level), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(bar->value(), int(level), kWaitMs);
+
+    // The tablet sets the send; it arrives as a send to a channel, and the
+    // fader, its label and the strip's bar follow.
+    const quint8 asked = level == 150 ? 151 : 150;
+    tablet->request(bytes({0x00, 0x21, st1.type, st1.num, aux2.type, aux2.num, asked}));
+    QTRY_COMPARE_WITH_TIMEOUT(fader->value(), int(asked), kWaitMs);
+    QCOMPARE(label->text(), QString_Vol(asked));
+    QCOMPARE(bar->value(), int(asked));
 }
 
 void EndToEndTest::generatorOutputTappedOnTheSystemPage()

@@ -402,12 +402,12 @@ void MainWindowTest::everyPageIsConnectedRoutedAndFedFromTheTable_data()
                         const QStringList& fed, bool analyser) {
         QTest::newRow(page) << QString::fromLatin1(page) << title << channel << connected << fed << analyser;
     };
-    // The input, digital, effects and AUX bus pages come up on their set-up
-    // sub-pages (the selection names sub-page 0) and the system page on
-    // About: none shows an analyser.
+    // The input, digital, stereo, effects and AUX bus pages come up on their
+    // set-up sub-pages (the selection names sub-page 0) and the system page
+    // on About: none shows an analyser.
     row("Input", -1, {1, 2}, copied, channelPage, false);
     row("Digital", -1, {2, 0}, cleared, channelPage, false);
-    row("Stereo", -1, {3, 1}, cleared, channelPage, true);
+    row("Stereo", -1, {3, 1}, cleared, channelPage, false);
     row("Fx", -1, {4, 1}, cleared, channelPage, false);
     row("Aux", -1, {5, 3}, copied, channelPage, false);
     row("Main", -1, {10, 0}, cleared, channelPage, true);
@@ -1124,6 +1124,8 @@ void MainWindowTest::theLargerSideIsHandedOver()
         QCOMPARE(inputMeter(window.get()), double(handed));
     if (page == QLatin1String("Digital"))
         QCOMPARE(digitalMeter(window.get()), double(handed));
+    if (page == QLatin1String("Stereo"))
+        QCOMPARE(window->stereoWindows()->findChild<DLevelBarView*>()->leftLevel(), double(handed));
 }
 
 void MainWindowTest::aChannelWithoutARecordIsMeteredByNoPage()
@@ -1139,13 +1141,26 @@ void MainWindowTest::aChannelWithoutARecordIsMeteredByNoPage()
 void MainWindowTest::spectraGoToTheOnePageWithAnAnalyser()
 {
     const FrequencySpectrum spectrum(90);
-    select(unionCH(CHANNEL_STEREO, 0));
+    const unionCH st1(CHANNEL_STEREO, 0);
+    select(st1);
+    echo(message(CTL_PAGE, st1, ChannelPageFrame::EqPage));
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    // The stereo page's EQ curve draws the analyser.
+    auto* curve = window->stereoWindows()->findChild<QWidget*>(QStringLiteral("page_PEQ"))->findChild<CTouchViewPEQ*>();
+    QVERIFY(curve);
+    touch::PaintCounter curvePaints;
+    curve->installEventFilter(&curvePaints);
+    QCoreApplication::processEvents();
+    curvePaints.paints = 0;
     window->onSpectrumChanged(spectrum);
     QCOMPARE(handOffs->pages("spectrumChanged"), QStringList{"Stereo"});
+    QTRY_VERIFY_WITH_TIMEOUT(curvePaints.paints > 0, 30000);
 
     comCon::isSpectrumSw = false;
     window->onSpectrumChanged(spectrum);
     QCOMPARE(handOffs->pages("spectrumChanged"), QStringList{"Stereo"});
+    curve->removeEventFilter(&curvePaints);
 
     comCon::isSpectrumSw = true;
     pressTitle(MainWindow::TitleSystem);
@@ -1164,7 +1179,9 @@ void MainWindowTest::theAnalyserIsWantedWhileItsPageIsInFront()
 
     QVERIFY(!tick());                               // the overview
     QVERIFY(!tick());
-    select(unionCH(CHANNEL_STEREO, 0));
+    select(unionCH(CHANNEL_STEREO, 0));             // the set-up sub-page
+    QVERIFY(!tick());
+    echo(message(CTL_PAGE, unionCH(CHANNEL_STEREO, 0), ChannelPageFrame::EqPage));
     QVERIFY(tick());
     pressTitle(MainWindow::TitleHome);
     QVERIFY(!tick());
