@@ -318,6 +318,12 @@ bool BusPage::showMatrixSend(const MessageCtl& msg)
 
 // --- Incoming changes ------------------------------------------------------------------
 
+void BusPage::onShowPage(const MessageCtl& msg)
+{
+    if (msg.value != comCon::CurrentIterface)
+        SelectWidget(msg.value == -1 ? int(comCon::CurrentIterface) : msg.value);
+}
+
 bool BusPage::routeBusUi(const MessageCtl& msg)
 {
     using Route = UiRoute<BusPage>;
@@ -480,4 +486,16 @@ void BusPage::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
     registerTouchAreas();
+}
+
+void BusPage::registerTouchAreas()
+{
+    // The delay dials above their buttons take no presses: a press on them
+    // reaches the button.
+    m_touch.addTouchAreas({
+        {m_widgets.delayButton[0], "click", 0, -80, 0, 0},
+        {m_widgets.delayButton[1], "click", 0, -80, 0, 0},
+        {m_widgets.phase, "click", 0, -20, 0, 0},
+    });
+    ownTouchAreas();
 }

@@ -138,8 +138,10 @@ protected:
     // by the operator (the matrix sends are handled here).
     virtual void sendFaderMoved(int id, int value) = 0;
     virtual void sendFaderPressed(int id) = 0;
-    // Registers every touch area of the page (again).
-    virtual void registerTouchAreas() = 0;
+    // Registers every touch area of the page (again): the delay and phase
+    // buttons both pages have, then the page's own.
+    void registerTouchAreas();
+    virtual void ownTouchAreas() = 0;
 
     // Set-up parts both pages load alike.
     void showName();
@@ -162,6 +164,9 @@ protected:
     // Shows a matrix send of the bus shown named by CTL_SEND_TO_CH; false
     // when the message names none.
     bool showMatrixSend(const MessageCtl& msg);
+    // CTL_SUB_PAGE: the sub-page asked for (-1: the one stored) unless it is
+    // the one stored already.
+    void onShowPage(const MessageCtl& msg);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;

@@ -118,12 +118,9 @@ OutputWindows::~OutputWindows()
     delete ui;
 }
 
-void OutputWindows::registerTouchAreas()
+void OutputWindows::ownTouchAreas()
 {
     m_touch.addTouchAreas({
-        {ui->toolButton_Delay_L, "click", 0, -80, 0, 0},
-        {ui->toolButton_Delay_R, "click", 0, -80, 0, 0},
-        {ui->toolButton_Phase, "click", 0, -20, 0, 0},
         {ui->toolButton_Send_L, "click", 0, 0, 0, 0},
         {ui->toolButton_Send_R, "click", 0, 0, 0, 0},
     });

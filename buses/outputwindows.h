@@ -68,7 +68,7 @@ protected:
     void Init_CHSendPage() override;
     void sendFaderMoved(int id, int value) override;
     void sendFaderPressed(int id) override;
-    void registerTouchAreas() override;
+    void ownTouchAreas() override;
 
 private:
     void buildSendCells();
@@ -80,7 +80,6 @@ private:
     // Echo actions of this page.
     void onSelectBus(const MessageCtl& msg);
     void onReload(const MessageCtl& msg);
-    void onShowPage(const MessageCtl& msg);
     void onPage(const MessageCtl& msg);
     void onToMain(const MessageCtl& msg);
     void onSendToChannel(const MessageCtl& msg);

@@ -55,12 +55,6 @@ void OutputWindows::onReload(const MessageCtl& msg)
         reload(msg.value);
 }
 
-void OutputWindows::onShowPage(const MessageCtl& msg)
-{
-    if (msg.value != comCon::CurrentIterface)
-        SelectWidget(msg.value == -1 ? int(comCon::CurrentIterface) : msg.value);
-}
-
 void OutputWindows::onPage(const MessageCtl& msg)
 {
     SelectWidget(msg.value);

@@ -1,0 +1,65 @@
+// How the main bus page shows a change that comes back from the control
+// core, the front panel or a peer. Only the selection, a full update and a
+// reset are taken before the page shows the main bus; every other message
+// must name it. A send names its other end in CH2, which is checked against
+// the family it claims before any record is read.
+
+#include "buses/mainoutputwindow.h"
+
+#include "ui_mainoutputwindow.h"
+
+#include "buses/buses_log.h"
+#include "core/comcon_convert.h"
+
+void MainOutputWindow::onHandleUI(const MessageCtl& msg)
+{
+    PageEdit::logMessage(msg, {"MainOutputWindow::onHandleUI", QtDebugMsg, lcBuses});
+    using Route = UiRoute<MainOutputWindow>;
+    constexpr UiScope any = UiScope::AnyChannel;
+    constexpr UiScope shown = UiScope::CurrentChannel;
+    static const Route routes[] = {
+        {CTL_SELECT_CH, any, &MainOutputWindow::onSelectBus},
+        {CTL_ALL_UPDATE, any, &MainOutputWindow::onReload},
+        {CTL_CLEAR_CH, any, &MainOutputWindow::onReload},
+        {CTL_SUB_PAGE, shown, &MainOutputWindow::onShowPage},
+        {CTL_BALANCE, shown, &MainOutputWindow::onBalance},
+        {CTL_SEND_TO_CH, shown, &MainOutputWindow::onSendToChannel},
+        {CTL_TO_AUX_VOL, shown, &MainOutputWindow::onSendToAux},
+    };
+    if (!routeUi(this, routes, msg, currentBus()))
+        routeBusUi(msg);
+}
+
+void MainOutputWindow::onSelectBus(const MessageCtl& msg)
+{
+    // Only the main bus is shown here.
+    if (msg.CH.type != CHANNEL_MAIN || comCon::checkedChannelIndex(msg.CH) < 0)
+        return;
+    adoptBus(msg.CH);
+    reload(msg.value);
+}
+
+void MainOutputWindow::onReload(const MessageCtl& msg)
+{
+    // Also before the first selection: the main bus is shown again from its
+    // record. A reset or an update naming another channel is not for here.
+    if (msg.CH.type == CHANNEL_MAIN && comCon::checkedChannelIndex(msg.CH) >= 0)
+        reload(msg.value);
+}
+
+void MainOutputWindow::onBalance(const MessageCtl&)
+{
+    showBalance();
+}
+
+void MainOutputWindow::onSendToChannel(const MessageCtl& msg)
+{
+    if (!showMatrixSend(msg))
+        showExpansionSend(msg.CH2);
+}
+
+void MainOutputWindow::onSendToAux(const MessageCtl& msg)
+{
+    // The encoder's step of an expansion send comes back as this message.
+    showExpansionSend(msg.CH2);
+}
