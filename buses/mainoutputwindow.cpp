@@ -16,8 +16,8 @@ namespace {
 
 // The channels the arrows ask for: the last AUX bus before the main bus,
 // the first input after it.
-const unionCH kLeftOfMain(CHANNEL_AUX, static_cast<unsigned char>(comCon::channelCount(CHANNEL_AUX) - 1));
-const unionCH kRightOfMain(CHANNEL_INPUT, 0);
+constexpr unionCH kLeftOfMain(CHANNEL_AUX, static_cast<unsigned char>(comCon::layoutOf(CHANNEL_AUX).count - 1));
+constexpr unionCH kRightOfMain(CHANNEL_INPUT, 0);
 
 } // namespace
 

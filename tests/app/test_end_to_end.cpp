@@ -25,6 +25,7 @@
 
 #include "app/cbridge.h"
 #include "app/mainwindow.h"
+#include "buses/mainoutputwindow.h"
 #include "buses/outputwindows.h"
 #include "channels/digitalwindows.h"
 #include "channels/inputwindows.h"
@@ -290,6 +291,7 @@ private slots:
     void meterBridgeSelectsTheChannelUnderTheFinger();
     void pcAppPlaysAndStopsAFileOfTheDisk();
     void sendMovedOnAnAuxBusPage();
+    void matrixSendMovedOnTheMainBusPage();
 
     void framesSplitOverReadsAndGarbageOnTheFaderLine();
     void aDroppedAcknowledgementIsResent();
@@ -1471,6 +1473,60 @@ void EndToEndTest::sendMovedOnAnAuxBusPage()
     tablet->request(bytes({0x00, 0x21, ch5.type, ch5.num, aux7.type, aux7.num, asked}));
     QTRY_COMPARE_WITH_TIMEOUT(fader->value(), int(asked), kWaitMs);
     QCOMPARE(label->text(), QString_Vol(asked));
+}
+
+void EndToEndTest::matrixSendMovedOnTheMainBusPage()
+{
+    settle();
+    goHome();
+    const unionCH main(CHANNEL_MAIN, 0);
+    const unionCH matrix3(CHANNEL_MATRIX, 2);
+    const auto backHome = qScopeGuard([&] { goHome(); });
+    overview()->switchPage(main);
+    StripItem* strip = stripOf(main);
+    QVERIFY(strip);
+    // The strip's send area opens the main bus's page on its sends once the
+    // selection comes back.
+    touch::tap(strip->area(4));
+    MainOutputWindow* page = window()->mainOutputWindow();
+    QTRY_COMPARE_WITH_TIMEOUT(window()->visiblePage(), static_cast<QWidget*>(page), kWaitMs);
+    QCOMPARE(page->currentBus(), main);
+    auto* fader = page->findChild<CS_Slider*>(QStringLiteral("verticalSlider_Matrix_3"));
+    auto* label = page->findChild<QLabel*>(QStringLiteral("label_Matrix_V_3"));
+    QVERIFY(fader && label);
+    page->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentWidget(
+        page->findChild<QWidget*>(QStringLiteral("tab_Matrix")));
+    QTRY_VERIFY_WITH_TIMEOUT(fader->isVisible(), kWaitMs);
+    StrCH& record = comCon::record(comCon::flatIndex(CHANNEL_MAIN, 0));
+    QCOMPARE(fader->value(), int(record.matrixSend[2]));
+
+    // A drag of the handle upward (the console swallows the first move after
+    // a press).
+    const QPoint grab = handleCentre(fader);
+    const int before = fader->value();
+    const int dspBefore = boards.dsp->frameCount();
+    const int tabletBefore = tablet->payloadCount();
+    const int deskBefore = desk->payloadCount();
+    touch::press(fader, grab);
+    touch::drag(fader, grab, grab - QPoint(0, 40), 20);
+    touch::release(fader, grab - QPoint(0, 40));
+    const quint8 level = quint8(fader->value());
+    QVERIFY(level > before);
+    QCOMPARE(record.matrixSend[2], level);
+
+    // The DSP: the send record 21, main bus, matrix 3, level; every app: 01 21 and the same.
+    const QByteArray send = bytes({0x21, main.type, main.num, matrix3.type, matrix3.num, level});
+    QVERIFY(waitForDspPayload(boards.dsp, dspBefore, send));
+    QVERIFY(tablet->waitForPayload(char(0x01) + send, tabletBefore));
+    QVERIFY(desk->waitForPayload(char(0x01) + send, deskBefore));
+    QTRY_COMPARE_WITH_TIMEOUT(label->text(), QString_Vol(level), kWaitMs);
+
+    // The tablet sets the send; fader and label follow.
+    const quint8 asked = level == 150 ? 151 : 150;
+    tablet->request(bytes({0x00, 0x21, main.type, main.num, matrix3.type, matrix3.num, asked}));
+    QTRY_COMPARE_WITH_TIMEOUT(fader->value(), int(asked), kWaitMs);
+    QCOMPARE(label->text(), QString_Vol(asked));
+    QCOMPARE(record.matrixSend[2], asked);
 }
 
 // ---------------------------------------------------------------- bad input

@@ -140,6 +140,13 @@ double digitalMeter(MainWindow* window)
     return window->digitalWindow()->findChild<StripItem*>(QStringLiteral("widget_Item"))->findChild<DLevelBarView*>()->leftLevel();
 }
 
+double mainMeter(MainWindow* window)
+{
+    return window->mainOutputWindow()->findChild<StripItem*>(QStringLiteral("widget_Item"))
+        ->findChild<DLevelBarView*>()
+        ->leftLevel();
+}
+
 // The overview's meters and the input page's strip meter show a level no
 // meter is ever handed.
 void markMetersUnfed(MainWindow* window)
@@ -402,15 +409,15 @@ void MainWindowTest::everyPageIsConnectedRoutedAndFedFromTheTable_data()
                         const QStringList& fed, bool analyser) {
         QTest::newRow(page) << QString::fromLatin1(page) << title << channel << connected << fed << analyser;
     };
-    // The input, digital, stereo, effects and AUX bus pages come up on their
-    // set-up sub-pages (the selection names sub-page 0) and the system page
-    // on About: none shows an analyser.
+    // The input, digital, stereo, effects and both bus pages come up on
+    // their set-up sub-pages (the selection names sub-page 0) and the system
+    // page on About: none shows an analyser.
     row("Input", -1, {1, 2}, copied, channelPage, false);
     row("Digital", -1, {2, 0}, cleared, channelPage, false);
     row("Stereo", -1, {3, 1}, cleared, channelPage, false);
     row("Fx", -1, {4, 1}, cleared, channelPage, false);
     row("Aux", -1, {5, 3}, copied, channelPage, false);
-    row("Main", -1, {10, 0}, cleared, channelPage, true);
+    row("Main", -1, {10, 0}, cleared, channelPage, false);
     row("Dca", -1, {11, 2}, named, {"onHandleUI"}, false);
     row("Matrix", -1, {6, 2}, named, {"onHandleUI", "updateLevel"}, false);
     row("Overview", MainWindow::TitleHome, {1, 2}, edits, {"onHandleLevel", "onHandleUI"}, false);
@@ -1126,6 +1133,8 @@ void MainWindowTest::theLargerSideIsHandedOver()
         QCOMPARE(digitalMeter(window.get()), double(handed));
     if (page == QLatin1String("Stereo"))
         QCOMPARE(window->stereoWindows()->findChild<DLevelBarView*>()->leftLevel(), double(handed));
+    if (page == QLatin1String("Main"))
+        QCOMPARE(mainMeter(window.get()), double(handed));
 }
 
 void MainWindowTest::aChannelWithoutARecordIsMeteredByNoPage()

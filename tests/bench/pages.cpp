@@ -114,6 +114,8 @@ const Row kRows[] = {
     {"player/play",      "Player", {},         0,                               MainWindow::TitlePlayer, "toolButton_Play_Set"},
     {"aux/3/sends",      "Aux",    {5, 2},     BusPage::SendSubPage,            -1},
     {"aux/3_to_4/sends", "Aux",    {5, 3},     BusPage::SendSubPage,            -1,                      nullptr, {5, 2}},
+    {"main/sends",       "Main",   {10, 0},    BusPage::SendSubPage,            -1},
+    {"main/eq",          "Main",   {10, 0},    BusPage::EqSubPage,              -1},
 };
 
 // A console in use: every channel has something to show.
@@ -154,7 +156,10 @@ struct ShownWindow : bench::ShownMainWindow {
         } else if (row.title >= 0) {
             window.ctlPageSwitch(MainWindow::TitleHome);
         } else {
-            const unionCH other(row.channel.type, row.channel.num == 0 ? 1 : 0);
+            // Another channel of the kind, or input 1 for the one main bus.
+            const unionCH other = comCon::channelCount(row.channel.type) > 1
+                                      ? unionCH(row.channel.type, row.channel.num == 0 ? 1 : 0)
+                                      : unionCH(CHANNEL_INPUT, 0);
             echo(CTL_SELECT_CH, other, row.subPage == 0 ? 1 : 0);
             window.ctlPageSwitch(MainWindow::TitleHome);
         }

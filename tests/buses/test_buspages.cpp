@@ -1,9 +1,9 @@
-// The bus pages inside one main window: the AUX bus page's form and captions,
-// its sub-pages and the front-panel faders' send mode, the arrows, the sends
-// a finger writes (record byte and announcement) and the levels they show,
-// the encoder targets a press gives, the set-up controls, the copy targets,
-// the changes that come back, hostile echoes, and its sub-pages in the
-// gallery.
+// The bus pages inside one main window: the AUX bus page's and the main bus
+// page's forms and captions, their sub-pages and the front-panel faders'
+// send mode, the arrows, the sends a finger writes (record byte and
+// announcement) and the levels they show, the encoder targets a press gives,
+// the set-up controls, the copy targets, the changes that come back, hostile
+// echoes, and their sub-pages in the gallery.
 
 #include "touch.h"
 
@@ -14,6 +14,7 @@
 #include "window_fixture.h"
 
 #include "app/mainwindow.h"
+#include "buses/mainoutputwindow.h"
 #include "buses/outputwindows.h"
 #include "core/comcon_gate.h"
 #include "core/comcon_image_access.h"
@@ -24,14 +25,20 @@
 #include "devices/device_metatypes.h"
 #include "eq/compview.h"
 #include "eq/peqview15.h"
+#include "eq/peqview31.h"
+#include "strips/mainoutputitem.h"
 #include "strips/outputitem.h"
 #include "widgets/button_styles.h"
 #include "widgets/copytargets.h"
 #include "widgets/cs_slider.h"
 #include "widgets/pagestyles.h"
 #include "widgets/sendfaders.h"
+#include "widgets/switchbutton.h"
 #include "widgets/virtualkeyboardqml.h"
 #include "widgets/zmprogressbar.h"
+#include "widgets/cs_dial.h"
+#include "devices/frequencyspectrum.h"
+#include "log_capture.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -61,6 +68,7 @@ const unionCH kExaAux2(CHANNEL_SLAVE_A_AUX, 1);
 const unionCH kExaAux3(CHANNEL_SLAVE_A_AUX, 2);
 const unionCH kExbAux3(CHANNEL_SLAVE_B_AUX, 2);
 const unionCH kExbAux8(CHANNEL_SLAVE_B_AUX, 7);
+const unionCH kMain(CHANNEL_MAIN, 0);
 
 unionCH input(int number) { return unionCH(CHANNEL_INPUT, static_cast<unsigned char>(number - 1)); }
 
@@ -125,16 +133,48 @@ private slots:
     void hostileEchoesLeaveTheImageAsItWas();
     void screenshotsOfTheSubPages();
 
+    void mainFormStartsOnTheMatrixSendsAndShowsNoBus();
+    void mainSendLoadMovesTheFadersAndAnnouncesNothing();
+    void mainSendLabelWaitsForTheEcho();
+    void mainSetupButtonsTakeTheEncoderOnce();
+    void mainEqSwitchIsAnnouncedByThePanelAlone();
+    void mainSelectionShowsTheBusOnTheStoredSubPage();
+    void mainEchoesRedrawFromTheRecord_data();
+    void mainEchoesRedrawFromTheRecord();
+    void mainCompressorEchoReloadsTheNamedSliders();
+    void mainCaptionsFollowTheLanguage_data();
+    void mainCaptionsFollowTheLanguage();
+    void screenshotsOfTheMainSubPages();
+
 private:
     MainWindow* window() const { return session->get(); }
     OutputWindows* page() const { return window()->outputWindows(); }
+    MainOutputWindow* mainPage() const { return window()->mainOutputWindow(); }
+    // The page the case looks at: the AUX bus page, or the main bus page
+    // once the main bus was selected.
+    BusPage* shownBusPage() const { return m_shown; }
     template <class T = QWidget>
     T* child(const QString& name) const
     {
-        T* found = page()->findChild<T*>(name);
+        T* found = m_shown->findChild<T*>(name);
         if (!found)
             qWarning() << "no child" << name;
         return found;
+    }
+    // An echo for the page looked at.
+    std::unique_ptr<page::FakeEcho> echoOf(page::FakeEcho::Delivery delivery = page::FakeEcho::Delivery::AtOnce) const
+    {
+        if (m_shown == mainPage())
+            return std::make_unique<page::FakeEcho>(mainPage(), delivery);
+        return std::make_unique<page::FakeEcho>(page(), delivery);
+    }
+    // A change coming back to the page looked at.
+    void handleUi(const MessageCtl& msg) const
+    {
+        if (m_shown == mainPage())
+            mainPage()->onHandleUI(msg);
+        else
+            page()->onHandleUI(msg);
     }
     // Brings `bus` to the front on sub-page `code`, as the control core's
     // echo of a selection does.
@@ -147,6 +187,7 @@ private:
     std::unique_ptr<TestEnvironment> env;
     std::unique_ptr<window::Session> session;
     std::unique_ptr<page::FakeEcho> echo;
+    BusPage* m_shown = nullptr;
 };
 
 void BusPagesTest::initTestCase()
@@ -161,7 +202,8 @@ void BusPagesTest::init()
 {
     session->beginCase();
     page()->hideExpand();
-    echo = std::make_unique<page::FakeEcho>(page());
+    m_shown = page();
+    echo = echoOf();
 }
 
 void BusPagesTest::cleanup()
@@ -173,6 +215,11 @@ void BusPagesTest::cleanup()
 
 void BusPagesTest::select(unionCH bus, int code)
 {
+    BusPage* shows = bus.type == CHANNEL_MAIN ? static_cast<BusPage*>(mainPage()) : page();
+    if (shows != m_shown) {
+        m_shown = shows;
+        echo = echoOf();
+    }
     comCon::CurrentIterface = code;
     window()->onMessageHandle(kUi, message(CTL_SELECT_CH, bus, -1));
     echo->clear();
@@ -190,7 +237,7 @@ void BusPagesTest::bringToFront(QWidget* widget)
         if (!stack)
             continue;
         if (stack->parentWidget() == tabs) {
-            if (tabs->indexOf(at) < 0)
+            if (tabs->indexOf(at) < 0 && m_shown == page())
                 page()->showExpand();
             tabs->setCurrentWidget(at);
         } else {
@@ -292,6 +339,19 @@ void BusPagesTest::touchWritesTheRecordAndAnnouncesOnce_data()
     };
     QTest::newRow("strip main left") << kAux5 << 2 << stripLeft << inRecord(kAux5, 71) << 190
                                      << "87@5.4=0";
+
+    // The main bus keeps its sends to the expansion units' buses and the
+    // matrices in its own record.
+    QTest::newRow("main to EXA-AUX3") << kMain << 4 << holdOn("verticalSlider_EXA_A3") << 30772 << 190
+                                      << "90@10.0>161.2=0";
+    QTest::newRow("main to EXB-AUX8") << kMain << 4 << holdOn("verticalSlider_EXB_A8") << inRecord(kMain, 114 + 7)
+                                      << 190 << "90@10.0>163.7=0";
+    QTest::newRow("main to matrix 8") << kMain << 4 << holdOn("verticalSlider_Matrix_8") << inRecord(kMain, 73 + 7)
+                                      << 190 << "90@10.0>6.7=0";
+    QTest::newRow("main phase") << kMain << 0 << tapOn("toolButton_Phase") << inRecord(kMain, 7) << 127
+                                << "81@10.0=-1";
+    QTest::newRow("main strip PFL") << kMain << 3 << tapOn("toolButton_PFL") << inRecord(kMain, 2) << 127
+                                    << "55@10.0=-1";
 }
 
 void BusPagesTest::touchWritesTheRecordAndAnnouncesOnce()
@@ -371,6 +431,8 @@ void BusPagesTest::theArrowsAskForTheNeighbour_data()
     QTest::newRow("AUX5 left") << kAux5 << "toolButton_Left" << kAux4;
     QTest::newRow("EXB-AUX8 right: EXB-CH1") << kExbAux8 << "toolButton_Right" << unionCH(CHANNEL_SLAVE_B_INPUT, 0);
     QTest::newRow("EXA-AUX1 left: EXA-CH16") << kExaAux1 << "toolButton_Left" << unionCH(CHANNEL_SLAVE_A_INPUT, 15);
+    QTest::newRow("main left: AUX12") << kMain << "toolButton_Left" << kAux12;
+    QTest::newRow("main right: CH1") << kMain << "toolButton_Right" << input(1);
 }
 
 void BusPagesTest::theArrowsAskForTheNeighbour()
@@ -379,10 +441,11 @@ void BusPagesTest::theArrowsAskForTheNeighbour()
     QFETCH(QString, arrow);
     QFETCH(unionCH, asked);
     select(bus, 2);
-    echo = std::make_unique<page::FakeEcho>(page(), page::FakeEcho::Delivery::Held);
+    echo = echoOf(page::FakeEcho::Delivery::Held);
     touch::tap(child(arrow));
     QCOMPARE(describe(echo->sent), QStringList{describe(message(CTL_SELECT_CH, asked, -1))});
-    QCOMPARE(page()->currentBus(), bus);   // until the selection comes back
+    QCOMPARE(shownBusPage()->currentBus(), bus);   // until the selection comes back
+    QCOMPARE(window()->visiblePage(), static_cast<QWidget*>(shownBusPage()));
 }
 
 void BusPagesTest::sendFadersShowTheSendersBytes()
@@ -612,22 +675,26 @@ void BusPagesTest::reloadsConcernOnlyTheBusShown()
 
 void BusPagesTest::pressesAboveTheDelayButtonReachIt_data()
 {
+    QTest::addColumn<unionCH>("bus");
     QTest::addColumn<int>("above");
     QTest::addColumn<bool>("reaches");
-    QTest::newRow("60 px above: on the dial") << 60 << true;
-    QTest::newRow("90 px above") << 90 << false;
+    QTest::newRow("AUX3, 60 px above: on the dial") << kAux3 << 60 << true;
+    QTest::newRow("AUX3, 90 px above") << kAux3 << 90 << false;
+    QTest::newRow("main, 50 px above: on the dial") << kMain << 50 << true;
+    QTest::newRow("main, 90 px above") << kMain << 90 << false;
 }
 
 void BusPagesTest::pressesAboveTheDelayButtonReachIt()
 {
+    QFETCH(unionCH, bus);
     QFETCH(int, above);
     QFETCH(bool, reaches);
-    select(kAux3, 0);
+    select(bus, 0);
     auto* delay = child<QToolButton>(QStringLiteral("toolButton_Delay_L"));
     const QPoint spot = delay->mapToGlobal(QPoint(delay->width() / 2, -above));
     touch::pressAt(window(), spot);
     touch::releaseAt(window(), spot);
-    QCOMPARE(page()->focusedSetupButton(), reaches ? int(BusPage::DelayLeftFocus) : -1);
+    QCOMPARE(shownBusPage()->focusedSetupButton(), reaches ? int(BusPage::DelayLeftFocus) : -1);
     QCOMPARE(comCon::clickTarget().ClickType, reaches ? 30 : -1);
     QCOMPARE(delay->styleSheet(),
              QLatin1String(reaches ? PageStyle::SetupButtonFocus : PageStyle::SetupButtonPlain));
@@ -790,6 +857,7 @@ void BusPagesTest::hostileEchoesLeaveTheImageAsItWas_data()
     QTest::addColumn<unionCH>("shown");
     QTest::newRow("AUX3") << kAux3;
     QTest::newRow("EXB-AUX8") << kExbAux8;
+    QTest::newRow("main") << kMain;
 }
 
 void BusPagesTest::hostileEchoesLeaveTheImageAsItWas()
@@ -803,9 +871,9 @@ void BusPagesTest::hostileEchoesLeaveTheImageAsItWas()
         comCon::setLinkGroup(group, {input(1 + group % 16), unionCH(CHANNEL_INPUT, 77), unionCH(250, 1)});
     const QByteArray before = imageBytes();
     for (const MessageCtl& msg : page::hostileEchoes(shown))
-        page()->onHandleUI(msg);
+        handleUi(msg);
     QCOMPARE(imageBytes(), before);
-    QVERIFY(page()->isVisible());
+    QVERIFY(shownBusPage()->isVisible());
 }
 
 void BusPagesTest::screenshotsOfTheSubPages()
@@ -830,6 +898,366 @@ void BusPagesTest::screenshotsOfTheSubPages()
             QVERIFY(gallery::shootInLanguages(page(), QStringLiteral("auxpage_%1_%2").arg(name, QLatin1String(shot.shot)),
                                               [this] { page()->onHandleUI(message(CTL_LANGUAGE, page()->currentBus(), -1)); }));
         }
+    }
+}
+
+// --- The main bus page ------------------------------------------------------------
+
+void BusPagesTest::mainFormStartsOnTheMatrixSendsAndShowsNoBus()
+{
+    // A page as the main window builds it, before any selection.
+    MainOutputWindow fresh;
+    QCOMPARE(fresh.objectName(), QStringLiteral("MainOutputWindow"));
+    QCOMPARE(fresh.size(), QSize(1190, 720));
+    const auto in = [&fresh](const char* name) { return fresh.findChild<QWidget*>(QLatin1String(name)); };
+    QCOMPARE(fresh.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->currentWidget(), in("page_SEND"));
+    QCOMPARE(fresh.findChild<QTabWidget*>(QStringLiteral("tabWidget"))->currentWidget(), in("tab_Matrix"));
+    QVERIFY(qobject_cast<PeqView31*>(in("page_PEQ")));
+    QVERIFY(qobject_cast<MainoutputItem*>(in("widget_Item")));
+
+    // 24 faders by the ChannelIndex of the bus each feeds, at the form's 60.
+    const struct {
+        const char* fader;
+        const char* label;
+        int id;
+    } faders[] = {{"verticalSlider_EXA_A1", "label_EXA_A1_V", 50}, {"verticalSlider_EXA_A8", "label_EXA_A8_V", 57},
+                  {"verticalSlider_EXB_A1", "label_EXB_A1_V", 74}, {"verticalSlider_EXB_A8", "label_EXB_A8_V", 81},
+                  {"verticalSlider_Matrix_1", "label_Matrix_V_1", 82}, {"verticalSlider_Matrix_8", "label_Matrix_V_8", 89}};
+    for (const auto& send : faders) {
+        QCOMPARE(fresh.sendFaders()->fader(send.id), fresh.findChild<CS_Slider*>(QLatin1String(send.fader)));
+        QCOMPARE(fresh.sendFaders()->value(send.id), 60);
+        QCOMPARE(fresh.sendFaders()->valueLabel(send.id), fresh.findChild<QLabel*>(QLatin1String(send.label)));
+        QCOMPARE(fresh.sendFaders()->valueLabel(send.id)->text(), QStringLiteral("0dB"));
+    }
+    QCOMPARE(in("page_SEND")->findChildren<CS_Slider*>().size(), 24);
+    QCOMPARE(in("verticalSlider_EXB_A3")->parentWidget()->geometry(), QRect(352, 11, 84, 500));
+    // The send points are not edited here: their buttons keep their place, hidden.
+    for (const char* unit : {"EXA", "EXB"}) {
+        for (int n = 1; n <= 8; ++n) {
+            QWidget* prePost = fresh.findChild<QWidget*>(QStringLiteral("toolButton_%1_A%2").arg(QLatin1String(unit)).arg(n));
+            QVERIFY(prePost && prePost->isHidden());
+            QCOMPARE(prePost->geometry(), QRect(100 + 84 * n, 520, 84, 50));
+        }
+    }
+    QVERIFY(in("label_Delay_title")->property("text").toString().isEmpty());
+    QCOMPARE(fresh.findChild<CS_Dial*>(QStringLiteral("widget_Delay_R"))->testAttribute(Qt::WA_TransparentForMouseEvents), true);
+    // The arrows lie above the stack's corners.
+    const QObjectList children = fresh.children();
+    QVERIFY(children.indexOf(in("toolButton_Left")) > children.indexOf(in("stackedWidget")));
+
+    // Before the first selection a change of the main bus shows nothing.
+    QCOMPARE(fresh.currentBus(), unionCH());
+    env->setRecordByte(kMain, 1, 127);
+    auto* mute = in("widget_Item")->findChild<QToolButton*>(QStringLiteral("toolButton_MUTE"));
+    const QString unmuted = mute->styleSheet();
+    fresh.onHandleUI(message(CTL_MUTE, kMain, -1));
+    QCOMPARE(mute->styleSheet(), unmuted);
+    QCOMPARE(fresh.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->currentWidget(), in("page_SEND"));
+}
+
+void BusPagesTest::mainSendLoadMovesTheFadersAndAnnouncesNothing()
+{
+    for (int n = 0; n < 8; ++n) {
+        env->setRecordByte(kMain, 98 + n, 10 + n);
+        env->setRecordByte(kMain, 114 + n, 110 + n);
+        env->setRecordByte(kMain, 73 + n, 210 + n);
+    }
+    select(kMain, 4);
+    QCOMPARE(shownSubPage(), child(QStringLiteral("page_SEND")));
+    for (int n = 1; n <= 8; ++n) {
+        QCOMPARE(child<CS_Slider>(QStringLiteral("verticalSlider_EXA_A%1").arg(n))->value(), 9 + n);
+        QCOMPARE(child<CS_Slider>(QStringLiteral("verticalSlider_EXB_A%1").arg(n))->value(), 109 + n);
+        QCOMPARE(child<CS_Slider>(QStringLiteral("verticalSlider_Matrix_%1").arg(n))->value(), 209 + n);
+        QCOMPARE(child<QLabel>(QStringLiteral("label_Matrix_V_%1").arg(n))->text(), QString_Vol(209 + n));
+    }
+    QVERIFY(echo->sent.isEmpty());
+}
+
+void BusPagesTest::mainSendLabelWaitsForTheEcho()
+{
+    env->setRecordByte(kMain, 98 + 2, 100);
+    select(kMain, 4);
+    echo = echoOf(page::FakeEcho::Delivery::Held);
+    auto* label = child<QLabel>(QStringLiteral("label_EXA_A3_V"));
+    auto* bar = child<MainoutputItem>(QStringLiteral("widget_Item"))->bar(comCon::flatIndex(CHANNEL_SLAVE_A_AUX, 2));
+    QVERIFY(bar);
+    QCOMPARE(label->text(), QString_Vol(100));
+    holdFader(QStringLiteral("verticalSlider_EXA_A3"));
+    QCOMPARE(env->recordByte(kMain, 98 + 2), 190);
+    QCOMPARE(label->text(), QString_Vol(100));
+    echo->deliver();
+    QCOMPARE(label->text(), QStringLiteral("0dB"));
+    QCOMPARE(bar->value(), 190);
+
+    // A press makes the fader the encoder's target: the main bus into the AUX bus.
+    const comCon::ClickTarget target = comCon::clickTarget();
+    QCOMPARE(target.ClickType, 27);
+    QCOMPARE(target.ClickControl, 2);
+    QCOMPARE(target.ClickCH[0], kMain);
+    QCOMPARE(target.ClickCH[1], kExaAux3);
+    QCOMPARE(child(QStringLiteral("verticalSlider_EXA_A3"))->styleSheet(), QLatin1String(PageStyle::SendFaderFocus));
+}
+
+void BusPagesTest::mainSetupButtonsTakeTheEncoderOnce()
+{
+    select(kMain, 0);
+    auto* right = child<QToolButton>(QStringLiteral("toolButton_Delay_R"));
+    auto* balance = child<QToolButton>(QStringLiteral("toolButton_Pan"));
+    touch::tap(right);
+    QCOMPARE(comCon::clickTarget().ClickType, 30);
+    QCOMPARE(comCon::clickTarget().ClickControl, 1);
+    comCon::setClickParam(3, 1);   // the encoder was given elsewhere since
+    touch::tap(right);
+    QCOMPARE(comCon::clickTarget().ClickType, 3);   // no second focus call
+    QCOMPARE(right->styleSheet(), QLatin1String(PageStyle::SetupButtonFocus));
+
+    touch::tap(balance);
+    QCOMPARE(comCon::clickTarget().ClickType, 31);
+    QCOMPARE(comCon::clickTarget().ClickControl, -1);
+    QCOMPARE(balance->styleSheet(), QLatin1String(PageStyle::SetupButtonFocus));
+    QCOMPARE(right->styleSheet(), QLatin1String(PageStyle::SetupButtonPlain));
+    QCOMPARE(shownBusPage()->focusedSetupButton(), int(BusPage::BalanceFocus));
+    // Touching them edits nothing.
+    QVERIFY(echo->sent.isEmpty());
+
+    // Showing a sub-page drops the selection and the encoder's target.
+    handleUi(message(CTL_SUB_PAGE, kMain, 0));   // the sub-page shown: nothing
+    QCOMPARE(shownBusPage()->focusedSetupButton(), int(BusPage::BalanceFocus));
+    handleUi(message(CTL_SUB_PAGE, kMain, -1));   // the one stored, shown again
+    QCOMPARE(shownBusPage()->focusedSetupButton(), -1);
+    QCOMPARE(balance->styleSheet(), QLatin1String(PageStyle::SetupButtonPlain));
+    QCOMPARE(comCon::clickTarget().ClickType, -1);
+}
+
+void BusPagesTest::mainEqSwitchIsAnnouncedByThePanelAlone()
+{
+    select(kMain, 2);
+    echo = echoOf(page::FakeEcho::Delivery::Held);
+    auto* eqSwitch = child<SwitchButton>(QStringLiteral("widget_EQ_SW"));
+    QVERIFY(eqSwitch);
+    for (const bool on : {true, false}) {
+        LogCapture log;
+        echo->clear();
+        comCon::resetMessageGates();
+        // The panel's handler and the page's both take the switch, the panel's first.
+        emit eqSwitch->checkedChanged(on);
+        QCOMPARE(describe(echo->sent), QStringList{"64@10.0=-1"});
+        QCOMPARE(log.count(QStringLiteral("SignalSend return false")), 1);
+        QCOMPARE(env->recordByte(kMain, 145), on ? 127 : 0);
+    }
+}
+
+void BusPagesTest::mainSelectionShowsTheBusOnTheStoredSubPage()
+{
+    env->setRecordByte(kMain, 98 + 4, 170);
+    env->setRecordByte(kMain, 114 + 7, 35);
+    env->setRecordByte(kMain, 2, 127);
+    select(kAux3, 0);
+    comCon::CurrentIterface = 4;
+    window()->onMessageHandle(kUi, message(CTL_SELECT_CH, kMain, -1));
+    m_shown = mainPage();
+    QCOMPARE(mainPage()->currentBus(), kMain);
+    QCOMPARE(window()->visiblePage(), static_cast<QWidget*>(mainPage()));
+    QCOMPARE(shownSubPage(), child(QStringLiteral("page_SEND")));
+    QCOMPARE(child<CS_Slider>(QStringLiteral("verticalSlider_EXA_A5"))->value(), 170);
+    QCOMPARE(child<CS_Slider>(QStringLiteral("verticalSlider_EXB_A8"))->value(), 35);
+    auto* strip = child<MainoutputItem>(QStringLiteral("widget_Item"));
+    QCOMPARE(strip->CH(), kMain);
+    QCOMPARE(strip->findChild<QToolButton*>(QStringLiteral("toolButton_PFL"))->styleSheet(),
+             QLatin1String(comCon::StylePfl));
+
+    // Sub-page codes without a page of their own show the EQ.
+    for (const int code : {1, 2, 7}) {
+        mainPage()->onSelectWidget(kMain, code);
+        QCOMPARE(shownSubPage(), child(QStringLiteral("page_PEQ")));
+        QCOMPARE(comCon::CurrentIterface, code);
+    }
+    // Nothing but the main bus is shown here.
+    mainPage()->onHandleUI(message(CTL_SELECT_CH, kAux3, -1));
+    mainPage()->onHandleUI(message(CTL_SELECT_CH, unionCH(CHANNEL_MAIN, 1), -1));
+    QCOMPARE(mainPage()->currentBus(), kMain);
+}
+
+void BusPagesTest::mainEchoesRedrawFromTheRecord_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<std::function<void()>>("store");
+    QTest::addColumn<MessageCtl>("msg");
+    QTest::addColumn<QStringList>("shown");   // "object: text" or "object = value"
+
+    const auto byte = [this](int offset, int value) {
+        return std::function<void()>([this, offset, value] { env->setRecordByte(kMain, offset, value); });
+    };
+    const std::function<void()> rightDelay = [this] {
+        env->setRecordField16(kMain, 10, 7);
+        env->setRecordField16(kMain, 12, 100);
+    };
+    QTest::newRow("delay right") << 0 << rightDelay << message(CTL_DELAY, kMain, 1)
+                                 << QStringList{"toolButton_Delay_R: 100.0ms", "toolButton_Delay_L: 0.0ms"};
+    QTest::newRow("delay 2: none") << 0 << rightDelay << message(CTL_DELAY, kMain, 2)
+                                   << QStringList{"toolButton_Delay_R: 0.0ms", "toolButton_Delay_L: 0.0ms"};
+    QTest::newRow("balance") << 0 << byte(9, 150) << message(CTL_BALANCE, kMain, -1)
+                             << QStringList{"toolButton_Pan: " + QString_Pan(150)};
+    QTest::newRow("EXB-AUX3: the fader, no strip bar")
+        << 4 << byte(114 + 2, 200) << message(CTL_SEND_TO_CH, kMain, 0, kExbAux3)
+        << QStringList{"verticalSlider_EXB_A3 = 200", "label_EXB_A3_V: " + QString_Vol(200), "bar 52 = 0"};
+    QTest::newRow("EXA-AUX3: the fader and the strip bar")
+        << 4 << byte(98 + 2, 200) << message(CTL_SEND_TO_CH, kMain, 0, kExaAux3)
+        << QStringList{"verticalSlider_EXA_A3 = 200", "bar 52 = 200"};
+    QTest::newRow("EXA-AUX3 by the encoder") << 4 << byte(98 + 2, 201) << message(CTL_TO_AUX_VOL, kMain, 0, kExaAux3)
+                                             << QStringList{"verticalSlider_EXA_A3 = 201", "bar 52 = 201"};
+    QTest::newRow("matrix 3") << 4 << byte(73 + 2, 77) << message(CTL_SEND_TO_CH, kMain, 0, unionCH(CHANNEL_MATRIX, 2))
+                              << QStringList{"verticalSlider_Matrix_3 = 77"};
+    QTest::newRow("matrix 9: nothing") << 4 << byte(73 + 2, 77)
+                                       << message(CTL_SEND_TO_CH, kMain, 0, unionCH(CHANNEL_MATRIX, 8))
+                                       << QStringList{"verticalSlider_Matrix_3 = 0"};
+    QTest::newRow("EXA-AUX9: nothing") << 4 << byte(98 + 7, 90)
+                                       << message(CTL_SEND_TO_CH, kMain, 0, unionCH(CHANNEL_SLAVE_A_AUX, 8))
+                                       << QStringList{"verticalSlider_EXA_A8 = 0"};
+    QTest::newRow("a matrix by the encoder's send kind: nothing")
+        << 4 << byte(73 + 2, 77) << message(CTL_TO_AUX_VOL, kMain, 0, unionCH(CHANNEL_MATRIX, 2))
+        << QStringList{"verticalSlider_Matrix_3 = 0"};
+    const std::function<void()> nameDropped = [] {
+        comCon::setChannelName(33, QStringLiteral("PA"));
+        comCon::removeChannelName(33);
+        comCon::setChannelColour(33, 3);
+    };
+    QTest::newRow("name dropped") << 0 << nameDropped << message(CTL_NAME, kMain, -1)
+                                  << QStringList{"toolButton_Key: MAIN", "radioButton_color3 = 1",
+                                                 "radioButton_color0 = 0"};
+}
+
+void BusPagesTest::mainEchoesRedrawFromTheRecord()
+{
+    QFETCH(int, code);
+    QFETCH(std::function<void()>, store);
+    QFETCH(MessageCtl, msg);
+    QFETCH(QStringList, shown);
+    select(kMain, code);
+    store();
+    handleUi(msg);
+    auto* strip = child<MainoutputItem>(QStringLiteral("widget_Item"));
+    for (const QString& expected : shown) {
+        const bool isText = expected.contains(QLatin1String(": "));
+        const QStringList parts = expected.split(isText ? QStringLiteral(": ") : QStringLiteral(" = "));
+        const QString& name = parts.at(0);
+        QString actual;
+        if (name.startsWith(QLatin1String("bar ")))
+            actual = QString::number(strip->bar(name.mid(4).toInt())->value());
+        else if (auto* slider = qobject_cast<QSlider*>(child(name)))
+            actual = QString::number(slider->value());
+        else if (auto* box = qobject_cast<QAbstractButton*>(child(name)); box && !isText)
+            actual = QString::number(box->isChecked());
+        else
+            actual = child(name)->property("text").toString();
+        QCOMPARE(name + (isText ? ": " : " = ") + actual, expected);
+    }
+    if (msg.CTL == CTL_NAME)
+        QCOMPARE(strip->findChild<QWidget*>(QStringLiteral("label_name"))->property("text").toString(),
+                 QStringLiteral("MAIN"));
+    QVERIFY(echo->sent.isEmpty());
+}
+
+void BusPagesTest::mainCompressorEchoReloadsTheNamedSliders()
+{
+    select(kMain, 3);
+    const QStringList sliders{"verticalSlider_COMP_TH", "verticalSlider_COMP_Ratio", "verticalSlider_COMP_Attack",
+                              "verticalSlider_COMP_Release", "verticalSlider_COMP_Gain"};
+    const auto values = [&] {
+        QList<int> shown;
+        for (const QString& name : sliders)
+            shown << child<QSlider>(name)->value();
+        return shown;
+    };
+    const QList<int> before = values();
+    StrCOMP& comp = comCon::record(33).comp;
+    comp.threshold = before[0] + 3;
+    comp.ratio = before[1] + 3;
+    comp.attack = before[2] + 3;
+    comp.release = before[3] + 3;
+    comp.gain = 200;
+    handleUi(message(CTL_COMP, kMain, 2));
+    QCOMPARE(values(), (QList<int>{before[0], before[1], before[2] + 3, before[3], before[4]}));
+    handleUi(message(CTL_COMP, kMain, -1));
+    QCOMPARE(values(), (QList<int>{before[0] + 3, before[1] + 3, before[2] + 3, before[3] + 3, 200}));
+
+    // The analyser runs for the EQ sub-page only.
+    window()->onLevelTimer();
+    QVERIFY(!window()->isSpectrumWanted());
+    QVERIFY(!mainPage()->showsSpectrum());
+    select(kMain, 2);
+    window()->onLevelTimer();
+    QVERIFY(window()->isSpectrumWanted());
+}
+
+void BusPagesTest::mainCaptionsFollowTheLanguage_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("userName");
+    QTest::addColumn<QStringList>("captions");   // "object: text"; a tab by its page
+
+    QTest::newRow("English") << 0 << QString()
+                             << QStringList{"toolButton_Key: MAIN", "tab_Matrix: To Matrix", "label_EXB_A8: AUX8",
+                                            "label_Matrix_8: Matrix8", "toolButton_CH_Clean:   CH Reset",
+                                            "label_PAN: Balance", "label_SEND: SEND", "label_Delay_R: Delay R"};
+    QTest::newRow("simplified") << 1 << QString()
+                                << QStringList{"toolButton_Key: 主通道", "tab_EXB_AUX: 到接口箱B",
+                                               "label_EXA_A1: 辅助1", "label_Matrix_1: 矩阵1",
+                                               "label_Phase: 相位"};
+    QTest::newRow("traditional, a user name") << 2 << QStringLiteral("PA 左右")
+                                              << QStringList{"toolButton_Key: PA 左右", "tab_Matrix: 到矩陣",
+                                                             "toolButton_CH_Clean:   通道重置",
+                                                             "label_EXA_A1: 輔助1"};
+    QTest::newRow("language 3, a user name") << 3 << QStringLiteral("FOH") << QStringList{"toolButton_Key: FOH"};
+    // Another language keeps the literal captions and drops the words.
+    QTest::newRow("language 3") << 3 << QString()
+                                << QStringList{"toolButton_Key: ", "tab_Matrix: To Matrix", "label_EXA_A2: 2",
+                                               "label_Matrix_2: Matrix2", "label_SEND: "};
+}
+
+void BusPagesTest::mainCaptionsFollowTheLanguage()
+{
+    QFETCH(int, language);
+    QFETCH(QString, userName);
+    QFETCH(QStringList, captions);
+    select(kMain, 0);   // captions in English first
+    if (!userName.isEmpty())
+        comCon::setChannelName(33, userName);
+    comCon::SysData.language = language;
+    handleUi(message(CTL_LANGUAGE, kMain, -1));
+    handleUi(message(CTL_NAME, kMain, -1));
+    auto* tabs = child<QTabWidget>(QStringLiteral("tabWidget"));
+    for (const QString& expected : captions) {
+        const QString name = expected.section(QStringLiteral(": "), 0, 0);
+        QWidget* widget = child(name);
+        const QString text = name.startsWith(QLatin1String("tab_")) ? tabs->tabText(tabs->indexOf(widget))
+                                                                      : widget->property("text").toString();
+        QCOMPARE(name + ": " + text, expected);
+    }
+}
+
+void BusPagesTest::screenshotsOfTheMainSubPages()
+{
+    for (int n = 0; n < 8; ++n) {
+        env->setRecordByte(kMain, 98 + n, 120 + 10 * n);
+        env->setRecordByte(kMain, 114 + n, 200 - 10 * n);
+        env->setRecordByte(kMain, 73 + n, 60 + 20 * n);
+    }
+    env->setRecordField16(kMain, 10, 25);
+    env->setRecordField16(kMain, 12, 120);
+    const struct {
+        int code;
+        const char* tab;
+        const char* shot;
+    } shots[] = {{0, nullptr, "setup"},          {2, nullptr, "eq"},
+                 {3, nullptr, "comp"},           {4, "tab_EXA_AUX", "to_exa"},
+                 {4, "tab_EXB_AUX", "to_exb"},   {4, "tab_Matrix", "to_matrix"}};
+    for (const auto& shot : shots) {
+        select(kMain, shot.code);
+        if (shot.tab)
+            child<QTabWidget>(QStringLiteral("tabWidget"))->setCurrentWidget(child(QLatin1String(shot.tab)));
+        QVERIFY(gallery::shootInLanguages(mainPage(), QStringLiteral("mainpage_%1").arg(QLatin1String(shot.shot)),
+                                          [this] { mainPage()->onHandleUI(message(CTL_LANGUAGE, kMain, -1)); }));
     }
 }
 
