@@ -32,10 +32,12 @@ void MainOutputWindow::onHandleUI(const MessageCtl& msg)
 
 void MainOutputWindow::onSelectBus(const MessageCtl& msg)
 {
-    // Only the main bus is shown here.
+    // Only the main bus is shown here. Its record is named by (10, 0) and,
+    // for its right side, (10, 1); the page keeps to (10, 0), the address
+    // every change of the bus comes back with.
     if (msg.CH.type != CHANNEL_MAIN || comCon::checkedChannelIndex(msg.CH) < 0)
         return;
-    adoptBus(msg.CH);
+    adoptBus(unionCH(CHANNEL_MAIN, 0));
     reload(msg.value);
 }
 

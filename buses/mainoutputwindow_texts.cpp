@@ -4,6 +4,7 @@
 
 #include "ui_mainoutputwindow.h"
 
+#include "core/comcon_state.h"
 #include "core/comcon_text.h"
 #include "eq/compview.h"
 #include "eq/peqview31.h"

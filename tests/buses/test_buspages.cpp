@@ -8,6 +8,7 @@
 #include "touch.h"
 
 #include "gallery.h"
+#include "log_capture.h"
 #include "pageharness.h"
 #include "record_notation.h"
 #include "testenvironment.h"
@@ -16,6 +17,7 @@
 #include "app/mainwindow.h"
 #include "buses/mainoutputwindow.h"
 #include "buses/outputwindows.h"
+#include "core/comcon_convert.h"
 #include "core/comcon_gate.h"
 #include "core/comcon_image_access.h"
 #include "core/comcon_state.h"
@@ -30,15 +32,13 @@
 #include "strips/outputitem.h"
 #include "widgets/button_styles.h"
 #include "widgets/copytargets.h"
+#include "widgets/cs_dial.h"
 #include "widgets/cs_slider.h"
 #include "widgets/pagestyles.h"
 #include "widgets/sendfaders.h"
 #include "widgets/switchbutton.h"
 #include "widgets/virtualkeyboardqml.h"
 #include "widgets/zmprogressbar.h"
-#include "widgets/cs_dial.h"
-#include "devices/frequencyspectrum.h"
-#include "log_capture.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -1072,9 +1072,12 @@ void BusPagesTest::mainSelectionShowsTheBusOnTheStoredSubPage()
         QCOMPARE(shownSubPage(), child(QStringLiteral("page_PEQ")));
         QCOMPARE(comCon::CurrentIterface, code);
     }
-    // Nothing but the main bus is shown here.
+    // Nothing but the main bus is shown here, under the address its changes
+    // come back with, whichever side the selection named.
     mainPage()->onHandleUI(message(CTL_SELECT_CH, kAux3, -1));
-    mainPage()->onHandleUI(message(CTL_SELECT_CH, unionCH(CHANNEL_MAIN, 1), -1));
+    mainPage()->onHandleUI(message(CTL_SELECT_CH, unionCH(CHANNEL_MAIN, 2), -1));
+    QCOMPARE(mainPage()->currentBus(), kMain);
+    mainPage()->onHandleUI(message(CTL_SELECT_CH, unionCH(CHANNEL_MAIN, 1), 4));
     QCOMPARE(mainPage()->currentBus(), kMain);
 }
 
