@@ -1482,6 +1482,9 @@ void EndToEndTest::matrixSendMovedOnTheMainBusPage()
     const unionCH main(CHANNEL_MAIN, 0);
     const unionCH matrix3(CHANNEL_MATRIX, 2);
     const auto backHome = qScopeGuard([&] { goHome(); });
+    // A level the drag can raise, whatever the cases before left.
+    StrCH& record = comCon::record(comCon::flatIndex(CHANNEL_MAIN, 0));
+    record.matrixSend[2] = 100;
     overview()->switchPage(main);
     StripItem* strip = stripOf(main);
     QVERIFY(strip);
@@ -1497,8 +1500,7 @@ void EndToEndTest::matrixSendMovedOnTheMainBusPage()
     page->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->setCurrentWidget(
         page->findChild<QWidget*>(QStringLiteral("tab_Matrix")));
     QTRY_VERIFY_WITH_TIMEOUT(fader->isVisible(), kWaitMs);
-    StrCH& record = comCon::record(comCon::flatIndex(CHANNEL_MAIN, 0));
-    QCOMPARE(fader->value(), int(record.matrixSend[2]));
+    QCOMPARE(fader->value(), 100);
 
     // A drag of the handle upward (the console swallows the first move after
     // a press).
