@@ -555,12 +555,7 @@ void EndToEndTest::sendLevelOnAnInputsSendsPage()
 
     // The DSP: the send record 21 t n bus-type bus-number level.
     const QByteArray dspRecord = bytes({0x21, ch.type, ch.num, aux3.type, aux3.num, level});
-    QVERIFY(waitUntil([&] {
-        for (const QByteArray& frame : framesSince(boards.dsp, dspBefore))
-            if (dspPayload(frame) == dspRecord)
-                return true;
-        return false;
-    }, kWaitMs));
+    QVERIFY(waitForDspPayload(boards.dsp, dspBefore, dspRecord));
     // Both apps: 01 21 and the same channels and level.
     const QByteArray peerRecord = bytes({0x01, 0x21, ch.type, ch.num, aux3.type, aux3.num, level});
     QVERIFY(tablet->waitForPayload(peerRecord, tabletBefore));

@@ -72,21 +72,6 @@ const unionCH kMain(CHANNEL_MAIN, 0);
 
 unionCH input(int number) { return unionCH(CHANNEL_INPUT, static_cast<unsigned char>(number - 1)); }
 
-// Presses and keeps the finger down until `timer`, the hold timer the press
-// starts, has fired once; it is made to run out at once. The press delivers
-// the events waiting before it, the first paint of a sub-page among them: on
-// a loaded machine that can outlast the hold time, and the timer has fired by
-// the time the press returns.
-void holdDown(QWidget* widget, QPoint pos, QTimer* timer)
-{
-    QVERIFY(widget && timer);
-    QSignalSpy fired(timer, &QTimer::timeout);
-    touch::press(widget, pos);
-    if (timer->isActive())
-        timer->start(0);
-    QTRY_COMPARE_WITH_TIMEOUT(fired.count(), 1, 30000);
-}
-
 QByteArray imageBytes()
 {
     return QByteArray(reinterpret_cast<const char*>(comCon::UserData), comCon::IMAGE_SIZE);
@@ -253,7 +238,7 @@ void BusPagesTest::holdFader(const QString& name)
     QVERIFY(fader);
     bringToFront(fader);
     const QPoint top(fader->width() / 2, 12);
-    holdDown(fader, top, touch::longPressTimer(fader));
+    QVERIFY(touch::hold(fader, top, touch::longPressTimer(fader)));
     touch::release(fader, top);
 }
 
@@ -770,9 +755,7 @@ void BusPagesTest::aHoldOnAnExpansionCopyButtonChoosesTheOthers()
 {
     select(kExaAux3, 0);
     auto* held = child<QToolButton>(QStringLiteral("toolButton_AUX6"));
-    holdDown(held, QPoint(20, 20), touch::longPressTimer(child(QStringLiteral("widgetCopy_Move"))));
-    if (QTest::currentTestFailed())
-        return;
+    QVERIFY(touch::hold(held, QPoint(20, 20), touch::longPressTimer(child(QStringLiteral("widgetCopy_Move")))));
     touch::release(held, QPoint(20, 20));
     QList<int> chosen;
     for (const unionCH& target : page()->copyTargets()->CopyList()) {

@@ -1046,13 +1046,7 @@ void InputPageTest::aHoldChoosesEveryOtherInputOnce()
     QVERIFY(QTest::qWaitForWindowExposed(m_session->get()));
     auto* ch3 = part<QToolButton>(QStringLiteral("BUTTON_CH3"));
     auto* row = part<QWidget>(QStringLiteral("widgetCopy_Move"));
-    // The hold: the finger stays down until the row's hold timer has run
-    // out. On a loaded machine it may run out while the press is still being
-    // handled; what the hold chose shows either way.
-    QTimer* holdTimer = touch::longPressTimer(row);
-    touch::press(ch3, ch3->rect().center());
-    if (holdTimer->isActive())
-        QVERIFY(touch::expireNow(holdTimer));
+    QVERIFY(touch::hold(ch3, ch3->rect().center(), touch::longPressTimer(row)));
     touch::release(ch3, ch3->rect().center());
 
     const QList<unionCH> chosen = page()->copyTargets()->CopyList();

@@ -91,12 +91,20 @@ inline QTimer* longPressTimer(QObject* owner)
 }
 
 // Presses and keeps the finger still until `timer`, the hold timer watching
-// the press, has run out; the finger stays down. False when the press did
-// not start the timer.
+// the press, has fired once; it is made to run out at once. The press
+// delivers the events waiting before it (a sub-page's first paint among
+// them), which on a loaded machine can outlast the hold time: the timer may
+// have fired before the press returns, and that counts. The finger stays
+// down. False when the timer never fired.
 inline bool hold(QWidget* widget, QPoint pos, QTimer* timer)
 {
+    if (!timer)
+        return false;
+    QSignalSpy fired(timer, &QTimer::timeout);
     press(widget, pos);
-    return expireNow(timer);
+    if (timer->isActive())
+        timer->start(0);
+    return !fired.isEmpty() || fired.wait(30000);
 }
 
 // Counts the paint events of the widgets it is installed on as an event
