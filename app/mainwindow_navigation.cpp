@@ -9,6 +9,7 @@
 #include "core/comcon_frames.h"
 #include "core/comcon_gate.h"
 #include "core/comcon_state.h"
+#include "core/language_text.h"
 #include "strips/selectview.h"
 
 #include <QButtonGroup>
@@ -72,12 +73,6 @@ comCon::PageKind pageKindOfCode(int code)
     }
     return comCon::PageKind::None;
 }
-
-struct TitleTexts {
-    const char* english;
-    const char* simplified;
-    const char* traditional;
-};
 
 } // namespace
 
@@ -304,7 +299,7 @@ void MainWindow::SetText()
 
     const struct {
         QToolButton* button;
-        TitleTexts texts;
+        LanguageText texts;
     } titles[] = {
         {ui->toolButton_Home, {"MAIN", "主页面", "主頁面"}},
         {ui->toolButton_Level, {"LEVEL", "电平", "電平"}},
@@ -314,10 +309,6 @@ void MainWindow::SetText()
         {ui->toolButton_Extend1, {"Expand A", "接口箱A", "接口箱A"}},
         {ui->toolButton_Extend2, {"Expand B", "接口箱B", "接口箱B"}},
     };
-    for (const auto& title : titles) {
-        const char* text = language == 0 ? title.texts.english
-                           : language == 1 ? title.texts.simplified
-                                           : title.texts.traditional;
-        title.button->setText(QString::fromUtf8(text));
-    }
+    for (const auto& title : titles)
+        title.button->setText(title.texts.in(language));
 }

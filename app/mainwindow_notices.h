@@ -7,6 +7,7 @@
 
 #include "core/comcon_surface_state.h"
 #include "core/comcon_tables.h"
+#include "core/language_text.h"
 #include "widgets/messagebox.h"
 #include "widgets/promptbox.h"
 
@@ -14,22 +15,7 @@
 
 namespace MainWindowNotices {
 
-struct Texts {
-    const char* english;
-    const char* simplified;
-    const char* traditional;
-
-    QString in(int language) const
-    {
-        switch (language) {
-        case 0: return QString::fromUtf8(english);
-        case 1: return QString::fromUtf8(simplified);
-        case 2: return QString::fromUtf8(traditional);
-        default: return QString();
-        }
-    }
-    QString current() const { return in(comCon::SysData.language); }
-};
+using Texts = LanguageText;
 
 constexpr int kNoticeMs = 3000;
 

@@ -1,6 +1,7 @@
 #include "core/comcon_convert.h"
 
 #include "core/comcon_state.h"
+#include "core/language_text.h"
 
 #include <array>
 #include <cmath>
@@ -300,13 +301,7 @@ constexpr std::array<float, 128> rateTable()
     return table;
 }
 
-struct PresetName {
-    const char* english;
-    const char* simplified;
-    const char* traditional;
-};
-
-const PresetName kPresetNames[20] = {
+const LanguageText kPresetNames[20] = {
     {"Room 1", "房间1", "房間1"},
     {"Room 2", "房间2", "房間2"},
     {"Small Room 1", "小房间1", "小房間1"},
@@ -338,13 +333,7 @@ QString FxUserModeName(int preset)
 {
     if (preset < 1 || preset > 20)
         return QString();
-    const PresetName& name = kPresetNames[preset - 1];
-    switch (SysData.language) {
-    case 0: return QString::fromUtf8(name.english);
-    case 1: return QString::fromUtf8(name.simplified);
-    case 2: return QString::fromUtf8(name.traditional);
-    default: return QString();
-    }
+    return kPresetNames[preset - 1].current();
 }
 
 } // namespace comCon

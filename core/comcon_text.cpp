@@ -1,18 +1,13 @@
 #include "core/comcon_text.h"
 
 #include "core/comcon_state.h"
+#include "core/language_text.h"
 
 namespace comCon {
 namespace {
 
-struct Words {
-    const char* english;
-    const char* simplified;
-    const char* traditional;
-};
-
 // Index = text id.
-const Words kTexts[] = {
+const LanguageText kTexts[] = {
     {"CH", "通道", "通道"},
     {"SUB", "编组", "編組"},
     {"ST", "立体声", "立體聲"},
@@ -86,13 +81,7 @@ QString set_text(int id)
 {
     if (id < 0 || id >= kTextCount)
         return QString();
-    const Words& words = kTexts[id];
-    switch (SysData.language) {
-    case 0: return QString::fromUtf8(words.english);
-    case 1: return QString::fromUtf8(words.simplified);
-    case 2: return QString::fromUtf8(words.traditional);
-    default: return QString();
-    }
+    return kTexts[id].current();
 }
 
 } // namespace comCon

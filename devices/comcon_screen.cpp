@@ -1,6 +1,7 @@
 #include "devices/comcon_screen.h"
 
 #include "core/comcon.h"
+#include "core/language_text.h"
 #include "devices/comcon_surface.h"
 
 #include <algorithm>
@@ -374,8 +375,7 @@ QString smallScreenName(int type, int number, int language)
 {
     if (language < 0 || language > 2)
         return QString();
-    struct Names { const char* english; const char* simplified; const char* traditional; };
-    Names names{};
+    LanguageText names{};
     switch (type) {
     case CHANNEL_INPUT: case CHANNEL_SLAVE_A_INPUT: case CHANNEL_SLAVE_B_INPUT:
         names = {"CH%1", "通道%1", "通道%1"};
@@ -404,8 +404,7 @@ QString smallScreenName(int type, int number, int language)
     default:
         return QString();
     }
-    const char* const texts[3] = {names.english, names.simplified, names.traditional};
-    const QString text = QString::fromUtf8(texts[language]);
+    const QString text = names.in(language);
     return text.contains(QLatin1String("%1")) ? text.arg(number + 1) : text;
 }
 

@@ -5,6 +5,7 @@
 #include "eq/eq_log.h"
 
 #include "core/comcon.h"
+#include "core/language_text.h"
 #include "widgets/messagebox.h"
 #include "widgets/pageedits.h"
 #include "widgets/popupview.h"
@@ -21,15 +22,6 @@ constexpr int kSpectrumBars = 90;
 constexpr double kSpectrumLow = 16.0;
 constexpr double kSpectrumHigh = 24000.0;
 
-QString inLanguage(int language, const char* english, const char* simplified, const char* traditional)
-{
-    switch (language) {
-    case 0: return QString::fromUtf8(english);
-    case 1: return QString::fromUtf8(simplified);
-    case 2: return QString::fromUtf8(traditional);
-    default: return QString();
-    }
-}
 
 } // namespace
 
@@ -42,13 +34,15 @@ QStringList PeqPanel::cutTypeNames()
 
 QString PeqPanel::restoreQuestion(int language)
 {
-    return inLanguage(language, "Restore equalizer data?", "恢复均衡器数据?", "恢復均衡器數據?");
+    return LanguageText{"Restore equalizer data?", "恢复均衡器数据?", "恢復均衡器數據?"}.in(language);
 }
 
 QString PeqPanel::modeQuestion(int language)
 {
-    return inLanguage(language, "Switching the equalizer mode will restore equalizer data,Sure to switch?",
-                      "切换均衡器模式将重置均衡器数据，是否切换?", "切換均衡器模式將重置均衡器數據, 是否切換?");
+    const LanguageText question{"Switching the equalizer mode will restore equalizer data,Sure to switch?",
+                                "切换均衡器模式将重置均衡器数据，是否切换?",
+                                "切換均衡器模式將重置均衡器數據, 是否切換?"};
+    return question.in(language);
 }
 
 QString PeqPanel::gainText(int gain)

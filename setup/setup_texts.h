@@ -6,6 +6,7 @@
 
 #include "core/comcon_surface_state.h"
 #include "core/comcon_tables.h"
+#include "core/language_text.h"
 #include "widgets/promptbox.h"
 
 #include <QString>
@@ -14,23 +15,7 @@ namespace SetupTexts {
 
 constexpr int kPromptMs = 3000;
 
-struct Text {
-    const char* english;
-    const char* simplified;
-    const char* traditional;
-
-    // The form for language 0, 1 or 2; empty for any other number.
-    QString in(int language) const
-    {
-        switch (language) {
-        case 0: return QString::fromUtf8(english);
-        case 1: return QString::fromUtf8(simplified);
-        case 2: return QString::fromUtf8(traditional);
-        default: return QString();
-        }
-    }
-    QString current() const { return in(comCon::SysData.language); }
-};
+using Text = LanguageText;
 
 inline bool knownLanguage()
 {

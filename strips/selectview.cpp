@@ -8,6 +8,7 @@
 #include "core/comcon_state.h"
 #include "core/comcon_tables.h"
 #include "core/comcon_text.h"
+#include "core/language_text.h"
 
 #include <QMouseEvent>
 #include <QTimer>
@@ -66,11 +67,7 @@ const QVector<PageEntry>& pageTable()
 }
 
 // Selector captions by page mode, row and language.
-struct SelectorRow {
-    const char* english;
-    const char* simplified;
-    const char* traditional;
-};
+using SelectorRow = LanguageText;
 const SelectorRow kLocalRows[] = {
     {"IN1 ~ IN8", "输入1 ~ 输入8", "輸入1 ~ 輸入8"},
     {"IN9 ~ IN16", "输入9 ~ 输入16", "輸入9 ~ 輸入16"},
@@ -337,11 +334,8 @@ void SelectView::SetTumbler()
     const int language = comCon::SysData.language;
     if (rows && language >= 0 && language <= 2) {
         QStringList captions;
-        for (int row = 0; row < count; ++row) {
-            const char* text =
-                language == 0 ? rows[row].english : (language == 1 ? rows[row].simplified : rows[row].traditional);
-            captions << QString::fromUtf8(text);
-        }
+        for (int row = 0; row < count; ++row)
+            captions << rows[row].in(language);
         ui->widget_Tumbler->setListValue(captions);
     }
     ui->widget_Tumbler->setCurrentIndex(PageIndexToTumblerIndex(m_currentPage));
