@@ -43,7 +43,6 @@
 #include "widgets/zmprogressbar.h"
 
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -1221,16 +1220,8 @@ void InputPageTest::hostileEchoesLeaveTheImageAlone()
 
     ImageNotation::set("0.430=01 0.431=ff 0.29=63");
     select(channel, code);
-    const MixerSnapshot before = MixerSnapshot::take();
     page::FakeEcho echo(page(), page::FakeEcho::Delivery::Held);
-    // Thousands of echoes, each logged.
-    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.*.debug=false\nvevoro.*.info=false"));
-    for (const MessageCtl& msg : page::hostileEchoes(channel))
-        page()->onHandleUI(msg);
-    QLoggingCategory::setFilterRules(QString());
-    const MixerSnapshot after = MixerSnapshot::take();
-    QVERIFY(after.image == before.image);
-    QCOMPARE(after.links, before.links);
+    QVERIFY(page::hostileEchoesChangeNothing(channel, [this](const MessageCtl& msg) { page()->onHandleUI(msg); }));
     QVERIFY(echo.sent.isEmpty());
 }
 

@@ -932,14 +932,12 @@ void MixPagesTest::hostileEchoesLeaveTheImage()
     ImageNotation::set("0.82=7f 40.83=7f 82.411=7f 83.415=7f");
     const unionCH shown = dcaPage ? unionCH(CHANNEL_DCA, 0) : unionCH(CHANNEL_MATRIX, 0);
     select(shown);
-    const MixerSnapshot before = MixerSnapshot::take();
-    for (const MessageCtl& msg : page::hostileEchoes(shown)) {
+    QVERIFY(page::hostileEchoesChangeNothing(shown, [&](const MessageCtl& msg) {
         if (dcaPage)
             dca->onHandleUI(msg);
         else
             matrix->onHandleUI(msg);
-    }
-    QCOMPARE(before.firstImageDifference(MixerSnapshot::take()), -1);
+    }));
 }
 
 void MixPagesTest::gallery()

@@ -753,19 +753,14 @@ void OverviewTest::hostileEchoesChangeNothingOutsideTheRecords()
         int page;
         unionCH shown;
     } cases[] = {{0, {1, 2}}, {3, {10, 0}}, {3, {2, 0}}, {4, {4, 1}}, {7, {161, 3}}, {10, {163, 7}}};
-    // Tens of thousands of messages: their debug lines would drown the log.
-    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.strips.debug=false\nvevoro.widgets.debug=false"));
-    const QByteArray image(reinterpret_cast<const char*>(comCon::UserData), comCon::IMAGE_SIZE);
+    // Updates only read: the image is as it was.
     for (const auto& each : cases) {
         view->PageInit(each.page);
-        for (const MessageCtl& msg : page::hostileEchoes(each.shown)) {
+        QVERIFY(page::hostileEchoesChangeNothing(each.shown, [this](const MessageCtl& msg) {
             view->onHandleUI(kPeer, msg);
             view->onHandleUI(kFaders, msg);
-        }
+        }));
     }
-    QLoggingCategory::setFilterRules(QString());
-    // Updates only read: the image is as it was.
-    QCOMPARE(QByteArray(reinterpret_cast<const char*>(comCon::UserData), comCon::IMAGE_SIZE), image);
     // Edits from strips that were never filled in name no record and send nothing.
     QSignalSpy sent(view.get(), &SelectView::sigDataChange);
     view->onMutetoolButton(unionCH());

@@ -1,6 +1,8 @@
 #include "touch.h"
 
 #include "pageharness.h"
+#include "mixer_snapshot.h"
+#include "quiet_logs.h"
 
 #include "widgets/messagebox.h"
 #include "widgets/pageedits.h"
@@ -200,6 +202,23 @@ QVector<MessageCtl> hostileEchoes(unionCH shown)
             all.append(msg);
     }
     return all;
+}
+
+bool hostileEchoesChangeNothing(unionCH shown, const std::function<void(const MessageCtl&)>& handle)
+{
+    const MixerSnapshot before = MixerSnapshot::take();
+    {
+        const QuietConsoleDebugLogs quiet;
+        for (const MessageCtl& msg : hostileEchoes(shown))
+            handle(msg);
+    }
+    const MixerSnapshot after = MixerSnapshot::take();
+    const int changed = before.firstImageDifference(after);
+    if (changed >= 0)
+        qWarning("hostile echoes changed image byte %d", changed);
+    if (after.links != before.links)
+        qWarning("hostile echoes changed the link groups");
+    return changed < 0 && after.links == before.links;
 }
 
 } // namespace page

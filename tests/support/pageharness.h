@@ -101,4 +101,10 @@ QString takePrompt();
 // without records). The kinds that select a channel come last in each part.
 QVector<MessageCtl> hostileEchoes(unionCH shown);
 
+// Hands `handle` every hostile echo for `shown`, with the project's debug and
+// info logging off (thousands of lines would bury the run's output), and says
+// whether the parameter image and the link groups came out as they went in;
+// where not, the first changed byte is logged.
+bool hostileEchoesChangeNothing(unionCH shown, const std::function<void(const MessageCtl&)>& handle);
+
 } // namespace page

@@ -12,3 +12,30 @@ inline void quietConsoleLogs()
 {
     QLoggingCategory::setFilterRules(QStringLiteral("vevoro.*=false"));
 }
+
+// For the length of a scope, the console's debug and info lines are off
+// (its warnings stay on); whatever filter or rules were in force before come
+// back at its end. Not nested.
+class QuietConsoleDebugLogs {
+public:
+    QuietConsoleDebugLogs() { previous() = QLoggingCategory::installFilter(&quiet); }
+    ~QuietConsoleDebugLogs() { QLoggingCategory::installFilter(previous()); }
+    QuietConsoleDebugLogs(const QuietConsoleDebugLogs&) = delete;
+    QuietConsoleDebugLogs& operator=(const QuietConsoleDebugLogs&) = delete;
+
+private:
+    static QLoggingCategory::CategoryFilter& previous()
+    {
+        static QLoggingCategory::CategoryFilter filter = nullptr;
+        return filter;
+    }
+    static void quiet(QLoggingCategory* category)
+    {
+        if (previous())
+            previous()(category);
+        if (qstrncmp(category->categoryName(), "vevoro.", 7) == 0) {
+            category->setEnabled(QtDebugMsg, false);
+            category->setEnabled(QtInfoMsg, false);
+        }
+    }
+};
