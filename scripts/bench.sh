@@ -23,7 +23,14 @@ if [ ${#programs[@]} -eq 0 ]; then
     echo "No benchmark programs under tests/bench/."
     exit 0
 fi
+# The programs only: their code generators' folders share the prefix.
+failed=()
 for program in "${programs[@]}"; do
+    [ -f "$program" ] && [ -x "$program" ] || continue
     echo "== $(basename "$program")"
-    "$program" "$@"
+    "$program" "$@" || failed+=("$(basename "$program")")
 done
+if [ ${#failed[@]} -gt 0 ]; then
+    echo "Failed: ${failed[*]}" >&2
+    exit 1
+fi
