@@ -1571,19 +1571,27 @@ void EndToEndTest::aDroppedAcknowledgementIsResent()
     const quint8 level = comCon::record(index).fader == 90 ? 91 : 90;
     const int dspBefore = boards.dsp->frameCount();
 
-    // The DSP takes the next frame but its acknowledgement never comes.
-    boards.dsp->setAcknowledging(false);
-    auto restore = qScopeGuard([this] { boards.dsp->setAcknowledging(true); });
+    // The DSP takes the level's frame but its acknowledgement never comes.
+    // Frames of earlier actions may still be on their way and are answered.
+    const QByteArray payload = bytes({0x01, CHANNEL_INPUT, index, level});
+    const auto carriesTheLevel = [payload](const QByteArray& frame) {
+        return frame.size() > 3 && frame == dspFrame(quint8(frame.at(3)), payload);
+    };
+    boards.dsp->leaveUnacknowledgedOnce(carriesTheLevel);
+    auto restore = qScopeGuard([this] { boards.dsp->leaveUnacknowledgedOnce(nullptr); });
     tablet->request(bytes({0x00, 0x01, CHANNEL_INPUT, index, level}));
-    QVERIFY(boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
-    boards.dsp->setAcknowledging(true);
 
     // The frame comes again about a second later, the same bytes, and is then taken.
-    QVERIFY(boards.dsp->waitForFrames(dspBefore + 2, kWaitMs));
-    const QList<QByteArray> frames = framesSince(boards.dsp, dspBefore);
-    const QByteArray expected = dspFrame(quint8(frames.at(0).at(3)), bytes({0x01, CHANNEL_INPUT, index, level}));
-    QCOMPARE(frames.at(0), expected);
-    QCOMPARE(frames.at(1), expected);
+    QList<QByteArray> levelFrames;
+    QVERIFY(waitUntil([&] {
+        levelFrames.clear();
+        for (const QByteArray& frame : framesSince(boards.dsp, dspBefore)) {
+            if (carriesTheLevel(frame))
+                levelFrames.append(frame);
+        }
+        return levelFrames.size() >= 2;
+    }, kWaitMs));
+    QCOMPARE(levelFrames.at(1), levelFrames.at(0));
     // No communication error: the resend was acknowledged.
     QVERIFY(!window::shownNotice().text.contains(QStringLiteral("Communication error")));
 }

@@ -37,6 +37,12 @@ void SimulatedBoard::setAcknowledging(bool on)
     m_acknowledging = on;
 }
 
+void SimulatedBoard::leaveUnacknowledgedOnce(std::function<bool(const QByteArray&)> matches)
+{
+    QMutexLocker locker(&m_mutex);
+    m_leaveUnacknowledged = std::move(matches);
+}
+
 void SimulatedBoard::setRecording(bool on)
 {
     QMutexLocker locker(&m_mutex);
@@ -87,6 +93,10 @@ void SimulatedBoard::onFrame(const QByteArray& frame)
         if (m_recording)
             m_frames.append(frame);
         acknowledging = m_acknowledging;
+        if (acknowledging && m_leaveUnacknowledged && m_leaveUnacknowledged(frame)) {
+            acknowledging = false;
+            m_leaveUnacknowledged = nullptr;
+        }
     }
     if (acknowledging) {
         const QByteArray key = acknowledgement(frame);

@@ -68,6 +68,10 @@ public:
     void addAnswer(const QByteArray& prefix, const QByteArray& reply);
     // Acknowledge frames (on by default).
     void setAcknowledging(bool on);
+    // The next frame for which `matches` holds is taken but not
+    // acknowledged, as if the answer were lost; other frames are answered as
+    // usual. `matches` runs in the harness thread.
+    void leaveUnacknowledgedOnce(std::function<bool(const QByteArray&)> matches);
     // Keep the frames taken for frames() (on by default); a long run turns
     // it off so memory stays flat.
     void setRecording(bool on);
@@ -96,6 +100,7 @@ private:
     QList<QByteArray> m_frames;
     QList<QPair<QByteArray, QByteArray>> m_answers;
     bool m_acknowledging = true;
+    std::function<bool(const QByteArray&)> m_leaveUnacknowledged;   // the frame to leave once, if set
     bool m_recording = true;
 };
 
