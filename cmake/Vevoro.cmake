@@ -162,7 +162,13 @@ endfunction()
 # Leaks are reported except the toolkit's one-time allocations named in
 # tests/lsan.supp. The input method is the program's own, selected by every
 # test program itself (tests/support/input_method.cpp).
+# A test program that has not ended after VEVORO_TEST_TIMEOUT seconds hangs:
+# the largest ones took more than a quarter of an hour on a heavily loaded
+# shared machine. One test function may take as long (QtTest alone would stop
+# it after five minutes, which a case building a main window can need there).
+set(VEVORO_TEST_TIMEOUT 1800)
 set(VEVORO_TEST_ENVIRONMENT
+    QTEST_FUNCTION_TIMEOUT=${VEVORO_TEST_TIMEOUT}000
     QT_QPA_PLATFORM=offscreen
     QT_QUICK_BACKEND=software
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
