@@ -11,6 +11,7 @@
 #include "record_notation.h"
 #include "testenvironment.h"
 #include "window_fixture.h"
+#include "test_shard.h"
 
 #include "app/mainwindow.h"
 #include "buses/mainoutputwindow.h"
@@ -1267,5 +1268,5 @@ void MainWindowTest::screenshotsInThreeLanguages()
     QVERIFY(gallery::shootInLanguages(window.get(), QStringLiteral("mainwindow_overview"), [this] { window->SetText(); }));
 }
 
-QTEST_MAIN(MainWindowTest)
+VEVORO_TEST_MAIN_SHARDED(MainWindowTest)
 #include "test_mainwindow.moc"
