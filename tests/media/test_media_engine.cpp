@@ -578,6 +578,10 @@ void MediaEngineTest::fades()
     if (actions.first() == StopWhileStarting)
         QVERIFY(engine.ctl.stop());
     QVERIFY(waitForLine(engine.spy, "PLAY_STATUS:PLAY"));
+    // The engine has begun writing, so the device it closes at the end was
+    // used (a loaded machine can announce the play long before that).
+    if (actions.first() != StopWhileStarting)
+        QTRY_VERIFY_WITH_TIMEOUT(sink.queuedBytes() > 0, WaitMs);
 
     // Each request reaches the engine while it waits for the sink; the sink
     // then takes five seconds more, well short of the file's end.

@@ -82,6 +82,14 @@ inline bool makeFifo(const QString& path)
     return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
 }
 
+// Bytes written into a pipe and not read yet.
+inline int bytesQueuedIn(int fd)
+{
+    int queued = 0;
+    ::ioctl(fd, FIONREAD, &queued);
+    return queued;
+}
+
 // The reading end of the FIFO a PCM plays into, read in a thread of its own
 // up to an allowance the test sets, or at a pace, so the engine is held
 // wherever the test wants it. A writer that closes (a device closed by the
@@ -145,6 +153,8 @@ public:
         return m_read;
     }
     int hangUps() const { return m_hangUps; }
+    // Bytes a writer has put into the FIFO that the sink has not taken yet.
+    int queuedBytes() const { return bytesQueuedIn(m_fd); }
 
 private:
     qint64 allowed() const
@@ -224,12 +234,7 @@ public:
     FifoSource& operator=(const FifoSource&) = delete;
 
     bool isOpen() const { return m_fd >= 0; }
-    int queuedBytes() const
-    {
-        int queued = 0;
-        ::ioctl(m_fd, FIONREAD, &queued);
-        return queued;
-    }
+    int queuedBytes() const { return bytesQueuedIn(m_fd); }
     // Writes period n of the pattern (the pipe must be empty); empty when
     // it could not.
     QByteArray put(int n)
