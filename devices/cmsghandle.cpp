@@ -59,9 +59,14 @@ int appendCapped(QByteArray& buffer, const QByteArray& chunk)
 }
 
 // Junk that no frame consumes is given up after it survived this many chunks
-// without the buffer shrinking; returns how many bytes were given up.
-int applyStaleRule(QByteArray& buffer, int sizeBefore, int& stalePasses)
+// without the buffer shrinking; returns how many bytes were given up. A chunk
+// that yielded a frame is no stale pass, even when the frame was exactly what
+// it added: the line is talking, and giving up the bytes then would report the
+// junk before the frame as a new run after it.
+int applyStaleRule(QByteArray& buffer, int sizeBefore, int& stalePasses, bool tookFrame)
 {
+    if (tookFrame)
+        return 0;
     if (sizeBefore > 0 && buffer.size() >= sizeBefore) {
         if (++stalePasses > CMsgHandle::MaxStalePasses) {
             const int dropped = buffer.size();
@@ -278,14 +283,15 @@ void CMsgHandle::handleFaderChunk(const QByteArray& chunk)
     const int sizeBefore = m_faderBuffer.size();
     junkDropped(port, appendCapped(m_faderBuffer, chunk), "buffer full");
     qCDebug(lcDeviceTraffic) << "==========CMsgHandle::AllDataAnalysis fader============" << m_faderBuffer.toHex(' ');
-    while (takeFaderFrame()) {
-    }
+    bool tookFrame = false;
+    while (takeFaderFrame())
+        tookFrame = true;
     // A report read in many small pieces is waited for while it comes: its
     // length byte bounds the wait, and a newer report's header takes over.
     if (faderReportOnItsWay(m_faderBuffer))
         m_faderStalePasses = 0;
     else
-        junkDropped(port, applyStaleRule(m_faderBuffer, sizeBefore, m_faderStalePasses), "no frame");
+        junkDropped(port, applyStaleRule(m_faderBuffer, sizeBefore, m_faderStalePasses, tookFrame), "no frame");
 }
 
 // Takes one frame off the fader buffer; false when nothing more can be taken
@@ -345,11 +351,13 @@ void CMsgHandle::handleControlBoardChunk(const SendType& origin, const QByteArra
 {
     const int sizeBefore = m_controlBoardBuffer.size();
     junkDropped(origin.name, appendCapped(m_controlBoardBuffer, chunk), "buffer full");
+    bool tookFrame = false;
     while (takeControlBoardFrame(origin)) {
         frameTaken(origin.name);
+        tookFrame = true;
     }
-    junkDropped(origin.name, applyStaleRule(m_controlBoardBuffer, sizeBefore, m_controlBoardStalePasses),
-                "no frame");
+    junkDropped(origin.name,
+                applyStaleRule(m_controlBoardBuffer, sizeBefore, m_controlBoardStalePasses, tookFrame), "no frame");
 }
 
 namespace {

@@ -279,6 +279,40 @@ private slots:
         QVERIFY(hub.controlBoardBuffer().isEmpty());
     }
 
+    // A frame that arrives on its own read while junk waits to be given up
+    // ends the junk's run: the junk is not given up (and reported as a new
+    // run) in the same pass, on either line that keeps a buffer.
+    void aChunkThatYieldsAFrameIsNoStalePass_data()
+    {
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QByteArray>("frame");
+        QTest::newRow("control board") << "GAIN_FX_FD" << hex("e5a7be01");
+        QTest::newRow("fader board") << "FADER_FD" << hex("a530f0");
+    }
+
+    void aChunkThatYieldsAFrameIsNoStalePass()
+    {
+        QFETCH(QString, port);
+        QFETCH(QByteArray, frame);
+        ReadQueue queue;
+        RecordingHub hub(queue);
+        QSignalSpy checks(&hub, &CMsgHandle::sigCheck);
+        const QByteArray portName = port.toLatin1();
+        hub.feed(portName.constData(), hex("0102"));
+        for (int chunk = 1; chunk <= CMsgHandle::MaxStalePasses; ++chunk)
+            hub.feed(portName.constData(), QByteArray());
+        // The pass that would give the junk up brings a frame.
+        hub.feed(portName.constData(), frame);
+        QCOMPARE(checks.size(), 1);
+        const auto buffer = [&] {
+            return port == QLatin1String("FADER_FD") ? hub.faderBuffer() : hub.controlBoardBuffer();
+        };
+        QCOMPARE(buffer(), hex("0102"));
+        // Junk that keeps standing with nothing more on the line still goes.
+        hub.feed(portName.constData(), QByteArray());
+        QVERIFY(buffer().isEmpty());
+    }
+
     void peerResiduesArePurged()
     {
         ReadQueue queue;
