@@ -7,8 +7,9 @@
 #
 # With --boards first, the simulated boards (tests/tools/vevoro_boards.cpp)
 # start in the same root before the console: its serial lines, keys, encoders,
-# LEDs and the DSP's meter stream are then there, and the boards stop when the
-# console exits. Their frame log goes to <root>/boards.log.
+# LEDs, the DSP's meter stream, a USB disk with a short tone on it and the
+# player's sound card are then there, and the boards stop when the console
+# exits. Their frame log goes to <root>/boards.log.
 #
 # Any other argument is passed on: one argument selects the quick start.
 set -euo pipefail
@@ -59,7 +60,8 @@ if [ "$with_boards" = 1 ]; then
     done
     [ -e "$meter_definition" ] || { echo "The boards did not come up in time." >&2; exit 1; }
     export VEVORO_ALSA_CAPTURE=vevoro_meter_capture
-    export ALSA_CONFIG_PATH="/usr/share/alsa/alsa.conf:$meter_definition"
+    export VEVORO_ALSA_MEDIA=vevoro_media_card
+    export ALSA_CONFIG_PATH="/usr/share/alsa/alsa.conf:$meter_definition:$VEVORO_ROOT/dev/media_card.conf"
     echo "Simulated boards running; frame log in $VEVORO_ROOT/boards.log."
 fi
 

@@ -1,11 +1,13 @@
 // The boards program as a child process on a private root: it builds the
 // devices, a board answers a frame on its line and the program logs both
 // with the monotonic time, a peer app connects over UDP, the console's
-// capture device reads moving meters from the stream it feeds, and SIGTERM
-// ends it with code 0 and the devices gone.
+// capture device reads moving meters from the stream it feeds, a USB disk
+// with a tone on it is mounted and the player's card takes what is played,
+// and SIGTERM ends it with code 0, the devices gone and the disk unplugged.
 
 #include "core/comcon.h"
 #include "core/platform.h"
+#include "storage/usb_disk.h"
 #include "devices/serial_port.h"
 #include "devices/alsa_capture.h"
 #include "devices/dspthread.h"
@@ -18,6 +20,8 @@
 #include <QUdpSocket>
 #include <QtEndian>
 #include <QtTest>
+
+#include <alsa/asoundlib.h>
 
 #include <ctime>
 #include <poll.h>
@@ -194,6 +198,32 @@ void BoardsProgramTest::runsTheBoardsUntilTerminated()
     QVERIFY(comCon::AllLevel[89].left >= -55 && comCon::AllLevel[89].left <= -6);      // matrix 8
     QVERIFY(comCon::CompLevel[2] >= 3 && comCon::CompLevel[2] <= 4);                    // 4 dB of reduction
 
+    // The USB disk is mounted at "/udisk" with a tone of whole 16-bit frames
+    // on it, as the player lists and plays it.
+    QCOMPARE(comCon::findMount(QStringLiteral("/udisk")), QStringList{QStringLiteral("/udisk")});
+    QFile toneFile(m_env.path(QStringLiteral("/udisk/Tone 440 Hz.wav")));
+    QVERIFY(toneFile.open(QIODevice::ReadOnly));
+    const QByteArray wav = toneFile.readAll();
+    QCOMPARE(wav.left(4), QByteArray("RIFF"));
+    QCOMPARE(wav.mid(8, 8), QByteArray("WAVEfmt "));
+    QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 4), quint32(wav.size() - 8));
+    QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 40), quint32(wav.size() - 44));
+    QVERIFY(wav.size() - 44 >= 48000 * 2);
+
+    // The player's card, as its definition names it, takes the engine's
+    // format and a second of it.
+    const QString media = m_env.path(QStringLiteral("/dev/media_card.conf"));
+    QVERIFY(QFileInfo::exists(media));
+    qputenv("ALSA_CONFIG_PATH", "/usr/share/alsa/alsa.conf:" + definition.toUtf8() + ':' + media.toUtf8());
+    snd_pcm_t* card = nullptr;
+    QCOMPARE(snd_pcm_open(&card, "vevoro_media_card", SND_PCM_STREAM_PLAYBACK, 0), 0);
+    QCOMPARE(snd_pcm_set_params(card, SND_PCM_FORMAT_S32_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 8, 48000, 0, 500000), 0);
+    const QByteArray tenth(4800 * 8 * 4, '\0');
+    for (int i = 0; i < 10; ++i)
+        QCOMPARE(snd_pcm_writei(card, tenth.constData(), 4800), snd_pcm_sframes_t(4800));
+    snd_pcm_drain(card);
+    snd_pcm_close(card);
+
     // SIGTERM: a clean exit, and nothing left behind for the console to find.
     m_program.terminate();
     QVERIFY(m_program.waitForFinished(WaitMs));
@@ -202,6 +232,9 @@ void BoardsProgramTest::runsTheBoardsUntilTerminated()
     QVERIFY(!QFileInfo::exists(definition));
     QVERIFY(!QFileInfo(m_env.path(QStringLiteral("/dev/ttymxc3"))).isSymLink());
     QVERIFY(!QFileInfo::exists(m_env.path(QStringLiteral("/serverSocketKey"))));
+    QVERIFY(!QFileInfo::exists(media));
+    QVERIFY(comCon::findMount(QStringLiteral("/udisk")).isEmpty());
+    QVERIFY(toneFile.exists());
 }
 
 QTEST_GUILESS_MAIN(BoardsProgramTest)

@@ -8,7 +8,9 @@
 // FIFOs, the key server's socket; see tests/support/harness/device_harness.h),
 // stands every board up behind its line, reading at the line's baud rate as
 // the console set it, and feeds the DSP's meter stream into a FIFO that
-// ALSA's file plugin reads (meter_stream.h). With --peers N it also runs N PC
+// ALSA's file plugin reads (meter_stream.h). A USB disk is mounted at
+// ROOT/udisk with a short tone on it, and the media card plays into a FIFO
+// read at the card's pace (usb_media.h). With --peers N it also runs N PC
 // apps on 127.0.0.2, 127.0.0.3, ... that connect to the console's UDP port
 // ($VEVORO_UDP_PORT or the default) and answer its heartbeats (peer_app.h).
 //
@@ -19,7 +21,8 @@
 // each image the console wrote.
 //
 // Once everything is up, the meter stream's PCM definition appears at
-// ROOT/dev/meter_capture.conf and the console's settings are printed on
+// ROOT/dev/meter_capture.conf (the media card's at ROOT/dev/media_card.conf
+// before it) and the console's settings are printed on
 // standard error. SIGTERM or SIGINT ends the program with code 0, and the
 // devices are removed again.
 
@@ -27,6 +30,7 @@
 #include "device_harness.h"
 #include "meter_stream.h"
 #include "peer_app.h"
+#include "usb_media.h"
 
 #include "core/platform.h"
 
@@ -191,15 +195,26 @@ int main(int argc, char** argv)
         });
     }
 
+    SimulatedUsbDisk disk;
+    QString diskError;
+    if (!disk.plugIn(root, &diskError)) {
+        std::fprintf(stderr, "vevoro_boards: USB disk: %s\n", qPrintable(diskError));
+        return 1;
+    }
+    auto media = std::make_unique<MediaPlaybackSink>(root);
+    // Last: its definition tells that everything is up.
     auto meters = std::make_unique<MeterStreamFeeder>(root);
     std::fprintf(stderr,
                  "vevoro_boards: ready in %s with %d peer(s); point the console at it with\n"
-                 "  VEVORO_ROOT=%s VEVORO_UDP_PORT=%d VEVORO_ALSA_CAPTURE=%s ALSA_CONFIG_PATH=%s\n",
+                 "  VEVORO_ROOT=%s VEVORO_UDP_PORT=%d VEVORO_ALSA_CAPTURE=%s VEVORO_ALSA_MEDIA=%s "
+                 "ALSA_CONFIG_PATH=%s:%s\n",
                  qPrintable(root), peerCount, qPrintable(root), int(Platform::udpPort()),
-                 qPrintable(MeterStreamFeeder::pcmName()), qPrintable(meters->alsaConfigPath()));
+                 qPrintable(MeterStreamFeeder::pcmName()), qPrintable(MediaPlaybackSink::pcmName()),
+                 qPrintable(meters->alsaConfigPath()), qPrintable(media->definitionPath()));
 
     const int code = app.exec();
     meters.reset();
+    media.reset();
     harness.reset();
     if (out != stdout)
         std::fclose(out);
