@@ -34,6 +34,20 @@ const QString kProductName = QStringLiteral("Vovovi-Darizur Evavu");
 const QString kVersion = QStringLiteral("10.2.1.8");
 const QString kSecondVersion = QStringLiteral("1.0");
 
+// The console always starts in English. A desktop run may ask for another of
+// its UI languages (0 English, 1 simplified, 2 traditional Chinese) with
+// VEVORO_LANGUAGE, to see or photograph the pages in it; anything else is
+// ignored.
+void applyDesktopLanguage()
+{
+    bool ok = false;
+    const int language = qEnvironmentVariableIntValue("VEVORO_LANGUAGE", &ok);
+    if (!ok || language < 0 || language > 2)
+        return;
+    comCon::SysData.language = language;
+    qCInfo(lcApp) << "UI language" << language << "from VEVORO_LANGUAGE";
+}
+
 } // namespace
 
 CBridge::CBridge(int mode, QObject* parent)
@@ -61,6 +75,8 @@ CBridge::CBridge(int mode, QObject* parent)
         quickDataStart();
     else
         normalDataStart();
+    // After the stored settings, which start the console in English.
+    applyDesktopLanguage();
 
     createWindow();
     connectWindow();

@@ -32,6 +32,7 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QToolButton>
 #include <QtTest>
 
 #include <sys/ipc.h>
@@ -184,6 +185,8 @@ private slots:
     void eventFilterDropsTheFirstMoveAfterEachPress_data();
     void eventFilterDropsTheFirstMoveAfterEachPress();
     void startWithoutAnyDeviceReachesTheStartStep();
+    void desktopRunMayStartInAnotherLanguage_data();
+    void desktopRunMayStartInAnotherLanguage();
     void theAnalyserRunsWhileItsSpectrumIsInFront();
     void aPeerThatConnectsBeforeTheWindowIsRegistered();
     void programStopsWithoutItsImage_data();
@@ -546,6 +549,38 @@ void StartupTest::startWithoutAnyDeviceReachesTheStartStep()
     bridge.reset();
     QVERIFY(comCon::portDescriptors().isEmpty());
     QCOMPARE(comCon::BaseWindows, static_cast<QWidget*>(nullptr));
+}
+
+void StartupTest::desktopRunMayStartInAnotherLanguage_data()
+{
+    QTest::addColumn<QByteArray>("setting");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("homeTitle");
+
+    QTest::newRow("unset") << QByteArray() << 0 << QStringLiteral("MAIN");
+    QTest::newRow("traditional") << QByteArray("2") << 2 << QStringLiteral("主頁面");
+    QTest::newRow("no such language") << QByteArray("3") << 0 << QStringLiteral("MAIN");
+    QTest::newRow("not a number") << QByteArray("zh") << 0 << QStringLiteral("MAIN");
+}
+
+// The console starts in English; a desktop run's setting is taken after the
+// stored settings, and the window is built in it.
+void StartupTest::desktopRunMayStartInAnotherLanguage()
+{
+    QFETCH(QByteArray, setting);
+    QFETCH(int, language);
+    QFETCH(QString, homeTitle);
+
+    if (setting.isNull())
+        qunsetenv("VEVORO_LANGUAGE");
+    else
+        qputenv("VEVORO_LANGUAGE", setting);
+    start(CBridge::NormalStart);
+    qunsetenv("VEVORO_LANGUAGE");
+    QCOMPARE(int(comCon::SysData.language), language);
+    auto* home = bridge->mainWindow()->findChild<QToolButton*>(QStringLiteral("toolButton_Home"));
+    QVERIFY(home);
+    QCOMPARE(home->text(), homeTitle);
 }
 
 // A peer's connect that the message thread decodes while the window is
