@@ -87,17 +87,46 @@ void CTouchViewPEQ::setParam(StrPEQ& peq, int count)
 {
     if (count < 0 || count > EQ_BANDS)
         qCWarning(lcEq, "setParam: band count %d outside 0..%d, clamped", count, EQ_BANDS);
+    // Only what the block shows otherwise is drawn anew: a band's fill when
+    // the band changed, the curve when anything did. The same block loaded
+    // again (the page opened once more) draws the dots only.
+    const int countBefore = m_blockLoaded ? bandCount() : -1;
+    std::array<Band, EQ_BANDS> bandsBefore;
+    for (int i = 0; i < qMin(countBefore, EQ_BANDS); ++i)
+        bandsBefore[size_t(i)] = band(i);
+    const double cutsBefore[] = {cutFrequency(HighPass), cutFrequency(LowPass), cutType(HighPass), cutType(LowPass)};
+    const int switchBefore = eqSwitch();
+
     std::memcpy(&block(), &peq, sizeof(StrPEQ));
     m_blockLoaded = true;
     RealityToShow(count);
     m_qPressed = false;
-    m_dots.clear();
     m_hits.clear();
-    m_bandPaths.clear();
     m_select = -1;
     Filter_Type_Sel(int(cutType(HighPass)), HighPass);
     Filter_Type_Sel(int(cutType(LowPass)), LowPass);
-    drawAll();
+
+    bool curveChanged = bandCount() != countBefore || eqSwitch() != switchBefore
+                        || cutFrequency(HighPass) != cutsBefore[0] || cutFrequency(LowPass) != cutsBefore[1]
+                        || cutType(HighPass) != cutsBefore[2] || cutType(LowPass) != cutsBefore[3];
+    if (bandCount() != countBefore) {
+        m_bandPaths.clear();
+        forgetFills();
+    } else {
+        for (int i = 0; i < bandCount(); ++i) {
+            const Band& now = band(i);
+            const Band& was = bandsBefore[size_t(i)];
+            if (now.frequency != was.frequency || now.gain != was.gain || now.q != was.q || now.shape != was.shape) {
+                m_bandPaths.remove(i);
+                curveChanged = true;
+            }
+        }
+    }
+    m_dots.clear();
+    if (curveChanged)
+        drawAll();
+    else
+        drawSelection();
     update();
 }
 
@@ -180,6 +209,8 @@ void CTouchViewPEQ::setBypass(int on)
         m_curveChanged = false;
     } else {
         m_shownPicture = m_switchedPicture[nowOn];
+        // Drawn under the other switch state: the next redraw starts afresh.
+        m_curvePicture = QPixmap();
     }
     repaint();
 }
@@ -219,10 +250,11 @@ void CTouchViewPEQ::setShelfHL(int b, int shape)
     update();
 }
 
+// The curve stays as it is: only the dots and texts over it change.
 void CTouchViewPEQ::setCurrentSelect(int i)
 {
     m_select = i;
-    drawAll();
+    drawSelection();
     update();
 }
 
@@ -262,10 +294,12 @@ void CTouchViewPEQ::setLineColor_ON(const QColor& colour)
 {
     m_lineColorOn = colour;
     invalidateFillLayers();
+    forgetFills();
 }
 
 void CTouchViewPEQ::setLineColor_OFF(const QColor& colour)
 {
     m_lineColorOff = colour;
     invalidateFillLayers();
+    forgetFills();
 }

@@ -202,7 +202,26 @@ private:
         QPixmap above;
     };
     void paintFill(QPainter& painter, int band);
+    void paintFills(int rebuilt, int lastRebuilt, const QRect& clip);
     void buildFillLayers(int band, const QRect& clip);
     void invalidateFillLayers() { m_layers.band = -1; }
     FillLayers m_layers;
+
+    // The axes with every band's fill as last painted, without the overall
+    // curve and the dots. While no band's fill is rebuilt and the EQ switch
+    // is as it was, a redraw (a new selection, a cut moved, the same block
+    // loaded again) starts from it instead of painting every fill anew.
+    QPixmap m_fillsPicture;
+    bool m_fillsEqOn = false;
+    // The fills with the overall curve, without the dots and texts: a new
+    // selection draws only those over it. Null while it may not match the
+    // values held.
+    QPixmap m_curvePicture;
+    void forgetFills()
+    {
+        m_fillsPicture = QPixmap();
+        m_curvePicture = QPixmap();
+    }
+    // The dots, the Q button and the texts over the curve picture.
+    void drawSelection();
 };

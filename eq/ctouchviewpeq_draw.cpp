@@ -113,6 +113,7 @@ void CTouchViewPEQ::drawAxisBrief()
 
 void CTouchViewPEQ::drawAxisPicture(bool labelled)
 {
+    forgetFills();
     if (size().isEmpty()) {
         m_axisPicture = QPixmap();
         m_shownPicture = QPixmap();
@@ -146,11 +147,20 @@ void CTouchViewPEQ::drawAll()
     if (m_axisPicture.isNull())
         return;
     AllPoint();
-    if (m_brief) {
-        drawCurve();
-    } else {
+    drawCurve();
+    m_curvePicture = m_shownPicture;
+    drawSelection();
+}
+
+void CTouchViewPEQ::drawSelection()
+{
+    if (m_curvePicture.isNull()) {
+        drawAll();
+        return;
+    }
+    m_shownPicture = m_curvePicture;
+    if (!m_brief) {
         AllDotPos();
-        drawCurve();
         drawDot();
         m_dotsPicture = m_shownPicture;
         drawSubjoin();
@@ -233,6 +243,36 @@ void CTouchViewPEQ::buildFillLayers(int b, const QRect& clip)
     m_layers.eqOn = isOn();
 }
 
+// Every band's fill over the axes into m_shownPicture, kept as the fills
+// picture. `rebuilt` fills changed since the last time, the last of them
+// `lastRebuilt`.
+void CTouchViewPEQ::paintFills(int rebuilt, int lastRebuilt, const QRect& clip)
+{
+    // Fills are painted in band order; "over" being associative, the bands
+    // on either side of one that changed can come from the layers.
+    const bool layersFit = m_layers.band >= 0 && m_layers.band < bandCount() && m_layers.eqOn == isOn();
+    if (rebuilt == 1 && !(layersFit && m_layers.band == lastRebuilt))
+        buildFillLayers(lastRebuilt, clip);
+    else if (rebuilt > 1 || !layersFit)
+        invalidateFillLayers();
+    const bool layered = m_layers.band >= 0;
+
+    m_shownPicture = layered ? m_layers.below : m_axisPicture;
+    QPainter painter(&m_shownPicture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(clip);
+    if (layered) {
+        paintFill(painter, m_layers.band);
+        painter.drawPixmap(0, 0, m_layers.above);
+    } else {
+        for (int i = 0; i < bandCount(); ++i)
+            paintFill(painter, i);
+    }
+    painter.end();
+    m_fillsPicture = m_shownPicture;
+    m_fillsEqOn = isOn();
+}
+
 void CTouchViewPEQ::drawCurve()
 {
     if (m_axisPicture.isNull())
@@ -252,28 +292,16 @@ void CTouchViewPEQ::drawCurve()
 
     const EqPlot& p = plot();
     const QRect clip(p.x0 + 1, p.y0 + 1, p.width, p.height);
-    if (!m_brief) {
-        // Fills are painted in band order; "over" being associative, the
-        // bands on either side of one that changed can come from the layers.
-        const bool layersFit = m_layers.band >= 0 && m_layers.band < bandCount() && m_layers.eqOn == isOn();
-        if (rebuilt == 1 && !(layersFit && m_layers.band == lastRebuilt))
-            buildFillLayers(lastRebuilt, clip);
-        else if (rebuilt > 1 || !layersFit)
-            invalidateFillLayers();
-    }
-    const bool layered = !m_brief && m_layers.band >= 0;
+    if (m_brief)
+        m_shownPicture = m_axisPicture;
+    else if (rebuilt == 0 && !m_fillsPicture.isNull() && m_fillsEqOn == isOn())
+        m_shownPicture = m_fillsPicture;
+    else
+        paintFills(rebuilt, lastRebuilt, clip);
 
-    m_shownPicture = layered ? m_layers.below : m_axisPicture;
     QPainter painter(&m_shownPicture);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipRect(clip);
-    if (layered) {
-        paintFill(painter, m_layers.band);
-        painter.drawPixmap(0, 0, m_layers.above);
-    } else if (!m_brief) {
-        for (int i = 0; i < bandCount(); ++i)
-            paintFill(painter, i);
-    }
     painter.setPen(QPen(isOn() ? m_lineColorOn : m_lineColorOff, 2.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(m_overallPath);

@@ -4,6 +4,7 @@
 #include "eq/peq_panel.h"
 
 #include "core/comcon.h"
+#include "widgets/button_styles.h"
 #include "widgets/pagestyles.h"
 
 #include <QButtonGroup>
@@ -73,17 +74,24 @@ void EqBandGrid::styleHighlighted(bool selected)
     if (!shown)
         return;
     if (isBand(m_highlighted))
-        shown->setStyleSheet(selected ? QString::fromLatin1(kBandSelected) : QString());
+        comCon::setStyleSheetIfChanged(shown, selected ? QString::fromLatin1(kBandSelected) : QString());
     else
-        shown->setStyleSheet(QString::fromLatin1(selected ? kCutSelected : kCutPlain));
+        comCon::setStyleSheetIfChanged(shown, QString::fromLatin1(selected ? kCutSelected : kCutPlain));
+}
+
+void EqBandGrid::highlight(int id)
+{
+    if (id != m_highlighted)
+        styleHighlighted(false);
+    m_highlighted = id;
+    styleHighlighted(true);
 }
 
 void EqBandGrid::styleParameters(int parameter)
 {
+    QAbstractButton* chosen = m_parameterGroup->button(parameter);
     for (QToolButton* row : {m_widgets.gain, m_widgets.q, m_widgets.frequency})
-        row->setStyleSheet(QString());
-    if (QAbstractButton* chosen = m_parameterGroup->button(parameter))
-        chosen->setStyleSheet(QString::fromLatin1(kBandSelected));
+        comCon::setStyleSheetIfChanged(row, row == chosen ? QString::fromLatin1(kBandSelected) : QString());
 }
 
 // A cut has no gain, Q or frequency of a band: the row shows its captions.
@@ -132,17 +140,20 @@ void EqBandGrid::showValuesFromBlock(int band)
 
 void EqBandGrid::pressButton(int id)
 {
-    styleHighlighted(false);
-    m_highlighted = id;
+    if (!isBand(id) && id != HighPassButton && id != LowPassButton) {
+        styleHighlighted(false);
+        m_highlighted = id;
+        finish(true);
+        return;
+    }
+    highlight(id);
     if (isBand(id)) {
-        styleHighlighted(true);
         m_current = id;
         m_widgets.badge->setText(twoDigits(id + 1));
         takeEncoder(id);
         showValuesFromBlock(id);
         m_widgets.curve->setCurrentSelect(id);
-    } else if (id == HighPassButton || id == LowPassButton) {
-        styleHighlighted(true);
+    } else {
         m_current = -1;
         m_widgets.badge->setText(QStringLiteral("00"));
         clearParameter();
@@ -159,9 +170,7 @@ void EqBandGrid::select(int n)
         finish(false);
         return;
     }
-    styleHighlighted(false);
-    m_highlighted = n == PeqPanel::LowPass ? LowPassButton : n;
-    styleHighlighted(true);
+    highlight(n == PeqPanel::LowPass ? LowPassButton : n);
     if (isBand(n)) {
         if (m_refresh == Refresh::Always || n != m_current) {
             m_current = n;

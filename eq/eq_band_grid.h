@@ -87,6 +87,9 @@ signals:
 private:
     QToolButton* button(int id) const;
     void styleHighlighted(bool selected);
+    // Moves the highlight to button `id`; a button keeping it is not
+    // restyled (each new style sheet repolishes the button).
+    void highlight(int id);
     void styleParameters(int parameter);
     void clearParameter();
     void takeEncoder(int band);
