@@ -11,6 +11,15 @@
 // A block that cannot be written whole (a full or removed disk) marks the
 // recording failed; the blocks after it are dropped and the capture loop,
 // which polls hasFailed(), ends it.
+//
+// Blocks go round: a block written is kept for takeBlock(), so the capture
+// reads into memory already mapped and warm instead of a new allocation each
+// period. The capture runs ahead of the disk by BacklogBytes of audio at
+// most (seconds of it at any channel count, on top of what the device
+// buffers); past that, takeBlock() waits for the writer to hand a block
+// back. A source faster than the disk (a file) then goes at the disk's pace
+// instead of piling up in memory; a disk stalling longer than that costs
+// the frames the device cannot hold, as an overrun does.
 
 #include <QByteArray>
 #include <QObject>
@@ -18,7 +27,9 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <mutex>
+#include <vector>
 
 class RecordWriteTherad : public QObject {
     Q_OBJECT
@@ -34,13 +45,28 @@ public:
     // Engine thread: returns once the stop marker has been handled.
     void waitUntilStopped();
 
-    // Queues onWriteData(fd, block, isStop) into the writer's thread.
-    void write(FILE* fd, const QByteArray& block, bool isStop);
+    static constexpr int BacklogBytes = 4 << 20;
 
-public slots:
-    void onWriteData(FILE* fd, QByteArray Data, bool isStop = false);
+    // Engine thread: a block of `bytes` bytes to capture into, not shared
+    // with anything: one the writer is done with, or a new one. Waits while
+    // BacklogBytes of blocks are queued and none has come back.
+    QByteArray takeBlock(int bytes);
+    // Queues the block (or, with isStop, the stop marker) for the writer's
+    // thread. The caller gives the block up: passed by value, it is moved in.
+    void write(FILE* fd, QByteArray block, bool isStop);
 
 private:
+    struct Pending {
+        FILE* file = nullptr;
+        QByteArray block;
+        bool isStop = false;
+    };
+
+    // Writer thread: handles what is queued, in order, until nothing is.
+    void drain();
+    void writeBlock(FILE* fd, const QByteArray& block);
+    void finish();
+
     // Written by the writer's thread (and by readyRecord() while no recording
     // is under way), read by the engine thread; release/acquire, so that the
     // file's state is the writer's when the engine takes the file back.
@@ -49,4 +75,15 @@ private:
     // The finished flag turns true under this lock, so a waiter cannot miss it.
     std::mutex m_stopLock;
     std::condition_variable m_stopped;
+
+    // The blocks and markers not yet handled (engine thread in, writer's
+    // thread out), and the blocks written that wait to be taken again
+    // (writer's thread in, engine thread out); both under m_queueLock.
+    // m_blockBack is signalled whenever the writer has taken a block off
+    // the queue. m_queuedBytes is what m_queue's blocks hold.
+    std::mutex m_queueLock;
+    std::condition_variable m_blockBack;
+    std::deque<Pending> m_queue;
+    qint64 m_queuedBytes = 0;
+    std::vector<QByteArray> m_spare;
 };

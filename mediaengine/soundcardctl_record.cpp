@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -79,8 +80,9 @@ void SoundCardCtl::RecordWrite(const JobTicket& job)
         captured = alsa_read(m_pcm, snd_pcm_uframes_t(m_periodSize), buffer, frameBytes) > 0;
     while (written && captured) {
         // Each period is read into a block of its own, which goes to the
-        // writer as it is: nothing is copied, and the loop never waits for it.
-        QByteArray block(int(periodBytes), Qt::Uninitialized);
+        // writer as it is: nothing is copied, and the loop never waits for
+        // it. The writer hands its blocks back once written.
+        QByteArray block = m_writer->takeBlock(int(periodBytes));
         const long frames = alsa_read(m_pcm, snd_pcm_uframes_t(m_periodSize),
                                       reinterpret_cast<unsigned char*>(block.data()), frameBytes);
         if (frames <= 0) {
@@ -99,7 +101,7 @@ void SoundCardCtl::RecordWrite(const JobTicket& job)
         if (dataBytes + bytes > limit)
             break;
         block.truncate(int(bytes));
-        m_writer->write(file, block, false);
+        m_writer->write(file, std::move(block), false);
         dataBytes += bytes;
         count += bytes;
         while (count >= MiB && m_budget > 0) {
