@@ -96,6 +96,9 @@ const Row kRows[] = {
     {"fx1/effects",      "Fx",     {4, 0},     FxWindows::EffectsPage,          -1},
     {"fx1_to_fx2/effects", "Fx",   {4, 1},     FxWindows::EffectsPage,          -1,                      nullptr, {4, 0}},
     {"fx1/library_load", "Fx",     {4, 0},     FxWindows::EffectsPage,          -1,                      nullptr, {}, CTL_FX_USER_MODE, 21},
+    {"fx1/setup",        "Fx",     {4, 0},     ChannelPageFrame::SetupPage,     -1},
+    {"fx1/eq",           "Fx",     {4, 0},     ChannelPageFrame::EqPage,        -1},
+    {"fx1/comp",         "Fx",     {4, 0},     ChannelPageFrame::CompPage,      -1},
     {"fx1/sends",        "Fx",     {4, 0},     ChannelPageFrame::SendsPage,     -1},
     {"fx1/library",      "Fx",     {4, 0},     FxWindows::EffectsPage,          -1,                      "toolButton_Fx_User"},
     {"meter_bridge",     "Level",  {},         0,                               MainWindow::TitleLevel},
@@ -112,10 +115,16 @@ const Row kRows[] = {
     {"player/song_list", "Player", {},         0,                               MainWindow::TitlePlayer},
     {"player/record",    "Player", {},         0,                               MainWindow::TitlePlayer, "toolButton_Record_Set"},
     {"player/play",      "Player", {},         0,                               MainWindow::TitlePlayer, "toolButton_Play_Set"},
+    {"scenes",           "Scenes", {},         0,                               MainWindow::TitleScenes},
+    {"aux/3/setup",      "Aux",    {5, 2},     BusPage::SetupSubPage,           -1},
+    {"aux/3/eq",         "Aux",    {5, 2},     BusPage::EqSubPage,              -1},
+    {"aux/3/comp",       "Aux",    {5, 2},     BusPage::CompSubPage,            -1},
     {"aux/3/sends",      "Aux",    {5, 2},     BusPage::SendSubPage,            -1},
     {"aux/3_to_4/sends", "Aux",    {5, 3},     BusPage::SendSubPage,            -1,                      nullptr, {5, 2}},
+    {"main/setup",       "Main",   {10, 0},    BusPage::SetupSubPage,           -1},
     {"main/sends",       "Main",   {10, 0},    BusPage::SendSubPage,            -1},
     {"main/eq",          "Main",   {10, 0},    BusPage::EqSubPage,              -1},
+    {"main/comp",        "Main",   {10, 0},    BusPage::CompSubPage,            -1},
 };
 
 // A console in use: every channel has something to show.
