@@ -104,6 +104,8 @@ private slots:
     void oneBandReshapedDrawsAsAFreshCurve_data();
     void oneBandReshapedDrawsAsAFreshCurve();
     void curveSwitchedOffShowsTheAxes();
+    void reloadedBlockDrawsAsAFreshCurve_data();
+    void reloadedBlockDrawsAsAFreshCurve();
 };
 
 void CurveViewTest::geometryOfAFullSizeCurve()
@@ -482,4 +484,55 @@ void CurveViewTest::curveSwitchedOffShowsTheAxes()
 }
 
 QTEST_MAIN(CurveViewTest)
+void CurveViewTest::reloadedBlockDrawsAsAFreshCurve_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("firstBand");      // bands from here on get another gain
+    QTest::addColumn<int>("highPass");
+    QTest::addColumn<int>("eqSwitch");
+    QTest::addColumn<int>("reloadedCount");
+    QTest::newRow("the same block") << 31 << 31 << 40 << 127 << 31;
+    QTest::newRow("one band changed") << 31 << 30 << 40 << 127 << 31;
+    QTest::newRow("every band changed") << 31 << 0 << 40 << 127 << 31;
+    QTest::newRow("the high-pass moved") << 31 << 31 << 120 << 127 << 31;
+    QTest::newRow("switched off") << 31 << 31 << 40 << 0 << 31;
+    QTest::newRow("fewer bands") << 31 << 31 << 40 << 127 << 15;
+    QTest::newRow("five bands, the same") << 5 << 5 << 40 << 127 << 5;
+}
+
+// Loading a block again keeps what did not change and draws the rest; the
+// result, and a new selection on it, must look as a view that loaded the
+// block first, also after the switch pictures were shown in between.
+void CurveViewTest::reloadedBlockDrawsAsAFreshCurve()
+{
+    QFETCH(int, count);
+    QFETCH(int, firstBand);
+    QFETCH(int, highPass);
+    QFETCH(int, eqSwitch);
+    QFETCH(int, reloadedCount);
+    StrPEQ peq = eqblocks::graphic(count);
+    auto reloaded = loadedView(peq, count);
+    QVERIFY(reloaded);
+    reloaded->setCurrentSelect(2);
+    reloaded->setBypass(0);
+    reloaded->setBypass(127);
+
+    for (int band = firstBand; band < count; ++band)
+        peq.gain[band] = static_cast<unsigned char>(peq.gain[band] + 30);
+    peq.hpfFreq = highPass;
+    peq.sw = static_cast<unsigned char>(eqSwitch);
+    reloaded->setParam(peq, reloadedCount);
+    QCOMPARE(reloaded->selection(), -1);
+    auto fresh = loadedView(peq, reloadedCount);
+    QVERIFY(fresh);
+    int difference = maxChannelDifference(reloaded->shownImage(), fresh->shownImage());
+    QVERIFY2(difference <= 8, qPrintable(QString::number(difference)));
+
+    reloaded->setCurrentSelect(1);
+    fresh->setCurrentSelect(1);
+    difference = maxChannelDifference(reloaded->shownImage(), fresh->shownImage());
+    QVERIFY2(difference <= 8, qPrintable(QString::number(difference)));
+    QCOMPARE(reloaded->parameterLine(), fresh->parameterLine());
+}
+
 #include "test_curveview.moc"
