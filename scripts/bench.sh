@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds a Release tree with the benchmarks and runs
 # every benchmark program under tests/bench/. Each program measures its own
-# reference in the same run and prints its figures as ratios to it, beside the
-# goal. Arguments are passed to every program (for example
-# --benchmark_filter=Reader).
+# references in the same run and ends with one "@figure" line per figure
+# (tests/bench/figures.h); the run ends with all of them in one table: figure,
+# value, reference, ratio, goal, met or missed. Arguments are passed to every
+# program (for example --benchmark_filter=Reader). Fails when a program fails;
+# a missed goal is shown in the table, not a failure.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/install-deps.sh"
@@ -25,11 +27,37 @@ if [ ${#programs[@]} -eq 0 ]; then
 fi
 # The programs only: their code generators' folders share the prefix.
 failed=()
+figures=$(mktemp)
+output=$(mktemp)
+trap 'rm -f "$figures" "$output"' EXIT
 for program in "${programs[@]}"; do
     [ -f "$program" ] && [ -x "$program" ] || continue
-    echo "== $(basename "$program")"
-    "$program" "$@" || failed+=("$(basename "$program")")
+    name=$(basename "$program")
+    echo "== $name"
+    status=0
+    "$program" "$@" | tee "$output" || status=$?
+    [ "$status" -eq 0 ] || failed+=("$name")
+    grep '^@figure' "$output" | sed "s/^@figure\t/${name#bench_}\t/" >> "$figures" || true
 done
+
+echo
+echo "== every figure"
+{
+    printf 'program\tfigure\tvalue\treference (same run)\tratio\tgoal\t\n'
+    cat "$figures"
+} | awk -F '\t' '
+    { for (i = 1; i <= NF; i++) { cell[NR, i] = $i; if (length($i) > width[i]) width[i] = length($i) } fields[NR] = NF }
+    END {
+        for (r = 1; r <= NR; r++) {
+            line = ""
+            for (i = 1; i <= fields[r]; i++)
+                line = line sprintf("%" (i == 5 ? "" : "-") width[i] "s  ", cell[r, i])
+            sub(/ +$/, "", line)
+            print line
+        }
+    }'
+awk -F '\t' '$7 == "met" { met++ } $7 == "MISSED" { missed++ }
+    END { printf "%d figures: %d met, %d missed, %d without a goal\n", NR, met, missed, NR - met - missed }' "$figures"
 if [ ${#failed[@]} -gt 0 ]; then
     echo "Failed: ${failed[*]}" >&2
     exit 1

@@ -15,6 +15,7 @@
 #include "device_harness.h"
 #include "devices/cdownreadport.h"
 #include "devices/cdownwriteport.h"
+#include "figures.h"
 #include "testenvironment.h"
 
 #include <QElapsedTimer>
@@ -96,7 +97,7 @@ SendPack dspUpdate(int family)
     return pack;
 }
 
-void runDspTransfer(benchmark::State& state, const QList<int>& families)
+void runDspTransfer(benchmark::State& state, const std::string& figure, const QList<int>& families)
 {
     Console console;
     SerialLine* line = console.harness.line("GAIN_FX_FD");
@@ -112,14 +113,16 @@ void runDspTransfer(benchmark::State& state, const QList<int>& families)
         const double lineSeconds = bytes * 10.0 / 115200;
         ratio = seconds / lineSeconds;
         state.SetIterationTime(seconds);
+        bench::reportRatio(figure + " (" + std::to_string(bytes) + " B)", seconds * 1e3, "ms", "bytes x 10 / baud",
+                           lineSeconds * 1e3, 1.1);
     }
     state.counters["bytes"] = double(bytes);
     state.counters["ratio_to_line"] = ratio;
 }
 
-void DspStateUpdate(benchmark::State& state) { runDspTransfer(state, {0}); }
-void StartUpPush(benchmark::State& state) { runDspTransfer(state, {0, 46, 47}); }
-void SendTransfer(benchmark::State& state) { runDspTransfer(state, {90}); }
+void DspStateUpdate(benchmark::State& state) { runDspTransfer(state, "DSP state update", {0}); }
+void StartUpPush(benchmark::State& state) { runDspTransfer(state, "start-up push", {0, 46, 47}); }
+void SendTransfer(benchmark::State& state) { runDspTransfer(state, "send levels transfer", {90}); }
 
 void PeerDump(benchmark::State& state)
 {
@@ -138,6 +141,8 @@ void PeerDump(benchmark::State& state)
         bytes = line->received().size();
         ratio = seconds / (bytes * 10.0 / 460800);
         state.SetIterationTime(seconds);
+        bench::reportRatio("peer dump on the PC line (" + std::to_string(bytes) + " B)", seconds * 1e3, "ms",
+                           "bytes x 10 / baud", bytes * 10.0 / 460800 * 1e3, 1.1);
     }
     state.counters["bytes"] = double(bytes);
     state.counters["ratio_to_line"] = ratio;

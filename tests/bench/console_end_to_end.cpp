@@ -20,7 +20,7 @@
 // The first three run the program's entry code in this process; the last two
 // start the program as a child against boards in this process. Every figure
 // is printed as a ratio to a reference measured in the same run, beside its
-// goal, in one table at the end (and as counters of its benchmark's row):
+// goal, in the figure table at the end (and as counters of its benchmark's row):
 //
 //   touch and peer edits  the bare line: the same DSP frame written straight
 //                         to the console's end of the line, to its last byte
@@ -35,6 +35,7 @@
 
 #include "boards.h"
 #include "device_harness.h"
+#include "figures.h"
 #include "meter_stream.h"
 #include "percentile.h"
 #include "testenvironment.h"
@@ -115,49 +116,6 @@ void spinFor(int milliseconds)
 {
     QDeadlineTimer deadline(milliseconds);
     spinUntil([&] { return deadline.hasExpired(); }, milliseconds + 1000, 1000);
-}
-
-// ------------------------------------------------------------------- the table
-
-struct Row {
-    QString figure;
-    QString value;
-    QString reference;
-    double ratio = 0;
-    QString goal;
-    bool met = false;
-};
-
-// The rows of the one table, printed when the program ends, after Google
-// Benchmark's own rows, so one run ends with every figure beside its goal.
-class Summary {
-public:
-    ~Summary()
-    {
-        if (m_rows.empty())
-            return;
-        std::printf("\n%-50s %12s %32s %8s %24s  %s\n", "figure", "value", "reference (same run)", "ratio",
-                    "goal", "");
-        for (const Row& row : m_rows)
-            std::printf("%-50s %12s %32s %8.3f %24s  %s\n", qPrintable(row.figure), qPrintable(row.value),
-                        qPrintable(row.reference), row.ratio, qPrintable(row.goal), row.met ? "met" : "MISSED");
-        std::fflush(stdout);
-    }
-    void add(const Row& row) { m_rows.push_back(row); }
-
-private:
-    std::vector<Row> m_rows;
-};
-
-Summary& summary()
-{
-    static Summary table;
-    return table;
-}
-
-QString msText(double milliseconds)
-{
-    return QStringLiteral("%1 ms").arg(milliseconds, 0, 'f', milliseconds < 10 ? 3 : 1);
 }
 
 // ------------------------------------------------------- when counters change
@@ -526,7 +484,7 @@ void recordMuteRound(benchmark::State& state, InProcessConsole& console, const T
     });
 }
 
-void reportLatency(benchmark::State& state, const QString& figure, const std::vector<std::int64_t>& measured,
+void reportLatency(benchmark::State& state, const std::string& figure, const std::vector<std::int64_t>& measured,
                    const std::vector<std::int64_t>& bare, bool withP50)
 {
     const double p50 = percentile(measured, 50);
@@ -537,11 +495,8 @@ void reportLatency(benchmark::State& state, const QString& figure, const std::ve
     state.counters["bare_line_p99_ms"] = bareP99;
     state.counters["p99_vs_goal_5ms"] = p99 / 5.0;
     if (withP50)
-        summary().add({figure + QStringLiteral(" p50"), msText(p50),
-                       QStringLiteral("bare line p50 ") + msText(percentile(bare, 50)),
-                       percentile(bare, 50) > 0 ? p50 / percentile(bare, 50) : 0.0, QStringLiteral("-"), true});
-    summary().add({figure + QStringLiteral(" p99"), msText(p99), QStringLiteral("bare line p99 ") + msText(bareP99),
-                   bareP99 > 0 ? p99 / bareP99 : 0.0, QStringLiteral("p99 < 5 ms"), p99 < 5.0});
+        bench::reportPlain(figure + " p50", p50, "ms", "bare line p50", percentile(bare, 50));
+    bench::reportAtMost(figure + " p99", p99, "ms", "bare line p99", bareP99, 5.0);
 }
 
 void TouchEditToDspFrame(benchmark::State& state)
@@ -575,7 +530,7 @@ void TouchEditToDspFrame(benchmark::State& state)
             return mute->styleSheet() == shown;
         });
     }
-    reportLatency(state, QStringLiteral("touch edit -> DSP frame"), measured, bare, true);
+    reportLatency(state, "touch edit -> DSP frame", measured, bare, true);
 }
 
 void PeerEditToDspFrame(benchmark::State& state)
@@ -629,7 +584,7 @@ void PeerEditToDspFrame(benchmark::State& state)
             return true;
         });
     }
-    reportLatency(state, QStringLiteral("peer edit -> DSP frame, %1 peer%2").arg(peerCount).arg(peerCount > 1 ? "s" : ""),
+    reportLatency(state, "peer edit -> DSP frame, " + std::to_string(peerCount) + (peerCount > 1 ? " peers" : " peer"),
                   measured, bare, false);
 }
 
@@ -717,8 +672,8 @@ void RecallPushPerLine(benchmark::State& state)
         console.settle();
         state.ResumeTiming();
     }
-    // Each figure is the push with the median ratio; the counters also say
-    // the worst.
+    // The goal holds for every push: each line's figure is its slowest push;
+    // the counters also say the median one.
     auto median = [](std::vector<LineFigure> pushes) {
         return bench::percentileBy(std::move(pushes), 50, [](const LineFigure& push) { return push.ratio(); });
     };
@@ -726,28 +681,28 @@ void RecallPushPerLine(benchmark::State& state)
         if (figures[l].empty())
             continue;
         const LineFigure figure = median(figures[l]);
-        const double worst = std::max_element(figures[l].begin(), figures[l].end(), [](const LineFigure& a, const LineFigure& b) {
-            return a.ratio() < b.ratio();
-        })->ratio();
+        const LineFigure worst = *std::max_element(figures[l].begin(), figures[l].end(),
+                                                   [](const LineFigure& a, const LineFigure& b) { return a.ratio() < b.ratio(); });
         state.counters[std::string("ratio_") + kLines[l]] = figure.ratio();
-        state.counters[std::string("worst_ratio_") + kLines[l]] = worst;
+        state.counters[std::string("worst_ratio_") + kLines[l]] = worst.ratio();
         state.counters[std::string("first_byte_ms_") + kLines[l]] = figure.startSeconds * 1e3;
-        summary().add({QStringLiteral("recall push on %1 (%2 B, %3 Bd, 1st byte +%4 ms)")
-                           .arg(QLatin1String(kLines[l]))
-                           .arg(figure.bytes)
-                           .arg(console.line(kLines[l])->baudRate())
-                           .arg(figure.startSeconds * 1e3, 0, 'f', 2),
-                       msText(figure.seconds * 1e3), QStringLiteral("bytes x 10 / baud ") + msText(figure.lineSeconds * 1e3),
-                       figure.ratio(), QStringLiteral("<= 1.2x"), figure.ratio() <= 1.2});
+        bench::reportRatio(QStringLiteral("recall push on %1 (%2 B, %3 Bd, 1st byte +%4 ms), slowest of %5")
+                               .arg(QLatin1String(kLines[l]))
+                               .arg(worst.bytes)
+                               .arg(console.line(kLines[l])->baudRate())
+                               .arg(worst.startSeconds * 1e3, 0, 'f', 2)
+                               .arg(figures[l].size())
+                               .toStdString(),
+                           worst.seconds * 1e3, "ms", "bytes x 10 / baud", worst.lineSeconds * 1e3, 1.2);
     }
     if (markers.empty())
         return;
     auto ratio = [](const std::pair<double, double>& marker) { return marker.second > 0 ? marker.first / marker.second : 0; };
     const auto marker = bench::percentileBy(markers, 50, ratio);
+    const auto slowestMarker = bench::percentileBy(markers, 100, ratio);
     state.counters["marker_vs_slowest_line"] = ratio(marker);
-    summary().add({QStringLiteral("recall complete (marker returned)"), msText(marker.first * 1e3),
-                   QStringLiteral("slowest line's bytes ") + msText(marker.second * 1e3), ratio(marker),
-                   QStringLiteral("<= 1.2x"), ratio(marker) > 0 && ratio(marker) <= 1.2});
+    bench::reportRatio("recall complete (marker returned), slowest of " + std::to_string(markers.size()),
+                       slowestMarker.first * 1e3, "ms", "slowest line's bytes", slowestMarker.second * 1e3, 1.2);
 }
 
 // ------------------------------------------------------- the program itself
@@ -944,9 +899,7 @@ void QuickStartToHomePage(benchmark::State& state)
     state.counters["slowest_ms"] = slowest;
     state.counters["bare_start_ms"] = reference;
     state.counters["slowest_vs_goal_2s"] = slowest / 2000.0;
-    summary().add({QStringLiteral("quick start, exec -> home page painted"), msText(slowest),
-                   QStringLiteral("bare program start ") + msText(reference), reference > 0 ? slowest / reference : 0,
-                   QStringLiteral("< 2000 ms"), slowest < 2000.0});
+    bench::reportAtMost("quick start, exec -> home page painted", slowest, "ms", "bare program start", reference, 2000);
 }
 
 void IdleWithBoardsAndPeers(benchmark::State& state)
@@ -995,12 +948,9 @@ void IdleWithBoardsAndPeers(benchmark::State& state)
         state.counters["rss_start_MB"] = double(rssStart) / 1024;
         state.counters["rss_2min_MB"] = double(rssLater) / 1024;
         state.counters["requests_per_peer"] = heard;
-        summary().add({QStringLiteral("idle, 2 peers, meters moving: CPU over 60 s"), QStringLiteral("%1 %").arg(cpu * 100, 0, 'f', 2),
-                       QStringLiteral("one core"), cpu, QStringLiteral("< 0.05 of a core"), cpu >= 0 && cpu < 0.05});
-        const double growth = rssStart > 0 ? double(rssLater) / double(rssStart) : 0;
-        summary().add({QStringLiteral("idle, 2 peers, meters moving: RSS 2 min on"), QStringLiteral("%1 MB").arg(rssLater / 1024.0, 0, 'f', 1),
-                       QStringLiteral("RSS at start %1 MB").arg(rssStart / 1024.0, 0, 'f', 1), growth,
-                       QStringLiteral("not growing (<= 1.02x)"), growth > 0 && growth <= 1.02});
+        bench::reportAtMost("idle, 2 peers, meters moving: CPU over 60 s", cpu * 100, "% of a core", "one core", 100, 5);
+        bench::reportRatio("idle, 2 peers, meters moving: RSS 2 min on", rssLater / 1024.0, "MB", "RSS at start",
+                           rssStart / 1024.0, 1.02);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "core/metatypes.h"
 #include "core/worker_thread.h"
 #include "devices/controlcore.h"
+#include "figures.h"
 #include "percentile.h"
 #include "testenvironment.h"
 
@@ -228,6 +229,9 @@ void BM_ChangeToDspFrame(benchmark::State& state)
     state.counters["relay_p99_ms"] = referenceP99;
     state.counters["p99_vs_relay"] = referenceP99 > 0 ? p99 / referenceP99 : 0.0;
     state.counters["p99_vs_goal_2ms"] = p99 / 2.0;
+    bench::reportAtMost(std::string(fromPeer ? "peer" : "touch") + " edit -> DSP frame p99, " + std::to_string(state.range(1))
+                            + " peers",
+                        p99, "ms", "bare relay p99", referenceP99, 2.0);
 }
 
 } // namespace

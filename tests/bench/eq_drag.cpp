@@ -7,6 +7,7 @@
 // Goals: under 0.2 with 5 bands, under 0.5 with 31.
 
 #include "curve_probe.h"
+#include "figures.h"
 #include "percentile.h"
 
 #include <QElapsedTimer>
@@ -97,10 +98,15 @@ void BM_DragStep(benchmark::State& state)
     }
     const double perStep = double(total) / double(state.iterations());
     state.counters["ratio_to_10ms_timer"] = perStep / reference;
+    const std::string figure = "EQ drag step, " + std::to_string(bands) + " bands";
     if (bands == 5)
         state.counters["goal"] = 0.2;
     else if (bands == 31)
         state.counters["goal"] = 0.5;
+    if (bands == 5 || bands == 31)
+        bench::reportRatio(figure, perStep / 1e6, "ms", "10 ms move timer", reference / 1e6, state.counters["goal"]);
+    else
+        bench::reportPlain(figure, perStep / 1e6, "ms", "10 ms move timer", reference / 1e6);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 //
 // Goal: with captions within 1.5x of without ("ratio_to_no_captions").
 
+#include "figures.h"
 #include "median_time.h"
 
 #include "widgets/cs_slider.h"
@@ -74,8 +75,11 @@ void BM_FaderWithCaptions(benchmark::State& state)
     Fader fader(true);
     for (auto _ : state)
         fader();
-    state.counters["ratio_to_no_captions"] = medianNanoseconds([&] { fader(); }, Rounds) / withoutCaptionsNanoseconds();
+    const double withCaptions = medianNanoseconds([&] { fader(); }, Rounds);
+    state.counters["ratio_to_no_captions"] = withCaptions / withoutCaptionsNanoseconds();
     state.counters["goal_ratio"] = 1.5;
+    bench::reportRatio("fader repaint with captions", withCaptions / 1e3, "us", "without captions",
+                       withoutCaptionsNanoseconds() / 1e3, 1.5);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 // ("ratio_to_plain_fill" of BM_MeterTick/strips:8/changing:1); a tick without
 // a change costs next to nothing ("ratio_to_plain_fill" with changing:0).
 
+#include "figures.h"
 #include "median_time.h"
 
 #include "widgets/dlevelbarview.h"
@@ -177,8 +178,14 @@ void BM_MeterTick(benchmark::State& state)
     const double tick = medianNanoseconds([&] { meters(); }, Rounds);
     state.counters["ratio_to_plain_fill"] = tick / reference;
     state.counters["share_of_5ms_tick"] = tick / 5e6;
-    if (strips == 8)
+    const std::string figure = std::string("meter tick, ") + (strips == PflMeter ? std::string("PFL meter") : std::to_string(strips) + " strip meters")
+                               + (changing ? ", changing" : ", unchanged");
+    if (strips == 8) {
         state.counters["goal_ratio"] = changing ? 2.0 : 0.1;
+        bench::reportRatio(figure, tick / 1e3, "us", "plain fill", reference / 1e3, changing ? 2.0 : 0.1);
+    } else {
+        bench::reportPlain(figure, tick / 1e3, "us", "plain fill", reference / 1e3);
+    }
 }
 
 } // namespace

@@ -23,6 +23,7 @@
 // them.
 
 #include "core/platform.h"
+#include "figures.h"
 #include "media_pcm.h"
 #include "mediaengine/soundcardctl.h"
 #include "percentile.h"
@@ -135,8 +136,10 @@ struct Medians {
     Cost cost() const { return {bench::median(wall), bench::median(cpu)}; }
 };
 
-void report(benchmark::State& state, const Cost& engine, const Cost& bare)
+void report(benchmark::State& state, const std::string& figure, const Cost& engine, const Cost& bare)
 {
+    bench::reportRatio(figure, engine.wall * 1e3, "ms", "bare loop", bare.wall * 1e3, 1.2);
+    bench::reportPlain(figure + ", CPU", engine.cpu * 1e3, "ms", "bare loop", bare.cpu * 1e3);
     state.counters["engine_ms"] = engine.wall * 1e3;
     state.counters["bare_ms"] = bare.wall * 1e3;
     state.counters["engine_cpu_ms"] = engine.cpu * 1e3;
@@ -286,7 +289,7 @@ void Decode(benchmark::State& state, const char* name)
         }
         state.SetIterationTime(engine.cost().wall);
     }
-    report(state, engine.cost(), bare.cost());
+    report(state, std::string("decode ") + name, engine.cost(), bare.cost());
     // The bare loop writing to the same PCM too: what the device itself takes.
     state.counters["bare_with_pcm_cpu_ms"] = withPcm.cost().cpu * 1e3;
 }
@@ -384,7 +387,7 @@ void Record(benchmark::State& state)
         state.SetIterationTime(engine.cost().wall);
     }
     state.counters["MiB"] = double(RecordBytes >> 20);
-    report(state, engine.cost(), bare.cost());
+    report(state, "record " + std::to_string(RecordBytes >> 20) + " MiB", engine.cost(), bare.cost());
 }
 
 // ---- Paced ----
@@ -431,6 +434,8 @@ void PacedPlay(benchmark::State& state)
     state.counters["writer_percent"] = shares.writer * 100;
     state.counters["goal_percent"] = 5;
     state.counters["load"] = loadAverage();
+    bench::reportAtMost("paced play, engine thread", shares.engine * 100, "% of a core", "", 0, 5);
+    bench::reportAtMost("paced play, writer thread", shares.writer * 100, "% of a core", "", 0, 5);
 }
 
 void PacedRecord(benchmark::State& state)
@@ -456,6 +461,8 @@ void PacedRecord(benchmark::State& state)
     state.counters["writer_percent"] = shares.writer * 100;
     state.counters["goal_percent"] = 5;
     state.counters["load"] = loadAverage();
+    bench::reportAtMost("paced record, engine thread", shares.engine * 100, "% of a core", "", 0, 5);
+    bench::reportAtMost("paced record, writer thread", shares.writer * 100, "% of a core", "", 0, 5);
 }
 
 // ---- Under load ----
@@ -532,6 +539,7 @@ void PlayBesideBusyCores(benchmark::State& state)
     state.counters["goal_late"] = 0;
     state.counters["busy_threads"] = std::thread::hardware_concurrency();
     state.counters["load"] = loadAverage();
+    bench::reportAtMost("late periods of 60 s play beside busy cores", late, "", "periods played", periods, 0);
 }
 
 } // namespace

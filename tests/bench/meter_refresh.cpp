@@ -19,6 +19,7 @@
 // each tick finds nothing to draw ("reference_share_still"). Goal: under 10%
 // of one core.
 
+#include "figures.h"
 #include "gui_thread_load.h"
 #include "testenvironment.h"
 
@@ -106,6 +107,8 @@ void BM_MeterRefreshOverview(benchmark::State& state)
     state.counters["share_of_core"] = refreshing;
     state.counters["ratio_to_idle"] = idle > 0 ? refreshing / idle : 0;
     state.counters["goal_share"] = 0.10;
+    bench::reportAtMost("meter refresh, overview, levels every " + std::to_string(levelChangeMs) + " ms", refreshing * 100,
+                        "% of a core", "refresh timer stopped", idle * 100, 10);
 }
 
 } // namespace
@@ -130,7 +133,7 @@ void bringToFront(MainWindow& window, MeteredPage page)
         qWarning("The matrix page is not in front; the figures feed no meter of it.");
 }
 
-void BM_MeterRefreshPage(benchmark::State& state, MeteredPage page)
+void BM_MeterRefreshPage(benchmark::State& state, MeteredPage page, const char* figure)
 {
     ShownWindow& shown = shownWindow();
     bringToFront(shown.window, page);
@@ -144,10 +147,11 @@ void BM_MeterRefreshPage(benchmark::State& state, MeteredPage page)
     state.counters["share_of_core"] = moving;
     state.counters["ratio_to_still"] = still > 0 ? moving / still : 0;
     state.counters["goal_share"] = 0.10;
+    bench::reportAtMost(figure, moving * 100, "% of a core", "levels held still", still * 100, 10);
 }
 
 BENCHMARK(BM_MeterRefreshOverview)->Arg(10)->Arg(2)->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MeterRefreshPage, meter_bridge, MeteredPage::MeterBridge)
+BENCHMARK_CAPTURE(BM_MeterRefreshPage, meter_bridge, MeteredPage::MeterBridge, "meter refresh, meter bridge")
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MeterRefreshPage, matrix_page, MeteredPage::Matrix)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MeterRefreshPage, matrix_page, MeteredPage::Matrix, "meter refresh, matrix page")->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -6,6 +6,7 @@
 // Goal: under 1% of one core, that is 107 us of CPU per 10.67 ms block
 // (the figure "share_of_block_period").
 
+#include "figures.h"
 #include "median_time.h"
 
 #include "devices/dspthread.h"
@@ -91,6 +92,8 @@ void BM_MeterBlock(benchmark::State& state)
     state.counters["ratio_to_block_copy"] = perBlock / bareCopyNanoseconds();
     state.counters["share_of_block_period"] = perBlock / BlockPeriodNs;
     state.counters["goal_share"] = 0.01;
+    bench::reportAtMost("meter block decode", perBlock / 1e3, "us", "bare block copy", bareCopyNanoseconds() / 1e3,
+                        BlockPeriodNs * 0.01 / 1e3);
 }
 
 } // namespace

@@ -180,7 +180,9 @@ void BM_OverviewPage(benchmark::State& state)
             repaints.push_back(shown.repaintMs());
         repaint = bench::median(repaints);
     }
-    bench::reportRefresh(state, refresh, still, kRefreshGoalShare);
+    const std::string where = "overview page " + std::to_string(page);
+    bench::reportRefresh(state, where, refresh, still, kRefreshGoalShare);
+    bench::reportAtMost("swipe to " + where, swipe, "ms", "repaint in place", repaint, kFrameMs);
     state.counters["swipe_ms"] = swipe;
     state.counters["swipe_fill_ms"] = fill;
     state.counters["repaint_ms"] = repaint;

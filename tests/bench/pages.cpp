@@ -274,7 +274,8 @@ void BM_Page(benchmark::State& state)
     state.counters["repaint_ms"] = repaint;
     state.counters["open_to_goal"] = open / kFrameMs;
     state.counters["open_to_reference"] = repaint > 0 ? open / repaint : 0;
-    bench::reportRefresh(state, refresh, still, kRefreshGoalShare);
+    bench::reportAtMost(std::string("open ") + row.name, open, "ms", "repaint in front", repaint, kFrameMs);
+    bench::reportRefresh(state, row.name, refresh, still, kRefreshGoalShare);
 }
 
 } // namespace

@@ -92,6 +92,7 @@ void BM_ScenesRebuild(benchmark::State& state)
     state.counters["repaint_ms"] = repaint;
     state.counters["rebuild_to_goal"] = rebuild / kFrameMs;
     state.counters["rebuild_to_reference"] = repaint > 0 ? rebuild / repaint : 0;
+    bench::reportAtMost("scenes page rebuilt and entered", rebuild, "ms", "repaint unchanged", repaint, kFrameMs);
 }
 
 } // namespace

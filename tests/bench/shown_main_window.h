@@ -4,6 +4,7 @@
 // console in use, its meter timer stopped until a figure needs it, and every
 // level moving on each tick while asked to.
 
+#include "figures.h"
 #include "gui_thread_load.h"
 #include "testenvironment.h"
 
@@ -69,9 +70,12 @@ private:
 
 // The meter refresh figures every page benchmark reports: the share of one
 // core with the levels moving, with them still, and the ratios to the goal
-// and to the still reference.
-inline void reportRefresh(benchmark::State& state, double moving, double still, double goalShare)
+// and to the still reference; in the table as "meter refresh, <where>".
+inline void reportRefresh(benchmark::State& state, const std::string& where, double moving, double still,
+                          double goalShare)
 {
+    bench::reportAtMost("meter refresh, " + where, moving * 100, "% of a core", "levels held still", still * 100,
+                        goalShare * 100);
     state.counters["refresh_share"] = moving;
     state.counters["still_share"] = still;
     state.counters["refresh_to_goal"] = moving / goalShare;

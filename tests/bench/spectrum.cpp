@@ -1,10 +1,12 @@
 // One analysis pass of the real-time analyser over a window of 32768 stereo
 // frames, against the reference of executing a bare single-precision FFTW
-// r2c plan of 32768 points on the same input, measured in the same run.
+// r2c plan of 32768 points on the same input, measured in the same run: in
+// turns with it, this thread's CPU time, the median of the rounds.
 //
 // Goals: the pass's transform step within 1.1x of the bare plan; the whole
 // pass (mix and window, transform, amplitudes) within 2x of it.
 
+#include "figures.h"
 #include "median_time.h"
 
 #include "devices/fftrealwrapper.h"
@@ -58,10 +60,15 @@ struct BarePlan {
 
 constexpr int Rounds = 301;
 
-double barePlanNanoseconds()
+BarePlan& barePlan()
 {
     static BarePlan bare;
-    static const double measured = medianNanoseconds([] { fftwf_execute(bare.plan); }, Rounds);
+    return bare;
+}
+
+double barePlanNanoseconds()
+{
+    static const double measured = medianNanoseconds([] { fftwf_execute(barePlan().plan); }, Rounds);
     return measured;
 }
 
@@ -83,9 +90,11 @@ void BM_TransformStep(benchmark::State& state)
     std::copy(bare.input, bare.input + N, fft.input());
     for (auto _ : state)
         fft.transform();
-    const double step = medianNanoseconds([&] { fft.transform(); }, Rounds);
-    state.counters["ratio_to_bare_plan"] = step / barePlanNanoseconds();
+    const auto [step, reference] = bench::medianCpuNanosecondsInTurns([&] { fft.transform(); },
+                                                                      [&] { fftwf_execute(bare.plan); }, Rounds);
+    state.counters["ratio_to_bare_plan"] = step / reference;
     state.counters["goal"] = 1.1;
+    bench::reportRatio("spectrum transform step", step / 1e3, "us", "bare FFTW plan", reference / 1e3, 1.1);
 }
 
 void BM_WholePass(benchmark::State& state)
@@ -98,9 +107,11 @@ void BM_WholePass(benchmark::State& state)
     quint8* frames = reinterpret_cast<quint8*>(window.data());
     for (auto _ : state)
         analyser.calculateSpectrum(frames, 48000, 8);
-    const double pass = medianNanoseconds([&] { analyser.calculateSpectrum(frames, 48000, 8); }, Rounds);
-    state.counters["ratio_to_bare_plan"] = pass / barePlanNanoseconds();
+    const auto [pass, reference] = bench::medianCpuNanosecondsInTurns(
+        [&] { analyser.calculateSpectrum(frames, 48000, 8); }, [] { fftwf_execute(barePlan().plan); }, Rounds);
+    state.counters["ratio_to_bare_plan"] = pass / reference;
     state.counters["goal"] = 2.0;
+    bench::reportRatio("spectrum whole pass", pass / 1e3, "us", "bare FFTW plan", reference / 1e3, 2.0);
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 // Goal: the save on tmpfs within 5x of its reference ("ratio_to_bare" of
 // BM_Console/disk:0/save:1). The disk figures and the load have no goal of their own.
 
+#include "figures.h"
 #include "median_time.h"
 
 #include "app/cbridge.h"
@@ -31,6 +32,7 @@
 
 #include <map>
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -126,7 +128,8 @@ void load()
     comCon::readExBDataInit(0);
 }
 
-// Both measured once per medium, the reference right before the real thing.
+// Both measured once per medium, in turns: the reference right before the
+// real thing, round by round.
 struct Figures {
     double bare = 0;
     double real = 0;
@@ -141,22 +144,25 @@ Figures measure(Medium medium, bool saving)
         return found->second;
     Root& r = root(medium);
     Figures f;
-    if (saving) {
-        f.bare = medianNanoseconds([&] { r.bareSave(); }, Rounds);
-        f.real = medianNanoseconds(save, Rounds);
-    } else {
-        f.bare = medianNanoseconds([&] { r.bareLoad(); }, Rounds);
-        f.real = medianNanoseconds(load, Rounds);
-    }
+    if (saving)
+        std::tie(f.real, f.bare) = bench::medianNanosecondsInTurns(save, [&] { r.bareSave(); }, Rounds);
+    else
+        std::tie(f.real, f.bare) = bench::medianNanosecondsInTurns(load, [&] { r.bareLoad(); }, Rounds);
     return measured[key] = f;
 }
 
-void report(benchmark::State& state, const Figures& f, bool withGoal)
+void report(benchmark::State& state, Medium medium, bool saving, const Figures& f)
 {
     state.counters["reference_us"] = f.bare / 1e3;
     state.counters["ratio_to_bare"] = f.real / f.bare;
-    if (withGoal)
+    const std::string figure = std::string(saving ? "save of every area" : "load at start") + (medium == Tmpfs ? ", tmpfs" : ", disk");
+    const char* reference = saving ? "one write and sync per file" : "the same files read whole";
+    if (saving && medium == Tmpfs) {
         state.counters["goal_ratio"] = 5;
+        bench::reportRatio(figure, f.real / 1e3, "us", reference, f.bare / 1e3, 5);
+    } else {
+        bench::reportPlain(figure, f.real / 1e3, "us", reference, f.bare / 1e3);
+    }
 }
 
 // The bare file operations alone, for their absolute time.
@@ -183,7 +189,7 @@ void BM_Console(benchmark::State& state)
         else
             load();
     }
-    report(state, measure(medium, saving), saving && medium == Tmpfs);
+    report(state, medium, saving, measure(medium, saving));
 }
 
 } // namespace

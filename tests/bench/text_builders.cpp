@@ -8,6 +8,7 @@
 // Figures: "ratio_to_memcpy" (lower is better; no goal of its own, the save
 // benchmark holds the goal of the whole save) and "share_of_line_time".
 
+#include "figures.h"
 #include "median_time.h"
 
 #include "app/cbridge.h"
@@ -55,7 +56,7 @@ double memcpyNanoseconds(int bytes)
         Rounds);
 }
 
-void builder(benchmark::State& state, const std::function<QByteArray()>& build, int baud)
+void builder(benchmark::State& state, const std::string& figure, const std::function<QByteArray()>& build, int baud)
 {
     ensureState();
     const int bytes = build().size();
@@ -65,28 +66,33 @@ void builder(benchmark::State& state, const std::function<QByteArray()>& build, 
     state.counters["bytes"] = bytes;
     state.counters["ns_per_byte"] = built / bytes;
     state.counters["ratio_to_memcpy"] = built / memcpyNanoseconds(bytes);
-    if (baud > 0)
+    bench::reportPlain(figure + " (" + std::to_string(bytes) + " B)", built / 1e3, "us", "memcpy",
+                       memcpyNanoseconds(bytes) / 1e3);
+    if (baud > 0) {
         state.counters["share_of_line_time"] = built / (double(bytes) * 10 / baud * 1e9);
+        bench::reportPlain(figure + ", against its line time", built / 1e3, "us", "bytes x 10 / baud",
+                           double(bytes) * 10 / baud * 1e6);
+    }
 }
 
 void BM_SceneText(benchmark::State& state)
 {
-    builder(state, [] { return comCon::UserDataToString().toUtf8(); }, 0);
+    builder(state, "build main scene text", [] { return comCon::UserDataToString().toUtf8(); }, 0);
 }
 
 void BM_ExpansionUnitText(benchmark::State& state)
 {
-    builder(state, [] { return comCon::UserDataToString_Slave(160).toUtf8(); }, 0);
+    builder(state, "build expansion unit text", [] { return comCon::UserDataToString_Slave(160).toUtf8(); }, 0);
 }
 
 void BM_DcaText(benchmark::State& state)
 {
-    builder(state, [] { return comCon::dcaRecordsText().toUtf8(); }, 0);
+    builder(state, "build DCA text", [] { return comCon::dcaRecordsText().toUtf8(); }, 0);
 }
 
 void BM_PeerDump(benchmark::State& state)
 {
-    builder(state, [] { return comCon::toCommunicationDataByteArray(); }, PcLineBaud);
+    builder(state, "build peer dump", [] { return comCon::toCommunicationDataByteArray(); }, PcLineBaud);
 }
 
 } // namespace

@@ -1,5 +1,8 @@
 // Entry of every benchmark program: an application object first (widgets and
-// queued signals need one, offscreen), then Google Benchmark's own runner.
+// queued signals need one, offscreen), then Google Benchmark's own runner,
+// then the figures the benchmarks stated, one line each (see figures.h).
+
+#include "../bench/figures.h"
 
 #include <QApplication>
 
@@ -14,6 +17,7 @@ int main(int argc, char** argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
+    bench::FigureTable::instance().print();
     benchmark::Shutdown();
     return 0;
 }
