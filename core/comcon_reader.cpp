@@ -573,6 +573,27 @@ int recordAfter(const QByteArray& buffer, int mark, QByteArray& record)
     return next;
 }
 
+// Drops the first n bytes of the buffer. A stream taken apart record by
+// record loses its front once per record: moving the rest down each time
+// would cost the stream's size per record. A buffer that is not shared just
+// starts n bytes later in the block it owns (the block is freed whole when
+// the array goes); Qt treats such an array like one made with fromRawData:
+// it reads it in place and copies it into a block of its own before the
+// first write that needs one. Shared, borrowed or static bytes, and a drop
+// of everything, take the ordinary way.
+void dropFront(QByteArray& buffer, int n)
+{
+    QByteArray::DataPtr& data = buffer.data_ptr();
+    if (n <= 0 || n >= buffer.size() || data->ref.isShared() || !data->ref.isSharable() || !data->isMutable()
+        || data->alloc < uint(n)) {
+        buffer.remove(0, n);
+        return;
+    }
+    data->offset += n;
+    data->size -= n;
+    data->alloc = data->alloc - uint(n);
+}
+
 // Applies one record (direction byte, code, body) read in place. The
 // summary of an applied record goes to `summary` (room for
 // RecordSummaries::MaxSize bytes); returns its size, 0 for none.
@@ -638,7 +659,7 @@ QByteArray PackToData(QByteArray& buffer)
         return QByteArray();
     QByteArray record;
     const int next = recordAfter(buffer, mark, record);
-    buffer.remove(0, next < 0 ? mark + kMark.size() : next);
+    dropFront(buffer, next < 0 ? mark + kMark.size() : next);
     return record;
 }
 
@@ -652,7 +673,7 @@ QByteArray PackToData(QByteArray& buffer, int code)
         return QByteArray();
     QByteArray record;
     const int next = recordAfter(buffer, mark, record);
-    buffer.remove(0, next < 0 ? mark + kMark.size() : next);
+    dropFront(buffer, next < 0 ? mark + kMark.size() : next);
     return record;
 }
 
@@ -688,26 +709,39 @@ QByteArray DataItemInit(QByteArray record, int mode)
     return size > 0 ? QByteArray(summary, size) : QByteArray();
 }
 
+namespace {
+
+// Applies every record of the bytes in order; their summaries go to
+// `summaries` unless it is null.
+void applyRecords(const QByteArray& bytes, RecordSummaries* summaries)
+{
+    char summary[RecordSummaries::MaxSize];
+    const char* record = nullptr;
+    int size = 0;
+    for (RecordWalker walker(bytes); walker.next(record, size);) {
+        const int summarySize = applyRecord(record, size, summary);
+        if (summarySize > 0 && summaries != nullptr)
+            summaries->append(summary, summarySize);
+    }
+}
+
+} // namespace
+
 RecordSummaries DataPackHandle(QByteArray& buffer, int mode)
 {
     Q_UNUSED(mode);
     RecordSummaries summaries;
-    char summary[RecordSummaries::MaxSize];
-    const char* record = nullptr;
-    int size = 0;
-    for (RecordWalker walker(buffer); walker.next(record, size);) {
-        const int summarySize = applyRecord(record, size, summary);
-        if (summarySize > 0)
-            summaries.append(summary, summarySize);
-    }
+    applyRecords(buffer, &summaries);
     buffer.clear();
     return summaries;
 }
 
 void AllDataUpdate(QByteArray dump, int mode)
 {
+    Q_UNUSED(mode);
     clearChannelNames();
-    DataPackHandle(dump, mode);
+    // A full load refreshes everything afterwards: no summaries.
+    applyRecords(dump, nullptr);
 }
 
 } // namespace comCon

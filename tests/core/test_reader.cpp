@@ -36,6 +36,7 @@ private slots:
     void initTestCase();
     void init();
     void recordsAreSplitAtEveryMark();
+    void bufferLeftByTakenRecordsStaysAnOrdinaryArray();
     void versionRecordIsTakenOutFirst();
     void walkingAStreamCutShort_data();
     void walkingAStreamCutShort();
@@ -92,6 +93,33 @@ void ReaderTest::recordsAreSplitAtEveryMark()
     DataPackHandle(stream, 0);
     QCOMPARE(record(5).fader, 0x33);
     QCOMPARE(record(0).fader, 0);
+}
+
+// Taking records drops the buffer's front without moving the rest; what is
+// left must still behave as any byte array: written, grown, shared and
+// copied, with bytes borrowed from elsewhere never written.
+void ReaderTest::bufferLeftByTakenRecordsStaysAnOrdinaryArray()
+{
+    using namespace comCon;
+    QByteArray buffer = rec("01 01 010000 11") + rec("01 02 010000 7f") + rec("01 03 010000 01") + rec("01 04 01");
+    QCOMPARE(PackToData(buffer), hex("01 01 010000 11"));
+    const QByteArray shared = buffer;
+    QCOMPARE(PackToData(buffer), hex("01 02 010000 7f"));
+    QCOMPARE(shared, rec("01 02 010000 7f") + rec("01 03 010000 01") + rec("01 04 01"));
+    QCOMPARE(PackToData(buffer), hex("01 03 010000 01"));
+    QCOMPARE(buffer, rec("01 04 01"));
+    buffer[3] = char(0x05);
+    buffer.append(hex("0203"));
+    buffer.prepend(hex("99"));
+    QCOMPARE(buffer, hex("99") + rec("05 04 01 0203"));
+    buffer.squeeze();
+    QCOMPARE(PackToData(buffer), hex("05 04 01 0203"));
+
+    const QByteArray bytes = rec("01 01 010000 11") + rec("01 02 010000 7f");
+    QByteArray borrowed = QByteArray::fromRawData(bytes.constData(), bytes.size());
+    QCOMPARE(PackToData(borrowed), hex("01 01 010000 11"));
+    QCOMPARE(borrowed, rec("01 02 010000 7f"));
+    QCOMPARE(bytes, rec("01 01 010000 11") + rec("01 02 010000 7f"));
 }
 
 void ReaderTest::versionRecordIsTakenOutFirst()
