@@ -111,18 +111,19 @@ void readFileDataInit()
 
 int saveCurrentState(int pending)
 {
-    // "00" has reached the disk before the first file is replaced, and every
-    // new file and name before "7f" is written.
+    // Every file is replaced whole (its bytes synced before its rename), so a
+    // save cut short leaves each file old or new, whatever the flag says:
+    // "00" and "7f" around the areas tell the next start that a save was
+    // under way, and the folder's new names reach the disk together, in one
+    // sync when the save ends.
+    const SyncedWriteGroup save;
     Save_flag(SAVE_RUNNING);
     int failed = 0;
-    {
-        const SyncedWriteGroup areas;
-        for (const AreaSaver& saver : AREA_SAVERS) {
-            if (!(pending & saver.area) || saver.save())
-                continue;
-            qCDebug(lcStorage) << "comCon::saveCurrentState:" << saver.what << "not saved, kept for the next save";
-            failed |= saver.area;
-        }
+    for (const AreaSaver& saver : AREA_SAVERS) {
+        if (!(pending & saver.area) || saver.save())
+            continue;
+        qCDebug(lcStorage) << "comCon::saveCurrentState:" << saver.what << "not saved, kept for the next save";
+        failed |= saver.area;
     }
     Save_flag(SAVE_FINISHED);
     return failed;

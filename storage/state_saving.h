@@ -46,7 +46,8 @@ void readFileDataInit();
 
 // The periodic save: flag "00", the file of every area in `pending` in a fixed
 // order (routing, DCA, auto-mix, custom layer, sound card, Other, colours,
-// names, unit A, unit B, links, main scene), flag "7f". Returns the areas whose
+// names, unit A, unit B, links, main scene), flag "7f": one sync per file
+// written and one for the folder, when the save ends. Returns the areas whose
 // file could not be written (each logged), which stay pending for the next
 // save; 0 when everything was written.
 int saveCurrentState(int pending);

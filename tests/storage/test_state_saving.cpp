@@ -10,7 +10,54 @@
 #include <QDir>
 #include <QtTest>
 
+#include <dlfcn.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// What the code under test asked the storage device to sync while `on`:
+// regular files and folders, by their path at the time.
+struct SyncLog {
+    bool on = false;
+    QStringList files;
+    QStringList folders;
+};
+
+SyncLog& syncLog()
+{
+    static SyncLog log;
+    return log;
+}
+
+void noteSync(int fd)
+{
+    SyncLog& log = syncLog();
+    struct stat status {};
+    if (!log.on || ::fstat(fd, &status) != 0)
+        return;
+    const QString path = QFileInfo(QStringLiteral("/proc/self/fd/%1").arg(fd)).symLinkTarget();
+    (S_ISDIR(status.st_mode) ? log.folders : log.files).append(path);
+}
+
+} // namespace
+
+// This program's own fsync() and fdatasync() stand in front of the C
+// library's (the storage library is linked in), so the syncs of a save can
+// be counted.
+extern "C" int fsync(int fd)
+{
+    static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fsync"));
+    noteSync(fd);
+    return real(fd);
+}
+
+extern "C" int fdatasync(int fd)
+{
+    static const auto real = reinterpret_cast<int (*)(int)>(::dlsym(RTLD_NEXT, "fdatasync"));
+    noteSync(fd);
+    return real(fd);
+}
 
 namespace {
 
@@ -51,6 +98,7 @@ private slots:
     void missingFlagRepairsNothing();
     void periodicSaveWritesTheMarkedAreasBetweenTheFlags();
     void failedAreaStaysPendingAndTheFlagIsStillSet();
+    void saveSyncsEachFileOnceAndTheFolderOnce();
     void startUpLoaderWithNoFilesGivesEveryDefault();
     void startUpLoaderReadsBackWhatThePeriodicSaveWrote();
     void userModeSaveSucceedsOnlyWhenEveryFileIsWritten();
@@ -174,6 +222,28 @@ void StateSavingTest::failedAreaStaysPendingAndTheFlagIsStillSet()
     QDir(env.path("/Data/START/DCA.txt")).removeRecursively();
     QCOMPARE(comCon::saveCurrentState(comCon::SAVE_DCA), 0);
     QVERIFY(env.readFile("/Data/START/DCA.txt").startsWith("<V1-FADER_VOL:DCA:16:2:"));
+}
+
+// Each file's bytes reach the disk before it replaces the old one; the new
+// names of the whole save, flags included, reach it in one folder sync.
+void StateSavingTest::saveSyncsEachFileOnceAndTheFolderOnce()
+{
+    TestEnvironment env;
+    env.makeDir("/Data/START");
+    const QString folder = QFileInfo(env.path("/Data/START")).canonicalFilePath();
+    SyncLog& log = syncLog();
+    log = SyncLog();
+    log.on = true;
+    const int failed = comCon::saveCurrentState(0xFFF);
+    log.on = false;
+    QCOMPARE(failed, 0);
+
+    const QStringList written = QDir(folder).entryList(QDir::Files);
+    QCOMPARE(written.size(), 13);
+    QCOMPARE(log.files.size(), written.size() + 1);     // the flag twice
+    for (const QString& file : qAsConst(log.files))
+        QCOMPARE(QFileInfo(file).path(), folder);
+    QCOMPARE(log.folders, QStringList{folder});
 }
 
 void StateSavingTest::startUpLoaderWithNoFilesGivesEveryDefault()
