@@ -12,8 +12,9 @@ namespace {
 
 // A natural logarithm in single precision written so the compiler can run it
 // over a whole array in vector registers (the library's logf cannot be).
-// Splits x into mantissa and exponent and evaluates a minimax polynomial on
-// the mantissa; accurate to about one unit in the last place for every
+// Splits x into mantissa m and exponent and takes ln m = 2 atanh(s) with
+// s = (m - 1) / (m + 1), |s| < 0.172, as the series 2 (s + s^3/3 + s^5/5 +
+// s^7/7): a short chain of operations, within 2e-7 of ln x for every
 // positive normal x. Zero and denormals give large negative values, which
 // the amplitude law clamps to 0.
 inline float vectorLog(float x)
@@ -24,22 +25,17 @@ inline float vectorLog(float x)
     // (as a fraction of [0.5, 1)) is doubled and the exponent lowered.
     const std::int32_t small = mantissa < 0x3504f3 ? 1 : 0;
     const float exponent = float(((bits >> 23) & 0xff) - 126 - small);
-    // mantissa in [0.5, 1), or doubled into [1, sqrt(2)), minus 1
-    const float m = __builtin_bit_cast(float, mantissa | ((0x7e + small) << 23)) - 1.0f;
-    const float z = m * m;
-    float y = 7.0376836292e-2f;
-    y = y * m - 1.1514610310e-1f;
-    y = y * m + 1.1676998740e-1f;
-    y = y * m - 1.2420140846e-1f;
-    y = y * m + 1.4249322787e-1f;
-    y = y * m - 1.6668057665e-1f;
-    y = y * m + 2.0000714765e-1f;
-    y = y * m - 2.4999993993e-1f;
-    y = y * m + 3.3333331174e-1f;
-    y = y * m * z;
-    y += -2.12194440e-4f * exponent;
-    y += -0.5f * z;
-    return m + y + 0.693359375f * exponent;
+    // mantissa in [0.5, 1), or doubled into [1, sqrt(2))
+    const float m = __builtin_bit_cast(float, mantissa | ((0x7e + small) << 23));
+    const float s = (m - 1.0f) / (m + 1.0f);
+    const float s2 = s * s;
+    float y = 1.0f / 7.0f;
+    y = y * s2 + 1.0f / 5.0f;
+    y = y * s2 + 1.0f / 3.0f;
+    y = y * s2 * (2.0f * s);
+    // ln 2 in two parts, the first exact in a few bits, so the exponent's
+    // share loses nothing.
+    return (2.0f * s + (y - 2.12194440e-4f * exponent)) + 0.693359375f * exponent;
 }
 
 } // namespace
@@ -47,7 +43,6 @@ inline float vectorLog(float x)
 SpectrumAnalyserThread::SpectrumAnalyserThread(QObject* parent)
     : QObject(parent)
     , m_window(SampleCount)
-    , m_logPower(LastBin + 1)
     , m_spectrum(SampleCount)
 {
     calculateWindow();
@@ -96,18 +91,11 @@ void SpectrumAnalyserThread::mixAndWindow(const quint8* frames)
 }
 
 // amplitude = 0.108 x ln(|bin|) = 0.054 x ln(|bin|^2), clipped above 1 and
-// floored at 0; read straight from the transform's bins.
+// floored at 0; read straight from the transform's bins. A block of bins at
+// a time, so its levels stay in the nearest cache from one step to the next;
+// each step is a loop of its own over one contiguous array: vectorised.
 void SpectrumAnalyserThread::amplitudesFromBins(int inputFrequency)
 {
-    const std::complex<float>* bins = m_fft.bins();
-    float* logPower = m_logPower.data();
-    for (int i = FirstBin; i < LastBin; ++i)
-        logPower[i] = bins[i].real() * bins[i].real() + bins[i].imag() * bins[i].imag();
-    logPower[LastBin] = bins[LastBin].real() * bins[LastBin].real();   // no imaginary part
-    // Separate from the loop above, over one contiguous array: vectorised.
-    for (int i = FirstBin; i <= LastBin; ++i)
-        logPower[i] = vectorLog(logPower[i]);
-
     FrequencySpectrum::Element* elements = m_spectrum.data();
     if (inputFrequency != m_frequenciesRate) {      // the bins' frequencies stay put
         const double binWidth = double(inputFrequency) / SampleCount;
@@ -115,11 +103,28 @@ void SpectrumAnalyserThread::amplitudesFromBins(int inputFrequency)
             elements[i].frequency = i * binWidth;
         m_frequenciesRate = inputFrequency;
     }
-    for (int i = FirstBin; i <= LastBin; ++i) {
-        const double amplitude = 0.054f * logPower[i];
-        FrequencySpectrum::Element& element = elements[i];
-        element.clipped = amplitude > 1.0;
-        element.amplitude = std::min(std::max(amplitude, 0.0), 1.0);
+    const std::complex<float>* bins = m_fft.bins();
+    constexpr int Block = 512;
+    float level[Block];
+    bool clipped[Block];
+    for (int first = FirstBin; first <= LastBin; first += Block) {
+        const int count = std::min(Block, LastBin + 1 - first);
+        const std::complex<float>* block = bins + first;
+        for (int i = 0; i < count; ++i)
+            level[i] = block[i].real() * block[i].real() + block[i].imag() * block[i].imag();
+        if (first + count - 1 == LastBin)
+            level[count - 1] = bins[LastBin].real() * bins[LastBin].real();   // no imaginary part
+        for (int i = 0; i < count; ++i)
+            level[i] = 0.054f * vectorLog(level[i]);
+        for (int i = 0; i < count; ++i)
+            clipped[i] = level[i] > 1.0f;
+        for (int i = 0; i < count; ++i)
+            level[i] = std::min(std::max(level[i], 0.0f), 1.0f);
+        FrequencySpectrum::Element* out = elements + first;
+        for (int i = 0; i < count; ++i) {
+            out[i].clipped = clipped[i];
+            out[i].amplitude = level[i];
+        }
     }
 }
 

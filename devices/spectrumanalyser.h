@@ -51,7 +51,6 @@ private:
     FFTRealWrapper m_fft;
     WindowFunction m_windowFunction = ScaledHannWindow;
     QVector<float> m_window;
-    QVector<float> m_logPower;                      // ln of each bin's power, per pass
     FrequencySpectrum m_spectrum;
     int m_frequenciesRate = 0;                      // rate the elements' frequencies are for
 };

@@ -90,12 +90,27 @@ using namespace SceneRecordFamily;
 
 QString DataMontage(int version, const QString& name, QStringList& fields, QString& payload)
 {
-    QString text = QStringLiteral("<V") + QString::number(version) + QLatin1Char('-') + name;
-    for (const QString& field : fields)
-        text += QLatin1Char(':') + field;
-    if (!payload.isEmpty())
-        text += QLatin1Char(':') + payload;
-    text += QStringLiteral(">\n");
+    // Sized once and filled in place: the payload of a record runs to
+    // kilobytes, and each "+" of it would copy it again.
+    const QString number = QString::number(version);
+    int size = 2 + number.size() + 1 + name.size() + 1 + payload.size() + 2;
+    for (const QString& field : qAsConst(fields))
+        size += 1 + field.size();
+    QString text;
+    text.reserve(size);
+    text += QLatin1String("<V");
+    text += number;
+    text += QLatin1Char('-');
+    text += name;
+    for (const QString& field : qAsConst(fields)) {
+        text += QLatin1Char(':');
+        text += field;
+    }
+    if (!payload.isEmpty()) {
+        text += QLatin1Char(':');
+        text += payload;
+    }
+    text += QLatin1String(">\n");
     fields.clear();
     payload.clear();
     return text;
