@@ -178,13 +178,14 @@ Q_DECLARE_METATYPE(Mode)
 class MainWindowTest : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase();
     void init();
     void cleanup();
 
-    void constructionStacksThePagesAndOverlays();
+    // In an order that gives each of the four shares of the program
+    // (tests/CMakeLists.txt) about as much to do.
     void everyPageEditReachesTheControlCoreOnce_data();
     void everyPageEditReachesTheControlCoreOnce();
+    void constructionStacksThePagesAndOverlays();
     void everyPageIsConnectedRoutedAndFedFromTheTable_data();
     void everyPageIsConnectedRoutedAndFedFromTheTable();
 
@@ -224,10 +225,9 @@ private slots:
     void aChannelWithoutARecordIsMeteredByNoPage();
     void spectraGoToTheOnePageWithAnAnalyser();
     void theAnalyserIsWantedWhileItsPageIsInFront();
+    void screenshotsInThreeLanguages();
     void theAnalyserColourFollowsItsNumber_data();
     void theAnalyserColourFollowsItsNumber();
-
-    void screenshotsInThreeLanguages();
 
 private:
     void select(unionCH ch, const SendType& origin = kPeer);
@@ -239,33 +239,21 @@ private:
 
     TestEnvironment env;
     std::unique_ptr<window::HandOffLog> handOffs;
-    std::unique_ptr<MainWindow> window;
+    // The tests tick the meters themselves: the window's meter timer stays still.
+    window::Session window{env};
     std::unique_ptr<OverviewLog> overviewLog;
 };
 
-void MainWindowTest::initTestCase()
-{
-    registerMessageTypes();
-    registerDeviceMessageTypes();
-}
-
 void MainWindowTest::init()
 {
-    env.clearImage();
-    forgetPendingMessages();
-    comCon::SysData.language = 0;
-    comCon::isSpectrumSw = true;
-    comCon::newPage = 100;
-    comCon::oldPage = 100;
-    comCon::clearLinkGroups();
+    window.beginCase();
     for (auto& level : comCon::AllLevel)
         level = LevelPair{-100, -100};
     comCon::CompLevel[0] = comCon::CompLevel[1] = 0;
+    // An earlier case's talkback dialog stays up for a second after its last level.
+    if (TalkbackVolDialog::talDialog)
+        TalkbackVolDialog::talDialog->hide();
     handOffs = std::make_unique<window::HandOffLog>();
-    window = std::make_unique<MainWindow>();
-    comCon::BaseWindows = window.get();
-    // The tests tick the meters themselves.
-    window->meterTimer()->stop();
     // The overview shows its first page, as after the shell's first texts.
     overviewOf(window.get())->PageInit(0);
     markMetersUnfed(window.get());
@@ -276,9 +264,7 @@ void MainWindowTest::cleanup()
 {
     page::takePrompt();
     overviewLog.reset();
-    window.reset();
     handOffs.reset();
-    comCon::BaseWindows = nullptr;
 }
 
 void MainWindowTest::select(unionCH ch, const SendType& origin)
@@ -312,6 +298,8 @@ void MainWindowTest::clearHandOffs()
 
 void MainWindowTest::constructionStacksThePagesAndOverlays()
 {
+    handOffs->clear();
+    window.renew();
     auto* stack = window->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
     QVERIFY(stack);
     const QStringList expected{"page_SYS",      "page_Scenes",    "page_MP3",         "page_Level",    "page_select",
@@ -862,9 +850,10 @@ void MainWindowTest::theCustomLayerLocksTheExpansionLayers()
 {
     comCon::global().faderPage = 10;
     QSignalSpy sent(window.get(), &MainWindow::sigDataChange);
+    const int highlighted = window->titlePage();
     for (int expansion : {MainWindow::TitleExpandA, MainWindow::TitleExpandB}) {
         pressTitle(expansion);
-        QCOMPARE(window->titlePage(), -1);
+        QCOMPARE(window->titlePage(), highlighted);
         QCOMPARE(comCon::global().faderBank, uchar(0));
     }
     QCOMPARE(sent.count(), 0);
@@ -1006,6 +995,9 @@ void MainWindowTest::titleTextsFollowTheLanguage()
     QFETCH(int, language);
     QFETCH(QStringList, texts);
 
+    // The form's own texts are on a window no language has been applied to.
+    if (language > 2)
+        window.renew();
     comCon::SysData.language = language;
     comCon::global().faderBank = 2;
     window->SetText();
@@ -1181,6 +1173,8 @@ void MainWindowTest::spectraGoToTheOnePageWithAnAnalyser()
 
 void MainWindowTest::theAnalyserIsWantedWhileItsPageIsInFront()
 {
+    // The first announcement is a new window's.
+    window.renew();
     QSignalSpy announced(window.get(), &MainWindow::sigSpectrumWanted);
     const auto tick = [this] {
         window->onLevelTimer();
@@ -1253,9 +1247,7 @@ void MainWindowTest::screenshotsInThreeLanguages()
         QVERIFY(drawn.open(QIODevice::ReadOnly));
         QVERIFY(env.writeFile(QStringLiteral("/Data/") + QLatin1String(picture), drawn.readAll()));
     }
-    window = std::make_unique<MainWindow>();
-    comCon::BaseWindows = window.get();
-    window->meterTimer()->stop();
+    window.renew();
     QVERIFY(gallery::shoot(window.get(), QStringLiteral("mainwindow_start")));
 
     select(unionCH(CHANNEL_INPUT, 0));

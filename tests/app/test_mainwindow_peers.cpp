@@ -104,7 +104,7 @@ private:
     std::unique_ptr<DeviceHarness> harness;
     std::unique_ptr<CDownReadPort> ports;
     std::unique_ptr<CDownWritePort> writer;
-    window::Session mainWindow{env, window::Session::Window::PerCase};
+    window::Session mainWindow{env};
     std::unique_ptr<window::WriteRecorder> recorder;
     UdpPeer* console = nullptr;   // the other console, on a loopback address
     SendType consolePeer;
@@ -113,6 +113,12 @@ private:
 void MainWindowPeersTest::init()
 {
     mainWindow.beginCase();
+    // The busy screen an earlier case left up counts down for that case.
+    if (window::busyShown(mainWindow.get()))
+        mainWindow.renew();
+    // What a pairing of an earlier case left on screen.
+    mainWindow->findChild<QLabel*>(QStringLiteral("label_sync"))->hide();
+    mainWindow->syncWindows()->hide();
     comCon::SysData.ip = QStringLiteral("192.168.1.10");
     harness = std::make_unique<DeviceHarness>(env.root());
     ports = std::make_unique<CDownReadPort>();

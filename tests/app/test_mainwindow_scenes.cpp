@@ -198,12 +198,15 @@ private:
     void storeUserMode(int mode, int fader);
 
     TestEnvironment env;
-    window::Session window{env, window::Session::Window::PerCase};
+    window::Session window{env};
 };
 
 void MainWindowScenesTest::init()
 {
     window.beginCase();
+    // The busy screen an earlier case left up counts down for that case.
+    if (window::busyShown(window.get()))
+        window.renew();
 }
 
 void MainWindowScenesTest::cleanup()

@@ -55,9 +55,11 @@ inline void closeNotice()
 // By default one window serves every case: a window costs more to build than
 // most cases take to run. It keeps what it shows between cases (the selected
 // channel, its page, the title button, an overlay a case left up); a case
-// starts on the local layer's overview and selects what it needs. Tests of
-// the window's own state from its start (the expansion units it has seen,
-// the busy screen, a pairing) open a window per case instead.
+// starts on the local layer's overview and selects what it needs. A case
+// about the window's own state from its start (what it built, the expansion
+// units it has seen, what it announced first, a busy screen an earlier case
+// left up with its time-outs) calls renew(); a program made only of such
+// cases opens a window per case instead.
 class Session {
 public:
     enum class Window { PerProgram, PerCase };
@@ -106,6 +108,16 @@ public:
         // What the layer change wrote and announced is not the case's.
         prepareSharedState();
         comCon::BaseWindows = m_window.get();
+    }
+
+    // A window built afresh for this case, on the shared state as the case
+    // has set it so far; the next cases of a window per program keep it.
+    MainWindow* renew()
+    {
+        closeNotice();
+        m_window.reset();
+        m_window = openMainWindow();
+        return m_window.get();
     }
 
 private:
