@@ -6,9 +6,25 @@
 # the fuzz replays with ThreadSanitizer in a tree of their own and runs those
 # too. Fails when either run fails. At the end it prints the wall time of each
 # phase.
+#
+# scripts/test.sh --tsan-gui runs the ThreadSanitizer check of the rest
+# instead: the widget kit, the pages and the application (the console
+# program too, which the application's tests start) are built with
+# ThreadSanitizer in a tree of their own (VEVORO_TSAN_GUI_BUILD, default
+# build-tsan-gui) with the tests of those folders, which it then runs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 status=0
+
+tsan_gui=0
+case "${1:-}" in
+    "") ;;
+    --tsan-gui) tsan_gui=1 ;;
+    *)
+        echo "usage: $0 [--tsan-gui]" >&2
+        exit 2
+        ;;
+esac
 
 script_start=$(date +%s)
 phases=()
@@ -39,6 +55,19 @@ end_phase "install"
 # Tests that mostly wait for frames, timers and child processes share the
 # cores, so more of them run at once than there are cores.
 jobs=$(( $(nproc) * 2 ))
+
+if [ "$tsan_gui" = 1 ]; then
+    # The tests of the libraries below the widget kit run in the other trees.
+    tsan_gui_dir=${VEVORO_TSAN_GUI_BUILD:-$here/build-tsan-gui}
+    begin_phase
+    "$here/scripts/build.sh" "$tsan_gui_dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVEVORO_TSAN=ON \
+        -DVEVORO_WERROR=ON "-DVEVORO_TEST_AREAS=widgets;eq;strips;channels;buses;effects;mixview;media;routing;setup;app"
+    end_phase "ThreadSanitizer build"
+    begin_phase
+    (cd "$tsan_gui_dir" && ctest --output-on-failure --parallel "$jobs" --timeout 1800) || status=1
+    end_phase "ThreadSanitizer tests"
+    exit $status
+fi
 
 # Line tables are all a sanitizer's report needs, and keep both builds short.
 build_dir=${VEVORO_TEST_BUILD:-$here/build-tests}
