@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+#include <algorithm>
+
 namespace {
 
 const char* const kFontFamily = "Norasi";
@@ -176,6 +178,12 @@ void CTouchViewPEQ::bandLineNumPath(int i)
     const auto& ys = bandY(i);
     const float zeroY = float(p.zeroDbY);
     QPainterPath path;
+    // A band lying on the 0 dB line all along (no gain, the usual case) has
+    // nothing to fill: its path stays empty and costs no painting.
+    if (std::all_of(ys.cbegin(), ys.cend(), [&p](double y) { return y == p.zeroDbY; })) {
+        m_bandPaths.insert(i, path);
+        return;
+    }
     if (ys[0] == p.zeroDbY) {
         path.moveTo(float(xs[0]), float(ys[0]));
     } else {
@@ -216,8 +224,11 @@ void CTouchViewPEQ::MainLinePath()
 
 void CTouchViewPEQ::paintFill(QPainter& painter, int b)
 {
+    const QPainterPath path = m_bandPaths.value(b);
+    if (path.isEmpty())
+        return;
     const QColor colour = isOn() ? PICColor(b, 100) : m_lineColorOff;
-    painter.fillPath(m_bandPaths.value(b), QBrush(colour, Qt::Dense3Pattern));
+    painter.fillPath(path, QBrush(colour, Qt::Dense3Pattern));
 }
 
 void CTouchViewPEQ::buildFillLayers(int b, const QRect& clip)
