@@ -54,6 +54,12 @@ void ChannelPageFrame::setUpFrame(const Frame& frame)
     m_panBar = named<PanWin>(QStringLiteral("widget_PAN_MAIN"));
     m_mainButtons[0] = named<QToolButton>(QStringLiteral("toolButton_Send_L"));
     m_mainButtons[1] = named<QToolButton>(QStringLiteral("toolButton_Send_R"));
+    // The main buttons toggle the channel's assignment (0 / 190); a form
+    // without them (the effects page) has nothing to connect.
+    for (int side = 0; side < 2; ++side) {
+        if (m_mainButtons[side])
+            connect(m_mainButtons[side], &QAbstractButton::clicked, this, [this, side] { toggleMain(side); });
+    }
 }
 
 QWidget* ChannelPageFrame::shownSubPage() const

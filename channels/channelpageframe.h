@@ -33,6 +33,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
+
 class ColourBoxes;
 class CompView;
 class CS_Slider;
@@ -88,8 +90,9 @@ public:
     // Every caption that follows the language and the channel shown: the
     // name button, the literal captions of the language (0-2 only), the
     // captions of the shared text table, then the send columns' pre/post
-    // captions and level texts.
-    void SetText();
+    // captions and level texts. A page with captions beyond these adds them
+    // after.
+    virtual void SetText();
 
     // The send columns by id (the destination's ChannelIndex). Ids without a
     // column change nothing.
@@ -139,9 +142,14 @@ public slots:
     void all_SliderPress_slot(int id);
     void onMatrixSliderPress(int id) { all_SliderPress_slot(id); }
     void allButtonSlot(int id);
-    // The main buttons toggle the channel's assignment (0 / 190).
-    void on_toolButton_Send_L_clicked() { toggleMain(0); }
-    void on_toolButton_Send_R_clicked() { toggleMain(1); }
+
+    // Name, colour and reset of the channel shown; the main window carries
+    // out the renaming and the reset. A colour box (its number) is chosen
+    // only for a channel of the page's own kind.
+    void on_toolButton_Key_clicked();
+    void on_toolButton_CH_Name_default_clicked();
+    void on_toolButton_CH_Clean_clicked();
+    void allButtonSlot_Color(int colour);
 
 protected:
     // The frame's widgets in a page's form. A page without a gate leaves it
@@ -183,6 +191,9 @@ protected:
     // code the page has no sub-page for shows the EQ), and how its set-up
     // and sends sub-pages fill.
     virtual bool carriesSendsOnFaders(unionCH ch) const = 0;
+    // Whether `ch` is a channel of the page's own kind with a record: the
+    // only channels its set-up edits (colour) write.
+    virtual bool showsOwnKind(unionCH ch) const = 0;
     virtual int shownCode(int num) const;
     virtual void initSetupPage() = 0;
     virtual void initSendsPage() = 0;
@@ -226,7 +237,7 @@ protected:
     void initStrip(unionCH ch);
 
     // The colour boxes of the set-up sub-page, over the shared object names;
-    // Transform() shows a colour on them.
+    // Transform() shows a colour on them, a tap reaches allButtonSlot_Color.
     ColourBoxes* setUpColourBoxes();
     ColourBoxes* colourBoxes() const { return m_colourBoxes; }
     // A tap on a set-up button that aims the encoder (its id): it takes the
@@ -243,8 +254,19 @@ protected:
     // nothing for a send the channel does not have.
     void showSend(unionCH to);
 
+    // The echoes every page on the frame redraws alike: the strip's name,
+    // colour, lamps, fader and DCA marks, the language, the sub-page asked
+    // for, the EQ with its analyser, the gate and the compressor. A page
+    // routes its own rows first and hands the frame a message none of them
+    // took; the frame's rows run for the channel shown (CurrentCH, or as
+    // `shows` decides). True when a row ran.
+    bool routeFrameUi(const MessageCtl& msg);
+    bool routeFrameUi(const MessageCtl& msg, const std::function<bool(const MessageCtl&)>& shows);
+
     // Echoes every channel page takes the same way, for its table
-    // (UiScope::CurrentChannel rows: the channel shown, with a record).
+    // (UiScope::CurrentChannel rows: the channel shown, with a record). The
+    // editors take a message that names the channel shown as its second
+    // channel as one for the channel shown.
     void onShowPage(const MessageCtl& msg);
     void onColour(const MessageCtl& msg);
     void onName(const MessageCtl& msg);
@@ -258,6 +280,7 @@ protected:
     void onEqBand(const MessageCtl& msg);
     void onEqSwitch(const MessageCtl& msg);
     void onEqReload(const MessageCtl& msg);
+    void onGate(const MessageCtl& msg);
     void onComp(const MessageCtl& msg);
     void onSideChain(const MessageCtl& msg);
     void onHighPass(const MessageCtl& msg);

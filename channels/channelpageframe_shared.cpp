@@ -16,6 +16,8 @@
 #include "devices/comcon_surface.h"
 #include "eq/comp_view.h"
 #include "eq/compview.h"
+#include "eq/gate_view.h"
+#include "eq/gateview.h"
 #include "eq/ctouchviewpeq.h"
 #include "eq/peqview5.h"
 #include "strips/stripitem.h"
@@ -24,8 +26,10 @@
 #include "widgets/colourboxes.h"
 #include "widgets/cs_slider.h"
 #include "widgets/panwin.h"
+#include "widgets/uiroutes.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -55,7 +59,29 @@ ColourBoxes* ChannelPageFrame::setUpColourBoxes()
     for (int colour = 1; colour < ColourBoxes::COLOURS; ++colour)
         swatches << named<QWidget>(QStringLiteral("label_color%1").arg(colour));
     m_colourBoxes = new ColourBoxes(boxes, swatches, this);
+    connect(m_colourBoxes->group(), &QButtonGroup::idClicked, this, &ChannelPageFrame::allButtonSlot_Color);
     return m_colourBoxes;
+}
+
+void ChannelPageFrame::allButtonSlot_Color(int colour)
+{
+    if (m_colourBoxes && showsOwnKind(CurrentCH) && m_colourBoxes->choose(CurrentCH, colour))
+        sendSignal(CTL_COLOR, CurrentCH.type, CurrentCH.num, -1);
+}
+
+void ChannelPageFrame::on_toolButton_Key_clicked()
+{
+    ChannelNaming::rename(this, CurrentCH, m_nameButton ? m_nameButton->text() : QString());
+}
+
+void ChannelPageFrame::on_toolButton_CH_Name_default_clicked()
+{
+    ChannelNaming::restoreDefaultName(this, CurrentCH);
+}
+
+void ChannelPageFrame::on_toolButton_CH_Clean_clicked()
+{
+    ChannelNaming::requestReset(this, CurrentCH);
 }
 
 void ChannelPageFrame::Transform(int colour)
@@ -209,6 +235,49 @@ void ChannelPageFrame::showSend(unionCH to)
 
 // --- echoes ------------------------------------------------------------------------------
 
+bool ChannelPageFrame::routeFrameUi(const MessageCtl& msg)
+{
+    return routeFrameUi(msg, [this](const MessageCtl& m) { return namesShownChannel(m, CurrentCH); });
+}
+
+bool ChannelPageFrame::routeFrameUi(const MessageCtl& msg, const std::function<bool(const MessageCtl&)>& shows)
+{
+    constexpr UiScope shown = UiScope::CurrentChannel;
+    static const UiRoute<ChannelPageFrame> routes[] = {
+        {CTL_COLOR, shown, &ChannelPageFrame::onColour},
+        {CTL_NAME, shown, &ChannelPageFrame::onName},
+        {CTL_RTA_SW, shown, &ChannelPageFrame::onAnalyser},
+        {CTL_EQ_SELECT, shown, &ChannelPageFrame::onEqSelect},
+        {CTL_PAGE, shown, &ChannelPageFrame::onPage},
+        {CTL_LANGUAGE, shown, &ChannelPageFrame::onLanguage},
+        {CTL_MUTE, shown, &ChannelPageFrame::onMute},
+        {CTL_PFL, shown, &ChannelPageFrame::onPfl},
+        {CTL_FADER, shown, &ChannelPageFrame::onFader},
+        {CTL_EQ, shown, &ChannelPageFrame::onEqBand},
+        {CTL_EQ_GAIN, shown, &ChannelPageFrame::onEqBand},
+        {CTL_EQ_FREQ, shown, &ChannelPageFrame::onEqBand},
+        {CTL_EQ_Q, shown, &ChannelPageFrame::onEqBand},
+        {CTL_EQ_SW, shown, &ChannelPageFrame::onEqSwitch},
+        {CTL_EQ_RESET, shown, &ChannelPageFrame::onEqReload},
+        {CTL_FX_UPDATE, shown, &ChannelPageFrame::onEqReload},
+        {CTL_EQ_H_FREQ, shown, &ChannelPageFrame::onHighPass},
+        {CTL_EQ_L_FREQ, shown, &ChannelPageFrame::onLowPass},
+        {CTL_EQ_H_TYPE, shown, &ChannelPageFrame::onHighPassType},
+        {CTL_EQ_L_TYPE, shown, &ChannelPageFrame::onLowPassType},
+        {CTL_EQ_SHELF, shown, &ChannelPageFrame::onShelf},
+        {CTL_GATE, shown, &ChannelPageFrame::onGate},
+        {CTL_GATE_SW, shown, &ChannelPageFrame::onGate},
+        {CTL_COMP, shown, &ChannelPageFrame::onComp},
+        {CTL_COMP_SW, shown, &ChannelPageFrame::onComp},
+        {CTL_COMP_SIDECHAIN, shown, &ChannelPageFrame::onSideChain},
+        {CTL_DCA_ASSIGN, shown, &ChannelPageFrame::onDca},
+        {CTL_DCA_CLEAR, shown, &ChannelPageFrame::onDca},
+        {CTL_DCA_CLEAR_EXA, shown, &ChannelPageFrame::onDca},
+        {CTL_DCA_CLEAR_EXB, shown, &ChannelPageFrame::onDca},
+    };
+    return routeUiWhen(this, routes, msg, shows);
+}
+
 void ChannelPageFrame::onShowPage(const MessageCtl& msg)
 {
     if (msg.CH != CurrentCH || !PageEdit::channelRecord(CurrentCH))
@@ -285,7 +354,7 @@ void ChannelPageFrame::onEqBand(const MessageCtl& msg)
 {
     const int band = msg.value;
     if (band < 0 || band >= PeqView5::BANDS) {
-        qCDebug(lcChannels) << "no EQ band" << band;
+        qCDebug(m_echoLog.category) << "no EQ band" << band;
         return;
     }
     const StrPEQ& eq = shownRecord().eq;
@@ -297,7 +366,7 @@ void ChannelPageFrame::onShelf(const MessageCtl& msg)
 {
     const int band = msg.value;
     if (band != 0 && band != PeqView5::BANDS - 1) {
-        qCDebug(lcChannels) << "no shelf band" << band;
+        qCDebug(m_echoLog.category) << "no shelf band" << band;
         return;
     }
     const int shape = shownRecord().eq.shape[band];
@@ -359,19 +428,34 @@ void ChannelPageFrame::onAnalyser(const MessageCtl&)
 
 // --- dynamics --------------------------------------------------------------------------------
 
-// The editor checks the parameter index itself; the strip's curve follows
-// the whole block.
+// The editor checks the parameter index itself and takes the message as
+// one for the channel shown; the strip's curve follows the whole block.
 void ChannelPageFrame::onComp(const MessageCtl& msg)
 {
-    m_frame.comp->onHandleUI(msg);
+    onSideChain(msg);
     const StrCOMP& comp = shownRecord().comp;
     m_frame.strip->getComp()->setParam(comp.threshold, comp.ratio, comp.sw, comCon::CompGainType(comp.knee),
                                        comCon::StringToIntGain(comp.gain));
 }
 
+// The gate, on a page that has one: the editor as the compressor's, the
+// strip's curve from the record.
+void ChannelPageFrame::onGate(const MessageCtl& msg)
+{
+    if (!m_frame.gate)
+        return;
+    MessageCtl shown = msg;
+    shown.CH = CurrentCH;
+    m_frame.gate->onHandleUI(shown);
+    const StrGATE& gate = shownRecord().gate;
+    m_frame.strip->getGate()->setParam(gate.threshold, GateView::kDrop, gate.sw);
+}
+
 void ChannelPageFrame::onSideChain(const MessageCtl& msg)
 {
-    m_frame.comp->onHandleUI(msg);
+    MessageCtl shown = msg;
+    shown.CH = CurrentCH;
+    m_frame.comp->onHandleUI(shown);
 }
 
 // --- sends -------------------------------------------------------------------------------------

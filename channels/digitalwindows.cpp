@@ -33,7 +33,7 @@ digitalWindows::digitalWindows(QWidget* parent)
     setUpFrame({ui->widget_Item, ui->stackedWidget, ui->page_CH, nullptr, ui->page_PEQ, ui->page_COMP,
                 ui->page_SEND, ui->tabWidget, ui->tab_EXA_AUX, ui->tab_EXB_AUX, 2});
     // The colour boxes lie over their swatches.
-    connect(setUpColourBoxes()->group(), &QButtonGroup::idClicked, this, &digitalWindows::allButtonSlot_Color);
+    setUpColourBoxes();
 
     SetButtonGroup = new QButtonGroup(this);
     SetButtonGroup->addButton(ui->toolButton_Pan_MAIN, PanButton);
@@ -155,29 +155,6 @@ void digitalWindows::on_toolButton_inputSource_sigCurrentIndexChange(int index)
     // which the page and the strip read back on the echo.
     comCon::tail().digitalSource = static_cast<unsigned char>(SourceSt3 + index);
     sendSignal(CTL_INPUT_SOURCE, CurrentCH.type, CurrentCH.num, -1);
-}
-
-// --- name, colour, reset -------------------------------------------------------------------
-
-void digitalWindows::on_toolButton_Key_clicked()
-{
-    ChannelNaming::rename(this, CurrentCH, ui->toolButton_Key->text());
-}
-
-void digitalWindows::on_toolButton_CH_Name_default_clicked()
-{
-    ChannelNaming::restoreDefaultName(this, CurrentCH);
-}
-
-void digitalWindows::on_toolButton_CH_Clean_clicked()
-{
-    ChannelNaming::requestReset(this, CurrentCH);
-}
-
-void digitalWindows::allButtonSlot_Color(int colour)
-{
-    if (CurrentCH.type == CHANNEL_DIGIT && colourBoxes()->choose(CurrentCH, colour))
-        sendSignal(CTL_COLOR, kDigital.type, kDigital.num, -1);
 }
 
 // --- sends ---------------------------------------------------------------------------------

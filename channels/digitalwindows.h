@@ -50,14 +50,10 @@ public slots:
     // The operator's pick in the source list (its row).
     void on_toolButton_inputSource_sigCurrentIndexChange(int index);
 
-    // Name, colour and reset: the main window carries them out.
-    void on_toolButton_Key_clicked();
-    void on_toolButton_CH_Name_default_clicked();
-    void allButtonSlot_Color(int colour);
-    void on_toolButton_CH_Clean_clicked();
 
 protected:
     bool carriesSendsOnFaders(unionCH ch) const override;
+    bool showsOwnKind(unionCH ch) const override;
     void initSetupPage() override { Init_CHSetPage(); }
     void initSendsPage() override { Init_CHSendPage(); }
     int sendLevelKind(unionCH to) const override;

@@ -34,43 +34,21 @@ void digitalWindows::onHandleUI(const MessageCtl& msg)
         {CTL_ALL_UPDATE, any, &digitalWindows::onReload},
         {CTL_CLEAR_CH, any, &digitalWindows::onReload},
         {CTL_SUB_PAGE, any, &digitalWindows::onShowPage},
-        {CTL_COLOR, shown, &digitalWindows::onColour},
-        {CTL_NAME, shown, &digitalWindows::onName},
-        {CTL_RTA_SW, shown, &digitalWindows::onAnalyser},
-        {CTL_EQ_SELECT, shown, &digitalWindows::onEqSelect},
-        {CTL_PAGE, shown, &digitalWindows::onPage},
-        {CTL_LANGUAGE, shown, &digitalWindows::onLanguage},
-        {CTL_MUTE, shown, &digitalWindows::onMute},
-        {CTL_PFL, shown, &digitalWindows::onPfl},
-        {CTL_FADER, shown, &digitalWindows::onFader},
-        {CTL_EQ, shown, &digitalWindows::onEqBand},
-        {CTL_EQ_GAIN, shown, &digitalWindows::onEqBand},
-        {CTL_EQ_FREQ, shown, &digitalWindows::onEqBand},
-        {CTL_EQ_Q, shown, &digitalWindows::onEqBand},
-        {CTL_EQ_SW, shown, &digitalWindows::onEqSwitch},
-        {CTL_EQ_RESET, shown, &digitalWindows::onEqReload},
-        {CTL_FX_UPDATE, shown, &digitalWindows::onEqReload},
-        {CTL_COMP, shown, &digitalWindows::onComp},
-        {CTL_COMP_SW, shown, &digitalWindows::onComp},
-        {CTL_COMP_SIDECHAIN, shown, &digitalWindows::onSideChain},
-        {CTL_EQ_H_FREQ, shown, &digitalWindows::onHighPass},
-        {CTL_EQ_L_FREQ, shown, &digitalWindows::onLowPass},
-        {CTL_EQ_H_TYPE, shown, &digitalWindows::onHighPassType},
-        {CTL_EQ_L_TYPE, shown, &digitalWindows::onLowPassType},
         {CTL_PHASE, shown, &digitalWindows::onPhase},
         {CTL_PAN, shown, &digitalWindows::onPan},
-        {CTL_EQ_SHELF, shown, &digitalWindows::onShelf},
         {CTL_TO_MAIN, shown, &digitalWindows::onMain},
         {CTL_SEND_TO_CH, shown, &digitalWindows::onSendLevel},
         {CTL_SEND_SW, shown, &digitalWindows::onPrePost},
         {CTL_TO_AUX_VOL, shown, &digitalWindows::onAuxLevels},
         {CTL_INPUT_SOURCE, shown, &digitalWindows::onSourceChanged},
-        {CTL_DCA_ASSIGN, shown, &digitalWindows::onDca},
-        {CTL_DCA_CLEAR, shown, &digitalWindows::onDca},
-        {CTL_DCA_CLEAR_EXA, shown, &digitalWindows::onDca},
-        {CTL_DCA_CLEAR_EXB, shown, &digitalWindows::onDca},
     };
-    routeUi(this, routes, msg, CurrentCH);
+    if (!routeUi(this, routes, msg, CurrentCH))
+        routeFrameUi(msg);
+}
+
+bool digitalWindows::showsOwnKind(unionCH ch) const
+{
+    return isDigitalInput(ch);
 }
 
 void digitalWindows::onSelectChannel(const MessageCtl& msg)

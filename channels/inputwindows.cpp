@@ -28,7 +28,7 @@ InputWindows::InputWindows(QWidget* parent)
     setUpFrame({ui->widget_Item, ui->stackedWidget, ui->page_CH, ui->page_GATE, ui->page_PEQ, ui->page_COMP,
                 ui->page_SEND, ui->tabWidget, ui->tab_EXA_AUX, ui->tab_EXB_AUX, 3});
     // The colour boxes lie over their swatches.
-    connect(setUpColourBoxes()->group(), &QButtonGroup::idClicked, this, &InputWindows::allButtonSlot_Color);
+    setUpColourBoxes();
 
     SetButtonGroup = new QButtonGroup(this);
     const QList<QPair<int, QToolButton*>> setupButtons{

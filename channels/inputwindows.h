@@ -78,15 +78,12 @@ public slots:
     void on_toolButton_Source_clicked();
     void on_toolButton_Phase_clicked();
 
-    // Name, colour, copy and reset: the main window carries them out.
-    void on_toolButton_Key_clicked();
-    void on_toolButton_CH_Name_default_clicked();
-    void allButtonSlot_Color(int colour);
-    void on_toolButton_CH_Clean_clicked();
+    // Copy: the main window carries it out.
     void on_BUTTON_Copy_clicked();
 
 protected:
     bool carriesSendsOnFaders(unionCH ch) const override;
+    bool showsOwnKind(unionCH ch) const override { return isInput(ch); }
     void initSetupPage() override { Init_CHSetPage(); }
     void initSendsPage() override { Init_CHSendPage(); }
     void registerTouchAreas(bool moved) override;
@@ -107,7 +104,6 @@ private:
     void onPhantomChanged(const MessageCtl& msg);
     void onAutoMix(const MessageCtl& msg);
     void onLink(const MessageCtl& msg);
-    void onGate(const MessageCtl& msg);
     void onDelay(const MessageCtl& msg);
     void onMf(const MessageCtl& msg);
     void onFxLevels(const MessageCtl& msg);

@@ -41,51 +41,22 @@ void InputWindows::onHandleUI(const MessageCtl& msg)
         {CTL_INPUT_SOURCE, any, &InputWindows::onSourceChanged},
         {CTL_GAIN, any, &InputWindows::onGainChanged},
         {CTL_48V, any, &InputWindows::onPhantomChanged},
-        {CTL_COLOR, shown, &InputWindows::onColour},
-        {CTL_NAME, shown, &InputWindows::onName},
-        {CTL_RTA_SW, shown, &InputWindows::onAnalyser},
         {CTL_AUTO_MIX_SW, shown, &InputWindows::onAutoMix},
         {CTL_AUTO_MIX_GROUP, shown, &InputWindows::onAutoMix},
         {CTL_AUTO_MIX_CH, shown, &InputWindows::onAutoMix},
-        {CTL_EQ_SELECT, shown, &InputWindows::onEqSelect},
-        {CTL_PAGE, shown, &InputWindows::onPage},
-        {CTL_LANGUAGE, shown, &InputWindows::onLanguage},
         {CTL_LINK, shown, &InputWindows::onLink},
-        {CTL_MUTE, shown, &InputWindows::onMute},
-        {CTL_PFL, shown, &InputWindows::onPfl},
-        {CTL_FADER, shown, &InputWindows::onFader},
-        {CTL_EQ, shown, &InputWindows::onEqBand},
-        {CTL_EQ_GAIN, shown, &InputWindows::onEqBand},
-        {CTL_EQ_FREQ, shown, &InputWindows::onEqBand},
-        {CTL_EQ_Q, shown, &InputWindows::onEqBand},
-        {CTL_EQ_SW, shown, &InputWindows::onEqSwitch},
-        {CTL_EQ_RESET, shown, &InputWindows::onEqReload},
-        {CTL_FX_UPDATE, shown, &InputWindows::onEqReload},
-        {CTL_GATE, shown, &InputWindows::onGate},
-        {CTL_GATE_SW, shown, &InputWindows::onGate},
-        {CTL_COMP, shown, &InputWindows::onComp},
-        {CTL_COMP_SW, shown, &InputWindows::onComp},
-        {CTL_COMP_SIDECHAIN, shown, &InputWindows::onSideChain},
-        {CTL_EQ_H_FREQ, shown, &InputWindows::onHighPass},
-        {CTL_EQ_L_FREQ, shown, &InputWindows::onLowPass},
-        {CTL_EQ_H_TYPE, shown, &InputWindows::onHighPassType},
-        {CTL_EQ_L_TYPE, shown, &InputWindows::onLowPassType},
         {CTL_DELAY, shown, &InputWindows::onDelay},
         {CTL_PHASE, shown, &InputWindows::onPhase},
         {CTL_PAN, shown, &InputWindows::onPan},
-        {CTL_EQ_SHELF, shown, &InputWindows::onShelf},
         {CTL_TO_MAIN, shown, &InputWindows::onMain},
         {CTL_MF, shown, &InputWindows::onMf},
-        {CTL_DCA_ASSIGN, shown, &InputWindows::onDca},
-        {CTL_DCA_CLEAR, shown, &InputWindows::onDca},
-        {CTL_DCA_CLEAR_EXA, shown, &InputWindows::onDca},
-        {CTL_DCA_CLEAR_EXB, shown, &InputWindows::onDca},
         {CTL_SEND_TO_CH, shown, &InputWindows::onSendLevel},
         {CTL_SEND_SW, shown, &InputWindows::onPrePost},
         {CTL_TO_AUX_VOL, shown, &InputWindows::onAuxLevels},
         {CTL_TO_FX_VOL, shown, &InputWindows::onFxLevels},
     };
-    routeUi(this, routes, msg, CurrentCH);
+    if (!routeUi(this, routes, msg, CurrentCH))
+        routeFrameUi(msg);
 }
 
 // --- the channel and the sub-page ---------------------------------------------------
@@ -163,13 +134,6 @@ void InputWindows::onMf(const MessageCtl&)
 
 // The editor checks the parameter index itself; the strip's curve follows
 // the whole block.
-void InputWindows::onGate(const MessageCtl& msg)
-{
-    ui->page_GATE->onHandleUI(msg);
-    const StrGATE& gate = record()->gate;
-    ui->widget_Item->getGate()->setParam(gate.threshold, GateView::kDrop, gate.sw);
-}
-
 void InputWindows::onFxLevels(const MessageCtl& msg)
 {
     if (!msg.list.isEmpty()) {

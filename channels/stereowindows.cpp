@@ -28,7 +28,7 @@ StereoWindows::StereoWindows(QWidget* parent)
     setUpFrame({ui->widget_Item, ui->stackedWidget, ui->page_CH, ui->page_GATE, ui->page_PEQ, ui->page_COMP,
                 ui->page_SEND, ui->tabWidget, ui->tab_EXA_AUX, ui->tab_EXB_AUX, 2});
     // The colour boxes lie over their swatches.
-    connect(setUpColourBoxes()->group(), &QButtonGroup::idClicked, this, &StereoWindows::allButtonSlot_Color);
+    setUpColourBoxes();
     ui->widget_GAIN_2->setRange(kGainMinDb, kGainMaxDb);
 
     SetButtonGroup = new QButtonGroup(this);
@@ -134,27 +134,6 @@ void StereoWindows::on_toolButton_Phase_clicked()
 {
     if (isStereo(CurrentCH))
         togglePhase(CurrentCH);
-}
-
-void StereoWindows::allButtonSlot_Color(int colour)
-{
-    if (isStereo(CurrentCH) && colourBoxes()->choose(CurrentCH, colour))
-        sendSignal(CTL_COLOR, CurrentCH.type, CurrentCH.num, -1);
-}
-
-void StereoWindows::on_toolButton_Key_clicked()
-{
-    ChannelNaming::rename(this, CurrentCH, ui->toolButton_Key->text());
-}
-
-void StereoWindows::on_toolButton_CH_Name_default_clicked()
-{
-    ChannelNaming::restoreDefaultName(this, CurrentCH);
-}
-
-void StereoWindows::on_toolButton_CH_Clean_clicked()
-{
-    ChannelNaming::requestReset(this, CurrentCH);
 }
 
 // --- the sends sub-page -------------------------------------------------------------------

@@ -43,14 +43,10 @@ public slots:
     // A tap on the pan button (its id): the encoder turns the pan.
     void all_Slider_slot(int id);
     void on_toolButton_Phase_clicked();
-    // Name, colour and reset: the main window carries them out.
-    void on_toolButton_Key_clicked();
-    void on_toolButton_CH_Name_default_clicked();
-    void allButtonSlot_Color(int colour);
-    void on_toolButton_CH_Clean_clicked();
 
 protected:
     bool carriesSendsOnFaders(unionCH ch) const override { return isStereo(ch); }
+    bool showsOwnKind(unionCH ch) const override { return isStereo(ch); }
     int shownCode(int num) const override;
     void initSetupPage() override { Init_CHSetPage(); }
     void initSendsPage() override { Init_CHSendPage(); }
@@ -74,7 +70,6 @@ private:
     void onReload(const MessageCtl& msg);
     void reload(int code);
     void onGain(const MessageCtl& msg);
-    void onGate(const MessageCtl& msg);
 
     Ui_StereoWindows* ui;
     QButtonGroup* SetButtonGroup;

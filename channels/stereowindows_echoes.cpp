@@ -27,45 +27,16 @@ void StereoWindows::onHandleUI(const MessageCtl& msg)
         {CTL_ALL_UPDATE, any, &StereoWindows::onReload},
         {CTL_CLEAR_CH, any, &StereoWindows::onReload},
         {CTL_SUB_PAGE, any, &StereoWindows::onShowPage},
-        {CTL_COLOR, shown, &StereoWindows::onColour},
-        {CTL_NAME, shown, &StereoWindows::onName},
-        {CTL_RTA_SW, shown, &StereoWindows::onAnalyser},
-        {CTL_EQ_SELECT, shown, &StereoWindows::onEqSelect},
-        {CTL_PAGE, shown, &StereoWindows::onPage},
-        {CTL_LANGUAGE, shown, &StereoWindows::onLanguage},
-        {CTL_MUTE, shown, &StereoWindows::onMute},
-        {CTL_PFL, shown, &StereoWindows::onPfl},
-        {CTL_FADER, shown, &StereoWindows::onFader},
-        {CTL_EQ, shown, &StereoWindows::onEqBand},
-        {CTL_EQ_GAIN, shown, &StereoWindows::onEqBand},
-        {CTL_EQ_FREQ, shown, &StereoWindows::onEqBand},
-        {CTL_EQ_Q, shown, &StereoWindows::onEqBand},
-        {CTL_EQ_SW, shown, &StereoWindows::onEqSwitch},
-        {CTL_EQ_RESET, shown, &StereoWindows::onEqReload},
-        {CTL_FX_UPDATE, shown, &StereoWindows::onEqReload},
-        {CTL_GATE, shown, &StereoWindows::onGate},
-        {CTL_GATE_SW, shown, &StereoWindows::onGate},
-        {CTL_COMP, shown, &StereoWindows::onComp},
-        {CTL_COMP_SW, shown, &StereoWindows::onComp},
-        {CTL_COMP_SIDECHAIN, shown, &StereoWindows::onSideChain},
-        {CTL_EQ_H_FREQ, shown, &StereoWindows::onHighPass},
-        {CTL_EQ_L_FREQ, shown, &StereoWindows::onLowPass},
-        {CTL_EQ_H_TYPE, shown, &StereoWindows::onHighPassType},
-        {CTL_EQ_L_TYPE, shown, &StereoWindows::onLowPassType},
         {CTL_GAIN, shown, &StereoWindows::onGain},
         {CTL_PHASE, shown, &StereoWindows::onPhase},
         {CTL_PAN, shown, &StereoWindows::onPan},
-        {CTL_EQ_SHELF, shown, &StereoWindows::onShelf},
         {CTL_TO_MAIN, shown, &StereoWindows::onMain},
         {CTL_SEND_TO_CH, shown, &StereoWindows::onSendLevel},
         {CTL_SEND_SW, shown, &StereoWindows::onPrePost},
         {CTL_TO_AUX_VOL, shown, &StereoWindows::onAuxLevels},
-        {CTL_DCA_ASSIGN, shown, &StereoWindows::onDca},
-        {CTL_DCA_CLEAR, shown, &StereoWindows::onDca},
-        {CTL_DCA_CLEAR_EXA, shown, &StereoWindows::onDca},
-        {CTL_DCA_CLEAR_EXB, shown, &StereoWindows::onDca},
     };
-    routeUi(this, routes, msg, CurrentCH);
+    if (!routeUi(this, routes, msg, CurrentCH))
+        routeFrameUi(msg);
 }
 
 // --- the channel -----------------------------------------------------------------------------
@@ -100,13 +71,4 @@ void StereoWindows::onGain(const MessageCtl&)
     const StrCH& rec = *PageEdit::channelRecord(CurrentCH);
     ui->widget_Item->setGain(rec.gain);
     showGain(rec);
-}
-
-// The editor checks the parameter index itself; the strip's curve follows
-// the whole block.
-void StereoWindows::onGate(const MessageCtl& msg)
-{
-    ui->page_GATE->onHandleUI(msg);
-    const StrGATE& gate = PageEdit::channelRecord(CurrentCH)->gate;
-    ui->widget_Item->getGate()->setParam(gate.threshold, GateView::kDrop, gate.sw);
 }

@@ -9,7 +9,6 @@
 #include "core/comcon_surface_state.h"
 #include "core/comcon_tables.h"
 #include "devices/comcon_surface.h"
-#include "widgets/colourboxes.h"
 #include "widgets/popupview.h"
 
 #include <QButtonGroup>
@@ -34,13 +33,6 @@ FxWindows::FxWindows(QWidget* parent)
 {
     ui->setupUi(this);
 
-    // The colour boxes lie over their swatches and take the taps.
-    m_colours = new ColourBoxes({ui->radioButton_color0, ui->radioButton_color1, ui->radioButton_color2,
-                                 ui->radioButton_color3, ui->radioButton_color4, ui->radioButton_color5,
-                                 ui->radioButton_color6, ui->radioButton_color7, ui->radioButton_color8},
-                                {ui->label_color1, ui->label_color2, ui->label_color3, ui->label_color4,
-                                 ui->label_color5, ui->label_color6, ui->label_color7, ui->label_color8},
-                                this);
     // The library dialog covers the whole main window when it opens.
     fxUserModeDialog = new FxUserModeDialog(parentWidget() ? parentWidget() : this);
     fxUserModeDialog->hide();
@@ -48,6 +40,8 @@ FxWindows::FxWindows(QWidget* parent)
     setUpLooks();
     setUpFrame({ui->widget_Item, ui->stackedWidget, ui->page_CH, nullptr, ui->page_PEQ, ui->page_COMP,
                 ui->page_SOURCE, ui->tabWidget_Send, ui->tab_Send_ExA, ui->tab_Send_ExB, 3});
+    // The colour boxes lie over their swatches and take the taps.
+    setUpColourBoxes();
     setUpGroups();
     setUpBlocks();
     setUpFaders();
@@ -116,7 +110,6 @@ void FxWindows::setUpGroups()
                                &FxWindows::CheckBoxSlot_DIS);
     buttonGroupWahType = group({{0, ui->checkBox_WAH_LPF}, {1, ui->checkBox_WAH_BPF}}, &FxWindows::CheckBoxSlot_WAH);
 
-    connect(m_colours->group(), &QButtonGroup::idClicked, this, &FxWindows::allButtonSlot_Color);
     buttonGroupFoot = group({{1, ui->radioButton_Foot_Fx1}, {2, ui->radioButton_Foot_Fx2},
                              {3, ui->radioButton_Foot_Fx1Fx2}},
                             &FxWindows::allButtonSlot_FontGroup);

@@ -20,7 +20,6 @@
 
 #include "channels/channelpageframe.h"
 
-class ColourBoxes;
 class FxUserModeDialog;
 class QButtonGroup;
 class QSignalMapper;
@@ -45,12 +44,10 @@ public:
     ~FxWindows() override;
 
     // Captions that follow the language and the return shown.
-    void SetText();
+    void SetText() override;
 
     // The set-up sub-page from the shared state.
     void Init_CHSetPage();
-    // The nine colour boxes show colour number `colour` (none outside 0-8).
-    void Transform(int colour);
 
     // The effect blocks from the record of ChannelIndex `index` (an effect
     // return): one block's sliders, value texts, type and mode list; the
@@ -100,12 +97,8 @@ public slots:
     // expansion units' inputs).
     void onPageChanged(int bank);
 
-    // The set-up sub-page.
-    void allButtonSlot_Color(int num);
+    // The set-up sub-page's foot switch.
     void allButtonSlot_FontGroup(int num);
-    void on_toolButton_Key_clicked();
-    void on_toolButton_CH_Name_default_clicked();
-    void on_toolButton_CH_Clean_clicked();
 
     // The effect blocks.
     void allButtonFxButton(int block);
@@ -144,6 +137,7 @@ public slots:
 
 protected:
     bool carriesSendsOnFaders(unionCH ch) const override;
+    bool showsOwnKind(unionCH ch) const override { return isReturn(ch); }
     int shownCode(int num) const override;
     void initSetupPage() override { Init_CHSetPage(); }
     void initSendsPage() override { Init_CHSendPage(); }
@@ -204,28 +198,9 @@ private:
     void onSelectChannel(const MessageCtl& msg);
     void onReload(const MessageCtl& msg);
     void reload(int code);
+    // Only a return is shown (the frame's takes any channel with a record).
     void onShowPage(const MessageCtl& msg);
-    void onPage(const MessageCtl& msg);
-    void onColour(const MessageCtl& msg);
-    void onName(const MessageCtl& msg);
-    void onAnalyser(const MessageCtl& msg);
-    void onEqSelect(const MessageCtl& msg);
-    void onLanguage(const MessageCtl& msg);
-    void onMute(const MessageCtl& msg);
-    void onPfl(const MessageCtl& msg);
-    void onFader(const MessageCtl& msg);
-    void onEqBand(const MessageCtl& msg);
-    void onEqSwitch(const MessageCtl& msg);
-    void onEqReload(const MessageCtl& msg);
-    void onComp(const MessageCtl& msg);
-    void onSideChain(const MessageCtl& msg);
-    void onHighPass(const MessageCtl& msg);
-    void onLowPass(const MessageCtl& msg);
-    void onHighPassType(const MessageCtl& msg);
-    void onLowPassType(const MessageCtl& msg);
-    void onShelf(const MessageCtl& msg);
     void onFootSwitch(const MessageCtl& msg);
-    void onDca(const MessageCtl& msg);
     void onSend(const MessageCtl& msg);
     void showSendColumn(int id);
     bool namesShownEngine(const MessageCtl& msg) const;
@@ -235,12 +210,10 @@ private:
     void onFxParam(const MessageCtl& msg);
     void onFxSwitch(const MessageCtl& msg);
     void showWholeEngine(int entry);
-    void showCompCurve(const StrCOMP& comp);
     void showFootSwitch(int mode);
 
     Ui_FxWindows* ui;
     FxUserModeDialog* fxUserModeDialog;
-    ColourBoxes* m_colours;
     int sourceSendView = 0;
     QVector<FxParam> m_params;
     FocusHighlight m_paramFocus{ParamSliderPlain, ParamSliderFocus};

@@ -2,7 +2,9 @@
 // comes back as an echo and is redrawn from the record of the return shown.
 // Only a selection changes the return shown; a reset or a reload redraws it
 // only when it names that return. Every other kind concerns the return when
-// it is the message's channel or its second channel.
+// it is the message's channel or its second channel; the strip, the name,
+// colour, EQ and compressor redraw through the frame's operations, as on
+// every channel page.
 
 #include "effects/fxwindows.h"
 
@@ -13,17 +15,11 @@
 #include "core/comcon_convert.h"
 #include "core/comcon_surface_state.h"
 #include "core/comcon_tables.h"
-#include "eq/comp_view.h"
-#include "eq/ctouchviewpeq.h"
-#include "widgets/channelnaming.h"
 #include "widgets/uiroutes.h"
 
 namespace {
 
 using Route = UiRoute<FxWindows>;
-
-constexpr int kHighPassBand = 100;   // the cut filters where a band number stands
-constexpr int kLowPassBand = 200;
 
 } // namespace
 
@@ -37,30 +33,6 @@ void FxWindows::onHandleUI(const MessageCtl& msg)
         {CTL_ALL_UPDATE, any, &FxWindows::onReload},
         {CTL_CLEAR_CH, any, &FxWindows::onReload},
         {CTL_SUB_PAGE, any, &FxWindows::onShowPage},
-        {CTL_COLOR, shown, &FxWindows::onColour},
-        {CTL_NAME, shown, &FxWindows::onName},
-        {CTL_RTA_SW, shown, &FxWindows::onAnalyser},
-        {CTL_EQ_SELECT, shown, &FxWindows::onEqSelect},
-        {CTL_PAGE, shown, &FxWindows::onPage},
-        {CTL_LANGUAGE, shown, &FxWindows::onLanguage},
-        {CTL_MUTE, shown, &FxWindows::onMute},
-        {CTL_PFL, shown, &FxWindows::onPfl},
-        {CTL_FADER, shown, &FxWindows::onFader},
-        {CTL_EQ, shown, &FxWindows::onEqBand},
-        {CTL_EQ_GAIN, shown, &FxWindows::onEqBand},
-        {CTL_EQ_FREQ, shown, &FxWindows::onEqBand},
-        {CTL_EQ_Q, shown, &FxWindows::onEqBand},
-        {CTL_EQ_SW, shown, &FxWindows::onEqSwitch},
-        {CTL_EQ_RESET, shown, &FxWindows::onEqReload},
-        {CTL_FX_UPDATE, shown, &FxWindows::onEqReload},
-        {CTL_COMP, shown, &FxWindows::onComp},
-        {CTL_COMP_SW, shown, &FxWindows::onComp},
-        {CTL_COMP_SIDECHAIN, shown, &FxWindows::onSideChain},
-        {CTL_EQ_H_FREQ, shown, &FxWindows::onHighPass},
-        {CTL_EQ_L_FREQ, shown, &FxWindows::onLowPass},
-        {CTL_EQ_H_TYPE, shown, &FxWindows::onHighPassType},
-        {CTL_EQ_L_TYPE, shown, &FxWindows::onLowPassType},
-        {CTL_EQ_SHELF, shown, &FxWindows::onShelf},
         {CTL_FOOT_SW, shown, &FxWindows::onFootSwitch},
         {CTL_TO_MAIN, shown, &FxWindows::onSend},
         {CTL_SEND_TO_CH, shown, &FxWindows::onSend},
@@ -72,12 +44,10 @@ void FxWindows::onHandleUI(const MessageCtl& msg)
         {CTL_FX_MODE, shown, &FxWindows::onFxMode},
         {CTL_FX_PARAM, shown, &FxWindows::onFxParam},
         {CTL_FX_SW, shown, &FxWindows::onFxSwitch},
-        {CTL_DCA_ASSIGN, shown, &FxWindows::onDca},
-        {CTL_DCA_CLEAR, shown, &FxWindows::onDca},
-        {CTL_DCA_CLEAR_EXA, shown, &FxWindows::onDca},
-        {CTL_DCA_CLEAR_EXB, shown, &FxWindows::onDca},
     };
-    routeUiWhen(this, routes, msg, [this](const MessageCtl& m) { return concernsShownReturn(m); });
+    const auto concernsShown = [this](const MessageCtl& m) { return concernsShownReturn(m); };
+    if (!routeUiWhen(this, routes, msg, concernsShown))
+        routeFrameUi(msg, concernsShown);
 }
 
 bool FxWindows::concernsShownReturn(const MessageCtl& msg) const
@@ -130,50 +100,6 @@ void FxWindows::onShowPage(const MessageCtl& msg)
         SelectWidget(CurrentCH, comCon::CurrentIterface);
     else if (msg.value != comCon::CurrentIterface)
         SelectWidget(CurrentCH, msg.value);
-}
-
-void FxWindows::onPage(const MessageCtl& msg)
-{
-    SelectWidget(CurrentCH, msg.value);
-}
-
-// --- name, colour, language, strip lamps ------------------------------------------------
-
-void FxWindows::onColour(const MessageCtl&)
-{
-    Transform(comCon::channelColour(comCon::checkedChannelIndex(CurrentCH)));
-}
-
-void FxWindows::onName(const MessageCtl&)
-{
-    const QString name = ChannelNaming::shownName(CurrentCH);
-    ui->widget_Item->setName(name);
-    ui->toolButton_Key->setText(name);
-}
-
-void FxWindows::onLanguage(const MessageCtl&)
-{
-    SetText();
-}
-
-void FxWindows::onDca(const MessageCtl&)
-{
-    ui->widget_Item->setDCA();
-}
-
-void FxWindows::onMute(const MessageCtl&)
-{
-    ui->widget_Item->setMute(record()->mute);
-}
-
-void FxWindows::onPfl(const MessageCtl&)
-{
-    ui->widget_Item->setPfl(record()->pfl);
-}
-
-void FxWindows::onFader(const MessageCtl&)
-{
-    ui->widget_Item->setFaderVol(record()->fader);
 }
 
 void FxWindows::onFootSwitch(const MessageCtl&)
@@ -281,104 +207,3 @@ void FxWindows::onFxSwitch(const MessageCtl& msg)
         showBlockSwitches();
 }
 
-// --- EQ -------------------------------------------------------------------------------------
-
-void FxWindows::onEqBand(const MessageCtl& msg)
-{
-    const int band = msg.value;
-    if (band < 0 || band >= PeqView5::BANDS) {
-        qCDebug(lcEffects) << "FxWindows: no EQ band" << band;
-        return;
-    }
-    const StrPEQ& eq = record()->eq;
-    ui->page_PEQ->setGQF(band, eq.freq[band], eq.gain[band], eq.q[band]);
-    ui->widget_Item->getPeq()->setGQF(band, eq.freq[band], eq.q[band], eq.gain[band]);
-}
-
-void FxWindows::onShelf(const MessageCtl& msg)
-{
-    const int band = msg.value;
-    if (band != 0 && band != PeqView5::BANDS - 1) {
-        qCDebug(lcEffects) << "FxWindows: no shelf band" << band;
-        return;
-    }
-    const int shape = record()->eq.shape[band];
-    ui->page_PEQ->setShelfHL(band, shape);
-    ui->widget_Item->getPeq()->setShelfHL(band, shape);
-}
-
-void FxWindows::onEqSwitch(const MessageCtl&)
-{
-    const int sw = record()->eq.sw;
-    ui->page_PEQ->setSw(sw);
-    ui->widget_Item->getPeq()->setBypass(sw);
-}
-
-void FxWindows::onEqReload(const MessageCtl&)
-{
-    ui->page_PEQ->init(CurrentCH);
-    ui->widget_Item->getPeq()->setParam(record()->eq, PeqView5::BANDS);
-}
-
-void FxWindows::onHighPass(const MessageCtl&)
-{
-    const qint32 frequency = record()->eq.hpfFreq;
-    ui->page_PEQ->setGQF(kHighPassBand, frequency, 0, 0);
-    ui->widget_Item->getPeq()->setGQF(kHighPassBand, frequency, 0, 0);
-}
-
-void FxWindows::onLowPass(const MessageCtl&)
-{
-    const qint32 frequency = record()->eq.lpfFreq;
-    ui->page_PEQ->setGQF(kLowPassBand, frequency, 0, 0);
-    ui->widget_Item->getPeq()->setGQF(kLowPassBand, frequency, 0, 0);
-}
-
-void FxWindows::onHighPassType(const MessageCtl&)
-{
-    const int type = record()->eq.hpfType;
-    ui->page_PEQ->setTyleHL(kHighPassBand, type);
-    ui->widget_Item->getPeq()->setHLCutType(0, type);
-}
-
-void FxWindows::onLowPassType(const MessageCtl&)
-{
-    const int type = record()->eq.lpfType;
-    ui->page_PEQ->setTyleHL(kLowPassBand, type);
-    ui->widget_Item->getPeq()->setHLCutType(1, type);
-}
-
-void FxWindows::onEqSelect(const MessageCtl&)
-{
-    ui->page_PEQ->setSelectBand(comCon::EQ_Band);
-}
-
-void FxWindows::onAnalyser(const MessageCtl&)
-{
-    ui->page_PEQ->setSpectrumSW(comCon::isSpectrumSw);
-    ui->page_PEQ->setSpectrumHighlight(comCon::isSpectrumHighlight);
-}
-
-// --- compressor --------------------------------------------------------------------------------
-
-// The editor checks the parameter index itself and takes the return shown
-// also when the message names it as its second channel; the strip's curve
-// follows the whole block.
-void FxWindows::onComp(const MessageCtl& msg)
-{
-    onSideChain(msg);
-    showCompCurve(record()->comp);
-}
-
-void FxWindows::onSideChain(const MessageCtl& msg)
-{
-    MessageCtl ownReturn = msg;
-    ownReturn.CH = CurrentCH;
-    ui->page_COMP->onHandleUI(ownReturn);
-}
-
-void FxWindows::showCompCurve(const StrCOMP& comp)
-{
-    ui->widget_Item->getComp()->setParam(comp.threshold, comp.ratio, comp.sw, comCon::CompGainType(comp.knee),
-                                         comCon::StringToIntGain(comp.gain));
-}

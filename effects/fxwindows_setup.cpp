@@ -1,7 +1,7 @@
-// The set-up sub-page: name, colour and foot switch of the return shown, its
-// reset, and the mute and PFL of the strip. An edit writes the shared state
-// and announces it; the page shows it when the echo comes back. Renaming and
-// resetting are the main window's, asked for through ChannelNaming.
+// The set-up sub-page: name, colour and foot switch of the return shown, and
+// the mute and PFL of the strip. An edit writes the shared state and
+// announces it; the page shows it when the echo comes back. The name, colour
+// and reset buttons are the frame's.
 
 #include "effects/fxwindows.h"
 
@@ -9,7 +9,6 @@
 
 #include "core/comcon_tables.h"
 #include "widgets/channelnaming.h"
-#include "widgets/colourboxes.h"
 
 #include <QButtonGroup>
 
@@ -29,22 +28,11 @@ void FxWindows::Init_CHSetPage()
     showFootSwitch(comCon::FootSW_Mode);
 }
 
-void FxWindows::Transform(int colour)
-{
-    m_colours->Transform(colour);
-}
-
 void FxWindows::showFootSwitch(int mode)
 {
     // A mode the switch does not have leaves the marks as they are.
     if (QAbstractButton* box = buttonGroupFoot->button(mode))
         box->setChecked(true);
-}
-
-void FxWindows::allButtonSlot_Color(int num)
-{
-    if (isReturn(CurrentCH) && m_colours->choose(CurrentCH, num))
-        sendSignal(CTL_COLOR, CurrentCH.type, CurrentCH.num, -1);
 }
 
 void FxWindows::allButtonSlot_FontGroup(int num)
@@ -54,19 +42,4 @@ void FxWindows::allButtonSlot_FontGroup(int num)
     // Pressing the marked box again announces it again.
     comCon::FootSW_Mode = num;
     sendSignal(CTL_FOOT_SW, CHANNEL_FX, CurrentCH.num, -1);
-}
-
-void FxWindows::on_toolButton_Key_clicked()
-{
-    ChannelNaming::rename(this, CurrentCH, ui->toolButton_Key->text());
-}
-
-void FxWindows::on_toolButton_CH_Name_default_clicked()
-{
-    ChannelNaming::restoreDefaultName(this, CurrentCH);
-}
-
-void FxWindows::on_toolButton_CH_Clean_clicked()
-{
-    ChannelNaming::requestReset(this, CurrentCH);
 }

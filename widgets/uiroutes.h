@@ -69,17 +69,21 @@ bool routeUiWhen(Page* page, const Routes& routes, const MessageCtl& msg, Shows&
 
 // For a page that shows the one channel `current`: a row for the current
 // channel runs only when the message names it and it has a record, so a page
-// showing no channel yet, or a stray number, reads nothing.
+// showing no channel yet, or a stray number, reads nothing. The test alone is
+// namesShownChannel.
+inline bool namesShownChannel(const MessageCtl& msg, unionCH current)
+{
+    if (msg.CH != current)
+        return false;
+    if (comCon::checkedChannelIndex(current) < 0) {
+        qCDebug(lcWidgets) << "routeUi: no channel shown for kind" << msg.CTL;
+        return false;
+    }
+    return true;
+}
+
 template <class Page, class Routes>
 bool routeUi(Page* page, const Routes& routes, const MessageCtl& msg, unionCH current)
 {
-    return routeUiWhen(page, routes, msg, [current](const MessageCtl& m) {
-        if (m.CH != current)
-            return false;
-        if (comCon::checkedChannelIndex(current) < 0) {
-            qCDebug(lcWidgets) << "routeUi: no channel shown for kind" << m.CTL;
-            return false;
-        }
-        return true;
-    });
+    return routeUiWhen(page, routes, msg, [current](const MessageCtl& m) { return namesShownChannel(m, current); });
 }
