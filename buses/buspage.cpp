@@ -241,6 +241,26 @@ void BusPage::showColour()
     m_colours->Transform(index < 0 ? -1 : comCon::channelColour(index));
 }
 
+void BusPage::on_toolButton_Key_clicked()
+{
+    ChannelNaming::rename(this, m_bus, m_widgets.nameButton->text());
+}
+
+void BusPage::on_toolButton_CH_Name_default_clicked()
+{
+    ChannelNaming::restoreDefaultName(this, m_bus);
+}
+
+void BusPage::on_toolButton_CH_Clean_clicked()
+{
+    ChannelNaming::requestReset(this, m_bus);
+}
+
+void BusPage::on_toolButton_Phase_clicked()
+{
+    toggleSwitch(CTL_PHASE, &StrCH::phase);
+}
+
 void BusPage::allButtonSlot_Color(int colour)
 {
     if (m_colours->choose(m_bus, colour))

@@ -103,6 +103,27 @@ protected:
     // `className` tags the page's log lines ("OutputWindows::onHandleUI").
     BusPage(const char* className, QWidget* parent);
 
+    // The widgets by the object names both pages' forms share.
+    template <class Form>
+    static Widgets formWidgets(Form* ui)
+    {
+        return {ui->widget_Item,
+                ui->stackedWidget,
+                ui->page_PEQ,
+                ui->page_COMP,
+                ui->page_SEND,
+                ui->page_CH,
+                ui->toolButton_Key,
+                ui->toolButton_Phase,
+                {ui->widget_Delay_L, ui->widget_Delay_R},
+                {ui->toolButton_Delay_L, ui->toolButton_Delay_R},
+                {ui->radioButton_color0, ui->radioButton_color1, ui->radioButton_color2, ui->radioButton_color3,
+                 ui->radioButton_color4, ui->radioButton_color5, ui->radioButton_color6, ui->radioButton_color7,
+                 ui->radioButton_color8},
+                {ui->label_color1, ui->label_color2, ui->label_color3, ui->label_color4, ui->label_color5,
+                 ui->label_color6, ui->label_color7, ui->label_color8}};
+    }
+
     // Called once the form is built: wires the strip, the panels, the
     // colour boxes and the delay buttons, and readies the dials.
     void setUpBusPage(const Widgets& widgets);
@@ -179,6 +200,14 @@ protected:
     const QByteArray& className() const { return m_className; }
 
     TouchAreaFilter m_touch;
+
+private slots:
+    // Name, phase and reset of the bus shown, alike on both pages; the main
+    // window carries out the renaming and the reset.
+    void on_toolButton_Key_clicked();
+    void on_toolButton_CH_Name_default_clicked();
+    void on_toolButton_CH_Clean_clicked();
+    void on_toolButton_Phase_clicked();
 
 private:
     void onFaderMoved(int id, int value);

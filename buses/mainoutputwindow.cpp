@@ -5,7 +5,6 @@
 #include "buses/buses_log.h"
 #include "core/comcon_convert.h"
 #include "core/comcon_state.h"
-#include "widgets/channelnaming.h"
 #include "widgets/cs_slider.h"
 #include "widgets/sendfaders.h"
 
@@ -26,21 +25,7 @@ MainOutputWindow::MainOutputWindow(QWidget* parent) : BusPage("MainOutputWindow"
     ui->setupUi(this);
     buildCaptions();
 
-    setUpBusPage({ui->widget_Item,
-                  ui->stackedWidget,
-                  ui->page_PEQ,
-                  ui->page_COMP,
-                  ui->page_SEND,
-                  ui->page_CH,
-                  ui->toolButton_Key,
-                  ui->toolButton_Phase,
-                  {ui->widget_Delay_L, ui->widget_Delay_R},
-                  {ui->toolButton_Delay_L, ui->toolButton_Delay_R},
-                  {ui->radioButton_color0, ui->radioButton_color1, ui->radioButton_color2, ui->radioButton_color3,
-                   ui->radioButton_color4, ui->radioButton_color5, ui->radioButton_color6, ui->radioButton_color7,
-                   ui->radioButton_color8},
-                  {ui->label_color1, ui->label_color2, ui->label_color3, ui->label_color4, ui->label_color5,
-                   ui->label_color6, ui->label_color7, ui->label_color8}});
+    setUpBusPage(formWidgets(ui));
     addSetupButton(BalanceFocus, ui->toolButton_Pan);
 
     // The 24 send faders, each by the ChannelIndex of the bus it feeds.
@@ -107,26 +92,6 @@ void MainOutputWindow::showBalance()
     ui->widget_PAN->setValue(record->balance);
     ui->toolButton_Pan->setText(QString_Pan(record->balance));
     ui->widget_Item->setPan(record->balance);
-}
-
-void MainOutputWindow::on_toolButton_Key_clicked()
-{
-    ChannelNaming::rename(this, currentBus(), ui->toolButton_Key->text());
-}
-
-void MainOutputWindow::on_toolButton_CH_Name_default_clicked()
-{
-    ChannelNaming::restoreDefaultName(this, currentBus());
-}
-
-void MainOutputWindow::on_toolButton_CH_Clean_clicked()
-{
-    ChannelNaming::requestReset(this, currentBus());
-}
-
-void MainOutputWindow::on_toolButton_Phase_clicked()
-{
-    toggleSwitch(CTL_PHASE, &StrCH::phase);
 }
 
 void MainOutputWindow::on_widget_EQ_SW_checkedChanged(bool on)

@@ -36,10 +36,6 @@ public slots:
     void onHandleUI(const MessageCtl& msg);
 
 private slots:
-    void on_toolButton_Key_clicked();
-    void on_toolButton_CH_Name_default_clicked();
-    void on_toolButton_CH_Clean_clicked();
-    void on_toolButton_Phase_clicked();
     void on_toolButton_Left_clicked();
     void on_toolButton_Right_clicked();
     // The 31-band panel's EQ switch: the panel announces it first, so the

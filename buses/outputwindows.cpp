@@ -61,21 +61,7 @@ OutputWindows::OutputWindows(QWidget* parent)
                               ui->toolButton_AUX9, ui->toolButton_AUX10, ui->toolButton_AUX11, ui->toolButton_AUX12},
                              copyLooks, this);
 
-    setUpBusPage({ui->widget_Item,
-                  ui->stackedWidget,
-                  ui->page_PEQ,
-                  ui->page_COMP,
-                  ui->page_SEND,
-                  ui->page_CH,
-                  ui->toolButton_Key,
-                  ui->toolButton_Phase,
-                  {ui->widget_Delay_L, ui->widget_Delay_R},
-                  {ui->toolButton_Delay_L, ui->toolButton_Delay_R},
-                  {ui->radioButton_color0, ui->radioButton_color1, ui->radioButton_color2, ui->radioButton_color3,
-                   ui->radioButton_color4, ui->radioButton_color5, ui->radioButton_color6, ui->radioButton_color7,
-                   ui->radioButton_color8},
-                  {ui->label_color1, ui->label_color2, ui->label_color3, ui->label_color4, ui->label_color5,
-                   ui->label_color6, ui->label_color7, ui->label_color8}});
+    setUpBusPage(formWidgets(ui));
 
     const QList<QAbstractButton*> sections{ui->toolButton_SEND1, ui->toolButton_SEND2, ui->toolButton_SEND3,
                                            ui->toolButton_SEND4, ui->toolButton_SEND5, ui->toolButton_SEND6,

@@ -50,10 +50,6 @@ public slots:
     void onSelectWidget(TypeNumCH ch, int code) override;
 
 private slots:
-    void on_toolButton_Key_clicked();
-    void on_toolButton_CH_Name_default_clicked();
-    void on_toolButton_CH_Clean_clicked();
-    void on_toolButton_Phase_clicked();
     void on_toolButton_Send_L_clicked();
     void on_toolButton_Send_R_clicked();
     void on_BUTTON_Copy_clicked();

@@ -7,7 +7,6 @@
 #include "ui_outputwindows.h"
 
 #include "core/comcon_convert.h"
-#include "widgets/channelnaming.h"
 #include "widgets/copytargets.h"
 
 void OutputWindows::Init_CHSetPage()
@@ -19,26 +18,6 @@ void OutputWindows::Init_CHSetPage()
     ui->widget_DELAY_R->hide();
     showPhase();
     showColour();
-}
-
-void OutputWindows::on_toolButton_Key_clicked()
-{
-    ChannelNaming::rename(this, currentBus(), ui->toolButton_Key->text());
-}
-
-void OutputWindows::on_toolButton_CH_Name_default_clicked()
-{
-    ChannelNaming::restoreDefaultName(this, currentBus());
-}
-
-void OutputWindows::on_toolButton_CH_Clean_clicked()
-{
-    ChannelNaming::requestReset(this, currentBus());
-}
-
-void OutputWindows::on_toolButton_Phase_clicked()
-{
-    toggleSwitch(CTL_PHASE, &StrCH::phase);
 }
 
 void OutputWindows::on_toolButton_Send_L_clicked()
