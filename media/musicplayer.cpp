@@ -169,17 +169,8 @@ void MusicPlayer::setMp3SetText()
         setPlayText(n);
         setRecordText(n);
     }
-    for (const PlayerLegs::Leg& leg : PlayerLegs::table()) {
-        if (auto* button = findChild<QToolButton*>(QString::fromLatin1(leg.button)))
-            button->setText(PlayerLegs::pickerCaption(leg));
-    }
+    PlayerLegs::writePickerCaptions(this);
     const QVector<PageCaption> captions{
-        {ui->toolButton_Input, QStringLiteral("Main Input"), QStringLiteral("本机输入"), QStringLiteral("本機輸入")},
-        {ui->toolButton_Output, QStringLiteral("Main Output"), QStringLiteral("本机输出"), QStringLiteral("本機輸出")},
-        {ui->toolButton_Expand_Input, QStringLiteral("Expand Input"), QStringLiteral("扩展输入"),
-         QStringLiteral("擴展輸入")},
-        {ui->toolButton_Expand_Output, QStringLiteral("Expand Output"), QStringLiteral("扩展输出"),
-         QStringLiteral("擴展輸出")},
         {ui->toolButton_List, QStringLiteral("Song List"), QStringLiteral("歌曲列表"), QStringLiteral("歌曲列表")},
         {ui->toolButton_Record_Set, QStringLiteral("Record Config"), QStringLiteral("录音设置"),
          QStringLiteral("錄音設置")},

@@ -173,17 +173,8 @@ void DSoundCardView::setText()
         setPlayText(slot);
         setRecordText(slot);
     }
-    for (const PlayerLegs::Leg& leg : PlayerLegs::table()) {
-        if (auto* button = findChild<QToolButton*>(QString::fromLatin1(leg.button)))
-            button->setText(PlayerLegs::pickerCaption(leg));
-    }
+    PlayerLegs::writePickerCaptions(this);
     const QVector<PageCaption> captions{
-        {ui->toolButton_Input, QStringLiteral("Main Input"), QStringLiteral("本机输入"), QStringLiteral("本機輸入")},
-        {ui->toolButton_Output, QStringLiteral("Main Output"), QStringLiteral("本机输出"), QStringLiteral("本機輸出")},
-        {ui->toolButton_Expand_Input, QStringLiteral("Expand Input"), QStringLiteral("扩展输入"),
-         QStringLiteral("擴展輸入")},
-        {ui->toolButton_Expand_Output, QStringLiteral("Expand Output"), QStringLiteral("扩展输出"),
-         QStringLiteral("擴展輸出")},
         {ui->label_Record, QStringLiteral("Input:"), QStringLiteral("输入:"), QStringLiteral("輸入:")},
         {ui->label_Play, QStringLiteral("Output:"), QStringLiteral("输出:"), QStringLiteral("輸出:")},
         {ui->label_Vol, QStringLiteral("Vol :"), QStringLiteral("音量 :"), QStringLiteral("音量 :")},

@@ -1,6 +1,10 @@
 #include "widgets/playerlegs.h"
 
+#include "core/comcon_tables.h"
 #include "core/comcon_text.h"
+#include "widgets/pagecaptions.h"
+
+#include <QToolButton>
 
 namespace PlayerLegs {
 
@@ -187,6 +191,25 @@ QString pickerCaption(const Leg& leg)
     case kDigital: return set_text(kWordDIG) + QLatin1Char('-') + side(leg.ch.num);
     default: return PlayName(leg.ch);
     }
+}
+
+void writePickerCaptions(QWidget* form)
+{
+    for (const Leg& leg : table()) {
+        if (auto* button = form->findChild<QToolButton*>(QString::fromLatin1(leg.button)))
+            button->setText(pickerCaption(leg));
+    }
+    const auto tab = [form](const char* name) { return form->findChild<QToolButton*>(QLatin1String(name)); };
+    const QVector<PageCaption> captions{
+        {tab("toolButton_Input"), QStringLiteral("Main Input"), QStringLiteral("本机输入"), QStringLiteral("本機輸入")},
+        {tab("toolButton_Output"), QStringLiteral("Main Output"), QStringLiteral("本机输出"),
+         QStringLiteral("本機輸出")},
+        {tab("toolButton_Expand_Input"), QStringLiteral("Expand Input"), QStringLiteral("扩展输入"),
+         QStringLiteral("擴展輸入")},
+        {tab("toolButton_Expand_Output"), QStringLiteral("Expand Output"), QStringLiteral("扩展输出"),
+         QStringLiteral("擴展輸出")},
+    };
+    PageCaptions::write(captions, comCon::SysData.language);
 }
 
 } // namespace PlayerLegs

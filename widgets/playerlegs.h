@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVector>
 
+class QWidget;
+
 namespace PlayerLegs {
 
 // The picker's button groups. The effect returns 3 and 4, and on the sound
@@ -53,5 +55,12 @@ constexpr int AllEffectReturns = 4;
 QString PlayName(unionCH ch, int effectReturns = PlayerEffectReturns);
 // The caption of the picker button of a leg ("DIG-L" with the dash).
 QString pickerCaption(const Leg& leg);
+
+// Captions the picker in `form` (the player page or the sound card's routing
+// view) in the current language: every leg's button found by its object name
+// and the picker's four tab buttons ("Main Input", "Main Output", "Expand
+// Input", "Expand Output"); in a language other than 0-2 the tab buttons
+// keep their text.
+void writePickerCaptions(QWidget* form);
 
 } // namespace PlayerLegs
