@@ -48,9 +48,61 @@ Widget* named(const QWidget* panel, const QString& name)
     return name.isEmpty() ? nullptr : panel->findChild<Widget*>(name);
 }
 
-// The captions both panels share; `outputs` are the output buttons or the
-// output strips' caption labels.
-void writeCaptions(int language, QLabel* fx1, QLabel* fx2, QAbstractButton* pfl, const QList<QWidget*>& outputs)
+} // namespace
+
+// What both panels share.
+
+SlaveSendPanel::SlaveSendPanel(bool outputFaders, QWidget* parent)
+    : QWidget(parent), m_outputFaders(outputFaders), m_sliderMapper(new QSignalMapper), m_buttonGroup(new QButtonGroup)
+{
+}
+
+SlaveSendPanel::~SlaveSendPanel() = default;
+
+void SlaveSendPanel::connectControls(const QList<QToolButton*>& buttons)
+{
+    for (int number = 0; number < kFxFaders; ++number)
+        connectSliderValue(Slider(number), m_sliderMapper.get(), number);
+    if (m_outputFaders) {
+        for (int n = 0; n < kOutputs; ++n)
+            connectSliderValue(Slider(kFirstOutputFader + n), m_sliderMapper.get(), kFirstOutputFader + n);
+    }
+    connect(m_sliderMapper.get(), &QSignalMapper::mappedInt, this, &SlaveSendPanel::sigSliderMapped);
+
+    for (int number = 0; number < buttons.size(); ++number)
+        m_buttonGroup->addButton(buttons.at(number), number);
+    connect(m_buttonGroup.get(), &QButtonGroup::idClicked, this, &SlaveSendPanel::sigToolButton);
+}
+
+void SlaveSendPanel::connectSliderValue(QSlider* slider, QSignalMapper* mapper, int number)
+{
+    mapper->setMapping(slider, number);
+    connect(slider, &QSlider::sliderMoved, mapper, qOverload<>(&QSignalMapper::map));
+}
+
+QSlider* SlaveSendPanel::Slider(int number) const
+{
+    return isOutputFader(number) && !m_outputFaders ? nullptr : named<QSlider>(this, faderName(number));
+}
+
+QToolButton* SlaveSendPanel::toolButton(int number) const
+{
+    return qobject_cast<QToolButton*>(m_buttonGroup->button(number));
+}
+
+QLabel* SlaveSendPanel::valueLabel(int number) const
+{
+    return isOutputFader(number) && !m_outputFaders ? nullptr : named<QLabel>(this, valueLabelName(number));
+}
+
+void SlaveSendPanel::setSliderText(int number, const QString& text)
+{
+    if (QLabel* label = valueLabel(number))
+        label->setText(text);
+}
+
+void SlaveSendPanel::writeCaptions(int language, QLabel* fx1, QLabel* fx2, QAbstractButton* pfl,
+                                   const QList<QWidget*>& outputs)
 {
     if (language != 0 && language != 1)
         return;
@@ -67,62 +119,34 @@ void writeCaptions(int language, QLabel* fx1, QLabel* fx2, QAbstractButton* pfl,
     }
 }
 
-void mapSlider(QSlider* slider, QSignalMapper* mapper, int number)
+void SlaveSendPanel::mousePressEvent(QMouseEvent* event)
 {
-    mapper->setMapping(slider, number);
-    QObject::connect(slider, &QSlider::sliderMoved, mapper, qOverload<>(&QSignalMapper::map));
+    event->accept();
 }
 
-} // namespace
+void SlaveSendPanel::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void SlaveSendPanel::mouseMoveEvent(QMouseEvent* event)
+{
+    event->accept();
+}
 
 // The panel with output buttons.
 
-SlaveSendView::SlaveSendView(QWidget* parent)
-    : QWidget(parent), ui(new Ui::SlaveSendView), m_sliderMapper(new QSignalMapper), m_buttonGroup(new QButtonGroup)
+SlaveSendView::SlaveSendView(QWidget* parent) : SlaveSendPanel(false, parent), ui(new Ui::SlaveSendView)
 {
     ui->setupUi(this);
-
-    connectSliderValue(ui->verticalSlider_F1, m_sliderMapper.get(), 0);
-    connectSliderValue(ui->verticalSlider_F2, m_sliderMapper.get(), 1);
-    connect(m_sliderMapper.get(), &QSignalMapper::mappedInt, this, &SlaveSendView::sigSliderMapped);
-
-    const QList<QToolButton*> buttons{ui->toolButton_PFL,  ui->toolButton_OUT1, ui->toolButton_OUT2,
-                                      ui->toolButton_OUT3, ui->toolButton_OUT4, ui->toolButton_OUT5,
-                                      ui->toolButton_OUT6, ui->toolButton_OUT7, ui->toolButton_OUT8};
-    for (int number = 0; number < buttons.size(); ++number)
-        m_buttonGroup->addButton(buttons.at(number), number);
-    connect(m_buttonGroup.get(), &QButtonGroup::idClicked, this, &SlaveSendView::sigToolButton);
+    connectControls({ui->toolButton_PFL, ui->toolButton_OUT1, ui->toolButton_OUT2, ui->toolButton_OUT3,
+                     ui->toolButton_OUT4, ui->toolButton_OUT5, ui->toolButton_OUT6, ui->toolButton_OUT7,
+                     ui->toolButton_OUT8});
 }
 
 SlaveSendView::~SlaveSendView()
 {
     delete ui;
-}
-
-void SlaveSendView::connectSliderValue(QSlider* slider, QSignalMapper* mapper, int number)
-{
-    mapSlider(slider, mapper, number);
-}
-
-QSlider* SlaveSendView::Slider(int number) const
-{
-    return isOutputFader(number) ? nullptr : named<QSlider>(this, faderName(number));
-}
-
-QToolButton* SlaveSendView::toolButton(int number) const
-{
-    return qobject_cast<QToolButton*>(m_buttonGroup->button(number));
-}
-
-QLabel* SlaveSendView::valueLabel(int number) const
-{
-    return isOutputFader(number) ? nullptr : named<QLabel>(this, valueLabelName(number));
-}
-
-void SlaveSendView::setSliderText(int number, const QString& text)
-{
-    if (QLabel* label = valueLabel(number))
-        label->setText(text);
 }
 
 void SlaveSendView::setHideFxView(bool hide)
@@ -137,37 +161,12 @@ void SlaveSendView::setText(int language)
                    ui->toolButton_OUT5, ui->toolButton_OUT6, ui->toolButton_OUT7, ui->toolButton_OUT8});
 }
 
-void SlaveSendView::mousePressEvent(QMouseEvent* event)
-{
-    event->accept();
-}
-
-void SlaveSendView::mouseReleaseEvent(QMouseEvent* event)
-{
-    event->accept();
-}
-
-void SlaveSendView::mouseMoveEvent(QMouseEvent* event)
-{
-    event->accept();
-}
-
 // The panel of faders.
 
-SlaveSendViewVol::SlaveSendViewVol(QWidget* parent)
-    : QWidget(parent), ui(new Ui::SlaveSendViewVol), m_sliderMapper(new QSignalMapper),
-      m_buttonGroup(new QButtonGroup)
+SlaveSendViewVol::SlaveSendViewVol(QWidget* parent) : SlaveSendPanel(true, parent), ui(new Ui::SlaveSendViewVol)
 {
     ui->setupUi(this);
-
-    connectSliderValue(ui->verticalSlider_F1, m_sliderMapper.get(), 0);
-    connectSliderValue(ui->verticalSlider_F2, m_sliderMapper.get(), 1);
-    for (int n = 0; n < kOutputs; ++n)
-        connectSliderValue(Slider(kFirstOutputFader + n), m_sliderMapper.get(), kFirstOutputFader + n);
-    connect(m_sliderMapper.get(), &QSignalMapper::mappedInt, this, &SlaveSendViewVol::sigSliderMapped);
-
-    m_buttonGroup->addButton(ui->toolButton_PFL, 0);
-    connect(m_buttonGroup.get(), &QButtonGroup::idClicked, this, &SlaveSendViewVol::sigToolButton);
+    connectControls({ui->toolButton_PFL});
 
     for (CS_Slider* fader : findChildren<CS_Slider*>())
         PageStyle::setSendFaderScale(fader);
@@ -181,32 +180,6 @@ SlaveSendViewVol::~SlaveSendViewVol()
     delete ui;
 }
 
-void SlaveSendViewVol::connectSliderValue(QSlider* slider, QSignalMapper* mapper, int number)
-{
-    mapSlider(slider, mapper, number);
-}
-
-QSlider* SlaveSendViewVol::Slider(int number) const
-{
-    return named<QSlider>(this, faderName(number));
-}
-
-QToolButton* SlaveSendViewVol::toolButton(int number) const
-{
-    return qobject_cast<QToolButton*>(m_buttonGroup->button(number));
-}
-
-QLabel* SlaveSendViewVol::valueLabel(int number) const
-{
-    return named<QLabel>(this, valueLabelName(number));
-}
-
-void SlaveSendViewVol::setSliderText(int number, const QString& text)
-{
-    if (QLabel* label = valueLabel(number))
-        label->setText(text);
-}
-
 void SlaveSendViewVol::setHideFxView(bool hide)
 {
     ui->widget_Fx1->setHidden(hide);
@@ -218,19 +191,4 @@ void SlaveSendViewVol::setText(int language)
     writeCaptions(language, ui->label_FX1, ui->label_FX2, ui->toolButton_PFL,
                   {ui->label_OUT1, ui->label_OUT2, ui->label_OUT3, ui->label_OUT4, ui->label_OUT5, ui->label_OUT6,
                    ui->label_OUT7, ui->label_OUT8});
-}
-
-void SlaveSendViewVol::mousePressEvent(QMouseEvent* event)
-{
-    event->accept();
-}
-
-void SlaveSendViewVol::mouseReleaseEvent(QMouseEvent* event)
-{
-    event->accept();
-}
-
-void SlaveSendViewVol::mouseMoveEvent(QMouseEvent* event)
-{
-    event->accept();
 }

@@ -26,11 +26,12 @@ class SlaveSendView;
 class SlaveSendViewVol;
 } // namespace Ui
 
-class SlaveSendView : public QWidget {
+// What both panels share: the control numbers, the reports, the value texts
+// and the touches that end at the panel.
+class SlaveSendPanel : public QWidget {
     Q_OBJECT
 public:
-    explicit SlaveSendView(QWidget* parent = nullptr);
-    ~SlaveSendView() override;
+    ~SlaveSendPanel() override;
 
     // The fader or button with that control number, or null.
     QSlider* Slider(int number) const;
@@ -39,9 +40,9 @@ public:
     // nothing.
     void setSliderText(int number, const QString& text);
     // Hides or shows the two effect sends.
-    void setHideFxView(bool hide);
+    virtual void setHideFxView(bool hide) = 0;
     // Captions in language 0 or 1; another language changes nothing.
-    void setText(int language);
+    virtual void setText(int language) = 0;
     void connectSliderValue(QSlider* slider, QSignalMapper* mapper, int number);
 
 signals:
@@ -49,6 +50,17 @@ signals:
     void sigToolButton(int number);
 
 protected:
+    // `outputFaders`: the outputs are faders (10..17), not buttons.
+    SlaveSendPanel(bool outputFaders, QWidget* parent);
+    // Called once the form is built: every fader reports its number while
+    // dragged, every button (PFL first, then the outputs the panel has as
+    // buttons) its number when tapped.
+    void connectControls(const QList<QToolButton*>& buttons);
+    // The captions both panels share; `outputs` are the output buttons or
+    // the output strips' caption labels.
+    static void writeCaptions(int language, QLabel* fx1, QLabel* fx2, QAbstractButton* pfl,
+                              const QList<QWidget*>& outputs);
+
     // Touches that reach the panel itself end here, not in its host.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -57,37 +69,33 @@ protected:
 private:
     QLabel* valueLabel(int number) const;
 
-    Ui::SlaveSendView* ui;
+    bool m_outputFaders;
     std::unique_ptr<QSignalMapper> m_sliderMapper;
     std::unique_ptr<QButtonGroup> m_buttonGroup;
 };
 
-class SlaveSendViewVol : public QWidget {
+class SlaveSendView : public SlaveSendPanel {
+    Q_OBJECT
+public:
+    explicit SlaveSendView(QWidget* parent = nullptr);
+    ~SlaveSendView() override;
+
+    void setHideFxView(bool hide) override;
+    void setText(int language) override;
+
+private:
+    Ui::SlaveSendView* ui;
+};
+
+class SlaveSendViewVol : public SlaveSendPanel {
     Q_OBJECT
 public:
     explicit SlaveSendViewVol(QWidget* parent = nullptr);
     ~SlaveSendViewVol() override;
 
-    QSlider* Slider(int number) const;
-    QToolButton* toolButton(int number) const;
-    void setSliderText(int number, const QString& text);
-    void setHideFxView(bool hide);
-    void setText(int language);
-    void connectSliderValue(QSlider* slider, QSignalMapper* mapper, int number);
-
-signals:
-    void sigSliderMapped(int number);
-    void sigToolButton(int number);
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
+    void setHideFxView(bool hide) override;
+    void setText(int language) override;
 
 private:
-    QLabel* valueLabel(int number) const;
-
     Ui::SlaveSendViewVol* ui;
-    std::unique_ptr<QSignalMapper> m_sliderMapper;
-    std::unique_ptr<QButtonGroup> m_buttonGroup;
 };
