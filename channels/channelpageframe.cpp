@@ -10,6 +10,7 @@
 #include "core/comcon_tables.h"
 #include "core/comcon_text.h"
 #include "core/control_fields.h"
+#include "core/language_text.h"
 #include "devices/comcon_surface.h"
 #include "eq/compview.h"
 #include "eq/gateview.h"
@@ -609,20 +610,18 @@ const QVector<PageCaption>& ChannelPageFrame::sharedCaptions()
         return m_sharedCaptions;
     struct Row {
         const char* name;
-        const char* english;
-        const char* simplified;
-        const char* traditional;
+        LanguageText text;
     };
     static const Row rows[] = {
-        {"label_CH_Name_title", "  Channel name :", "  通道名称 :", "  通道名稱 :"},
-        {"label_CH_BaCl_title", "  Channel color :", "  通道颜色 :", "  通道顔色 :"},
-        {"toolButton_CH_Name_default", "Default", "默认", "默認"},
-        {"radioButton_color0", " Default", " 默认", " 默認"},
-        {"label_CHSet", "SETUP", "通道设置", "通道設置"},
-        {"tab_ToAux", "To AUX", "到辅助输出", "到輔助輸出"},
-        {"tab_Matrix", "To Matrix", "到矩阵", "到矩陣"},
-        {"tab_EXA_AUX", "To Expand A", "到接口箱A", "到接口箱A"},
-        {"tab_EXB_AUX", "To Expand B", "到接口箱B", "到接口箱B"},
+        {"label_CH_Name_title", {"  Channel name :", "  通道名称 :", "  通道名稱 :"}},
+        {"label_CH_BaCl_title", {"  Channel color :", "  通道颜色 :", "  通道顔色 :"}},
+        {"toolButton_CH_Name_default", {"Default", "默认", "默認"}},
+        {"radioButton_color0", {" Default", " 默认", " 默認"}},
+        {"label_CHSet", {"SETUP", "通道设置", "通道設置"}},
+        {"tab_ToAux", {"To AUX", "到辅助输出", "到輔助輸出"}},
+        {"tab_Matrix", {"To Matrix", "到矩阵", "到矩陣"}},
+        {"tab_EXA_AUX", {"To Expand A", "到接口箱A", "到接口箱A"}},
+        {"tab_EXB_AUX", {"To Expand B", "到接口箱B", "到接口箱B"}},
     };
     for (const Row& row : rows) {
         QWidget* widget = named<QWidget>(QLatin1String(row.name));
@@ -631,8 +630,8 @@ const QVector<PageCaption>& ChannelPageFrame::sharedCaptions()
         // A send tab's caption sits on the tab bar; an expansion tab taken
         // out keeps none.
         const bool tab = QLatin1String(row.name).startsWith(QLatin1String("tab_"));
-        m_sharedCaptions.append({widget, QString::fromUtf8(row.english), QString::fromUtf8(row.simplified),
-                                 QString::fromUtf8(row.traditional), tab ? m_frame.tabs : nullptr});
+        m_sharedCaptions.append(
+            {widget, row.text.in(0), row.text.in(1), row.text.in(2), tab ? m_frame.tabs : nullptr});
     }
     for (int n = 1; n <= 8; ++n) {
         if (QWidget* title = named<QWidget>(QStringLiteral("label_T_Matrix_%1").arg(n)))

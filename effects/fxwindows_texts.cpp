@@ -8,6 +8,7 @@
 
 #include "core/comcon_tables.h"
 #include "core/comcon_text.h"
+#include "core/language_text.h"
 #include "strips/fxitem.h"
 #include "widgets/channelnaming.h"
 #include "widgets/pagecaptions.h"
@@ -22,14 +23,8 @@ constexpr int kTextFootSwitch = 30;
 constexpr int kTextSend = 47;
 constexpr int kTextSource = 51;
 
-struct ModeNames {
-    const char* english;
-    const char* simplified;
-    const char* traditional;
-};
-
 // The options of the reverb and modulation mode lists, by mode number.
-const ModeNames kReverbModes[] = {
+const LanguageText kReverbModes[] = {
     {"Small Hall", "小厅堂", "小廳堂"},
     {"Large Hall", "大厅堂", "大廳堂"},
     {"Small Room", "小房间", "小房間"},
@@ -43,7 +38,7 @@ const ModeNames kReverbModes[] = {
     {"Long Delay", "长延时", "長延時"},
     {"Short Delay", "双延时", "雙延時"},
 };
-const ModeNames kModulationModes[] = {
+const LanguageText kModulationModes[] = {
     {"Chorus", "合唱", "合唱"},
     {"Flanger", "镶边效果", "鑲邊效果"},
     {"Paning", "声相效果", "聲響效果"},
@@ -55,13 +50,11 @@ const ModeNames kModulationModes[] = {
 };
 
 template <std::size_t N>
-QStringList modeList(const ModeNames (&modes)[N], int language)
+QStringList modeList(const LanguageText (&modes)[N], int language)
 {
     QStringList names;
-    for (const ModeNames& mode : modes) {
-        const char* name = language == 0 ? mode.english : language == 1 ? mode.simplified : mode.traditional;
-        names << QString::fromUtf8(name);
-    }
+    for (const LanguageText& mode : modes)
+        names << mode.in(language);
     return names;
 }
 

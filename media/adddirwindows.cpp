@@ -22,9 +22,9 @@ namespace {
 
 constexpr int kTakenMs = 2000;
 
-const MediaText kKeyboardTitle{" New folder", " 新建文件夹", " 新建文件夾"};
-const MediaText kTaken{"Folder already exists !", "文件夹已存在  !", "文件夾已存在  !"};
-const MediaText kNotCreated{"Creation failed !", "创建失败 !", "創建失敗 !"};
+const LanguageText kKeyboardTitle{" New folder", " 新建文件夹", " 新建文件夾"};
+const LanguageText kTaken{"Folder already exists !", "文件夹已存在  !", "文件夾已存在  !"};
+const LanguageText kNotCreated{"Creation failed !", "创建失败 !", "創建失敗 !"};
 
 QStandardItem* folderRow(const QString& path, bool checked)
 {

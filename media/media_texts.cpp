@@ -4,24 +4,9 @@
 #include "core/comcon_tables.h"
 #include "widgets/promptbox.h"
 
-QString MediaText::in(int language) const
-{
-    switch (language) {
-    case 0: return QString::fromUtf8(english);
-    case 1: return QString::fromUtf8(simplified);
-    case 2: return QString::fromUtf8(traditional);
-    default: return QString();
-    }
-}
-
-QString MediaText::current() const
-{
-    return in(comCon::SysData.language);
-}
-
 namespace MediaTexts {
 
-void notify(const MediaText& text, int ms, bool wait)
+void notify(const LanguageText& text, int ms, bool wait)
 {
     const QString shown = text.current();
     if (!shown.isNull())

@@ -29,7 +29,7 @@ constexpr int kPaused = 0;
 constexpr int kPlaying = 1;
 constexpr int kStopped = 2;
 
-const MediaText kDeleteQuestion{"Really want to delete <%1> ?", "确实要删除 <%1> ?", "確定要刪除 <%1> ?"};
+const LanguageText kDeleteQuestion{"Really want to delete <%1> ?", "确实要删除 <%1> ?", "確定要刪除 <%1> ?"};
 
 } // namespace
 

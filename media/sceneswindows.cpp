@@ -27,12 +27,12 @@ constexpr int kNumberRole = Qt::UserRole;
 constexpr int kNameRole = Qt::UserRole + 1;
 constexpr int kLampRole = Qt::UserRole + 2;
 
-const MediaText kTitle{"  Scene setting", "  场景设置", "  場景設置"};
-const MediaText kNumberedTitle{"  Scene setting [%1]", "  场景设置 [%1]", "  場景設置 [%1]"};
-const MediaText kSaveQuestion{"Do you want to save to Mode-%1?", "是否要保存到模式-%1？", "是否要保存到模式-%1？"};
-const MediaText kNothingChosen{"Please select the loading source !", "请选择加载源 !", "請選擇加載源 !"};
-const MediaText kRenameTitle{" Change mode name", " 更改模式名字", " 更改模式名稱"};
-const MediaText kRenameFailed{"Rename failed !", "重命名失败 !", "重命名失敗 !"};
+const LanguageText kTitle{"  Scene setting", "  场景设置", "  場景設置"};
+const LanguageText kNumberedTitle{"  Scene setting [%1]", "  场景设置 [%1]", "  場景設置 [%1]"};
+const LanguageText kSaveQuestion{"Do you want to save to Mode-%1?", "是否要保存到模式-%1？", "是否要保存到模式-%1？"};
+const LanguageText kNothingChosen{"Please select the loading source !", "请选择加载源 !", "請選擇加載源 !"};
+const LanguageText kRenameTitle{" Change mode name", " 更改模式名字", " 更改模式名稱"};
+const LanguageText kRenameFailed{"Rename failed !", "重命名失败 !", "重命名失敗 !"};
 
 } // namespace
 

@@ -30,21 +30,21 @@ namespace {
 constexpr int kFirstEffectReturn = 19;
 constexpr int kEffectUnits = 2;
 
-const MediaText kInsertDisk{"Please insert U disk !", "请插入U盘 !", "請插入U盤 !"};
-const MediaText kAll{"All", "总数据", "縂數據"};
-const MediaText kFx1{"Fx1", "效果1", "效果1"};
-const MediaText kFx2{"Fx2", "效果2", "效果2"};
-const MediaText kFileNameTitle{"Please enter the file name", "请输入文件名", "請輸入文件名"};
-const MediaText kReplaceQuestion{"\"%1\" file already exists, do you want to replace it?", "\"%1\"文件已存在，是否要替换掉",
+const LanguageText kInsertDisk{"Please insert U disk !", "请插入U盘 !", "請插入U盤 !"};
+const LanguageText kAll{"All", "总数据", "縂數據"};
+const LanguageText kFx1{"Fx1", "效果1", "效果1"};
+const LanguageText kFx2{"Fx2", "效果2", "效果2"};
+const LanguageText kFileNameTitle{"Please enter the file name", "请输入文件名", "請輸入文件名"};
+const LanguageText kReplaceQuestion{"\"%1\" file already exists, do you want to replace it?", "\"%1\"文件已存在，是否要替换掉",
                                  "\"%1\"文件已存在, 是否要替換掉"};
-const MediaText kDataQuestion{"Do you want to export the data to a %1 file?", "是否要将数据导出到\"%1\"文件？",
+const LanguageText kDataQuestion{"Do you want to export the data to a %1 file?", "是否要将数据导出到\"%1\"文件？",
                               "是否要將數據導出到\"%1\"文件？"};
-const MediaText kEffectQuestion{"Do you want to export the FX%1 to %2 file?", "是否要将效果通道%1导出到\"%2\"文件？",
+const LanguageText kEffectQuestion{"Do you want to export the FX%1 to %2 file?", "是否要将效果通道%1导出到\"%2\"文件？",
                                 "是否要將效果通道%1導出到\"%2\"文件？"};
-const MediaText kExportFailed{"Export exception !", "导出异常 !", "導出異常 !"};
-const MediaText kExported{"Export successfully !", "导出成功 !", "導出成功 !"};
-const MediaText kNothingChosen{"Please select the loading source !", "请选择加载源 !", "請選擇加載源 !"};
-const MediaText kDeleteQuestion{"Really want to delete <%1> ?", "确实要删除 <%1> ?", "確認要刪除 <%1> ?"};
+const LanguageText kExportFailed{"Export exception !", "导出异常 !", "導出異常 !"};
+const LanguageText kExported{"Export successfully !", "导出成功 !", "導出成功 !"};
+const LanguageText kNothingChosen{"Please select the loading source !", "请选择加载源 !", "請選擇加載源 !"};
+const LanguageText kDeleteQuestion{"Really want to delete <%1> ?", "确实要删除 <%1> ?", "確認要刪除 <%1> ?"};
 
 const char* const kSourceIcons[2][2] = {
     // the USB face, the user modes; each without and with a disk

@@ -25,7 +25,7 @@ namespace {
 
 const char* const kFolderIcon = ":/new/prefix1/image/IDir.png";
 
-const MediaText kDeleteFailed{"Delete failed !", "删除失败 !", "刪除失敗 !"};
+const LanguageText kDeleteFailed{"Delete failed !", "删除失败 !", "刪除失敗 !"};
 
 // Names compared in lower case, character by character, not by locale.
 bool byLowerName(const QFileInfo& a, const QFileInfo& b)
@@ -214,7 +214,7 @@ int UsbBrowser::findFileRow(const QString& path) const
     return -1;
 }
 
-int UsbBrowser::deleteFile(const QModelIndex& index, const MediaText& question, strListFileInfo* removed)
+int UsbBrowser::deleteFile(const QModelIndex& index, const LanguageText& question, strListFileInfo* removed)
 {
     if (!index.isValid())
         return -1;

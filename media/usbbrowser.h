@@ -80,7 +80,7 @@ public:
     // file row, then its row; a failed removal keeps the row and says so.
     // The row the file had, -1 when nothing was removed; `removed` gets its
     // record.
-    int deleteFile(const QModelIndex& index, const MediaText& question, strListFileInfo* removed = nullptr);
+    int deleteFile(const QModelIndex& index, const LanguageText& question, strListFileInfo* removed = nullptr);
 
 signals:
     // A press then a release on the path bar.
