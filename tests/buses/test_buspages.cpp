@@ -72,11 +72,6 @@ const unionCH kMain(CHANNEL_MAIN, 0);
 
 unionCH input(int number) { return unionCH(CHANNEL_INPUT, static_cast<unsigned char>(number - 1)); }
 
-QByteArray imageBytes()
-{
-    return QByteArray(reinterpret_cast<const char*>(comCon::UserData), comCon::IMAGE_SIZE);
-}
-
 } // namespace
 
 class BusPagesTest : public QObject {
@@ -852,10 +847,7 @@ void BusPagesTest::hostileEchoesLeaveTheImageAsItWas()
         comCon::UserData[i] = static_cast<unsigned char>(i * 7 + 3);
     for (int group = 0; group < comCon::LINK_GROUPS; ++group)
         comCon::setLinkGroup(group, {input(1 + group % 16), unionCH(CHANNEL_INPUT, 77), unionCH(250, 1)});
-    const QByteArray before = imageBytes();
-    for (const MessageCtl& msg : page::hostileEchoes(shown))
-        handleUi(msg);
-    QCOMPARE(imageBytes(), before);
+    QVERIFY(page::hostileEchoesChangeNothing(shown, [this](const MessageCtl& msg) { handleUi(msg); }));
     QVERIFY(shownBusPage()->isVisible());
 }
 

@@ -13,7 +13,6 @@
 #include "gallery.h"
 #include "image_notation.h"
 #include "log_capture.h"
-#include "mixer_snapshot.h"
 #include "pageharness.h"
 #include "record_notation.h"
 #include "testenvironment.h"
@@ -37,7 +36,6 @@
 
 #include <QLabel>
 #include <QListView>
-#include <QLoggingCategory>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
@@ -775,14 +773,8 @@ void DigitalPageTest::hostileEchoesLeaveTheImageAlone()
 
     ImageNotation::set("@102882=ff");
     select(kDigital, code);
-    const MixerSnapshot before = MixerSnapshot::take();
     page::FakeEcho echo(page(), page::FakeEcho::Delivery::Held);
-    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.*.debug=false\nvevoro.*.info=false"));
-    for (const MessageCtl& msg : page::hostileEchoes(kDigital))
-        page()->onHandleUI(msg);
-    QLoggingCategory::setFilterRules(QString());
-    const MixerSnapshot after = MixerSnapshot::take();
-    QVERIFY(after.image == before.image);
+    QVERIFY(page::hostileEchoesChangeNothing(kDigital, [this](const MessageCtl& msg) { page()->onHandleUI(msg); }));
     QVERIFY(echo.sent.isEmpty());
 }
 

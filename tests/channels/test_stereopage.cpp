@@ -12,7 +12,6 @@
 
 #include "gallery.h"
 #include "image_notation.h"
-#include "mixer_snapshot.h"
 #include "pageharness.h"
 #include "record_notation.h"
 #include "testenvironment.h"
@@ -36,7 +35,6 @@
 #include "widgets/zmprogressbar.h"
 
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -794,14 +792,8 @@ void StereoPageTest::hostileEchoesLeaveTheImageAlone()
     QFETCH(int, code);
 
     select(shownChannel, code);
-    const MixerSnapshot before = MixerSnapshot::take();
     page::FakeEcho echo(page(), page::FakeEcho::Delivery::Held);
-    // Thousands of echoes, each logged.
-    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.*.debug=false\nvevoro.*.info=false"));
-    for (const MessageCtl& msg : page::hostileEchoes(echoed))
-        page()->onHandleUI(msg);
-    QLoggingCategory::setFilterRules(QString());
-    QVERIFY(MixerSnapshot::take().image == before.image);
+    QVERIFY(page::hostileEchoesChangeNothing(echoed, [this](const MessageCtl& msg) { page()->onHandleUI(msg); }));
     QVERIFY(echo.sent.isEmpty());
 }
 

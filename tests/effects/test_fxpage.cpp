@@ -12,7 +12,6 @@
 
 #include "gallery.h"
 #include "image_notation.h"
-#include "mixer_snapshot.h"
 #include "pageharness.h"
 #include "record_notation.h"
 #include "testenvironment.h"
@@ -41,7 +40,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -1291,15 +1289,8 @@ void FxPageTest::hostileEchoesLeaveTheImageAlone()
 
     ImageNotation::set("19.368=ff 20.145=7f");
     select(channel, code);
-    const MixerSnapshot before = MixerSnapshot::take();
     page::FakeEcho echo(page(), page::FakeEcho::Delivery::Held);
-    // Thousands of echoes, each logged.
-    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.*.debug=false\nvevoro.*.info=false"));
-    for (const MessageCtl& msg : page::hostileEchoes(channel))
-        page()->onHandleUI(msg);
-    QLoggingCategory::setFilterRules(QString());
-    const MixerSnapshot after = MixerSnapshot::take();
-    QVERIFY(after.image == before.image);
+    QVERIFY(page::hostileEchoesChangeNothing(channel, [this](const MessageCtl& msg) { page()->onHandleUI(msg); }));
     QVERIFY(echo.sent.isEmpty());
 }
 

@@ -50,7 +50,6 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QLabel>
-#include <QLoggingCategory>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QtEndian>
@@ -525,24 +524,19 @@ void SystemPageTest::spectraReachOnlyAnOpenAnalyser()
 void SystemPageTest::hostileEchoesChangeNothing()
 {
     ImageNotation::set("@16308=00 @16309=be @16310=7f @102820=be");
-    // Thousands of echoes: their log lines would bury the run's output.
-    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.*=false"));
-    const auto logsBack = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+    const auto handle = [this](const MessageCtl& msg) {
+        if (msg.CTL != CTL_LANGUAGE)
+            page()->onHandleUI(kUi, msg);
+    };
     for (const int entry : {int(SystemWindows::MenuSignal), int(SystemWindows::MenuTalkback),
                             int(SystemWindows::MenuAudioCard), int(SystemWindows::MenuAutoMix),
                             int(SystemWindows::MenuAbout)}) {
         page()->setView(entry);
-        const QByteArray before(reinterpret_cast<const char*>(comCon::UserData), comCon::IMAGE_SIZE);
         WindowEcho echo(m_session.get());
         for (const unionCH shown : {kGenerator, unionCH(CHANNEL_TALKBACK, 0), unionCH(CHANNEL_DANTE, 31),
-                                    unionCH(CHANNEL_AUTO_MIX, 0)}) {
-            for (const MessageCtl& msg : page::hostileEchoes(shown)) {
-                if (msg.CTL != CTL_LANGUAGE)
-                    page()->onHandleUI(kUi, msg);
-            }
-        }
+                                    unionCH(CHANNEL_AUTO_MIX, 0)})
+            QVERIFY(page::hostileEchoesChangeNothing(shown, handle));
         QVERIFY(echo.sent.isEmpty());
-        QVERIFY(QByteArray(reinterpret_cast<const char*>(comCon::UserData), comCon::IMAGE_SIZE) == before);
         QCOMPARE(page()->currentMenu(), entry);
     }
 }
