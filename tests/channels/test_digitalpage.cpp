@@ -10,6 +10,7 @@
 
 #include "touch.h"
 
+#include "channelpage_fixture.h"
 #include "gallery.h"
 #include "image_notation.h"
 #include "log_capture.h"
@@ -52,7 +53,7 @@ enum Code { Setup = 0, Gate = 1, Eq = 2, Comp = 3, Sends = 4 };
 
 } // namespace
 
-class DigitalPageTest : public QObject {
+class DigitalPageTest : public QObject, ChannelPageFixture<digitalWindows> {
     Q_OBJECT
 
 private slots:
@@ -101,82 +102,22 @@ private slots:
     void everySubPageInTheThreeLanguages();
 
 private:
-    digitalWindows* page() const { return (*m_session)->digitalWindow(); }
-    // A widget of the page by name: the sub-pages' own before the strip's,
-    // whose form has captions of the same names.
-    template <class T>
-    T* part(const QString& name) const
-    {
-        QWidget* subPages = page()->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
-        T* found = subPages->findChild<T*>(name);
-        if (!found)
-            found = page()->findChild<T*>(name);
-        Q_ASSERT_X(found, "DigitalPageTest", qPrintable(name));
-        return found;
-    }
-    StripItem* strip() const { return page()->findChild<StripItem*>(QStringLiteral("widget_Item")); }
-    QString shown() const { return page()->shownSubPage()->objectName(); }
-    QString text(const QString& name) const;
-    QStringList tabCaptions() const;
-    void select(unionCH ch, int code = -1);
-    void tapStripArea(int code) const;
-    void showTab(const char* tab) const;
-
-    TestEnvironment m_env;
-    std::unique_ptr<window::Session> m_session;
+    digitalWindows* page() const override { return (*m_session)->digitalWindow(); }
 };
 
 void DigitalPageTest::initTestCase()
 {
-    m_session = std::make_unique<window::Session>(m_env);
+    startSession();
 }
 
 void DigitalPageTest::init()
 {
-    m_session->beginCase();
+    beginCase();
 }
 
 void DigitalPageTest::cleanupTestCase()
 {
-    m_session.reset();
-}
-
-void DigitalPageTest::select(unionCH ch, int code)
-{
-    (*m_session)->onMessageHandle(PageEdit::uiOrigin(), message(CTL_SELECT_CH, ch, code));
-    QCOMPARE((*m_session)->visiblePage(), static_cast<QWidget*>(page()));
-}
-
-void DigitalPageTest::tapStripArea(int code) const
-{
-    for (int area = 0; area < StripKind::kAreas; ++area) {
-        if (strip()->kind().areaIds[area] == code) {
-            touch::tap(strip()->area(area));
-            return;
-        }
-    }
-    QFAIL("the strip has no area of that code");
-}
-
-QString DigitalPageTest::text(const QString& name) const
-{
-    if (auto* label = qobject_cast<QLabel*>(part<QWidget>(name)))
-        return label->text();
-    return part<QAbstractButton>(name)->text();
-}
-
-QStringList DigitalPageTest::tabCaptions() const
-{
-    auto* tabs = part<QTabWidget>(QStringLiteral("tabWidget"));
-    QStringList captions;
-    for (int index = 0; index < tabs->count(); ++index)
-        captions << tabs->tabText(index);
-    return captions;
-}
-
-void DigitalPageTest::showTab(const char* tab) const
-{
-    part<QTabWidget>(QStringLiteral("tabWidget"))->setCurrentWidget(part<QWidget>(QLatin1String(tab)));
+    endSession();
 }
 
 // --- the form and the frame ----------------------------------------------------------------
@@ -217,12 +158,7 @@ void DigitalPageTest::theRingAnnouncesTheNeighbourAndWaits()
     QFETCH(QString, button);
     QFETCH(QString, announced);
 
-    select(kDigital, Eq);
-    page::FakeEcho echo(page(), page::FakeEcho::Delivery::Held);
-    touch::tap(part<QToolButton>(button));
-    QCOMPARE(describe(echo.sent), QStringList{announced});
-    QCOMPARE(page()->currentChannel(), kDigital);
-    QCOMPARE((*m_session)->visiblePage(), static_cast<QWidget*>(page()));
+    ringTapAnnouncesAndWaits(kDigital, button, announced);
 }
 
 void DigitalPageTest::aPressWhereTheHiddenComboLiesPicksTheSource()
@@ -617,12 +553,7 @@ void DigitalPageTest::echoesNamingNothingShownChangeNothing()
     QFETCH(MessageCtl, echo);
 
     select(kDigital, code);
-    const QImage before = page()->grab().toImage();
-    ImageNotation::set(bytes);
-    page()->onHandleUI(echo);
-    QCOMPARE(page()->currentChannel(), kDigital);
-    QCOMPARE(int(comCon::CurrentIterface), code);
-    QVERIFY(page()->grab().toImage() == before);
+    echoChangesNothingShown(kDigital, code, bytes, echo);
 }
 
 // --- set-up edits ---------------------------------------------------------------------------------
@@ -669,12 +600,7 @@ void DigitalPageTest::aColourIsAnnouncedOnlyWhenItChanges()
     select(kDigital, Setup);
     QVERIFY(QTest::qWaitForWindowExposed(m_session->get()));
     page::FakeEcho echo(page());
-    auto* colour3 = part<QAbstractButton>(QStringLiteral("radioButton_color3"));
-    touch::tap(colour3);
-    touch::tap(colour3);
-    QCOMPARE(comCon::channelColour(16), 3);
-    QVERIFY(colour3->isChecked());
-    QCOMPARE(describe(echo.sent), QStringList{"1@2.0=-1"});
+    colourTappedTwice(echo, 3, 16, "1@2.0=-1");
 }
 
 void DigitalPageTest::theDefaultNameAsksTheMainWindow()
@@ -801,19 +727,7 @@ void DigitalPageTest::everySubPageInTheThreeLanguages()
     ImageNotation::set("@102882=03 16.81=96 16.7=7f 16.47=be 16.48=a0 16.60=7f 16.71=be 16.73=be "
                        "16.76=55 16.98=be 16.107=7f 16.114=6e 16.123=7f");
     comCon::setChannelColour(16, 5);
-    const bool expansion = tab.startsWith(QLatin1String("tab_EX"));
-    if (expansion)
-        page()->showExpand();
-    select(kDigital, code);
-    if (!tab.isEmpty())
-        showTab(tab.toLatin1().constData());
-    const QString name = QStringLiteral("digitalpage_%1").arg(QString::fromLatin1(QTest::currentDataTag()));
-    const bool shot = gallery::shootInLanguages(page(), name, [this] {
-        page()->onHandleUI(message(CTL_LANGUAGE, kDigital, -1));
-    });
-    if (expansion)
-        page()->hideExpand();
-    QVERIFY(shot);
+    shootSubPageInLanguages("digitalpage", kDigital, code, tab);
 }
 
 QTEST_MAIN(DigitalPageTest)

@@ -10,6 +10,7 @@
 
 #include "touch.h"
 
+#include "channelpage_fixture.h"
 #include "gallery.h"
 #include "image_notation.h"
 #include "mixer_snapshot.h"
@@ -92,7 +93,7 @@ void dragTo(QSlider* fader, int target)
 
 } // namespace
 
-class InputPageTest : public QObject {
+class InputPageTest : public QObject, ChannelPageFixture<InputWindows> {
     Q_OBJECT
 
 private slots:
@@ -159,78 +160,23 @@ private slots:
     void everySubPageInTheThreeLanguages();
 
 private:
-    InputWindows* page() const { return (*m_session)->inputWindows(); }
-    template <class T>
-    T* part(const QString& name) const
-    {
-        T* found = page()->findChild<T*>(name);
-        Q_ASSERT_X(found, "InputPageTest", qPrintable(name));
-        return found;
-    }
-    QString shown() const { return page()->shownSubPage()->objectName(); }
-    // The caption of a label or button.
-    QString text(const QString& name) const;
-    void showTab(const char* tab) const;
-    // What the control core echoes for a selection: the page comes to the
-    // front with sub-page `code` (-1: the one shown last).
-    void select(unionCH ch, int code = -1);
-    void tapStripArea(int code) const;
+    InputWindows* page() const override { return (*m_session)->inputWindows(); }
     void tapTab(int index) const;
-
-    TestEnvironment m_env;
-    std::unique_ptr<window::Session> m_session;
 };
 
 void InputPageTest::initTestCase()
 {
-    m_session = std::make_unique<window::Session>(m_env);
-    // The keyboard page renames open, as the console's start sets it up.
-    VirtualKeyboardQml::init(m_session->get());
+    startSession(true);
 }
 
 void InputPageTest::init()
 {
-    m_session->beginCase();
+    beginCase();
 }
 
 void InputPageTest::cleanupTestCase()
 {
-    m_session.reset();
-}
-
-void InputPageTest::select(unionCH ch, int code)
-{
-    (*m_session)->onMessageHandle(PageEdit::uiOrigin(), message(CTL_SELECT_CH, ch, code));
-    QCOMPARE((*m_session)->visiblePage(), static_cast<QWidget*>(page()));
-}
-
-void InputPageTest::tapStripArea(int code) const
-{
-    auto* strip = part<StripItem>(QStringLiteral("widget_Item"));
-    for (int area = 0; area < StripKind::kAreas; ++area) {
-        if (strip->kind().areaIds[area] == code) {
-            touch::tap(strip->area(area));
-            return;
-        }
-    }
-    QFAIL("the strip has no area of that code");
-}
-
-QString InputPageTest::text(const QString& name) const
-{
-    // The sub-pages' own widgets: the strip's form has captions of the same
-    // names.
-    auto* subPages = part<QStackedWidget>(QStringLiteral("stackedWidget"));
-    if (auto* label = subPages->findChild<QLabel*>(name))
-        return label->text();
-    if (auto* button = subPages->findChild<QAbstractButton*>(name))
-        return button->text();
-    return part<QAbstractButton>(name)->text();
-}
-
-void InputPageTest::showTab(const char* tab) const
-{
-    part<QTabWidget>(QStringLiteral("tabWidget"))->setCurrentWidget(part<QWidget>(QLatin1String(tab)));
+    endSession();
 }
 
 void InputPageTest::tapTab(int index) const
@@ -260,12 +206,7 @@ void InputPageTest::theRingAnnouncesTheNeighbourAndWaits()
     QFETCH(QString, button);
     QFETCH(QString, announced);
 
-    select(channel, Eq);
-    page::FakeEcho echo(page(), page::FakeEcho::Delivery::Held);
-    touch::tap(part<QToolButton>(button));
-    QCOMPARE(describe(echo.sent), QStringList{announced});
-    QCOMPARE(page()->currentChannel(), channel);
-    QCOMPARE((*m_session)->visiblePage(), static_cast<QWidget*>(page()));
+    ringTapAnnouncesAndWaits(channel, button, announced);
 }
 
 void InputPageTest::tapsMoveTheFadersBetweenLevelsAndSends_data()
@@ -460,12 +401,7 @@ void InputPageTest::echoesNamingNothingShownChangeNothing()
     QFETCH(MessageCtl, echo);
 
     select(kCh1, code);
-    const QImage before = page()->grab().toImage();
-    ImageNotation::set(bytes);
-    page()->onHandleUI(echo);
-    QCOMPARE(page()->currentChannel(), kCh1);
-    QCOMPARE(int(comCon::CurrentIterface), code);
-    QVERIFY(page()->grab().toImage() == before);
+    echoChangesNothingShown(kCh1, code, bytes, echo);
 }
 
 void InputPageTest::theShownInputFollowsItsSourcesGainAndPhantomPower()
@@ -848,15 +784,7 @@ void InputPageTest::aPressMovesTheBusOnlyInItsFamilysMode()
     QFETCH(QString, fader);
     QFETCH(int, busAfter);
 
-    select(kCh3, Sends);
-    comCon::global().faderMode = faderMode;
-    comCon::global().sendsBus = 0;
-    comCon::global().rightBankMode = static_cast<unsigned char>(rightBank);
-    page::FakeEcho echo(page(), page::FakeEcho::Delivery::Held);
-    emit part<CS_Slider>(fader)->sliderPressed();
-    QCOMPARE(comCon::global().sendsBus, busAfter);
-    QCOMPARE(comCon::global().faderMode, faderMode);
-    QVERIFY(echo.sent.isEmpty());
+    pressMovesTheBus(kCh3, faderMode, rightBank, fader, busAfter);
 }
 
 void InputPageTest::theSendsOpenOnTheFadersMode_data()
@@ -1094,12 +1022,7 @@ void InputPageTest::aColourIsAnnouncedOnlyWhenItChanges()
     select(kCh1, Setup);
     QVERIFY(QTest::qWaitForWindowExposed(m_session->get()));
     page::FakeEcho echo(page());
-    auto* colour3 = part<QAbstractButton>(QStringLiteral("radioButton_color3"));
-    touch::tap(colour3);
-    touch::tap(colour3);
-    QCOMPARE(comCon::channelColour(0), 3);
-    QVERIFY(colour3->isChecked());
-    QCOMPARE(describe(echo.sent), QStringList{"1@1.0=-1"});
+    colourTappedTwice(echo, 3, 0, "1@1.0=-1");
 }
 
 void InputPageTest::nameButtonsAskTheMainWindow()
@@ -1263,19 +1186,7 @@ void InputPageTest::everySubPageInTheThreeLanguages()
                                       "%1.98=be %1.107=7f %1.114=6e %1.123=7f")
                            .arg(index));
     comCon::setChannelColour(index, 3);
-    const bool expansion = tab.startsWith(QLatin1String("tab_EX"));
-    if (expansion)
-        page()->showExpand();
-    select(channel, code);
-    if (!tab.isEmpty())
-        showTab(tab.toLatin1().constData());
-    const QString name = QStringLiteral("inputpage_%1").arg(QString::fromLatin1(QTest::currentDataTag()));
-    const bool shot = gallery::shootInLanguages(page(), name, [this, channel] {
-        page()->onHandleUI(message(CTL_LANGUAGE, channel, -1));
-    });
-    if (expansion)
-        page()->hideExpand();
-    QVERIFY(shot);
+    shootSubPageInLanguages("inputpage", channel, code, tab);
 }
 
 QTEST_MAIN(InputPageTest)

@@ -10,6 +10,7 @@
 
 #include "touch.h"
 
+#include "channelpage_fixture.h"
 #include "gallery.h"
 #include "image_notation.h"
 #include "pageharness.h"
@@ -51,17 +52,9 @@ const unionCH kMainBus(CHANNEL_MAIN, 0);
 
 enum Code { Setup = 0, Gate = 1, Eq = 2, Comp = 3, Sends = 4 };
 
-QStringList tabCaptions(const QTabWidget* tabs)
-{
-    QStringList captions;
-    for (int index = 0; index < tabs->count(); ++index)
-        captions << tabs->tabText(index);
-    return captions;
-}
-
 } // namespace
 
-class StereoPageTest : public QObject {
+class StereoPageTest : public QObject, ChannelPageFixture<StereoWindows> {
     Q_OBJECT
 
 private slots:
@@ -108,70 +101,23 @@ private slots:
     void everySubPageInTheThreeLanguages();
 
 private:
-    StereoWindows* page() const { return (*m_session)->stereoWindows(); }
-    template <class T>
-    T* part(const QString& name) const
-    {
-        T* found = page()->findChild<T*>(name);
-        Q_ASSERT_X(found, "StereoPageTest", qPrintable(name));
-        return found;
-    }
-    QString shown() const { return page()->shownSubPage()->objectName(); }
-    StripItem* strip() const { return part<StripItem>(QStringLiteral("widget_Item")); }
+    StereoWindows* page() const override { return (*m_session)->stereoWindows(); }
     QTabWidget* tabs() const { return part<QTabWidget>(QStringLiteral("tabWidget")); }
-    // The caption of a label or button of the page's own (the strip has
-    // labels of the same names).
-    QString text(const QString& name) const;
-    // What the control core echoes for a selection: the page comes to the
-    // front with sub-page `code` (-1: the one shown last).
-    void select(unionCH ch, int code = -1);
-    void tapStripArea(int code) const;
-
-    TestEnvironment m_env;
-    std::unique_ptr<window::Session> m_session;
 };
 
 void StereoPageTest::initTestCase()
 {
-    m_session = std::make_unique<window::Session>(m_env);
-    VirtualKeyboardQml::init(m_session->get());
+    startSession(true);
 }
 
 void StereoPageTest::init()
 {
-    m_session->beginCase();
+    beginCase();
 }
 
 void StereoPageTest::cleanupTestCase()
 {
-    m_session.reset();
-}
-
-void StereoPageTest::select(unionCH ch, int code)
-{
-    (*m_session)->onMessageHandle(PageEdit::uiOrigin(), message(CTL_SELECT_CH, ch, code));
-    QCOMPARE((*m_session)->visiblePage(), static_cast<QWidget*>(page()));
-}
-
-void StereoPageTest::tapStripArea(int code) const
-{
-    for (int area = 0; area < StripKind::kAreas; ++area) {
-        if (strip()->kind().areaIds[area] == code) {
-            touch::tap(strip()->area(area));
-            return;
-        }
-    }
-    QFAIL("the strip has no area of that code");
-}
-
-QString StereoPageTest::text(const QString& name) const
-{
-    auto* stack = part<QStackedWidget>(QStringLiteral("stackedWidget"));
-    if (auto* label = stack->findChild<QLabel*>(name))
-        return label->text();
-    auto* button = stack->findChild<QAbstractButton*>(name);
-    Q_ASSERT_X(button, "StereoPageTest", qPrintable(name));
-    return button->text();
+    endSession();
 }
 
 // --- the frame ---------------------------------------------------------------------
@@ -223,11 +169,7 @@ void StereoPageTest::theRingLeavesThePairAtItsEnds()
     QFETCH(QString, button);
     QFETCH(QString, announced);
 
-    select(channel, Eq);
-    page::FakeEcho echo(page(), page::FakeEcho::Delivery::Held);
-    touch::tap(part<QToolButton>(button));
-    QCOMPARE(describe(echo.sent), QStringList{announced});
-    QCOMPARE(page()->currentChannel(), channel);
+    ringTapAnnouncesAndWaits(channel, button, announced);
 }
 
 void StereoPageTest::subPageCodes_data()
@@ -430,13 +372,8 @@ void StereoPageTest::echoesNamingNothingShownChangeNothing()
 
     select(kSt2, code);
     select(kSt1, code);
-    const QImage before = page()->grab().toImage();
-    ImageNotation::set(bytes);
-    page()->onHandleUI(echo);
-    QCOMPARE(page()->currentChannel(), kSt1);
-    QCOMPARE(int(comCon::CurrentIterface), code);
+    echoChangesNothingShown(kSt1, code, bytes, echo);
     QCOMPARE(strip()->CH(), kSt1);
-    QVERIFY(page()->grab().toImage() == before);
 }
 
 void StereoPageTest::sendEchoesMoveTheFaderAndTheStripBar_data()
@@ -593,15 +530,7 @@ void StereoPageTest::aPressMovesTheBusOnlyWhileTheFadersCarryAuxSends()
     QFETCH(QString, fader);
     QFETCH(int, busAfter);
 
-    select(kSt1, Sends);
-    comCon::global().faderMode = faderMode;
-    comCon::global().sendsBus = 0;
-    comCon::global().rightBankMode = static_cast<unsigned char>(rightBank);
-    page::FakeEcho echo(page(), page::FakeEcho::Delivery::Held);
-    emit part<CS_Slider>(fader)->sliderPressed();
-    QCOMPARE(comCon::global().sendsBus, busAfter);
-    QCOMPARE(comCon::global().faderMode, faderMode);
-    QVERIFY(echo.sent.isEmpty());
+    pressMovesTheBus(kSt1, faderMode, rightBank, fader, busAfter);
 }
 
 void StereoPageTest::phaseMainAndPrePostWriteTheRecordFirst()
@@ -685,12 +614,7 @@ void StereoPageTest::colourAndNameAskOnlyForAChange()
     QVERIFY(QTest::qWaitForWindowExposed(m_session->get()));
     page::FakeEcho echo(page());
     QSignalSpy names(page(), &StereoWindows::sigNameChChange);
-    auto* colour5 = part<QAbstractButton>(QStringLiteral("radioButton_color5"));
-    touch::tap(colour5);
-    touch::tap(colour5);
-    QCOMPARE(comCon::channelColour(18), 5);
-    QVERIFY(colour5->isChecked());
-    QCOMPARE(describe(echo.sent), QStringList{"1@3.1=-1"});
+    colourTappedTwice(echo, 5, 18, "1@3.1=-1");
 
     // An empty name confirmed on the keyboard goes nowhere.
     QString shownName;
@@ -821,19 +745,7 @@ void StereoPageTest::everySubPageInTheThreeLanguages()
     ImageNotation::set("17.3=3c 17.81=96 17.7=7f 17.47=be 17.48=a0 17.60=7f 17.71=be 17.73=be 17.76=55 "
                        "17.98=be 17.107=7f 17.114=6e 17.123=7f");
     comCon::setChannelColour(17, 3);
-    const bool expansion = tab.startsWith(QLatin1String("tab_EX"));
-    if (expansion)
-        page()->showExpand();
-    select(kSt1, code);
-    if (!tab.isEmpty())
-        tabs()->setCurrentWidget(part<QWidget>(tab));
-    const QString name = QStringLiteral("stereopage_%1").arg(QString::fromLatin1(QTest::currentDataTag()));
-    const bool shot = gallery::shootInLanguages(page(), name, [this] {
-        page()->onHandleUI(message(CTL_LANGUAGE, kSt1, -1));
-    });
-    if (expansion)
-        page()->hideExpand();
-    QVERIFY(shot);
+    shootSubPageInLanguages("stereopage", kSt1, code, tab);
 }
 
 QTEST_MAIN(StereoPageTest)

@@ -10,6 +10,7 @@
 
 #include "touch.h"
 
+#include "channelpage_fixture.h"
 #include "gallery.h"
 #include "image_notation.h"
 #include "pageharness.h"
@@ -55,17 +56,9 @@ constexpr int kFx1Index = 19;
 
 enum Code { Setup = 0, Eq = 2, Comp = 3, Sends = 4, Effects = 6 };
 
-QStringList tabCaptions(const QTabWidget* tabs)
-{
-    QStringList captions;
-    for (int index = 0; index < tabs->count(); ++index)
-        captions << tabs->tabText(index);
-    return captions;
-}
-
 } // namespace
 
-class FxPageTest : public QObject {
+class FxPageTest : public QObject, ChannelPageFixture<FxWindows> {
     Q_OBJECT
 
 private slots:
@@ -135,65 +128,28 @@ private slots:
     void theLibraryInTheThreeLanguages();
 
 private:
-    FxWindows* page() const { return (*m_session)->fxWindows(); }
-    // A widget of the page's sub-pages by name; the strip has names of its
-    // own that would be found first.
-    template <class T>
-    T* part(const QString& name) const
-    {
-        T* found = page()->findChild<QStackedWidget*>(QStringLiteral("stackedWidget"))->template findChild<T*>(name);
-        if (!found)
-            found = page()->findChild<T*>(name);
-        Q_ASSERT_X(found, "FxPageTest", qPrintable(name));
-        return found;
-    }
-    StripItem* strip() const { return page()->findChild<StripItem*>(QStringLiteral("widget_Item")); }
-    QString shown() const { return page()->shownSubPage()->objectName(); }
-    // What the control core echoes for a selection: the page comes to the
-    // front with sub-page `code` (-1: the one shown last).
-    void select(unionCH ch, int code = -1);
-    void tapStripArea(int code) const;
+    FxWindows* page() const override { return (*m_session)->fxWindows(); }
     // The effect sub-page of `ch` on block `block`, on screen.
     void showBlock(unionCH ch, int block);
     // The library dialog, opened with the page's library button.
     FxUserModeDialog* openLibrary();
     // Opens the mode list and picks `row`; true once the pick came through.
     bool pickMode(const QString& list, int row);
-
-    TestEnvironment m_env;
-    std::unique_ptr<window::Session> m_session;
 };
 
 void FxPageTest::initTestCase()
 {
-    m_session = std::make_unique<window::Session>(m_env);
+    startSession();
 }
 
 void FxPageTest::init()
 {
-    m_session->beginCase();
+    beginCase();
 }
 
 void FxPageTest::cleanupTestCase()
 {
-    m_session.reset();
-}
-
-void FxPageTest::select(unionCH ch, int code)
-{
-    (*m_session)->onMessageHandle(PageEdit::uiOrigin(), message(CTL_SELECT_CH, ch, code));
-    QCOMPARE((*m_session)->visiblePage(), static_cast<QWidget*>(page()));
-}
-
-void FxPageTest::tapStripArea(int code) const
-{
-    for (int area = 0; area < StripKind::kAreas; ++area) {
-        if (strip()->kind().areaIds[area] == code) {
-            touch::tap(strip()->area(area));
-            return;
-        }
-    }
-    QFAIL("the strip has no area of that code");
+    endSession();
 }
 
 void FxPageTest::showBlock(unionCH ch, int block)
@@ -340,11 +296,7 @@ void FxPageTest::theRingAnnouncesTheNeighbourAndWaits()
     QFETCH(QString, button);
     QFETCH(QString, announced);
 
-    select(channel, Eq);
-    page::FakeEcho echo(page(), page::FakeEcho::Delivery::Held);
-    touch::tap(page()->findChild<QToolButton*>(button));
-    QCOMPARE(describe(echo.sent), QStringList{announced});
-    QCOMPARE(page()->currentChannel(), channel);
+    ringTapAnnouncesAndWaits(channel, button, announced);
 }
 
 void FxPageTest::aSelectionShowsItsCodeOrTheSetup_data()
@@ -713,12 +665,7 @@ void FxPageTest::aColourIsAnnouncedOnlyWhenItChanges()
 {
     select(kFx1, Setup);
     page::FakeEcho echo(page());
-    auto* three = part<QAbstractButton>(QStringLiteral("radioButton_color3"));
-    touch::tap(three);
-    touch::tap(three);
-    QCOMPARE(describe(echo.sent), QStringList{"1@4.0=-1"});
-    QCOMPARE(comCon::channelColour(kFx1Index), 3);
-    QVERIFY(three->isChecked());
+    colourTappedTwice(echo, 3, kFx1Index, "1@4.0=-1");
 }
 
 void FxPageTest::theFootSwitchIsAnnouncedOnEveryPress()
@@ -1183,12 +1130,7 @@ void FxPageTest::echoesNamingNothingShownChangeNothing()
 
     select(kFx1, code);
     comCon::FootSW_Mode = 0;
-    const QImage before = page()->grab().toImage();
-    ImageNotation::set(bytes);
-    page()->onHandleUI(echo);
-    QCOMPARE(page()->currentChannel(), kFx1);
-    QCOMPARE(int(comCon::CurrentIterface), code);
-    QVERIFY(page()->grab().toImage() == before);
+    echoChangesNothingShown(kFx1, code, bytes, echo);
 }
 
 void FxPageTest::aCompressorEchoOfAllParametersReloadsEditorAndStrip()
