@@ -16,6 +16,8 @@
 
 #include "touch.h"
 
+#include "whole_console.h"
+
 #include "boards.h"
 #include "device_harness.h"
 #include "media_pcm.h"
@@ -92,75 +94,6 @@ constexpr int kWaitMs = 20000;
 // A write no board answers is resent three times, a second apart.
 constexpr int kGiveUpMs = 30000;
 
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(text);
-}
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray out;
-    for (int v : values)
-        out.append(char(v));
-    return out;
-}
-
-quint8 sum(const QByteArray& payload)
-{
-    quint8 total = 0;
-    for (char c : payload)
-        total = quint8(total + quint8(c));
-    return total;
-}
-
-// A request to the DSP: AD 21 56, serial, length of the payload, payload, sum.
-QByteArray dspFrame(quint8 serial, const QByteArray& payload)
-{
-    QByteArray frame = hex("ad2156");
-    frame.append(char(serial)).append(char(payload.size() >> 8)).append(char(payload.size() & 0xFF));
-    return frame + payload + char(sum(payload));
-}
-
-// The payload of a request to a peer (its length counts the sum byte).
-QByteArray peerPayload(const QByteArray& frame)
-{
-    if (frame.size() < 7 || !frame.startsWith(hex("ad2156")))
-        return QByteArray();
-    const int length = (quint8(frame.at(4)) << 8) | quint8(frame.at(5));
-    if (length < 1 || frame.size() < 6 + length)
-        return QByteArray();
-    const QByteArray payload = frame.mid(6, length - 1);
-    return sum(payload) == quint8(frame.at(5 + length)) ? payload : QByteArray();
-}
-
-// The payload of a DSP request (its length does not count the sum).
-QByteArray dspPayload(const QByteArray& frame)
-{
-    return frame.mid(6, frame.size() - 7);
-}
-
-// Where a finger takes a fader: the middle of its handle as drawn.
-QPoint handleCentre(const QSlider* fader)
-{
-    QStyleOptionSlider option;
-    option.initFrom(fader);
-    option.orientation = fader->orientation();
-    option.minimum = fader->minimum();
-    option.maximum = fader->maximum();
-    option.sliderPosition = option.sliderValue = fader->value();
-    // As the slider draws itself: a vertical one has its minimum at the bottom.
-    option.upsideDown = fader->orientation() == Qt::Horizontal ? fader->invertedAppearance()
-                                                               : !fader->invertedAppearance();
-    return fader->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, fader).center();
-}
-
-// The port text the console keeps for a peer: the socket's port field read
-// without byte-order conversion.
-QString rawPortText(quint16 port)
-{
-    return QString::number(qToBigEndian(port));
-}
-
 // Sub-codes of the small-display frames.
 enum : quint8 { Enable = 0xAF, DataAll = 0xF0, Meters = 0xF1, Faders = 0xF2, NameClear = 0xF5 };
 
@@ -169,100 +102,9 @@ quint8 subCode(const QByteArray& frame)
     return frame.size() > 6 ? quint8(frame.at(6)) : 0;
 }
 
-// Frames a board took after the first `from`.
-QList<QByteArray> framesSince(const SimulatedBoard* board, int from)
-{
-    return board->frames().mid(from);
-}
-
-// Waits until the DSP has received, since its frame `from`, a request
-// carrying exactly `payload` under any serial. Frames of an earlier action can
-// still be on their way, so the one looked for need not come first.
-bool waitForDspPayload(const SimulatedBoard* dsp, int from, const QByteArray& payload)
-{
-    const auto received = [&] {
-        for (const QByteArray& frame : framesSince(dsp, from)) {
-            if (frame.size() > 3 && frame == dspFrame(quint8(frame.at(3)), payload))
-                return true;
-        }
-        return false;
-    };
-    if (waitUntil(received, kWaitMs))
-        return true;
-    for (const QByteArray& frame : framesSince(dsp, from))
-        qWarning("DSP frame since the action: %s", frame.toHex(' ').constData());
-    return false;
-}
-
-// A PC app on a loopback address: connects as a PC peer does, acknowledges
-// every acknowledged request the console sends it (unless told to fall
-// silent) and keeps the payloads of what it received.
-class PcApp : public QObject {
-public:
-    explicit PcApp(UdpPeer* peer) : m_peer(peer)
-    {
-        // The harness records datagrams in its own thread; the answers go
-        // out from here, as a PC app answers what it read.
-        connect(&m_answerTimer, &QTimer::timeout, this, &PcApp::answerNew);
-        m_answerTimer.start(10);
-    }
-
-    SendType identity() const
-    {
-        return SendType(QStringLiteral("NET_UDP_FD"), m_peer->address().toString(), rawPortText(m_peer->port()));
-    }
-
-    // Sends a request with payload: lead byte, kind code, body.
-    void request(const QByteArray& payload) { m_peer->send(PcPeer::request(m_serial++, payload)); }
-    void connectToConsole() { request(bytes({0x00, 0xF0, 0x01})); }
-    void setAnswering(bool on) { m_answering = on; }
-    // Everything received so far has been answered.
-    bool answeredAll() const { return m_answered == m_peer->received().size(); }
-
-    // Payloads of the requests received so far.
-    QList<QByteArray> payloads() const
-    {
-        QList<QByteArray> out;
-        for (const UdpPeer::Datagram& datagram : m_peer->received()) {
-            const QByteArray payload = peerPayload(datagram.data);
-            if (!payload.isEmpty())
-                out.append(payload);
-        }
-        return out;
-    }
-    QList<QByteArray> datagrams() const
-    {
-        QList<QByteArray> out;
-        for (const UdpPeer::Datagram& datagram : m_peer->received())
-            out.append(datagram.data);
-        return out;
-    }
-    int payloadCount() const { return payloads().size(); }
-    bool waitForPayload(const QByteArray& payload, int from = 0, int timeoutMs = kWaitMs) const
-    {
-        return waitUntil([&] { return payloads().mid(from).contains(payload); }, timeoutMs);
-    }
-
-private:
-    void answerNew()
-    {
-        const QList<UdpPeer::Datagram> received = m_peer->received();
-        for (; m_answered < received.size(); ++m_answered) {
-            const QByteArray& frame = received.at(m_answered).data;
-            if (!m_answering || !frame.startsWith(hex("ad2156")) || frame.size() < 4 || frame.at(3) == 0)
-                continue;
-            m_peer->send(hex("fd32e2") + frame.mid(3, 1) + hex("0000"));
-        }
-    }
-
-    UdpPeer* m_peer;
-    QTimer m_answerTimer;
-    int m_answered = 0;
-    bool m_answering = true;
-    quint8 m_serial = 1;
-};
-
 } // namespace
+
+using namespace wholeconsole;
 
 class EndToEndTest : public QObject {
     Q_OBJECT
@@ -299,107 +141,33 @@ private slots:
     void aVanishedPcAppIsDroppedAfterItsHeartbeats();
 
 private:
-    MainWindow* window() const { return bridge->mainWindow(); }
-    SelectView* overview() const { return window()->findChild<SelectView*>(QStringLiteral("page_select")); }
-    StripItem* stripOf(unionCH ch) const;
-    PcApp* addPcApp(const QString& address);
+    MainWindow* window() const { return console.window(); }
+    SelectView* overview() const { return console.overview(); }
+    StripItem* stripOf(unionCH ch) const { return console.stripOf(ch); }
     // The fader report of the layer shown with the channel at position moved to level.
     QByteArray faderReportMoving(int position, quint8 level) const;
-    // The last LED image the console wrote.
-    QByteArray lastLedImage() const;
-    // Waits until the console's control core has echoed everything so far.
-    void settle();
+    QByteArray lastLedImage() const { return console.lastLedImage(); }
+    void settle() { console.settle(); }
     // Taps the title bar's home key and waits for the overview.
     void goHome();
 
     TestEnvironment env;
-    std::unique_ptr<DeviceHarness> harness;
-    ConsoleBoards boards;
-    // The player's device: a FIFO read at the pace of the console's.
-    std::unique_ptr<mediapcm::FifoSink> mediaSink;
-    std::unique_ptr<CBridge> bridge;
-    std::vector<std::unique_ptr<PcApp>> apps;
-    PcApp* tablet = nullptr;     // the app that edits
-    PcApp* desk = nullptr;       // an app that only listens
+    WholeConsole console{env};
 };
 
 void EndToEndTest::initTestCase()
 {
-    // Every frame is logged by the writer, the hub and the window otherwise.
-    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.*.debug=false\nvevoro.*.info=false"));
-    registerMessageTypes();
-    registerDeviceMessageTypes();
-
-    Platform::setDspStartWaitMs(20);
-    Platform::setCaptureDevice(QStringLiteral("vevoro_end_to_end_no_capture"));
-    Platform::setBroadcastAddress(QStringLiteral("127.0.0.254"));
-    // Not the displays' first start: no table and glyph upload to wait for.
-    QVERIFY(env.writeFile("/ScreenInit.init", QByteArray()));
-    // A new root gets the console's factory archive, as a desktop run's does.
-    QProcess factory;
-    factory.start(QStringLiteral(VEVORO_FACTORY_TOOL), {env.makeDir("/Data") + QStringLiteral("/Data.tar.gz")});
-    QVERIFY(factory.waitForFinished(kWaitMs));
-    QCOMPARE(factory.exitCode(), 0);
-
-    harness = std::make_unique<DeviceHarness>(env.root());
-    boards = ConsoleBoards::standUp(*harness);
-
-    mediapcm::writeConfig(env);
-    Platform::setMediaDevice(QStringLiteral("media_fifo"));
-    mediaSink = std::make_unique<mediapcm::FifoSink>(env.path(mediapcm::PlayedFifo));
-    QVERIFY(mediaSink->start());
-    mediaSink->pace(48000 * 8 * 4);
-
-    // As the entry function builds it; a normal start.
-    bridge = std::make_unique<CBridge>(CBridge::NormalStart);
-    QVERIFY(bridge->imageAttached());
-    qApp->installEventFilter(bridge.get());
-    QVERIFY(QTest::qWaitForWindowExposed(window()));
-    QTRY_VERIFY_WITH_TIMEOUT(bridge->startStepDone(), kWaitMs);
-    QVERIFY(comCon::INITEND);
-
-    tablet = addPcApp(QStringLiteral("127.0.0.2"));
-    desk = addPcApp(QStringLiteral("127.0.0.3"));
-    QVERIFY(tablet && desk);
-    for (PcApp* app : {tablet, desk}) {
-        app->connectToConsole();
-        // The connect reply: status, connect, accepted.
-        QVERIFY(app->waitForPayload(hex("01f1f07f")));
-    }
-    QTRY_COMPARE_WITH_TIMEOUT(comCon::connectObjList().size(), 2, 30000);
+    console.standUp(QStringLiteral(VEVORO_FACTORY_TOOL));
 }
 
 void EndToEndTest::cleanupTestCase()
 {
-    window::closeNotice();
-    qApp->removeEventFilter(bridge.get());
-    bridge.reset();
-    mediaSink.reset();
-    apps.clear();
-    harness.reset();
+    console.tearDown();
 }
 
 void EndToEndTest::cleanup()
 {
     window::closeNotice();
-}
-
-PcApp* EndToEndTest::addPcApp(const QString& address)
-{
-    UdpPeer* peer = harness->addUdpPeer(address, 0, env.udpPort());
-    if (!peer)
-        return nullptr;
-    apps.push_back(std::make_unique<PcApp>(peer));
-    return apps.back().get();
-}
-
-StripItem* EndToEndTest::stripOf(unionCH ch) const
-{
-    for (StripItem* strip : overview()->findChildren<StripItem*>()) {
-        if (strip->CH() == ch)
-            return strip;
-    }
-    return nullptr;
 }
 
 QByteArray EndToEndTest::faderReportMoving(int position, quint8 level) const
@@ -414,18 +182,6 @@ QByteArray EndToEndTest::faderReportMoving(int position, quint8 level) const
     const int selected = comCon::checkedChannelIndex(comCon::getCurrentCH());
     return FaderBoard::report(quint8(comCon::global().faderMode), layer.page, layer.rightBankMode, quint8(selected),
                               levels);
-}
-
-QByteArray EndToEndTest::lastLedImage() const
-{
-    const QByteArray all = harness->fifo(QStringLiteral("LED_DEV_FD"))->received();
-    return all.size() < 56 ? QByteArray() : all.right(56);
-}
-
-void EndToEndTest::settle()
-{
-    QMetaObject::invokeMethod(bridge->controlCore(), [] {}, Qt::BlockingQueuedConnection);
-    QCoreApplication::processEvents();
 }
 
 void EndToEndTest::goHome()
@@ -448,19 +204,19 @@ void EndToEndTest::muteTappedOnTheOverview()
     QVERIFY(mute);
     const bool wasMuted = comCon::record(3).mute != 0;
     const quint8 muted = wasMuted ? 0x00 : 0x7F;
-    const int dspBefore = boards.dsp->frameCount();
-    const int tabletBefore = tablet->payloadCount();
-    const int deskBefore = desk->payloadCount();
+    const int dspBefore = console.boards.dsp->frameCount();
+    const int tabletBefore = console.tablet->payloadCount();
+    const int deskBefore = console.desk->payloadCount();
 
     touch::tap(mute);
     QCOMPARE(comCon::record(3).mute, muted);
 
     // The DSP: one mute record 02 t n value.
-    QVERIFY(waitForDspPayload(boards.dsp, dspBefore, bytes({0x02, 0x01, 0x03, muted})));
+    QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, bytes({0x02, 0x01, 0x03, muted})));
     // Every connected app: the peer record 01 02 t n value.
     const QByteArray record = bytes({0x01, 0x02, 0x01, 0x03, muted});
-    QVERIFY(tablet->waitForPayload(record, tabletBefore));
-    QVERIFY(desk->waitForPayload(record, deskBefore));
+    QVERIFY(console.tablet->waitForPayload(record, tabletBefore));
+    QVERIFY(console.desk->waitForPayload(record, deskBefore));
     // The panel: the LED image with the strip's mute key lit while the
     // channel sounds and dark while it is muted.
     const int led = comCon::ledMute(4);
@@ -472,7 +228,7 @@ void EndToEndTest::muteTappedOnTheOverview()
     // And back.
     touch::tap(mute);
     QCOMPARE(comCon::record(3).mute, quint8(wasMuted ? 0x7F : 0x00));
-    QVERIFY(boards.dsp->waitForFrames(dspBefore + 2, kWaitMs));
+    QVERIFY(console.boards.dsp->waitForFrames(dspBefore + 2, kWaitMs));
     QVERIFY(waitUntil([&] { return comCon::BytToint_Led(lastLedImage(), led) == (wasMuted ? 0 : 1); }, kWaitMs));
 }
 
@@ -494,22 +250,22 @@ void EndToEndTest::phaseSwitchedOnAnInputsPage()
     auto* phase = page->findChild<QToolButton*>(QStringLiteral("toolButton_Phase"));
     QVERIFY(phase);
     const quint8 inverted = comCon::record(1).phase ? 0x00 : 0x7F;
-    const int dspBefore = boards.dsp->frameCount();
-    const int tabletBefore = tablet->payloadCount();
-    const int deskBefore = desk->payloadCount();
+    const int dspBefore = console.boards.dsp->frameCount();
+    const int tabletBefore = console.tablet->payloadCount();
+    const int deskBefore = console.desk->payloadCount();
     touch::tap(phase);
     QCOMPARE(comCon::record(1).phase, inverted);
 
     // The DSP: the phase record 08 t n value; every app: 01 08 t n value.
-    QVERIFY(waitForDspPayload(boards.dsp, dspBefore, bytes({0x08, 0x01, 0x01, inverted})));
+    QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, bytes({0x08, 0x01, 0x01, inverted})));
     const QByteArray record = bytes({0x01, 0x08, 0x01, 0x01, inverted});
-    QVERIFY(tablet->waitForPayload(record, tabletBefore));
-    QVERIFY(desk->waitForPayload(record, deskBefore));
+    QVERIFY(console.tablet->waitForPayload(record, tabletBefore));
+    QVERIFY(console.desk->waitForPayload(record, deskBefore));
     QTRY_COMPARE_WITH_TIMEOUT(phase->text(), QString(inverted ? QStringLiteral("  180 °") : QStringLiteral("   0 °")),
                               kWaitMs);
 
     // The tablet switches it off again; the page follows.
-    tablet->request(bytes({0x00, 0x08, 0x01, 0x01, 0x00}));
+    console.tablet->request(bytes({0x00, 0x08, 0x01, 0x01, 0x00}));
     QTRY_COMPARE_WITH_TIMEOUT(comCon::record(1).phase, quint8(0), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(phase->text(), QStringLiteral("   0 °"), kWaitMs);
 }
@@ -538,9 +294,9 @@ void EndToEndTest::sendLevelOnAnInputsSendsPage()
 
     // A drag of a few steps upward, each step taken by the control core
     // before the next, so none meets its predecessor in the gate.
-    const int dspBefore = boards.dsp->frameCount();
-    const int tabletBefore = tablet->payloadCount();
-    const int deskBefore = desk->payloadCount();
+    const int dspBefore = console.boards.dsp->frameCount();
+    const int tabletBefore = console.tablet->payloadCount();
+    const int deskBefore = console.desk->payloadCount();
     QPoint at = handleCentre(fader);
     const int start = fader->value();
     touch::press(fader, at);
@@ -555,16 +311,16 @@ void EndToEndTest::sendLevelOnAnInputsSendsPage()
 
     // The DSP: the send record 21 t n bus-type bus-number level.
     const QByteArray dspRecord = bytes({0x21, ch.type, ch.num, aux3.type, aux3.num, level});
-    QVERIFY(waitForDspPayload(boards.dsp, dspBefore, dspRecord));
+    QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, dspRecord));
     // Both apps: 01 21 and the same channels and level.
     const QByteArray peerRecord = bytes({0x01, 0x21, ch.type, ch.num, aux3.type, aux3.num, level});
-    QVERIFY(tablet->waitForPayload(peerRecord, tabletBefore));
-    QVERIFY(desk->waitForPayload(peerRecord, deskBefore));
+    QVERIFY(console.tablet->waitForPayload(peerRecord, tabletBefore));
+    QVERIFY(console.desk->waitForPayload(peerRecord, deskBefore));
     QTRY_COMPARE_WITH_TIMEOUT(label->text(), QString_Vol(level), kWaitMs);
 
     // The tablet's level for the same send moves the fader and its label.
     const quint8 fromTablet = level == 190 ? 180 : 190;
-    tablet->request(bytes({0x00, 0x21, ch.type, ch.num, aux3.type, aux3.num, fromTablet}));
+    console.tablet->request(bytes({0x00, 0x21, ch.type, ch.num, aux3.type, aux3.num, fromTablet}));
     QTRY_COMPARE_WITH_TIMEOUT(fader->value(), int(fromTablet), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(label->text(), QString_Vol(fromTablet), kWaitMs);
     QCOMPARE(comCon::record(2).auxSend[2], fromTablet);
@@ -610,9 +366,9 @@ void EndToEndTest::sendLevelOnTheDigitalInputsSendsPage()
     // a press).
     const QPoint grab = handleCentre(fader);
     const int before = fader->value();
-    const int dspBefore = boards.dsp->frameCount();
-    const int tabletBefore = tablet->payloadCount();
-    const int deskBefore = desk->payloadCount();
+    const int dspBefore = console.boards.dsp->frameCount();
+    const int tabletBefore = console.tablet->payloadCount();
+    const int deskBefore = console.desk->payloadCount();
     touch::press(fader, grab);
     touch::drag(fader, grab, grab - QPoint(0, 40), 20);
     touch::release(fader, grab - QPoint(0, 40));
@@ -623,15 +379,15 @@ void EndToEndTest::sendLevelOnTheDigitalInputsSendsPage()
     // The DSP: the send record 21, the digital input, AUX3, level; every
     // app: 01 21 and the same.
     const QByteArray send = bytes({0x21, digital.type, digital.num, aux3.type, aux3.num, level});
-    QVERIFY(waitForDspPayload(boards.dsp, dspBefore, send));
-    QVERIFY(tablet->waitForPayload(char(0x01) + send, tabletBefore));
-    QVERIFY(desk->waitForPayload(char(0x01) + send, deskBefore));
+    QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, send));
+    QVERIFY(console.tablet->waitForPayload(char(0x01) + send, tabletBefore));
+    QVERIFY(console.desk->waitForPayload(char(0x01) + send, deskBefore));
     QTRY_COMPARE_WITH_TIMEOUT(label->text(), QString_Vol(level), kWaitMs);
 
     // The tablet sets the send; it arrives as a send to a channel, and the
     // fader and its label follow.
     const quint8 asked = level == 150 ? 151 : 150;
-    tablet->request(bytes({0x00, 0x21, digital.type, digital.num, aux3.type, aux3.num, asked}));
+    console.tablet->request(bytes({0x00, 0x21, digital.type, digital.num, aux3.type, aux3.num, asked}));
     QTRY_COMPARE_WITH_TIMEOUT(fader->value(), int(asked), kWaitMs);
     QCOMPARE(label->text(), QString_Vol(asked));
 }
@@ -672,9 +428,9 @@ void EndToEndTest::sendLevelOnAStereoInputsSendsPage()
     // a press).
     const QPoint grab = handleCentre(fader);
     const int before = fader->value();
-    const int dspBefore = boards.dsp->frameCount();
-    const int tabletBefore = tablet->payloadCount();
-    const int deskBefore = desk->payloadCount();
+    const int dspBefore = console.boards.dsp->frameCount();
+    const int tabletBefore = console.tablet->payloadCount();
+    const int deskBefore = console.desk->payloadCount();
     touch::press(fader, grab);
     touch::drag(fader, grab, grab - QPoint(0, 40), 20);
     touch::release(fader, grab - QPoint(0, 40));
@@ -685,16 +441,16 @@ void EndToEndTest::sendLevelOnAStereoInputsSendsPage()
     // The DSP: the send record 21, ST1, AUX2, level; every app: 01 21 and
     // the same.
     const QByteArray send = bytes({0x21, st1.type, st1.num, aux2.type, aux2.num, level});
-    QVERIFY(waitForDspPayload(boards.dsp, dspBefore, send));
-    QVERIFY(tablet->waitForPayload(char(0x01) + send, tabletBefore));
-    QVERIFY(desk->waitForPayload(char(0x01) + send, deskBefore));
+    QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, send));
+    QVERIFY(console.tablet->waitForPayload(char(0x01) + send, tabletBefore));
+    QVERIFY(console.desk->waitForPayload(char(0x01) + send, deskBefore));
     QTRY_COMPARE_WITH_TIMEOUT(label->text(), QString_Vol(level), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(bar->value(), int(level), kWaitMs);
 
     // The tablet sets the send; it arrives as a send to a channel, and the
     // fader, its label and the strip's bar follow.
     const quint8 asked = level == 150 ? 151 : 150;
-    tablet->request(bytes({0x00, 0x21, st1.type, st1.num, aux2.type, aux2.num, asked}));
+    console.tablet->request(bytes({0x00, 0x21, st1.type, st1.num, aux2.type, aux2.num, asked}));
     QTRY_COMPARE_WITH_TIMEOUT(fader->value(), int(asked), kWaitMs);
     QCOMPARE(label->text(), QString_Vol(asked));
     QCOMPARE(bar->value(), int(asked));
@@ -726,12 +482,12 @@ void EndToEndTest::generatorOutputTappedOnTheSystemPage()
     send.CH = unionCH(CHANNEL_AUX, 3);
     send.CH2 = unionCH(CHANNEL_SIGNAL_GEN, 0);
     for (const quint8 on : {quint8(0x7F), quint8(0x00)}) {
-        const int dspBefore = boards.dsp->frameCount();
+        const int dspBefore = console.boards.dsp->frameCount();
         touch::tap(aux4);
         QCOMPARE(comCon::global().genToAux[3], on);
         const QByteArray record = comCon::findDspData(CTL_SEND_TO_CH, send, -1);
         QVERIFY(!record.isEmpty());
-        QVERIFY(waitForDspPayload(boards.dsp, dspBefore, record));
+        QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, record));
         QTRY_COMPARE_WITH_TIMEOUT(aux4->styleSheet(), QString::fromLatin1(on ? comCon::StyleOn : comCon::StyleOff),
                                   kWaitMs);
         settle();
@@ -775,7 +531,7 @@ void EndToEndTest::gridCrossPointTappedOnTheSystemPage()
     const QModelIndex cell = table->model()->index(28, 0);
     table->scrollTo(cell);
     for (const qint32 connected : {127, 0}) {
-        const int dspBefore = boards.dsp->frameCount();
+        const int dspBefore = console.boards.dsp->frameCount();
         const QPoint centre = table->visualRect(cell).center();
         tapTime += 1000;
         touch::tap(table->viewport(), centre);
@@ -784,7 +540,7 @@ void EndToEndTest::gridCrossPointTappedOnTheSystemPage()
         QCOMPARE(comCon::global().danteGrid[28][0], connected);
         const QByteArray record = comCon::findDspData(CTL_SEND_TO_CH, send, -1);
         QVERIFY(!record.isEmpty());
-        QVERIFY(waitForDspPayload(boards.dsp, dspBefore, record));
+        QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, record));
         settle();
     }
 }
@@ -847,23 +603,23 @@ void EndToEndTest::compressorSwitchedOnTheEffectsPage()
     QVERIFY(compSwitch);
     const int fx1Index = MsgDataToChData(fx1);
     const quint8 on = comCon::record(fx1Index).comp.sw ? 0x00 : 0x7F;
-    const int dspBefore = boards.dsp->frameCount();
-    const int tabletBefore = tablet->payloadCount();
-    const int deskBefore = desk->payloadCount();
+    const int dspBefore = console.boards.dsp->frameCount();
+    const int tabletBefore = console.tablet->payloadCount();
+    const int deskBefore = console.desk->payloadCount();
     touch::tap(compSwitch);
     QCOMPARE(comCon::record(fx1Index).comp.sw, on);
 
     // The DSP: the compressor record 05 t n, switch 01, value; every app:
     // 01 05, switch 01, t n value.
-    QVERIFY(waitForDspPayload(boards.dsp, dspBefore, bytes({0x05, CHANNEL_FX, 0x00, 0x01, on})));
+    QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, bytes({0x05, CHANNEL_FX, 0x00, 0x01, on})));
     const QByteArray record = bytes({0x01, 0x05, 0x01, CHANNEL_FX, 0x00, on});
-    QVERIFY(tablet->waitForPayload(record, tabletBefore));
-    QVERIFY(desk->waitForPayload(record, deskBefore));
+    QVERIFY(console.tablet->waitForPayload(record, tabletBefore));
+    QVERIFY(console.desk->waitForPayload(record, deskBefore));
     QTRY_COMPARE_WITH_TIMEOUT(compSwitch->isChecked(), on != 0, kWaitMs);
 
     // The tablet turns it the other way; the page follows.
     const quint8 back = on ? 0x00 : 0x7F;
-    tablet->request(bytes({0x00, 0x05, 0x01, CHANNEL_FX, 0x00, back}));
+    console.tablet->request(bytes({0x00, 0x05, 0x01, CHANNEL_FX, 0x00, back}));
     QTRY_COMPARE_WITH_TIMEOUT(comCon::record(fx1Index).comp.sw, back, kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(compSwitch->isChecked(), back != 0, kWaitMs);
 }
@@ -907,9 +663,9 @@ void EndToEndTest::effectParameterDraggedOnTheEffectsPage()
     }
     const QPoint grab = handleCentre(preHp);
     const int before = preHp->value();
-    const int effectsBefore = boards.effects->frameCount();
-    const int tabletBefore = tablet->payloadCount();
-    const int deskBefore = desk->payloadCount();
+    const int effectsBefore = console.boards.effects->frameCount();
+    const int tabletBefore = console.tablet->payloadCount();
+    const int deskBefore = console.desk->payloadCount();
     touch::press(preHp, grab);
     touch::drag(preHp, grab, grab + QPoint(60, 0), 20);
     touch::release(preHp, grab + QPoint(60, 0));
@@ -921,18 +677,18 @@ void EndToEndTest::effectParameterDraggedOnTheEffectsPage()
     // record 01 BF, block 3 + 3, FX1, the reverb block.
     const QByteArray frame = comCon::FxToData(1, comCon::FxParamKind(3, 2), fx1Index, false);
     QVERIFY(!frame.isEmpty());
-    QVERIFY(boards.effects->waitForFrames(effectsBefore + 1, kWaitMs));
-    QTRY_VERIFY_WITH_TIMEOUT(framesSince(boards.effects, effectsBefore).contains(frame), kWaitMs);
+    QVERIFY(console.boards.effects->waitForFrames(effectsBefore + 1, kWaitMs));
+    QTRY_VERIFY_WITH_TIMEOUT(framesSince(console.boards.effects, effectsBefore).contains(frame), kWaitMs);
     const QByteArray block(reinterpret_cast<const char*>(eff.rev), sizeof eff.rev);
     const QByteArray record = bytes({0x01, 0xBF, 0x06, CHANNEL_FX, 0x00}) + block;
-    QVERIFY(tablet->waitForPayload(record, tabletBefore));
-    QVERIFY(desk->waitForPayload(record, deskBefore));
+    QVERIFY(console.tablet->waitForPayload(record, tabletBefore));
+    QVERIFY(console.desk->waitForPayload(record, deskBefore));
     QTRY_COMPARE_WITH_TIMEOUT(label->text(), comCon::PreHP_QString(value), kWaitMs);
 
     // The tablet sends the block with another PreHP; slider and label follow.
     QByteArray asked = block;
     asked[2] = char(value == 30 ? 31 : 30);
-    tablet->request(bytes({0x00, 0xBF, 0x06, CHANNEL_FX, 0x00}) + asked);
+    console.tablet->request(bytes({0x00, 0xBF, 0x06, CHANNEL_FX, 0x00}) + asked);
     QTRY_COMPARE_WITH_TIMEOUT(preHp->value(), int(quint8(asked.at(2))), kWaitMs);
     QCOMPARE(label->text(), comCon::PreHP_QString(quint8(asked.at(2))));
 }
@@ -945,29 +701,29 @@ void EndToEndTest::faderMovedOnThePanel()
     const int index = comCon::checkedChannelIndex(ch);
     QVERIFY(index >= 0);
     const quint8 level = comCon::record(index).fader == 150 ? 151 : 150;
-    const int dspBefore = boards.dsp->frameCount();
-    const int displaysBefore = boards.displays->frameCount();
-    const int tabletBefore = tablet->payloadCount();
+    const int dspBefore = console.boards.dsp->frameCount();
+    const int displaysBefore = console.boards.displays->frameCount();
+    const int tabletBefore = console.tablet->payloadCount();
 
-    boards.faders->send(faderReportMoving(position, level));
+    console.boards.faders->send(faderReportMoving(position, level));
 
     // The DSP: the fader family, a fader record F0 F1 F2 01 t n n level
     // for the moved fader and one for the main bus, which always goes.
     const quint8 main = comCon::record(33).fader;
     const QByteArray faderRecords = hex("f0f1f201") + bytes({ch.type, ch.num, ch.num, level}) + hex("f0f1f2010a0000")
         + char(main);
-    QVERIFY(waitForDspPayload(boards.dsp, dspBefore, hex("f001") + faderRecords));
+    QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, hex("f001") + faderRecords));
     QCOMPARE(comCon::record(index).fader, level);
 
     // The displays: the faders at once (serial 0), then once more acknowledged.
     QVERIFY(waitUntil([&] {
         int faders = 0;
-        for (const QByteArray& f : framesSince(boards.displays, displaysBefore))
+        for (const QByteArray& f : framesSince(console.boards.displays, displaysBefore))
             faders += subCode(f) == Faders ? 1 : 0;
         return faders >= 2;
     }, kWaitMs));
     QList<QByteArray> displayFaders;
-    for (const QByteArray& f : framesSince(boards.displays, displaysBefore)) {
+    for (const QByteArray& f : framesSince(console.boards.displays, displaysBefore)) {
         if (subCode(f) == Faders)
             displayFaders.append(f);
     }
@@ -978,7 +734,7 @@ void EndToEndTest::faderMovedOnThePanel()
     // The apps: a data update of the fader family with the record for peers.
     const QByteArray peerRecord = hex("01f201f0f1f20101") + bytes({ch.type, ch.num, ch.num, level})
         + hex("f0f1f201010a0000") + char(main);
-    QVERIFY(tablet->waitForPayload(peerRecord, tabletBefore));
+    QVERIFY(console.tablet->waitForPayload(peerRecord, tabletBefore));
 }
 
 void EndToEndTest::faderMovedByAPcApp()
@@ -992,32 +748,32 @@ void EndToEndTest::faderMovedByAPcApp()
     QVERIFY(strip);
     auto* name = strip->findChild<QLabel*>(QStringLiteral("label_name"));
     QVERIFY(name);
-    const int dspBefore = boards.dsp->frameCount();
-    const int fadersBefore = boards.faders->frameCount();
-    const int tabletBefore = tablet->payloadCount();
-    const int deskBefore = desk->payloadCount();
+    const int dspBefore = console.boards.dsp->frameCount();
+    const int fadersBefore = console.boards.faders->frameCount();
+    const int tabletBefore = console.tablet->payloadCount();
+    const int deskBefore = console.desk->payloadCount();
 
-    tablet->request(bytes({0x00, 0x01, ch.type, ch.num, level}));
+    console.tablet->request(bytes({0x00, 0x01, ch.type, ch.num, level}));
 
     // The DSP: the fader record 01 t n level.
-    QVERIFY(waitForDspPayload(boards.dsp, dspBefore, bytes({0x01, ch.type, ch.num, level})));
+    QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, bytes({0x01, ch.type, ch.num, level})));
     // The motor fader: A5 30 FB 03, fader, level, sum.
-    QVERIFY(boards.faders->waitForFrames(fadersBefore + 1, kWaitMs));
-    QCOMPARE(boards.faders->frames().at(fadersBefore), hex("a530fb03") + bytes({5, level, quint8(5 + level)}));
+    QVERIFY(console.boards.faders->waitForFrames(fadersBefore + 1, kWaitMs));
+    QCOMPARE(console.boards.faders->frames().at(fadersBefore), hex("a530fb03") + bytes({5, level, quint8(5 + level)}));
     // The overview flashes the level in place of the name.
     QTRY_VERIFY_WITH_TIMEOUT(strip->flashTimer()->isActive(), kWaitMs);
     QCOMPARE(name->text(), QString_Vol(level));
     // The record reaches the other app, not the one that made the edit: an
     // edit of the other app's, made afterwards, reaches this one, the level did not.
     const QByteArray record = bytes({0x01, 0x01, ch.type, ch.num, level});
-    QVERIFY(desk->waitForPayload(record, deskBefore));
+    QVERIFY(console.desk->waitForPayload(record, deskBefore));
     const quint8 muted = comCon::record(15).mute ? 0x00 : 0x7F;
-    desk->request(bytes({0x00, 0x02, CHANNEL_INPUT, 15, muted}));
-    QVERIFY(tablet->waitForPayload(bytes({0x01, 0x02, CHANNEL_INPUT, 15, muted}), tabletBefore));
-    QVERIFY(!tablet->payloads().mid(tabletBefore).contains(record));
+    console.desk->request(bytes({0x00, 0x02, CHANNEL_INPUT, 15, muted}));
+    QVERIFY(console.tablet->waitForPayload(bytes({0x01, 0x02, CHANNEL_INPUT, 15, muted}), tabletBefore));
+    QVERIFY(!console.tablet->payloads().mid(tabletBefore).contains(record));
     // The app's request itself was answered: FD 32 E2 and its serial.
     QVERIFY(waitUntil([&] {
-        for (const QByteArray& datagram : tablet->datagrams())
+        for (const QByteArray& datagram : console.tablet->datagrams())
             if (datagram.startsWith(hex("fd32e2")))
                 return true;
         return false;
@@ -1028,25 +784,25 @@ void EndToEndTest::panelKeysAndEncoderActAsTheOperatorsHands()
 {
     settle();
     goHome();
-    DeviceFifo* keys = harness->fifo(QStringLiteral("SOUND_KEY_FD"));
-    DeviceFifo* encoder = harness->fifo(QStringLiteral("ENCODER_DEV_FD"));
+    DeviceFifo* keys = console.harness->fifo(QStringLiteral("SOUND_KEY_FD"));
+    DeviceFifo* encoder = console.harness->fifo(QStringLiteral("ENCODER_DEV_FD"));
     QVERIFY(keys && encoder);
 
     // The mute key of position 7 (68 + 7): CH7 muted or unmuted, as a tap would.
     const unionCH ch(CHANNEL_INPUT, 6);
     QCOMPARE(comCon::surfaceChannel(7), ch);
     const quint8 muted = comCon::record(6).mute ? 0x00 : 0x7F;
-    int dspBefore = boards.dsp->frameCount();
+    int dspBefore = console.boards.dsp->frameCount();
     keys->sendCode(68 + 7);
-    QVERIFY(waitForDspPayload(boards.dsp, dspBefore, bytes({0x02, ch.type, ch.num, muted})));
+    QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, bytes({0x02, ch.type, ch.num, muted})));
     StripItem* strip = stripOf(ch);
     QVERIFY(strip);
     auto* mute = strip->findChild<QToolButton*>(QStringLiteral("toolButton_MUTE"));
     QTRY_COMPARE_WITH_TIMEOUT(mute->styleSheet(),
                               QString::fromLatin1(muted ? comCon::StyleMuted : comCon::StyleOff), kWaitMs);
-    dspBefore = boards.dsp->frameCount();
+    dspBefore = console.boards.dsp->frameCount();
     keys->sendCode(68 + 7);
-    QVERIFY(boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
+    QVERIFY(console.boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
     QTRY_COMPARE_WITH_TIMEOUT(comCon::record(6).mute, quint8(muted ? 0x00 : 0x7F), kWaitMs);
 
     // The select key of position 3 (49 + 3): CH3 becomes the current channel,
@@ -1067,13 +823,13 @@ void EndToEndTest::panelKeysAndEncoderActAsTheOperatorsHands()
     if (gain >= 63)
         comCon::record(source).gain = 10;
     const quint8 expected = quint8(comCon::record(source).gain + 1);
-    const int preampBefore = boards.preamp->frameCount();
-    const int deskBefore = desk->payloadCount();
+    const int preampBefore = console.boards.preamp->frameCount();
+    const int deskBefore = console.desk->payloadCount();
     encoder->sendCode(2001);
     QTRY_COMPARE_WITH_TIMEOUT(comCon::record(source).gain, expected, kWaitMs);
-    QVERIFY(boards.preamp->waitForFrames(preampBefore + 1, kWaitMs));
-    QVERIFY(boards.preamp->frames().at(preampBefore).startsWith(hex("d13233")));
-    QVERIFY(desk->waitForPayload(bytes({0x01, 0x09, CHANNEL_INPUT, 2, expected}), deskBefore));
+    QVERIFY(console.boards.preamp->waitForFrames(preampBefore + 1, kWaitMs));
+    QVERIFY(console.boards.preamp->frames().at(preampBefore).startsWith(hex("d13233")));
+    QVERIFY(console.desk->waitForPayload(bytes({0x01, 0x09, CHANNEL_INPUT, 2, expected}), deskBefore));
 }
 
 // ------------------------------------------------------- DCA, matrix, meters
@@ -1089,29 +845,29 @@ void EndToEndTest::dcaMembersFromThePageAndFromAnApp()
     // CH3 into DCA 1 (or out of it), pressed on the page.
     QToolButton* ch3 = page->findButton(2);
     const quint8 member = comCon::record(2).dca[0] ? 0x00 : 0x7F;
-    const int dspBefore = boards.dsp->frameCount();
-    const int tabletBefore = tablet->payloadCount();
-    const int deskBefore = desk->payloadCount();
+    const int dspBefore = console.boards.dsp->frameCount();
+    const int tabletBefore = console.tablet->payloadCount();
+    const int deskBefore = console.desk->payloadCount();
     touch::tap(ch3);
     QCOMPARE(comCon::record(2).dca[0], member);
     // The DSP: a data update of the send family with CH3's DCA record,
     // DCA 1-16 as 16 bytes.
     const QByteArray dcas = char(member) + QByteArray(15, 0);
-    QVERIFY(waitForDspPayload(boards.dsp, dspBefore, hex("f021f0f1f2210b000f0102") + dcas));
+    QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, hex("f021f0f1f2210b000f0102") + dcas));
     // Every connected app: the send record 01 21, member, DCA, value.
     const QByteArray record = bytes({0x01, 0x21, CHANNEL_INPUT, 2, CHANNEL_DCA, 0, member});
-    QVERIFY(tablet->waitForPayload(record, tabletBefore));
-    QVERIFY(desk->waitForPayload(record, deskBefore));
+    QVERIFY(console.tablet->waitForPayload(record, tabletBefore));
+    QVERIFY(console.desk->waitForPayload(record, deskBefore));
     // The button follows the echo.
     QTRY_COMPARE_WITH_TIMEOUT(ch3->styleSheet(), QString::fromLatin1(member ? comCon::StyleOn : comCon::StyleOff),
                               kWaitMs);
 
     // The tablet puts CH4 into DCA 1: its button lights.
     QToolButton* ch4 = page->findButton(3);
-    tablet->request(bytes({0x00, 0x21, CHANNEL_INPUT, 3, CHANNEL_DCA, 0, 0x7F}));
+    console.tablet->request(bytes({0x00, 0x21, CHANNEL_INPUT, 3, CHANNEL_DCA, 0, 0x7F}));
     QTRY_COMPARE_WITH_TIMEOUT(ch4->styleSheet(), QString::fromLatin1(comCon::StyleOn), kWaitMs);
     QCOMPARE(comCon::record(3).dca[0], quint8(0x7F));
-    tablet->request(bytes({0x00, 0x21, CHANNEL_INPUT, 3, CHANNEL_DCA, 0, 0x00}));
+    console.tablet->request(bytes({0x00, 0x21, CHANNEL_INPUT, 3, CHANNEL_DCA, 0, 0x00}));
     QTRY_COMPARE_WITH_TIMEOUT(ch4->styleSheet(), QString::fromLatin1(comCon::StyleOff), kWaitMs);
 }
 
@@ -1125,26 +881,26 @@ void EndToEndTest::matrixSourcesFromThePageAndFromAnApp()
     // AUX2 feeds matrix 1 (or stops feeding it), pressed on the page.
     QToolButton* aux2 = page->sourceButton(1);
     const quint8 fed = comCon::record(82).matrixSource[1] ? 0x00 : 0x7F;
-    const int dspBefore = boards.dsp->frameCount();
-    const int tabletBefore = tablet->payloadCount();
-    const int deskBefore = desk->payloadCount();
+    const int dspBefore = console.boards.dsp->frameCount();
+    const int tabletBefore = console.tablet->payloadCount();
+    const int deskBefore = console.desk->payloadCount();
     touch::tap(aux2);
     QCOMPARE(comCon::record(82).matrixSource[1], fed);
     // The DSP: AUX output 2 takes matrix 1 in place of its bus, or its bus again.
     const QByteArray feed = fed ? bytes({CHANNEL_MATRIX, 0}) : bytes({CHANNEL_AUX, 1});
-    QVERIFY(waitForDspPayload(boards.dsp, dspBefore, bytes({0xA7, CHANNEL_AUX, 1}) + feed));
+    QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, bytes({0xA7, CHANNEL_AUX, 1}) + feed));
     // Every connected app: the send record 01 21, matrix, bus, value.
     const QByteArray record = bytes({0x01, 0x21, CHANNEL_MATRIX, 0, CHANNEL_AUX, 1, fed});
-    QVERIFY(tablet->waitForPayload(record, tabletBefore));
-    QVERIFY(desk->waitForPayload(record, deskBefore));
+    QVERIFY(console.tablet->waitForPayload(record, tabletBefore));
+    QVERIFY(console.desk->waitForPayload(record, deskBefore));
     QTRY_COMPARE_WITH_TIMEOUT(aux2->styleSheet(), QString::fromLatin1(fed ? comCon::StyleOn : comCon::StyleOff),
                               kWaitMs);
 
     // The tablet gives AUX3 to matrix 1: its button lights.
     QToolButton* aux3 = page->sourceButton(2);
-    tablet->request(bytes({0x00, 0x21, CHANNEL_MATRIX, 0, CHANNEL_AUX, 2, 0x7F}));
+    console.tablet->request(bytes({0x00, 0x21, CHANNEL_MATRIX, 0, CHANNEL_AUX, 2, 0x7F}));
     QTRY_COMPARE_WITH_TIMEOUT(aux3->styleSheet(), QString::fromLatin1(comCon::StyleOn), kWaitMs);
-    tablet->request(bytes({0x00, 0x21, CHANNEL_MATRIX, 0, CHANNEL_AUX, 2, 0x00}));
+    console.tablet->request(bytes({0x00, 0x21, CHANNEL_MATRIX, 0, CHANNEL_AUX, 2, 0x00}));
     QTRY_COMPARE_WITH_TIMEOUT(aux3->styleSheet(), QString::fromLatin1(comCon::StyleOff), kWaitMs);
 }
 
@@ -1181,14 +937,14 @@ void EndToEndTest::pcAppPlaysAndStopsAFileOfTheDisk()
              0);
     QVERIFY(env.writeFile("/proc/mounts", "/dev/sda1 /udisk vfat rw 0 0\n"));
     QVERIFY(env.writeFile("/proc/partitions", "major minor  #blocks  name\n   8        1   15557120 sda1\n"));
-    QMetaObject::invokeMethod(bridge->mountWatcher(), "onUsbTimeout", Qt::QueuedConnection);
+    QMetaObject::invokeMethod(console.bridge->mountWatcher(), "onUsbTimeout", Qt::QueuedConnection);
     QTRY_COMPARE_WITH_TIMEOUT(player->fileCount(), 1, kWaitMs);
     QCOMPARE(player->firstFileRow(), 1);
 
     // The tablet's play button plays the first file; both apps are told.
-    const int tabletBefore = tablet->payloadCount();
-    const int deskBefore = desk->payloadCount();
-    tablet->request(bytes({0x00, 0xFC, 0x02, 0x01}));
+    const int tabletBefore = console.tablet->payloadCount();
+    const int deskBefore = console.desk->payloadCount();
+    console.tablet->request(bytes({0x00, 0xFC, 0x02, 0x01}));
     QTRY_COMPARE_WITH_TIMEOUT(comCon::Mp3Data.statusCode, 1, kWaitMs);
     QCOMPARE(comCon::mp3FileName(), QStringLiteral("song.wav"));
     const QByteArray playing = comCon::DataPackMp3Status(comCon::TOWARD_PEER);
@@ -1203,15 +959,15 @@ void EndToEndTest::pcAppPlaysAndStopsAFileOfTheDisk()
             return false;
         }, kWaitMs);
     };
-    QVERIFY(told(tablet, tabletBefore, playing));
-    QVERIFY(told(desk, deskBefore, playing));
+    QVERIFY(told(console.tablet, tabletBefore, playing));
+    QVERIFY(told(console.desk, deskBefore, playing));
 
     // Its stop button stops.
-    const int stopFrom = desk->payloadCount();
-    tablet->request(bytes({0x00, 0xFC, 0x02, 0x00}));
+    const int stopFrom = console.desk->payloadCount();
+    console.tablet->request(bytes({0x00, 0xFC, 0x02, 0x00}));
     QTRY_COMPARE_WITH_TIMEOUT(comCon::Mp3Data.statusCode, 4, kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(!player->isLoading(), kWaitMs);
-    QVERIFY(told(desk, stopFrom, comCon::DataPackMp3Status(comCon::TOWARD_PEER)));
+    QVERIFY(told(console.desk, stopFrom, comCon::DataPackMp3Status(comCon::TOWARD_PEER)));
 }
 
 void EndToEndTest::pcAppSavesAndRecallsAUserMode()
@@ -1220,20 +976,20 @@ void EndToEndTest::pcAppSavesAndRecallsAUserMode()
     const int mode = 3;
     const int index = 7;        // CH8's level is changed after the save
     const quint8 saved = comCon::record(index).fader == 100 ? 101 : 100;
-    tablet->request(bytes({0x00, 0x01, CHANNEL_INPUT, index, saved}));
+    console.tablet->request(bytes({0x00, 0x01, CHANNEL_INPUT, index, saved}));
     QTRY_COMPARE_WITH_TIMEOUT(comCon::record(index).fader, saved, kWaitMs);
     settle();
 
     // The save: the mode's files under the private root.
     const QString folder = env.path(QStringLiteral("/Data/USER_%1/").arg(mode));
-    tablet->request(bytes({0x00, 0xF3, 0x00, mode}));
+    console.tablet->request(bytes({0x00, 0xF3, 0x00, mode}));
     QVERIFY(waitUntil([&] { return QFile::exists(folder + QStringLiteral("NULL.txt")); }, kWaitMs));
     QTRY_COMPARE_WITH_TIMEOUT(window::shownNotice().text, QStringLiteral("Save User-3 Successfully !"), kWaitMs);
     QVERIFY(QDir(folder).entryList(QDir::Files).size() > 1);
     window::closeNotice();
 
     // A change after the save.
-    tablet->request(bytes({0x00, 0x01, CHANNEL_INPUT, index, quint8(saved + 20)}));
+    console.tablet->request(bytes({0x00, 0x01, CHANNEL_INPUT, index, quint8(saved + 20)}));
     QTRY_COMPARE_WITH_TIMEOUT(comCon::record(index).fader, quint8(saved + 20), kWaitMs);
     settle();
 
@@ -1241,12 +997,12 @@ void EndToEndTest::pcAppSavesAndRecallsAUserMode()
     struct Before {
         int dsp, effects, faders, preamp, displays, led, desk, tablet;
     };
-    const Before before{boards.dsp->frameCount(), boards.effects->frameCount(), boards.faders->frameCount(),
-                        boards.preamp->frameCount(), boards.displays->frameCount(),
-                        int(harness->fifo(QStringLiteral("LED_DEV_FD"))->received().size()),
-                        desk->payloadCount(), tablet->payloadCount()};
-    const QByteArray lineBefore = harness->line(QStringLiteral("GAIN_FX_FD"))->received();
-    QSignalSpy markers(bridge->writer(), &CDownWritePort::sigWritListener);
+    const Before before{console.boards.dsp->frameCount(), console.boards.effects->frameCount(), console.boards.faders->frameCount(),
+                        console.boards.preamp->frameCount(), console.boards.displays->frameCount(),
+                        int(console.harness->fifo(QStringLiteral("LED_DEV_FD"))->received().size()),
+                        console.desk->payloadCount(), console.tablet->payloadCount()};
+    const QByteArray lineBefore = console.harness->line(QStringLiteral("GAIN_FX_FD"))->received();
+    QSignalSpy markers(console.bridge->writer(), &CDownWritePort::sigWritListener);
     bool busyShown = false;
     struct ShowWatch : QObject {
         bool* shown;
@@ -1260,7 +1016,7 @@ void EndToEndTest::pcAppSavesAndRecallsAUserMode()
     } watch(&busyShown);
     window()->loadWindows()->installEventFilter(&watch);
 
-    tablet->request(bytes({0x00, 0xF3, 0x01, mode}));
+    console.tablet->request(bytes({0x00, 0xF3, 0x01, mode}));
 
     // The progress marker behind the push returns; "DSP_LOAD" was shown and goes.
     QVERIFY(waitUntil([&] {
@@ -1278,8 +1034,8 @@ void EndToEndTest::pcAppSavesAndRecallsAUserMode()
     QCOMPARE(comCon::record(index).fader, saved);
 
     // DSP: the five data updates 0, 46, 47, 90, 54, in order.
-    QVERIFY(boards.dsp->waitForFrames(before.dsp + 5, kWaitMs));
-    const QList<QByteArray> dsp = framesSince(boards.dsp, before.dsp);
+    QVERIFY(console.boards.dsp->waitForFrames(before.dsp + 5, kWaitMs));
+    const QList<QByteArray> dsp = framesSince(console.boards.dsp, before.dsp);
     QList<QByteArray> updates;
     for (const QByteArray& f : dsp) {
         if (dspPayload(f).startsWith(hex("f0")))
@@ -1299,31 +1055,31 @@ void EndToEndTest::pcAppSavesAndRecallsAUserMode()
     QCOMPARE(quint8(updates.at(0).at(faders + index)), saved);
 
     // Effect processor: the whole unit; preamps: all gains 0, then all gains.
-    QVERIFY(boards.effects->waitForFrames(before.effects + 1, kWaitMs));
-    QVERIFY(framesSince(boards.effects, before.effects).first().startsWith(hex("d2323302")));
-    QVERIFY(boards.preamp->waitForFrames(before.preamp + 2, kWaitMs));
-    const QList<QByteArray> gains = framesSince(boards.preamp, before.preamp);
+    QVERIFY(console.boards.effects->waitForFrames(before.effects + 1, kWaitMs));
+    QVERIFY(framesSince(console.boards.effects, before.effects).first().startsWith(hex("d2323302")));
+    QVERIFY(console.boards.preamp->waitForFrames(before.preamp + 2, kWaitMs));
+    const QList<QByteArray> gains = framesSince(console.boards.preamp, before.preamp);
     QCOMPARE(gains.at(0), comCon::ChartoByteArray_Gain(4, -1, false));
     QCOMPARE(gains.at(1), comCon::ChartoByteArray_Gain(2, -1, false));
     // On the shared line the effect processor comes before the DSP's updates.
-    const QByteArray line = harness->line(QStringLiteral("GAIN_FX_FD"))->received().mid(lineBefore.size());
+    const QByteArray line = console.harness->line(QStringLiteral("GAIN_FX_FD"))->received().mid(lineBefore.size());
     const int effectsAt = int(line.indexOf(hex("d2323302")));
     const int firstUpdateAt = int(line.indexOf(hex("f000f0f1f2")));
     QVERIFY(effectsAt >= 0 && firstUpdateAt > effectsAt);
 
     // Faders: all faders of the layer.
-    QVERIFY(boards.faders->waitForFrames(before.faders + 1, kWaitMs));
+    QVERIFY(console.boards.faders->waitForFrames(before.faders + 1, kWaitMs));
     bool allFaders = false;
-    for (const QByteArray& f : framesSince(boards.faders, before.faders))
+    for (const QByteArray& f : framesSince(console.boards.faders, before.faders))
         allFaders = allFaders || f.startsWith(hex("a530f0"));
     QVERIFY(allFaders);
     // LEDs: the image again.
-    QVERIFY(harness->fifo(QStringLiteral("LED_DEV_FD"))->received().size() >= before.led + 56);
+    QVERIFY(console.harness->fifo(QStringLiteral("LED_DEV_FD"))->received().size() >= before.led + 56);
 
     // Displays: off, faders, the data of ten types, the names cleared for
     // twelve types, then on (twice: no glyphs to wait for).
     QList<quint8> codes;
-    for (const QByteArray& f : framesSince(boards.displays, before.displays)) {
+    for (const QByteArray& f : framesSince(console.boards.displays, before.displays)) {
         if (subCode(f) != Meters)
             codes.append(subCode(f));
     }
@@ -1338,8 +1094,8 @@ void EndToEndTest::pcAppSavesAndRecallsAUserMode()
     QCOMPARE(codes.mid(first, expectedCodes.size()), expectedCodes);
 
     // The apps: loading begins, loading ends, then the completion status.
-    for (PcApp* app : {desk, tablet}) {
-        const int from = app == desk ? before.desk : before.tablet;
+    for (PcApp* app : {console.desk, console.tablet}) {
+        const int from = app == console.desk ? before.desk : before.tablet;
         QVERIFY(app->waitForPayload(hex("01f1007f"), from));
         const QList<QByteArray> got = app->payloads().mid(from);
         const int begins = int(got.indexOf(hex("01f1007e")));
@@ -1356,7 +1112,7 @@ void EndToEndTest::userModeSavedAndRecalledOnTheScenesPage()
     const int mode = 4;
     const int index = 9;        // CH10's level is changed after the save
     const quint8 saved = comCon::record(index).fader == 120 ? 121 : 120;
-    tablet->request(bytes({0x00, 0x01, CHANNEL_INPUT, index, saved}));
+    console.tablet->request(bytes({0x00, 0x01, CHANNEL_INPUT, index, saved}));
     QTRY_COMPARE_WITH_TIMEOUT(comCon::record(index).fader, saved, kWaitMs);
     settle();
 
@@ -1380,14 +1136,14 @@ void EndToEndTest::userModeSavedAndRecalledOnTheScenesPage()
     QTRY_COMPARE_WITH_TIMEOUT(window::shownNotice().text, QStringLiteral("Save User-4 Successfully !"), kWaitMs);
     window::closeNotice();
 
-    tablet->request(bytes({0x00, 0x01, CHANNEL_INPUT, index, quint8(saved + 20)}));
+    console.tablet->request(bytes({0x00, 0x01, CHANNEL_INPUT, index, quint8(saved + 20)}));
     QTRY_COMPARE_WITH_TIMEOUT(comCon::record(index).fader, quint8(saved + 20), kWaitMs);
     settle();
 
     // Tile 4, still chosen (a second tap this soon would rename it), Load,
     // yes: the full state on the DSP line with the saved level.
     QCOMPARE(tiles->currentIndex(), tile);
-    const int dspBefore = boards.dsp->frameCount();
+    const int dspBefore = console.boards.dsp->frameCount();
     {
         auto yes = page::ModalAnswer::messageBox(true);
         touch::tap(scenes->findChild<QToolButton*>(QStringLiteral("LoadMode")));
@@ -1395,7 +1151,7 @@ void EndToEndTest::userModeSavedAndRecalledOnTheScenesPage()
     }
     const QByteArray faderRecord = hex("f0f1f20101000f");
     QVERIFY(waitUntil([&] {
-        for (const QByteArray& frame : framesSince(boards.dsp, dspBefore)) {
+        for (const QByteArray& frame : framesSince(console.boards.dsp, dspBefore)) {
             const QByteArray payload = dspPayload(frame);
             const int at = int(payload.indexOf(faderRecord));
             if (payload.startsWith(hex("f0")) && at >= 0 && payload.size() > at + 7 + index)
@@ -1446,9 +1202,9 @@ void EndToEndTest::sendMovedOnAnAuxBusPage()
     // a press).
     const QPoint grab = handleCentre(fader);
     const int before = fader->value();
-    const int dspBefore = boards.dsp->frameCount();
-    const int tabletBefore = tablet->payloadCount();
-    const int deskBefore = desk->payloadCount();
+    const int dspBefore = console.boards.dsp->frameCount();
+    const int tabletBefore = console.tablet->payloadCount();
+    const int deskBefore = console.desk->payloadCount();
     touch::press(fader, grab);
     touch::drag(fader, grab, grab - QPoint(0, 40), 20);
     touch::release(fader, grab - QPoint(0, 40));
@@ -1458,14 +1214,14 @@ void EndToEndTest::sendMovedOnAnAuxBusPage()
 
     // The DSP: the send record 21, CH5, AUX7, level; every app: 01 21 and the same.
     const QByteArray send = bytes({0x21, ch5.type, ch5.num, aux7.type, aux7.num, level});
-    QVERIFY(waitForDspPayload(boards.dsp, dspBefore, send));
-    QVERIFY(tablet->waitForPayload(char(0x01) + send, tabletBefore));
-    QVERIFY(desk->waitForPayload(char(0x01) + send, deskBefore));
+    QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, send));
+    QVERIFY(console.tablet->waitForPayload(char(0x01) + send, tabletBefore));
+    QVERIFY(console.desk->waitForPayload(char(0x01) + send, deskBefore));
     QTRY_COMPARE_WITH_TIMEOUT(label->text(), QString_Vol(level), kWaitMs);
 
     // The tablet sets the send; fader and label follow.
     const quint8 asked = level == 150 ? 151 : 150;
-    tablet->request(bytes({0x00, 0x21, ch5.type, ch5.num, aux7.type, aux7.num, asked}));
+    console.tablet->request(bytes({0x00, 0x21, ch5.type, ch5.num, aux7.type, aux7.num, asked}));
     QTRY_COMPARE_WITH_TIMEOUT(fader->value(), int(asked), kWaitMs);
     QCOMPARE(label->text(), QString_Vol(asked));
 }
@@ -1501,9 +1257,9 @@ void EndToEndTest::matrixSendMovedOnTheMainBusPage()
     // a press).
     const QPoint grab = handleCentre(fader);
     const int before = fader->value();
-    const int dspBefore = boards.dsp->frameCount();
-    const int tabletBefore = tablet->payloadCount();
-    const int deskBefore = desk->payloadCount();
+    const int dspBefore = console.boards.dsp->frameCount();
+    const int tabletBefore = console.tablet->payloadCount();
+    const int deskBefore = console.desk->payloadCount();
     touch::press(fader, grab);
     touch::drag(fader, grab, grab - QPoint(0, 40), 20);
     touch::release(fader, grab - QPoint(0, 40));
@@ -1513,14 +1269,14 @@ void EndToEndTest::matrixSendMovedOnTheMainBusPage()
 
     // The DSP: the send record 21, main bus, matrix 3, level; every app: 01 21 and the same.
     const QByteArray send = bytes({0x21, main.type, main.num, matrix3.type, matrix3.num, level});
-    QVERIFY(waitForDspPayload(boards.dsp, dspBefore, send));
-    QVERIFY(tablet->waitForPayload(char(0x01) + send, tabletBefore));
-    QVERIFY(desk->waitForPayload(char(0x01) + send, deskBefore));
+    QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, send));
+    QVERIFY(console.tablet->waitForPayload(char(0x01) + send, tabletBefore));
+    QVERIFY(console.desk->waitForPayload(char(0x01) + send, deskBefore));
     QTRY_COMPARE_WITH_TIMEOUT(label->text(), QString_Vol(level), kWaitMs);
 
     // The tablet sets the send; fader and label follow.
     const quint8 asked = level == 150 ? 151 : 150;
-    tablet->request(bytes({0x00, 0x21, main.type, main.num, matrix3.type, matrix3.num, asked}));
+    console.tablet->request(bytes({0x00, 0x21, main.type, main.num, matrix3.type, matrix3.num, asked}));
     QTRY_COMPARE_WITH_TIMEOUT(fader->value(), int(asked), kWaitMs);
     QCOMPARE(label->text(), QString_Vol(asked));
     QCOMPARE(record.matrixSend[2], asked);
@@ -1531,7 +1287,7 @@ void EndToEndTest::matrixSendMovedOnTheMainBusPage()
 void EndToEndTest::framesSplitOverReadsAndGarbageOnTheFaderLine()
 {
     settle();
-    SerialLine* line = harness->line(QStringLiteral("FADER_FD"));
+    SerialLine* line = console.harness->line(QStringLiteral("FADER_FD"));
     const int position = 3;
     const int index = comCon::checkedChannelIndex(comCon::surfaceChannel(position));
     QVERIFY(index >= 0);
@@ -1542,25 +1298,25 @@ void EndToEndTest::framesSplitOverReadsAndGarbageOnTheFaderLine()
     split.splitGapMs = 3;
     line->setFaults(Direction::ToConsole, split);
     const quint8 first = comCon::record(index).fader == 120 ? 121 : 120;
-    int dspBefore = boards.dsp->frameCount();
-    boards.faders->send(faderReportMoving(position, first));
+    int dspBefore = console.boards.dsp->frameCount();
+    console.boards.faders->send(faderReportMoving(position, first));
     QTRY_COMPARE_WITH_TIMEOUT(comCon::record(index).fader, first, kWaitMs);
-    QVERIFY(boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
+    QVERIFY(console.boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
     line->setFaults(Direction::ToConsole, Faults());
 
     // Garbage, a report cut short, then a whole report: the whole one counts.
     const quint8 second = quint8(first + 5);
-    dspBefore = boards.dsp->frameCount();
-    boards.faders->send(hex("00ff13a5a530") + faderReportMoving(position, 1).left(9) + hex("5a5a")
+    dspBefore = console.boards.dsp->frameCount();
+    console.boards.faders->send(hex("00ff13a5a530") + faderReportMoving(position, 1).left(9) + hex("5a5a")
                         + faderReportMoving(position, second));
     QTRY_COMPARE_WITH_TIMEOUT(comCon::record(index).fader, second, kWaitMs);
     const unionCH ch = comCon::surfaceChannel(position);
-    QVERIFY(waitForDspPayload(boards.dsp, dspBefore,
+    QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore,
                               hex("f001f0f1f201") + bytes({ch.type, ch.num, ch.num, second}) + hex("f0f1f2010a0000")
                                   + char(comCon::record(33).fader)));
     // The line keeps working afterwards.
-    dspBefore = boards.dsp->frameCount();
-    boards.faders->send(faderReportMoving(position, first));
+    dspBefore = console.boards.dsp->frameCount();
+    console.boards.faders->send(faderReportMoving(position, first));
     QTRY_COMPARE_WITH_TIMEOUT(comCon::record(index).fader, first, kWaitMs);
 }
 
@@ -1569,7 +1325,7 @@ void EndToEndTest::aDroppedAcknowledgementIsResent()
     settle();
     const int index = 9;
     const quint8 level = comCon::record(index).fader == 90 ? 91 : 90;
-    const int dspBefore = boards.dsp->frameCount();
+    const int dspBefore = console.boards.dsp->frameCount();
 
     // The DSP takes the level's frame but its acknowledgement never comes.
     // Frames of earlier actions may still be on their way and are answered.
@@ -1577,15 +1333,15 @@ void EndToEndTest::aDroppedAcknowledgementIsResent()
     const auto carriesTheLevel = [payload](const QByteArray& frame) {
         return frame.size() > 3 && frame == dspFrame(quint8(frame.at(3)), payload);
     };
-    boards.dsp->leaveUnacknowledgedOnce(carriesTheLevel);
-    auto restore = qScopeGuard([this] { boards.dsp->leaveUnacknowledgedOnce(nullptr); });
-    tablet->request(bytes({0x00, 0x01, CHANNEL_INPUT, index, level}));
+    console.boards.dsp->leaveUnacknowledgedOnce(carriesTheLevel);
+    auto restore = qScopeGuard([this] { console.boards.dsp->leaveUnacknowledgedOnce(nullptr); });
+    console.tablet->request(bytes({0x00, 0x01, CHANNEL_INPUT, index, level}));
 
     // The frame comes again about a second later, the same bytes, and is then taken.
     QList<QByteArray> levelFrames;
     QVERIFY(waitUntil([&] {
         levelFrames.clear();
-        for (const QByteArray& frame : framesSince(boards.dsp, dspBefore)) {
+        for (const QByteArray& frame : framesSince(console.boards.dsp, dspBefore)) {
             if (carriesTheLevel(frame))
                 levelFrames.append(frame);
         }
@@ -1600,11 +1356,11 @@ void EndToEndTest::aBoardFallingSilentIsReportedAndTheRestWorks()
 {
     settle();
     // The fader board stops answering.
-    boards.faders->setAcknowledging(false);
-    auto restore = qScopeGuard([this] { boards.faders->setAcknowledging(true); });
+    console.boards.faders->setAcknowledging(false);
+    auto restore = qScopeGuard([this] { console.boards.faders->setAcknowledging(true); });
     const int index = 4;        // CH5, on a fader of the first layer
     const quint8 level = comCon::record(index).fader == 70 ? 71 : 70;
-    tablet->request(bytes({0x00, 0x01, CHANNEL_INPUT, index, level}));
+    console.tablet->request(bytes({0x00, 0x01, CHANNEL_INPUT, index, level}));
 
     // After its resends the console says so, naming the line.
     QTRY_COMPARE_WITH_TIMEOUT(window::shownNotice().text, QStringLiteral("[FADER_FD:ANSWER:]Communication error!"),
@@ -1612,18 +1368,18 @@ void EndToEndTest::aBoardFallingSilentIsReportedAndTheRestWorks()
 
     // The DSP and the apps keep working.
     window::closeNotice();
-    const int dspBefore = boards.dsp->frameCount();
-    const int deskBefore = desk->payloadCount();
+    const int dspBefore = console.boards.dsp->frameCount();
+    const int deskBefore = console.desk->payloadCount();
     const quint8 muted = comCon::record(12).mute ? 0x00 : 0x7F;
-    tablet->request(bytes({0x00, 0x02, CHANNEL_INPUT, 12, muted}));
-    QVERIFY(waitForDspPayload(boards.dsp, dspBefore, bytes({0x02, CHANNEL_INPUT, 12, muted})));
-    QVERIFY(desk->waitForPayload(bytes({0x01, 0x02, CHANNEL_INPUT, 12, muted}), deskBefore));
+    console.tablet->request(bytes({0x00, 0x02, CHANNEL_INPUT, 12, muted}));
+    QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, bytes({0x02, CHANNEL_INPUT, 12, muted})));
+    QVERIFY(console.desk->waitForPayload(bytes({0x01, 0x02, CHANNEL_INPUT, 12, muted}), deskBefore));
 }
 
 void EndToEndTest::aVanishedPcAppIsDroppedAfterItsHeartbeats()
 {
     settle();
-    PcApp* gone = addPcApp(QStringLiteral("127.0.0.4"));
+    PcApp* gone = console.addPcApp(QStringLiteral("127.0.0.4"));
     QVERIFY(gone);
     gone->connectToConsole();
     QVERIFY(gone->waitForPayload(hex("01f1f07f")));
@@ -1637,8 +1393,8 @@ void EndToEndTest::aVanishedPcAppIsDroppedAfterItsHeartbeats()
     // The heartbeat it never answered: 01 FA.
     QVERIFY(gone->payloads().contains(hex("01fa")));
     // The others stay.
-    QVERIFY(comCon::connectObjList().contains(tablet->identity()));
-    QVERIFY(comCon::connectObjList().contains(desk->identity()));
+    QVERIFY(comCon::connectObjList().contains(console.tablet->identity()));
+    QVERIFY(comCon::connectObjList().contains(console.desk->identity()));
 }
 
 QTEST_MAIN(EndToEndTest)
