@@ -126,9 +126,9 @@ bool CBridge::eventFilter(QObject* watched, QEvent* event)
 void CBridge::startStep()
 {
     emit sigStart();
-    writePack(CorePort::DspAndEffects, comCon::sendAllMuteData(0));
+    m_frames.pack(CorePort::DspAndEffects, comCon::sendAllMuteData(0));
 
-    const int udp = comCon::portDescriptor(QStringLiteral("NET_UDP_FD"));
+    const int udp = comCon::portDescriptor(CorePort::NetUdp);
     if (udp >= 0) {
         sockaddr_in to{};
         to.sin_family = AF_INET;
@@ -167,31 +167,6 @@ void CBridge::sendSignal_CH(QString send, int CTL, int index, int value)
     msg.value = value;
     if (comCon::SignalSend(msg))
         emit sigDataChange(SendType(send), msg);
-}
-
-void CBridge::writeChecked(const QString& port, const std::function<QByteArray(bool key)>& build)
-{
-    const QByteArray frame = build(false);
-    if (!frame.isEmpty())
-        emit sigWrite(SendType(port), frame, build(true));
-}
-
-void CBridge::writeScreen(const std::function<QByteArray(int serial, bool key)>& build)
-{
-    const int serial = comCon::getWriteSerial();
-    writeChecked(CorePort::SmallScreens, [&](bool key) { return build(serial, key); });
-}
-
-void CBridge::writePack(const QString& port, const SendPack& pack)
-{
-    if (!pack.data.isEmpty())
-        emit sigWrite(SendType(port), pack);
-}
-
-void CBridge::writePlain(const QString& port, const QByteArray& data)
-{
-    if (!data.isEmpty())
-        emit sigWrite(SendType(port), data);
 }
 
 bool CBridge::ShareBufCreate()

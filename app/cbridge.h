@@ -22,6 +22,7 @@
 // before it closes the port descriptors.
 
 #include "core/comcon_types.h"
+#include "core/frame_writer.h"
 
 #include <QByteArray>
 #include <QList>
@@ -136,14 +137,8 @@ private:
     void displaysOn();
     void startStep();
 
-    // Hands frames to the writer: a frame with its acknowledgement key (from
-    // the same builder, last argument true), a small-display frame with a
-    // fresh serial, a pack, and a plain write. Empty frames are not sent.
-    void writeChecked(const QString& port, const std::function<QByteArray(bool key)>& build);
-    void writeScreen(const std::function<QByteArray(int serial, bool key)>& build);
-    void writePack(const QString& port, const SendPack& pack);
-    void writePlain(const QString& port, const QByteArray& data);
-
+    // Hands frames to the writer through the three sigWrite signals.
+    const FrameWriter m_frames = FrameWriter::of(this);
     int m_mode = NormalStart;
     bool m_imageAttached = false;
     bool m_startStepDone = false;

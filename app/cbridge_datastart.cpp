@@ -57,18 +57,18 @@ void CBridge::normalDataStart()
     comCon::readExADataInit(0);
     comCon::readExBDataInit(0);
 
-    writePack(CorePort::Faders, comCon::SendGetFaderMode(0));
-    writeScreen([](int serial, bool key) { return comCon::smallScreenEnable(serial, 0, key); });
+    m_frames.pack(CorePort::Faders, comCon::SendGetFaderMode(0));
+    m_frames.smallScreen([](int serial, bool key) { return comCon::smallScreenEnable(serial, 0, key); });
 
     comCon::isSmallScreenInit();
     if (comCon::isScreenInit)
         ScreenInit();
 
-    writeScreen([](int serial, bool key) { return comCon::smallScreenLanguage(serial, key); });
+    m_frames.smallScreen([](int serial, bool key) { return comCon::smallScreenLanguage(serial, key); });
     for (int type : kDisplayTypes)
-        writeScreen([type](int serial, bool key) { return comCon::smallScreenDataAll(serial, type, key); });
-    writeScreen([](int serial, bool key) { return comCon::smallScreenFader(serial, 0, key); });
-    writeScreen([](int serial, bool key) { return comCon::smallScreenLayer(serial, key); });
+        m_frames.smallScreen([type](int serial, bool key) { return comCon::smallScreenDataAll(serial, type, key); });
+    m_frames.smallScreen([](int serial, bool key) { return comCon::smallScreenFader(serial, 0, key); });
+    m_frames.smallScreen([](int serial, bool key) { return comCon::smallScreenLayer(serial, key); });
 
     if (comCon::isScreenInit)
         uploadUserNames();
@@ -77,14 +77,14 @@ void CBridge::normalDataStart()
 void CBridge::ScreenInit()
 {
     for (const ScreenInit::Frame& frame : ScreenInit::tableFrames())
-        emit sigWrite(SendType(CorePort::SmallScreens), frame.frame, frame.key);
+        m_frames.keyed(CorePort::SmallScreens, frame.frame, frame.key);
 }
 
 void CBridge::uploadUserNames()
 {
     QString glyphText;
     for (const ScreenInit::Frame& frame : ScreenInit::userNameFrames(&glyphText))
-        emit sigWrite(SendType(CorePort::SmallScreens), frame.frame, frame.key);
+        m_frames.keyed(CorePort::SmallScreens, frame.frame, frame.key);
 
     SendPack glyphs;
     inControlCore(m_controlCore, [&] {
@@ -92,7 +92,7 @@ void CBridge::uploadUserNames()
         if (!glyphs.data.isEmpty())
             comCon::smallScreenDelay = kGlyphSettleMs;
     });
-    writePack(CorePort::SmallScreens, glyphs);
+    m_frames.pack(CorePort::SmallScreens, glyphs);
 }
 
 void CBridge::quickDataStart()
@@ -117,10 +117,10 @@ void CBridge::quickDataStart()
         OldHLType[k].low = rememberedCut(record(k).eq.lpfType);
     }
 
-    writePack(CorePort::Faders, SendGetFaderMode(0));
-    writePlain(CorePort::Leds, charToByteArray_LED(1));
-    writeScreen([](int serial, bool key) { return smallScreenFader(serial, 0, key); });
-    writeScreen([](int serial, bool key) { return smallScreenLayer(serial, key); });
-    writeChecked(CorePort::Faders, [](bool key) { return FaderUpdate(key); });
+    m_frames.pack(CorePort::Faders, SendGetFaderMode(0));
+    m_frames.once(CorePort::Leds, charToByteArray_LED(1));
+    m_frames.smallScreen([](int serial, bool key) { return smallScreenFader(serial, 0, key); });
+    m_frames.smallScreen([](int serial, bool key) { return smallScreenLayer(serial, key); });
+    m_frames.keyed(CorePort::Faders, [](bool key) { return FaderUpdate(key); });
     INITEND = true;
 }

@@ -64,21 +64,21 @@ void CBridge::normalDeviceStart()
         if (members.size() < 2 || !isInputType(members.first().type))
             continue;
         const int index = MsgDataToChData(members.first());
-        writeChecked(CorePort::Faders, [index](bool key) { return FaderCtl(index, kLinkOn, key); });
+        m_frames.keyed(CorePort::Faders, [index](bool key) { return FaderCtl(index, kLinkOn, key); });
     }
-    writeChecked(CorePort::Faders, [](bool key) { return FaderUpdate(key); });
+    m_frames.keyed(CorePort::Faders, [](bool key) { return FaderUpdate(key); });
 
     // The DSP needs this long to come up; the window stays as drawn.
     QThread::msleep(unsigned(Platform::dspStartWaitMs()));
 
     for (int n : {0, 2, 3, 4})
-        writePack(CorePort::DspAndEffects, SendGetDspMode(n));
-    writeChecked(CorePort::Preamps, [](bool key) { return ChartoByteArray_Gain(2, -1, key); });
+        m_frames.pack(CorePort::DspAndEffects, SendGetDspMode(n));
+    m_frames.keyed(CorePort::Preamps, [](bool key) { return ChartoByteArray_Gain(2, -1, key); });
     for (int family : kDspFamilies) {
         SendPack pack;
         pack.wait = true;
         sendDspData(pack, 49, MessageCtl(), family);
-        writePack(CorePort::DspAndEffects, pack);
+        m_frames.pack(CorePort::DspAndEffects, pack);
     }
     init();
     INITEND = true;
@@ -94,11 +94,11 @@ void CBridge::init()
     m_mainWindow->onLock();
 
     Led_init();
-    writePlain(CorePort::Leds, charToByteArray_LED(1));
-    writeChecked(CorePort::DspAndEffects, [](bool key) { return FxToData(2, -1, -1, key); });
-    writeChecked(CorePort::Faders, [](bool key) { return FaderUpdate(key); });
-    writeScreen([](int serial, bool key) { return smallScreenFader(serial, 0, key); });
-    writeScreen([](int serial, bool key) { return smallScreenLayer(serial, key); });
+    m_frames.once(CorePort::Leds, charToByteArray_LED(1));
+    m_frames.keyed(CorePort::DspAndEffects, [](bool key) { return FxToData(2, -1, -1, key); });
+    m_frames.keyed(CorePort::Faders, [](bool key) { return FaderUpdate(key); });
+    m_frames.smallScreen([](int serial, bool key) { return smallScreenFader(serial, 0, key); });
+    m_frames.smallScreen([](int serial, bool key) { return smallScreenLayer(serial, key); });
 }
 
 void CBridge::quickWindowStart()
@@ -126,7 +126,7 @@ void CBridge::displaysOn()
     // after whatever it is doing with the displays now.
     QMetaObject::invokeMethod(m_controlCore, [this, pack] {
         if (comCon::IS_SCREEN_LEVEL_SEND)
-            writePack(CorePort::SmallScreens, pack);
+            m_frames.pack(CorePort::SmallScreens, pack);
         else
             comCon::smallScreenDataList.append(pack);
     });

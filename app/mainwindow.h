@@ -29,6 +29,7 @@
 #include "core/channel_layout.h"
 #include "core/comcon_image.h"
 #include "core/comcon_types.h"
+#include "core/frame_writer.h"
 #include "devices/frequencyspectrum.h"
 
 #include <QByteArray>
@@ -280,6 +281,8 @@ private:
     void dropSyncPartner();
 
     Ui_MainWindow* ui = nullptr;
+    // Frames of the window's own operations, through its sigWrite signals.
+    const FrameWriter frames = FrameWriter::of(this);
     std::vector<std::unique_ptr<pages::HostedPage>> pageTable;
     pages::HostedPage* overviewRow = nullptr;
     QButtonGroup* titleGroup = nullptr;

@@ -17,6 +17,7 @@
 #include "core/comcon_records.h"
 #include "core/comcon_state.h"
 #include "core/comcon_text.h"
+#include "core/ports.h"
 #include "devices/comcon_board_frames.h"
 #include "devices/comcon_fader_frames.h"
 #include "devices/comcon_screen.h"
@@ -30,11 +31,10 @@ using MainWindowNotices::Texts;
 
 namespace {
 
-const SendType kScreens(QStringLiteral("SCREEN_FD"));
-const SendType kPreamps(QStringLiteral("GAIN_FD"));
-const SendType kFaders(QStringLiteral("FADER_FD"));
+const SendType kPreamps(CorePort::Preamps);
+const SendType kFaders(CorePort::Faders);
 // Both expansion units listen on this one line.
-const SendType kExpansionLine(QStringLiteral("SLAVE_A"));
+const SendType kExpansionLine(CorePort::ExpansionA);
 
 // Preamp frame of every input's gain and phantom power.
 constexpr int kAllPreamps = 2;
@@ -161,15 +161,9 @@ void MainWindow::onCopy(SendType send, TypeNumCH CH, QList<TypeNumCH> objList)
         if (!screenTypes.contains(channel.type))
             screenTypes << channel.type;
     }
-    for (unsigned char type : screenTypes) {
-        const int serial = comCon::getWriteSerial();
-        const QByteArray frame = comCon::smallScreenDataAll(serial, type, false);
-        if (!frame.isEmpty())
-            emit sigWrite(kScreens, frame, comCon::smallScreenDataAll(serial, type, true));
-    }
-    const QByteArray gains = comCon::ChartoByteArray_Gain(kAllPreamps, -1, false);
-    if (!gains.isEmpty())
-        emit sigWrite(kPreamps, gains, comCon::ChartoByteArray_Gain(kAllPreamps, -1, true));
+    for (unsigned char type : screenTypes)
+        frames.smallScreen([type](int serial, bool key) { return comCon::smallScreenDataAll(serial, type, key); });
+    frames.keyed(kPreamps, [](bool key) { return comCon::ChartoByteArray_Gain(kAllPreamps, -1, key); });
     // Each present expansion unit whose inputs took the copy gets its preamp data.
     for (const ExpansionUnit& unit : kExpansionUnits) {
         const bool reached = std::any_of(received.cbegin(), received.cend(),
@@ -179,8 +173,7 @@ void MainWindow::onCopy(SendType send, TypeNumCH CH, QList<TypeNumCH> objList)
         SendPack pack;
         pack.wait = true;
         comCon::ExDataHandle(pack, CTL_DATA_UPDATE, unit.inputType, -1);
-        if (!pack.data.isEmpty())
-            emit sigWrite(kExpansionLine, pack);
+        frames.pack(kExpansionLine, pack);
     }
 
     const int bank = comCon::global().faderBank;
@@ -258,8 +251,7 @@ bool MainWindow::clearLink()
         return false;
     }
     if (comCon::global().linkReload == 0)
-        emit sigWrite(kFaders, comCon::FaderCtl(0, kAllLinksCleared, false),
-                      comCon::FaderCtl(0, kAllLinksCleared, true));
+        frames.keyed(kFaders, [](bool key) { return comCon::FaderCtl(0, kAllLinksCleared, key); });
     for (int n = comCon::RANGE_INPUTS.first; n <= comCon::RANGE_INPUTS.last; ++n)
         comCon::record(comCon::checkedChannelIndex(CHANNEL_INPUT, uchar(n))).linkGroup = 0;
     sendSignal(CTL_LINK, currentCH.type, currentCH.num, kLinksCleared);

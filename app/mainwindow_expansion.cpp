@@ -18,6 +18,7 @@
 #include "core/comcon_expansion.h"
 #include "core/comcon_meters.h"
 #include "core/comcon_state.h"
+#include "core/ports.h"
 #include "widgets/messagebox.h"
 #include "widgets/popupview.h"
 
@@ -54,9 +55,9 @@ constexpr int kStatusQueryDelayMs = 500;
 constexpr int kMuteReleaseMs = 15000;
 constexpr int kNoticeMs = 5000;
 
-const SendType kDsp(QStringLiteral("GAIN_FX_FD"));
+const SendType kDsp(CorePort::DspAndEffects);
 // Frames of both units travel on the one line; the unit byte tells them apart.
-const SendType kUnitLine(QStringLiteral("SLAVE_A"));
+const SendType kUnitLine(CorePort::ExpansionA);
 
 const Texts kFoundText{"Discover extension machine %1(%2~%3)", "发现接口箱%1(%2~%3)", "發現接口箱%1(%2~%3)"};
 const Texts kLostText{"extension machine %1(%2~%3) disconnected", "接口箱%1(%2~%3)断开", "接口箱%1(%2~%3)斷開"};
@@ -313,9 +314,9 @@ void MainWindow::onExpandCancelText()
 QString MainWindow::tempSlaveConnectObj()
 {
     switch (tempSlaveType) {
-    case 1: return QStringLiteral("SLAVE_A");
+    case 1: return CorePort::ExpansionA;
     case 2:
-    case 3: return QStringLiteral("SLAVE_B");
+    case 3: return CorePort::ExpansionB;
     default: return QStringLiteral("NULL");
     }
 }

@@ -10,14 +10,12 @@
 #include "buses/outputwindows.h"
 #include "core/comcon_gate.h"
 #include "core/comcon_state.h"
+#include "core/ports.h"
 #include "widgets/popupview.h"
 
 #include <QLabel>
 
 namespace {
-
-const QString kFaderOrigin = QStringLiteral("SEND_FADER");
-const QString kUiOrigin = QStringLiteral("SEND_UI");
 
 // The talkback level every talkback message carries when nobody turned it;
 // only a real change from the panel or a peer shows the level dialog.
@@ -66,7 +64,7 @@ void MainWindow::handToPage(PageKind kind, const SendType& send, const MessageCt
 
 void MainWindow::onMessageHandle(SendType send, MessageCtl msg)
 {
-    if (send.name == kFaderOrigin)
+    if (send.name == CorePort::FromFaders)
         faderHandle(send, msg);
     else
         messageHandle(send, msg);
@@ -94,7 +92,7 @@ void MainWindow::messageHandle(SendType send, const MessageCtl& msg)
 
     if (msg.CTL == CTL_SUB_PAGE)
         PopupView::viewHide();
-    if (msg.CTL == CTL_TALKBACK_VOL && send.name != kUiOrigin && msg.value != kTalkbackUnchanged)
+    if (msg.CTL == CTL_TALKBACK_VOL && send.name != CorePort::FromTouch && msg.value != kTalkbackUnchanged)
         onTalDialog();
 
     if (msg.CTL == CTL_SELECT_CH)
@@ -264,7 +262,7 @@ void MainWindow::emitChecked(const SendType& send, const MessageCtl& msg, const 
 
 void MainWindow::sendSignal(int CTL, int chType, int num, int refer)
 {
-    emitChecked(SendType(kUiOrigin), plainMessage(CTL, unionCH(uchar(chType), uchar(num)), refer),
+    emitChecked(SendType(CorePort::FromTouch), plainMessage(CTL, unionCH(uchar(chType), uchar(num)), refer),
                 "MainWindow::sendSignal");
 }
 
@@ -284,5 +282,5 @@ void MainWindow::sendSignal(int CTL, TypeNumCH T_CH, QList<TypeNumCH> list)
 {
     MessageCtl msg = plainMessage(CTL, T_CH, 0);
     msg.list = list;
-    emitChecked(SendType(kUiOrigin), msg, "MainWindow::sendSignal");
+    emitChecked(SendType(CorePort::FromTouch), msg, "MainWindow::sendSignal");
 }

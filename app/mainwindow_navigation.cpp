@@ -10,6 +10,7 @@
 #include "core/comcon_gate.h"
 #include "core/comcon_state.h"
 #include "core/language_text.h"
+#include "core/ports.h"
 #include "strips/selectview.h"
 
 #include <QButtonGroup>
@@ -177,17 +178,14 @@ void MainWindow::changeLayer(int mode, unionCH firstChannel)
     currentCH = firstChannel;
     if (comCon::getCurrentCH() != currentCH) {
         comCon::setCurrentCH(currentCH);
-        const SendType dsp(QStringLiteral("GAIN_FX_FD"));
         SendPack spectrum;
         spectrum.wait = true;
         comCon::setSpectrumCH(spectrum, currentCH);
-        if (!spectrum.data.isEmpty())
-            emit sigWrite(dsp, spectrum);
+        frames.pack(CorePort::DspAndEffects, spectrum);
         SendPack compressor;
         compressor.wait = true;
         comCon::setCompLevelCH(compressor, currentCH);
-        if (!compressor.data.isEmpty())
-            emit sigWrite(dsp, compressor);
+        frames.pack(CorePort::DspAndEffects, compressor);
     }
     global.rightBankMode = 0;
     global.faderPage = 0;

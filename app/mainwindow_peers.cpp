@@ -19,6 +19,7 @@
 #include "core/comcon_state.h"
 #include "core/ipv4_address.h"
 #include "core/platform.h"
+#include "core/ports.h"
 #include "devices/comcon_glyphs.h"
 #include "widgets/loadwindows.h"
 #include "widgets/messagebox.h"
@@ -43,7 +44,7 @@ using MainWindowNotices::showNotice;
 
 const QString kPairingBusy = QStringLiteral("MS_LOAD");
 const QString kTransferBusy = QStringLiteral("DSP_LOAD");
-const QString kUdpPort = QStringLiteral("NET_UDP_FD");
+const QString kUdpPort = CorePort::NetUdp;
 constexpr int kConnectWaitMs = 5000;
 constexpr int kDataWaitMs = 10000;
 constexpr int kNoticeMs = 3000;
@@ -258,11 +259,11 @@ void MainWindow::onTimeoutWrite(SendType send, QByteArray data, int flag)
     qCDebug(lcApp) << "MainWindow::onTimeoutWrite" << send.name << data.toHex(' ');
     QString detail;
     const QString& port = send.name;
-    if (port == QLatin1String("FADER_FD")) {
+    if (port == CorePort::Faders) {
         // The fader board's mode query goes unanswered by older boards.
         if (data.contains(QByteArray::fromHex("a1d4b5")))
             return;
-    } else if (port == QLatin1String("GAIN_FX_FD") || port == QLatin1String("SCREEN_FD")) {
+    } else if (port == CorePort::DspAndEffects || port == CorePort::SmallScreens) {
         if (data.contains(QByteArray::fromHex("b1a5"))) {
             detail = smallScreenDetail(data);
             // Glyphs that never arrived must go out again with the next name.
@@ -272,7 +273,7 @@ void MainWindow::onTimeoutWrite(SendType send, QByteArray data, int flag)
         } else if (data.contains(QByteArray::fromHex("a1d3b5"))) {
             return;   // the DSP's mode query, likewise
         }
-    } else if (port == QLatin1String("PC_FD") || port.contains(kUdpPort)) {
+    } else if (port == CorePort::PcLink || port.contains(kUdpPort)) {
         comCon::removeConnectObj(send);
         if (send == comCon::syncObj())
             dropSyncPartner();
@@ -291,7 +292,7 @@ void MainWindow::onWritListener(SendType send)
 {
     qCDebug(lcApp) << "===========================================================================MainWindow::onWritListener:"
                    << send.name;
-    if (send.name != QLatin1String("GAIN_FX_FD") && send.name != QLatin1String("SCREEN_FD"))
+    if (send.name != CorePort::DspAndEffects && send.name != CorePort::SmallScreens)
         return;
     loadWindow->hideLoadind(kTransferBusy);
     const QList<SendType> peers = comCon::connectObjList();

@@ -17,6 +17,7 @@
 #include "core/comcon_expansion.h"
 #include "core/comcon_reader.h"
 #include "core/comcon_state.h"
+#include "core/ports.h"
 #include "devices/comcon_board_frames.h"
 #include "devices/comcon_fader_frames.h"
 #include "devices/comcon_glyphs.h"
@@ -38,14 +39,14 @@
 
 namespace {
 
-const QString kGainPort = QStringLiteral("GAIN_FD");
-const QString kEffectPort = QStringLiteral("GAIN_FX_FD");
-const QString kLedPort = QStringLiteral("LED_DEV_FD");
-const QString kFaderPort = QStringLiteral("FADER_FD");
-const QString kScreenPort = QStringLiteral("SCREEN_FD");
+const QString kGainPort = CorePort::Preamps;
+const QString kEffectPort = CorePort::DspAndEffects;
+const QString kLedPort = CorePort::Leds;
+const QString kFaderPort = CorePort::Faders;
+const QString kScreenPort = CorePort::SmallScreens;
 // Both expansion units take their frames on unit A's port; the frame's body
 // names the unit.
-const QString kExpansionPort = QStringLiteral("SLAVE_A");
+const QString kExpansionPort = CorePort::ExpansionA;
 
 const QString kBusyKey = QStringLiteral("DSP_LOAD");
 const QString kScreenBusyKey = QStringLiteral("SCREEN_STATE");

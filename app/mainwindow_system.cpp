@@ -10,6 +10,7 @@
 #include "app/mainwindow_notices.h"
 #include "core/comcon_state.h"
 #include "core/platform.h"
+#include "core/ports.h"
 #include "widgets/loadwindows.h"
 #include "widgets/messagebox.h"
 
@@ -93,7 +94,7 @@ void MainWindow::Exception()
 // its own thread. The line is never given back; the end asks for a restart.
 void MainWindow::onDspUpdate(int)
 {
-    emit sigDeleteEpollFb(SendType(QStringLiteral("GAIN_FX_FD"), QString(), QString()));
+    emit sigDeleteEpollFb(SendType(CorePort::DspAndEffects));
     comCon::sleep(kDeleteEpollSettleMs);
     emit sigDspDataUpdate();
 }

@@ -3,6 +3,7 @@
 #include "devices/cdownreadport.h"
 
 #include "core/comcon.h"
+#include "core/ports.h"
 #include "devices/devices_log.h"
 
 #include <arpa/inet.h>
@@ -96,7 +97,7 @@ void CDownReadPort::run()
     }
     for (auto it = ports.cbegin(); it != ports.cend(); ++it) {
         // The LED device is write-only.
-        if (it.key() == QLatin1String("LED_DEV_FD"))
+        if (it.key() == CorePort::Leds)
             continue;
         qCDebug(lcDevices) << "add fd" << it.value() << it.key();
         if (!addForReading(epollFd, it.value())) {
@@ -123,9 +124,9 @@ void CDownReadPort::run()
 void CDownReadPort::HandleFd(int epollFd, int fd)
 {
     const QString portName = comCon::portName(fd);
-    if (portName == QLatin1String("NET_UDP_FD"))
+    if (portName == CorePort::NetUdp)
         handleUdp(fd);
-    else if (portName == QLatin1String("NET_HOTPLUG_FD"))
+    else if (portName == CorePort::NetHotplug)
         handleHotplug(fd);
     else
         handleStream(epollFd, fd, portName);
@@ -164,7 +165,7 @@ void CDownReadPort::handleUdp(int fd)
         emit sigObjIp(address);
         return;
     }
-    queue(datagram, SendType(QStringLiteral("NET_UDP_FD"), address, rawPortText(source)));
+    queue(datagram, SendType(CorePort::NetUdp, address, rawPortText(source)));
 }
 
 void CDownReadPort::handleHotplug(int fd)
@@ -185,7 +186,7 @@ void CDownReadPort::handleHotplugDatagram(const QByteArray& datagram, quint32 se
         qCDebug(lcDevices) << "hot-plug event not from the kernel dropped, sender" << senderPortId;
         return;
     }
-    queue(datagram, SendType(QStringLiteral("NET_HOTPLUG_FD")));
+    queue(datagram, SendType(CorePort::NetHotplug));
 }
 
 void CDownReadPort::handleStream(int epollFd, int fd, const QString& portName)
@@ -194,7 +195,7 @@ void CDownReadPort::handleStream(int epollFd, int fd, const QString& portName)
     const ssize_t count = ::read(fd, buffer, sizeof buffer);
     if (count > 0) {
         const QByteArray chunk(buffer, int(count));
-        if (portName == QLatin1String("PC_FD"))
+        if (portName == CorePort::PcLink)
             m_demux.feed(chunk);
         else
             queue(chunk, SendType(portName));

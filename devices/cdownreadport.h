@@ -76,7 +76,7 @@ protected:
     void run() override;
 
 private:
-    void openSerialLine(const char* portName, const char* consolePath, int baud,
+    void openSerialLine(const QString& portName, const char* consolePath, int baud,
                         const char* openFailure, const char* setupFailure);
     void openKeyServer();
     void openHotplugSocket();

@@ -4,6 +4,7 @@
 
 #include "core/comcon.h"
 #include "core/platform.h"
+#include "core/ports.h"
 #include "devices/devices_log.h"
 #include "devices/serial_port.h"
 
@@ -40,9 +41,9 @@ QString devicePath(const char* consolePath)
     return Platform::path(QLatin1String(consolePath));
 }
 
-void enter(const char* portName, int fd)
+void enter(const QString& portName, int fd)
 {
-    comCon::setPortDescriptor(QLatin1String(portName), fd);
+    comCon::setPortDescriptor(portName, fd);
 }
 
 } // namespace
@@ -62,31 +63,31 @@ void CDownReadPort::devicePortInit()
     if (keyFd < 0)
         qCWarning(lcDevices) << "Not find Drv_Key device" << devicePath("/dev/DEV_SOUND_KEY");
     else
-        enter("SOUND_KEY_FD", keyFd);
+        enter(CorePort::Keys, keyFd);
 
     const int encoderFd = openDevice("/dev/DEV_ENCODER", O_RDONLY);
     if (encoderFd < 0)
         qCWarning(lcDevices) << "Not find Drv_Encoder device" << devicePath("/dev/DEV_ENCODER");
     else
-        enter("ENCODER_DEV_FD", encoderFd);
+        enter(CorePort::Encoders, encoderFd);
 
     const int ledFd = openDevice("/dev/DEV_LED", O_WRONLY);
     if (ledFd < 0) {
         qCWarning(lcDevices) << "Not find Drv_Led device" << devicePath("/dev/DEV_LED");
     } else {
         qCDebug(lcDevices) << "led fd" << ledFd;
-        enter("LED_DEV_FD", ledFd);
+        enter(CorePort::Leds, ledFd);
     }
 }
 
 void CDownReadPort::SerialPortInit()
 {
-    openSerialLine("GAIN_FX_FD", "/dev/ttymxc3", 115200, "Can't Open Gain Port!\n", "Set Parity Error\n");
-    openSerialLine("FADER_FD", "/dev/ttymxc2", 115200, "Can't Open fader Port!\n", "Set Parity Error\n");
-    openSerialLine("PC_FD", "/dev/ttymxc0", 460800, "Can't Open pc Port!\n", "pc Set Parity Error\n");
+    openSerialLine(CorePort::DspAndEffects, "/dev/ttymxc3", 115200, "Can't Open Gain Port!\n", "Set Parity Error\n");
+    openSerialLine(CorePort::Faders, "/dev/ttymxc2", 115200, "Can't Open fader Port!\n", "Set Parity Error\n");
+    openSerialLine(CorePort::PcLink, "/dev/ttymxc0", 460800, "Can't Open pc Port!\n", "pc Set Parity Error\n");
 }
 
-void CDownReadPort::openSerialLine(const char* portName, const char* consolePath, int baud,
+void CDownReadPort::openSerialLine(const QString& portName, const char* consolePath, int baud,
                                    const char* openFailure, const char* setupFailure)
 {
     const int fd = CSerialPort::Open(Platform::path(QLatin1String(consolePath)));
@@ -138,7 +139,7 @@ void CDownReadPort::openKeyServer()
                 qCWarning(lcDevices, "connect to the key server %s: %s", serverPath.constData(), std::strerror(errno));
         }
         if (connected) {
-            enter("UNIX_KEY_FD", fd);
+            enter(CorePort::KeyServer, fd);
             return;
         }
         ::close(fd);
@@ -147,7 +148,7 @@ void CDownReadPort::openKeyServer()
     if (fd < 0)
         qCWarning(lcDevices) << "Not find Drv_Key device" << devicePath("/dev/DEV_KEY");
     else
-        enter("UNIX_KEY_FD", fd);
+        enter(CorePort::KeyServer, fd);
 }
 
 void CDownReadPort::openHotplugSocket()
@@ -170,7 +171,7 @@ void CDownReadPort::openHotplugSocket()
         ::close(fd);
         return;
     }
-    enter("NET_HOTPLUG_FD", fd);
+    enter(CorePort::NetHotplug, fd);
 }
 
 void CDownReadPort::openUdpSocket()
@@ -190,7 +191,7 @@ void CDownReadPort::openUdpSocket()
         reportErrno("bind");
     const int broadcast = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &broadcast, sizeof broadcast);
-    enter("NET_UDP_FD", fd);
+    enter(CorePort::NetUdp, fd);
 }
 
 void CDownReadPort::closePorts()

@@ -5,6 +5,7 @@
 #include "core/comcon_expansion.h"
 #include "core/comcon_frames.h"
 #include "core/comcon_peers.h"
+#include "core/ports.h"
 #include "devices/comcon_led.h"
 #include "devices/devices_log.h"
 #include "devices/dspfirmwareupdate.h"
@@ -30,10 +31,6 @@ constexpr int TapLed = 341;
 constexpr int MaxBatchPieces = 255;     // piece count and number are one byte each
 constexpr int LineStallMs = 1000;       // longest wait for a full line to drain
 constexpr int MaxFailureRuns = 64;      // ports and network peers whose failures are followed at once
-
-const QString kGainFx = QStringLiteral("GAIN_FX_FD");
-const QString kPc = QStringLiteral("PC_FD");
-const QString kNetUdp = QStringLiteral("NET_UDP_FD");
 
 // The frame bytes at from..to (what the frame has of them).
 QByteArray keyBytes(const QByteArray& frame, int from, int to)
@@ -68,19 +65,19 @@ CDownWritePort::~CDownWritePort() = default;
 
 QString CDownWritePort::writeFdTypeShift(const QString& portName)
 {
-    if (portName == QLatin1String("SLAVE_A") || portName == QLatin1String("SLAVE_B")
-        || portName == kPc || portName == QLatin1String("CEN_CTL_FD"))
-        return kPc;
-    if (portName == kGainFx || portName == QLatin1String("GAIN_FD")
-        || portName == QLatin1String("SCREEN_FD"))
-        return kGainFx;
+    if (portName == CorePort::ExpansionA || portName == CorePort::ExpansionB
+        || portName == CorePort::PcLink || portName == CorePort::CentralControl)
+        return CorePort::PcLink;
+    if (portName == CorePort::DspAndEffects || portName == CorePort::Preamps
+        || portName == CorePort::SmallScreens)
+        return CorePort::DspAndEffects;
     return portName;
 }
 
 bool CDownWritePort::isPeerTarget(const QString& portName)
 {
-    return portName == QLatin1String("SLAVE_A") || portName == QLatin1String("SLAVE_B")
-        || portName == kPc || portName == QLatin1String("CEN_CTL_FD") || portName == kNetUdp;
+    return portName == CorePort::ExpansionA || portName == CorePort::ExpansionB
+        || portName == CorePort::PcLink || portName == CorePort::CentralControl || portName == CorePort::NetUdp;
 }
 
 // The port table is reached only here, so its locking lives in one place.
@@ -96,7 +93,7 @@ bool CDownWritePort::portIsOpen(const QString& portName)
 
 int CDownWritePort::lineBusyTicks(const SendType& type, int size)
 {
-    if (type.name == kNetUdp)
+    if (type.name == CorePort::NetUdp)
         return 0;
     const int fd = portDescriptor(writeFdTypeShift(type.name));
     termios settings{};
@@ -285,7 +282,7 @@ int CDownWritePort::isContains(const SendType& type, const QList<SendPack>& queu
         from = 0;
         to = 9;
         replaceInFlight = true;
-    } else if (contains("ad2156") && type.name == kGainFx) {
+    } else if (contains("ad2156") && type.name == CorePort::DspAndEffects) {
         // A DSP frame: byte 6 is the DSP code.
         const int code = byteAt(frame, 6);
         const int sub = byteAt(frame, 7);
@@ -382,7 +379,7 @@ void CDownWritePort::onCheckoutData(SendType type, QByteArray buf)
     auto answeredBy = [&type](const SendType& target) {
         if (writeFdTypeShift(target.name) != writeFdTypeShift(type.name))
             return false;
-        return target.name != kNetUdp || (target.ip == type.ip && target.port == type.port);
+        return target.name != CorePort::NetUdp || (target.ip == type.ip && target.port == type.port);
     };
 
     QList<WriteInfo> next;
@@ -499,13 +496,13 @@ void CDownWritePort::ShareWrite(SendType type, QByteArray data)
     if (fd < 0)
         return;
 
-    if (byteAt(data, 8) != 0xF5 && type.name != QLatin1String("FADER_FD")
-        && type.name != QLatin1String("LED_DEV_FD")) {
+    if (byteAt(data, 8) != 0xF5 && type.name != CorePort::Faders
+        && type.name != CorePort::Leds) {
         qCDebug(lcDeviceTraffic) << ">>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>CDownWritePort::ShareWrite" << fd
                                  << type.name << data.size() << data.toHex();
     }
 
-    if (type.name != kNetUdp) {
+    if (type.name != CorePort::NetUdp) {
         // A write the line takes only in part is finished; a failed one is
         // reported (the far end of a FIFO gone is an error here, not a signal).
         const qint64 written = CSerialPort::writeAll(fd, data, LineStallMs);
@@ -588,7 +585,7 @@ void CDownWritePort::heartbeatTimeout()
     SendPack query;
     query.wait = true;
     comCon::ExDataHandle(query, CTL_QUERY, CTL_STATUS, -1);
-    Write(SendType(QStringLiteral("SLAVE_A")), query.data);
+    Write(SendType(CorePort::ExpansionA), query.data);
 
     const QList<SendType> subscribers = comCon::getSubscribeObj();
     if (subscribers.isEmpty())
@@ -617,7 +614,7 @@ void CDownWritePort::heartbeatTimeout()
 
 void CDownWritePort::onDspUpdate()
 {
-    const int fd = portDescriptor(kGainFx);
+    const int fd = portDescriptor(CorePort::DspAndEffects);
     if (fd < 0)
         return;
     DspFirmwareUpdate update;
@@ -632,7 +629,7 @@ void CDownWritePort::onDspUpdate()
     update.runUpdate(fd);
     // The descriptor is closed: its number may come back for any file opened
     // later, which the DSP's, preamp's and displays' writes must never reach.
-    comCon::removePortDescriptor(kGainFx);
+    comCon::removePortDescriptor(CorePort::DspAndEffects);
 }
 
 // ---------------------------------------------------------------- tap LED
@@ -664,5 +661,5 @@ void CDownWritePort::TapTimeout()
 
 void CDownWritePort::writeLedImage()
 {
-    ShareWrite(SendType(QStringLiteral("LED_DEV_FD")), comCon::LED_Data.snapshot());
+    ShareWrite(SendType(CorePort::Leds), comCon::LED_Data.snapshot());
 }

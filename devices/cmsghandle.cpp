@@ -2,6 +2,7 @@
 
 #include "core/comcon.h"
 #include "core/expansion_decoder.h"
+#include "core/ports.h"
 #include "devices/devices_log.h"
 
 #include <QElapsedTimer>
@@ -82,8 +83,8 @@ int applyStaleRule(QByteArray& buffer, int sizeBefore, int& stalePasses, bool to
 
 bool isPeerPort(const QString& name)
 {
-    return name == QLatin1String("PC_FD") || name.contains(QLatin1String("NET_UDP_FD"))
-        || name == QLatin1String("CEN_CTL_FD");
+    return name == CorePort::PcLink || name.contains(CorePort::NetUdp)
+        || name == CorePort::CentralControl;
 }
 
 const QByteArray FaderModeAnswer = QByteArray::fromHex("A1D4B5");
@@ -173,20 +174,20 @@ void CMsgHandle::AllDataAnalysis(const SendType& origin, const QByteArray& chunk
     qCDebug(lcDeviceTraffic) << "+++++++++++++++++++++++++++++++++++++CMsgHandle::DataAnalysis" << origin.name
                              << time << chunk.toHex(' ');
     const QString& name = origin.name;
-    if (name == QLatin1String("UNIX_KEY_FD") || name == QLatin1String("SOUND_KEY_FD"))
+    if (name == CorePort::KeyServer || name == CorePort::Keys)
         handleKeyChunk(origin, chunk);
-    else if (name == QLatin1String("ENCODER_DEV_FD"))
+    else if (name == CorePort::Encoders)
         handleEncoderChunk(chunk);
-    else if (name == QLatin1String("FADER_FD"))
+    else if (name == CorePort::Faders)
         handleFaderChunk(chunk);
-    else if (name == QLatin1String("GAIN_FX_FD"))
+    else if (name == CorePort::DspAndEffects)
         handleControlBoardChunk(origin, chunk);
     else if (isPeerPort(name)) {
         if (comCon::EN_CTL.load())
             handlePeerChunk(origin, chunk);
-    } else if (name == QLatin1String("SLAVE_A") || name == QLatin1String("SLAVE_B"))
+    } else if (name == CorePort::ExpansionA || name == CorePort::ExpansionB)
         handleExpansionChunk(origin, chunk);
-    else if (name == QLatin1String("NET_HOTPLUG_FD")) {
+    else if (name == CorePort::NetHotplug) {
         if (comCon::EN_CTL.load())
             handleHotplugChunk(chunk);
     }
@@ -231,7 +232,7 @@ void CMsgHandle::handleKeyCode(int code)
     }
 
     if (code == ProcessIdRequest) {
-        const int fd = comCon::portDescriptor(QStringLiteral("UNIX_KEY_FD"));
+        const int fd = comCon::portDescriptor(CorePort::KeyServer);
         if (fd >= 0) {
             unsigned char bytes[4];
             qToLittleEndian<quint32>(quint32(::getpid()), bytes);
@@ -251,7 +252,7 @@ void CMsgHandle::handleKeyCode(int code)
 
 void CMsgHandle::handleEncoderChunk(const QByteArray& chunk)
 {
-    const QString port = QStringLiteral("ENCODER_DEV_FD");
+    const QString port = CorePort::Encoders;
     if (chunk.size() < 4) {
         junkDropped(port, chunk.size(), "no whole encoder code");
         return;
@@ -279,7 +280,7 @@ void CMsgHandle::handleEncoderChunk(const QByteArray& chunk)
 
 void CMsgHandle::handleFaderChunk(const QByteArray& chunk)
 {
-    const QString port = QStringLiteral("FADER_FD");
+    const QString port = CorePort::Faders;
     const int sizeBefore = m_faderBuffer.size();
     junkDropped(port, appendCapped(m_faderBuffer, chunk), "buffer full");
     qCDebug(lcDeviceTraffic) << "==========CMsgHandle::AllDataAnalysis fader============" << m_faderBuffer.toHex(' ');
@@ -299,7 +300,7 @@ void CMsgHandle::handleFaderChunk(const QByteArray& chunk)
 bool CMsgHandle::takeFaderFrame()
 {
     QByteArray& buffer = m_faderBuffer;
-    const SendType faderPort(QStringLiteral("FADER_FD"));
+    const SendType faderPort(CorePort::Faders);
 
     if (const int at = buffer.indexOf(FaderModeAnswer); at >= 0) {
         if (buffer.size() - at < 5)
@@ -411,7 +412,7 @@ bool CMsgHandle::takeControlBoardFrame(const SendType& origin)
         const QByteArray key = frame.left(4);
         switch (kind.answer) {
         case BoardAnswer::ScreenAck:
-            emit sigCheck(SendType(QStringLiteral("SCREEN_FD")), key);
+            emit sigCheck(SendType(CorePort::SmallScreens), key);
             break;
         case BoardAnswer::ScreenState:
             emit sigScreenState(byteAt(frame, 7));
@@ -426,7 +427,7 @@ bool CMsgHandle::takeControlBoardFrame(const SendType& origin)
             break;
         case BoardAnswer::GainAck:
             qCDebug(lcDeviceTraffic) << "GAIN_FX_FD1:" << frame.toHex(' ');
-            emit sigCheck(SendType(QStringLiteral("GAIN_FD")), key);
+            emit sigCheck(SendType(CorePort::Preamps), key);
             break;
         case BoardAnswer::EffectAck:
             qCDebug(lcDeviceTraffic) << "GAIN_FX_FD2:" << frame.toHex(' ');

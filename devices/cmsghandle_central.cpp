@@ -3,6 +3,7 @@
 // the first three body bytes echoed, or the state the controller asked for.
 
 #include "core/comcon.h"
+#include "core/ports.h"
 #include "devices/cmsghandle.h"
 #include "devices/devices_log.h"
 
@@ -88,7 +89,7 @@ void CMsgHandle::msgHandle_CTL(const SendType& origin, const QByteArray& body)
 {
     // The controller's own line is trusted; elsewhere only peers that
     // registered may drive the console.
-    if (origin.name != QLatin1String("CEN_CTL_FD") && !comCon::connectObjList().contains(origin)) {
+    if (origin.name != CorePort::CentralControl && !comCon::connectObjList().contains(origin)) {
         qCDebug(lcDevices) << "CMsgHandle::msgHandle_CTL: frame of a peer not connected dropped" << origin.name
                            << origin.ip << origin.port << body.toHex(' ');
         return;

@@ -8,6 +8,7 @@
 // pending-message gate; a refused message leaves the value in place.
 
 #include "core/comcon.h"
+#include "core/ports.h"
 #include "devices/cmsghandle.h"
 #include "devices/cmsghandle_panel.h"
 #include "devices/comcon_surface.h"
@@ -21,7 +22,7 @@ namespace {
 
 const SendType& encoderOrigin()
 {
-    static const SendType origin(QStringLiteral("SEND_ENCODER"));
+    static const SendType origin(CorePort::FromEncoders);
     return origin;
 }
 

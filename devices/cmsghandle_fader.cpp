@@ -4,6 +4,7 @@
 // and, when the faders carried sends, one send message.
 
 #include "core/comcon.h"
+#include "core/ports.h"
 #include "devices/cmsghandle.h"
 #include "devices/comcon_surface.h"
 #include "devices/devices_log.h"
@@ -147,7 +148,7 @@ void CMsgHandle::FaderHandle(const QByteArray& report)
     }
     qCDebug(lcDevices) << "=======changeVol.size()==========" << levels.size() << sends.size();
 
-    const SendType origin(QStringLiteral("SEND_FADER"));
+    const SendType origin(CorePort::FromFaders);
     if (!sends.isEmpty()) {
         const int kind = faderMode == comCon::FADER_AUX_SENDS ? CTL_TO_AUX_VOL : CTL_TO_FX_VOL;
         sendFaderSignal(origin, kind, current.type, current.num, sends);

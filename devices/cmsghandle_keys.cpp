@@ -9,6 +9,7 @@
 
 #include "core/comcon.h"
 #include "core/platform.h"
+#include "core/ports.h"
 #include "devices/cmsghandle.h"
 #include "devices/cmsghandle_panel.h"
 #include "devices/comcon_led.h"
@@ -31,7 +32,7 @@ namespace {
 
 const SendType& keyOrigin()
 {
-    static const SendType origin(QStringLiteral("SEND_KEY"));
+    static const SendType origin(CorePort::FromKeys);
     return origin;
 }
 

@@ -1,6 +1,7 @@
 #include "devices/comcon_led.h"
 
 #include "core/comcon.h"
+#include "core/ports.h"
 #include "devices/comcon_surface.h"
 
 #include <initializer_list>
@@ -209,8 +210,8 @@ void LED_Flash()
     if (locked)
         setLed(LED_PANEL_LOCK, true);
     const QList<SendType> peers = connectObjList();
-    if (peers.contains(SendType(QStringLiteral("SLAVE_A")))
-        || (peers.contains(SendType(QStringLiteral("SLAVE_B"))) && !haveRecordOutput))
+    if (peers.contains(SendType(CorePort::ExpansionA))
+        || (peers.contains(SendType(CorePort::ExpansionB)) && !haveRecordOutput))
         setLed(LED_EXPANSION, true);
     if (global().rightBankMode == RIGHT_DCA)
         setLed(LED_DCA_LAYER, true);

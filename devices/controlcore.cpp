@@ -34,24 +34,6 @@ ControlCore* ControlCore::startInThread(WorkerThread& thread)
     return core;
 }
 
-void ControlCore::writePack(const SendType& target, const SendPack& pack)
-{
-    if (!pack.data.isEmpty())
-        emit sigWrite(target, pack);
-}
-
-void ControlCore::writeOnce(const SendType& target, const QByteArray& frame)
-{
-    if (!frame.isEmpty())
-        emit sigWrite(target, frame);
-}
-
-void ControlCore::writeChecked(const QString& port, const QByteArray& frame, const QByteArray& key)
-{
-    if (!frame.isEmpty() && !key.isEmpty())
-        emit sigWrite(SendType(port), frame, key);
-}
-
 void ControlCore::writeLedImage()
 {
     writeOnce(CorePort::Leds, comCon::charToByteArray_LED(1));

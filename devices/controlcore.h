@@ -23,6 +23,8 @@
 //   controlcore_links.cpp      link groups, input-source links, fader reports
 
 #include "core/comcon_types.h"
+#include "core/frame_writer.h"
+#include "core/ports.h"
 
 #include <QByteArray>
 #include <QList>
@@ -32,18 +34,6 @@
 class QTimer;
 class WorkerThread;
 
-// Write targets and message origins the core knows by name.
-namespace CorePort {
-inline const QString DspAndEffects = QStringLiteral("GAIN_FX_FD");
-inline const QString Preamps = QStringLiteral("GAIN_FD");
-inline const QString Faders = QStringLiteral("FADER_FD");
-inline const QString Leds = QStringLiteral("LED_DEV_FD");
-inline const QString SmallScreens = QStringLiteral("SCREEN_FD");
-inline const QString ExpansionA = QStringLiteral("SLAVE_A");
-inline const QString ExpansionB = QStringLiteral("SLAVE_B");
-inline const QString FromTouch = QStringLiteral("SEND_UI");
-inline const QString FromFaders = QStringLiteral("SEND_FADER");
-} // namespace CorePort
 
 class ControlCore : public QObject {
     Q_OBJECT
@@ -157,11 +147,14 @@ public slots:
 
 private:
     // Writes: each drops an empty frame (nothing to send).
-    void writePack(const SendType& target, const SendPack& pack);
+    void writePack(const SendType& target, const SendPack& pack) { m_frames.pack(target, pack); }
     void writePack(const QString& port, const SendPack& pack) { writePack(SendType(port), pack); }
-    void writeOnce(const SendType& target, const QByteArray& frame);
+    void writeOnce(const SendType& target, const QByteArray& frame) { m_frames.once(target, frame); }
     void writeOnce(const QString& port, const QByteArray& frame) { writeOnce(SendType(port), frame); }
-    void writeChecked(const QString& port, const QByteArray& frame, const QByteArray& key);
+    void writeChecked(const QString& port, const QByteArray& frame, const QByteArray& key)
+    {
+        m_frames.keyed(SendType(port), frame, key);
+    }
     // The LED image as it is now, written once.
     void writeLedImage();
     // The save timer (re)started: the save follows 2 s after the last change.
@@ -201,6 +194,7 @@ private:
     // end is either end of the talkback path.
     static bool talkbackHoldsBack(const MessageCtl& msg, bool fromFaderReport = false);
 
+    const FrameWriter m_frames = FrameWriter::of(this);   // the three sigWrite signals
     QTimer* m_refreshTimer;         // repeating, 50 ms from onInit
     QTimer* m_saveTimer;            // single-shot, 2000 ms after a change
     QTimer* m_layerTimer;           // single-shot, 600 ms after a layer change

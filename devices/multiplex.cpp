@@ -1,19 +1,20 @@
 #include "devices/multiplex.h"
 
+#include "core/ports.h"
 #include "devices/devices_log.h"
 
 namespace {
 
 struct LogicalPort {
     int byte;
-    const char* name;
+    const QString& name;
 };
 
-constexpr LogicalPort LogicalPorts[] = {
-    {0xF0, "PC_FD"},
-    {0xF1, "CEN_CTL_FD"},
-    {0xFA, "SLAVE_B"},
-    {0xFB, "SLAVE_A"},
+const LogicalPort LogicalPorts[] = {
+    {0xF0, CorePort::PcLink},
+    {0xF1, CorePort::CentralControl},
+    {0xFA, CorePort::ExpansionB},
+    {0xFB, CorePort::ExpansionA},
 };
 
 const QByteArray& incomingHeader()
@@ -35,7 +36,7 @@ namespace comCon {
 int StringToIntProt(const QString& portName)
 {
     for (const LogicalPort& port : LogicalPorts) {
-        if (portName == QLatin1String(port.name))
+        if (portName == port.name)
             return port.byte;
     }
     return 0;
@@ -45,7 +46,7 @@ QString IntProtToString(int port)
 {
     for (const LogicalPort& logical : LogicalPorts) {
         if (logical.byte == port)
-            return QLatin1String(logical.name);
+            return logical.name;
     }
     return QString();
 }

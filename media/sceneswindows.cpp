@@ -5,6 +5,7 @@
 #include "core/comcon_codes.h"
 #include "core/comcon_surface_state.h"
 #include "core/comcon_tables.h"
+#include "core/ports.h"
 #include "media/media_texts.h"
 #include "media/usbbrowser.h"
 #include "mediaengine/media_log.h"
@@ -218,7 +219,7 @@ void ScenesWindows::saveMode()
     const int mode = current.data(kNumberRole).toInt();
     qCDebug(lcMedia) << "ScenesWindows: save to" << mode;
     if (MessageBox::message(comCon::BaseWindows, kSaveQuestion.current().arg(mode), comCon::SysData.language))
-        emit sigSaveUserMode(SendType(QStringLiteral("SEND_UI"), QString(), QString()), mode);
+        emit sigSaveUserMode(SendType(CorePort::FromTouch), mode);
 }
 
 void ScenesWindows::loadMode()

@@ -7,6 +7,7 @@
 
 #include "core/comcon_surface_state.h"
 #include "core/comcon_text.h"
+#include "core/ports.h"
 #include "devices/comcon_led.h"
 #include "storage/setup_files.h"
 #include "widgets/pagecaptions.h"
@@ -360,7 +361,7 @@ void DCustomKeyView::on_toolButton_ok_clicked()
     const bool saved = comCon::CustomKeySave();
     if (!saved)
         qCWarning(lcSetup) << "user key" << m_currentKey + 1 << "stored but its file was not written";
-    emit sigWrite(SendType(QStringLiteral("LED_DEV_FD")), comCon::charToByteArray_LED(1));
+    emit sigWrite(SendType(CorePort::Leds), comCon::charToByteArray_LED(1));
     SetupTexts::promptInKnownLanguage(saved ? kStored : kSaveFailed);
 }
 

@@ -15,6 +15,7 @@
 #include "core/comcon_state.h"
 #include "core/ipv4_address.h"
 #include "core/platform.h"
+#include "core/ports.h"
 #include "storage/comcon_storage.h"
 #include "storage/system_files.h"
 #include "widgets/messagebox.h"
@@ -202,7 +203,7 @@ void SystemWindows::on_toolButton_reset_clicked()
     if (m_longPress)
         return;
     const QList<SendType> peers = comCon::connectObjList();
-    if (peers.contains(SendType(QStringLiteral("SLAVE_A"))) || peers.contains(SendType(QStringLiteral("SLAVE_B")))) {
+    if (peers.contains(SendType(CorePort::ExpansionA)) || peers.contains(SendType(CorePort::ExpansionB))) {
         SetupTexts::prompt(kRefuseWithExpansion);
         return;
     }

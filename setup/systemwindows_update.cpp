@@ -12,6 +12,7 @@
 #include "core/comcon_dsp.h"
 #include "core/comcon_state.h"
 #include "core/platform.h"
+#include "core/ports.h"
 #include "storage/access_code.h"
 #include "storage/comcon_storage.h"
 #include "widgets/messagebox.h"
@@ -63,7 +64,7 @@ const QFileDevice::Permissions kReadable = QFileDevice::ReadOwner | QFileDevice:
 const QFileDevice::Permissions kRunnable = kReadable | QFileDevice::ExeOwner | QFileDevice::ExeGroup
                                            | QFileDevice::ExeOther;
 
-const SendType kDspPort(QStringLiteral("GAIN_FX_FD"));
+const SendType kDspPort(CorePort::DspAndEffects);
 
 QString packageFile(const char* name)
 {

@@ -16,6 +16,7 @@
 #include "core/comcon_records.h"
 #include "core/comcon_image_access.h"
 #include "core/comcon_meters.h"
+#include "core/ports.h"
 #include "eq/comp_view.h"
 #include "eq/ctouchviewpeq.h"
 #include "eq/gate_view.h"
@@ -131,7 +132,7 @@ void SelectView::onWindowUpdate(int type, int num)
 void SelectView::onHandleUI(SendType send, const MessageCtl& msg)
 {
     qCDebug(lcStrips) << "SelectView::onHandleUI" << msg.CTL << int(msg.CH.type) << int(msg.CH.num) << msg.value;
-    if (send.name == QLatin1String("SEND_FADER")) {
+    if (send.name == CorePort::FromFaders) {
         faderHandle(msg);
         return;
     }

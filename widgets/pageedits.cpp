@@ -3,6 +3,7 @@
 #include "core/comcon_gate.h"
 #include "core/comcon_state.h"
 #include "core/control_fields.h"
+#include "core/ports.h"
 
 #include <QDebug>
 
@@ -12,7 +13,7 @@ namespace PageEdit {
 
 SendType uiOrigin()
 {
-    return SendType(QStringLiteral("SEND_UI"), QString(), QString());
+    return SendType(CorePort::FromTouch);
 }
 
 MessageCtl message(int ctl, int type, int num, int value)

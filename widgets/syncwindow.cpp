@@ -6,6 +6,7 @@
 #include "core/comcon_state.h"
 #include "core/ipv4_address.h"
 #include "core/platform.h"
+#include "core/ports.h"
 #include "widgets/virtualkeyboardqml.h"
 #include "widgets/widgets_log.h"
 
@@ -66,7 +67,7 @@ void SyncWindow::init()
     comCon::EN_KEY = false;
     m_addresses->setStringList({});
     ui->toolButton_IP->setText(QString());
-    const int port = comCon::portDescriptor(QStringLiteral("NET_UDP_FD"));
+    const int port = comCon::portDescriptor(CorePort::NetUdp);
     if (port < 0)
         return;
     sendDiscoveryRequest(port);
