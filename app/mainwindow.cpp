@@ -2,6 +2,7 @@
 
 #include "ui_mainwindow.h"
 
+#include "app/effect_operations.h"
 #include "app/pagerows.h"
 #include "app/storedpicture.h"
 
@@ -49,6 +50,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui_MainWindow)
     // window and restyle every widget of every page once more.
     setWindowFlags(Qt::FramelessWindowHint);
     ui->setupUi(this);
+
+    effects = adopt(new EffectOperations(this));
 
     DLevelBarView* pfl = ui->widget_level_PFL;
     pfl->setDistributionColor(70, 90);
@@ -303,6 +306,26 @@ void MainWindow::clearSelectTo(pages::HostedPage& page)
     observe(page, "ClearSelect");
     page.clearSelect();
 }
+
+template <class Operations>
+Operations* MainWindow::adopt(Operations* operations)
+{
+    connect(operations, &WindowOperations::sigDataChange, this, &MainWindow::sigDataChange);
+    connect(operations, qOverload<SendType, QByteArray>(&WindowOperations::sigWrite), this,
+            qOverload<SendType, QByteArray>(&MainWindow::sigWrite));
+    connect(operations, qOverload<SendType, QByteArray, QByteArray>(&WindowOperations::sigWrite), this,
+            qOverload<SendType, QByteArray, QByteArray>(&MainWindow::sigWrite));
+    connect(operations, qOverload<SendType, SendPack>(&WindowOperations::sigWrite), this,
+            qOverload<SendType, SendPack>(&MainWindow::sigWrite));
+    return operations;
+}
+
+// The effect returns' operations.
+void MainWindow::onFxMode(SendType send, TypeNumCH CH, int mode) { effects->onFxMode(send, CH, mode); }
+void MainWindow::onFxUserModeLoad(SendType send, TypeNumCH CH, int mode) { effects->onFxUserModeLoad(send, CH, mode); }
+void MainWindow::onFxUserModeSave(SendType send, TypeNumCH CH, int num) { effects->onFxUserModeSave(send, CH, num); }
+void MainWindow::onLoadFxUser(QString path, int CH) { effects->onLoadFxUser(path, CH); }
+void MainWindow::onFxDataUpdate(QByteArray& strd, int CH) { effects->onFxDataUpdate(strd, CH); }
 
 QWidget* MainWindow::visiblePage() const
 {

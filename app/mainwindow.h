@@ -22,8 +22,12 @@
 // units in mainwindow_expansion.cpp, peers, console sync and communication
 // errors in mainwindow_peers.cpp, the USB disk, the DSP update, busy screens
 // and notices in mainwindow_system.cpp, scene recall, save, import, factory
-// reset and the full-state push in mainwindow_scenes.cpp, and the effect
-// returns' operations in mainwindow_effects.cpp.
+// reset and the full-state push in mainwindow_scenes.cpp.
+//
+// The operations that need no window are objects of their own, children of
+// the window, whose calls its slots hand on and whose writes and
+// announcements leave through its signals: the effect returns' operations
+// (EffectOperations).
 
 #include "app/hostedpage.h"
 #include "core/channel_layout.h"
@@ -43,6 +47,7 @@
 
 class DcaWindows;
 class digitalWindows;
+class EffectOperations;
 class FxWindows;
 class InputWindows;
 class LoadWindows;
@@ -191,7 +196,7 @@ public slots:
     void onUserModeSave(SendType send, int num);
     void onRestoreFactory(int flag);
 
-    // Effect units.
+    // Effect units (EffectOperations).
     void onFxMode(SendType send, TypeNumCH CH, int mode);
     void onFxUserModeLoad(SendType send, TypeNumCH CH, int mode);
     void onFxUserModeSave(SendType send, TypeNumCH CH, int num);
@@ -241,6 +246,10 @@ protected:
 
 private:
     using PageKind = comCon::PageKind;
+    // Takes an operations object: what it writes and announces leaves
+    // through the window's own signals.
+    template <class Operations>
+    Operations* adopt(Operations* operations);
     // The page table (mainwindow.cpp).
     void hostPages();
     // The row of the page that shows channels of a kind, of a widget; null
@@ -283,6 +292,8 @@ private:
     Ui_MainWindow* ui = nullptr;
     // Frames of the window's own operations, through its sigWrite signals.
     const FrameWriter frames = FrameWriter::of(this);
+    // The operations that need no window, children of it.
+    EffectOperations* effects = nullptr;
     std::vector<std::unique_ptr<pages::HostedPage>> pageTable;
     pages::HostedPage* overviewRow = nullptr;
     QButtonGroup* titleGroup = nullptr;

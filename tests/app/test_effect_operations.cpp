@@ -1,14 +1,14 @@
-// The main window's effect-return operations: a mode change writes the
+// The effect-return operations: a mode change writes the
 // mode's built-in set, the library's user entries are saved and loaded, an
 // effect export from the USB disk is imported (or refused), and while the
 // console follows a sync master every request goes to the master instead.
 
 #include "pageharness.h"
 #include "testenvironment.h"
-#include "window_fixture.h"
 
-#include "app/mainwindow.h"
+#include "app/effect_operations.h"
 #include "core/comcon_state.h"
+#include "core/comcon_tables.h"
 #include "core/metatypes.h"
 #include "devices/device_metatypes.h"
 #include "storage/effect_presets.h"
@@ -83,7 +83,7 @@ QByteArray requestPayload(const QByteArray& frame)
 
 } // namespace
 
-class MainWindowEffectsTest : public QObject {
+class EffectOperationsTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -107,15 +107,19 @@ private slots:
 
 private:
     TestEnvironment env;
-    window::Session window{env};
+    EffectOperations effects;
 };
 
-void MainWindowEffectsTest::init()
+void EffectOperationsTest::init()
 {
-    window.beginCase();
+    registerMessageTypes();
+    registerDeviceMessageTypes();
+    page::takePrompt();
+    env.resetSharedState();
+    comCon::SysData.language = 0;
 }
 
-void MainWindowEffectsTest::cleanup()
+void EffectOperationsTest::cleanup()
 {
     page::takePrompt();
     QDir(env.path("/Data")).removeRecursively();
@@ -123,7 +127,7 @@ void MainWindowEffectsTest::cleanup()
 
 // --- Modes -----------------------------------------------------------------------
 
-void MainWindowEffectsTest::aModeChangeWritesTheModesSetAndAnnouncesIt_data()
+void EffectOperationsTest::aModeChangeWritesTheModesSetAndAnnouncesIt_data()
 {
     QTest::addColumn<unionCH>("fxReturn");
     QTest::addColumn<int>("block");
@@ -144,7 +148,7 @@ void MainWindowEffectsTest::aModeChangeWritesTheModesSetAndAnnouncesIt_data()
                                                   << QByteArray(11, char(0x55)) << false;
 }
 
-void MainWindowEffectsTest::aModeChangeWritesTheModesSetAndAnnouncesIt()
+void EffectOperationsTest::aModeChangeWritesTheModesSetAndAnnouncesIt()
 {
     QFETCH(unionCH, fxReturn);
     QFETCH(int, block);
@@ -157,9 +161,9 @@ void MainWindowEffectsTest::aModeChangeWritesTheModesSetAndAnnouncesIt()
         env.setRecordByte(fxReturn, offset, 0x55);
     if (block >= 0 && block < 5 && fxReturn.type == CHANNEL_FX)
         comCon::CurrentMode[fxReturn.num * 5 + block] = uchar(mode);
-    QSignalSpy changes(window.get(), &MainWindow::sigDataChange);
+    QSignalSpy changes(&effects, &EffectOperations::sigDataChange);
 
-    window->onFxMode(kPeer, fxReturn, block);
+    effects.onFxMode(kPeer, fxReturn, block);
 
     for (int i = 0; i < written.size(); ++i)
         QCOMPARE(env.recordByte(fxReturn, firstByte + i), int(quint8(written.at(i))));
@@ -175,7 +179,7 @@ void MainWindowEffectsTest::aModeChangeWritesTheModesSetAndAnnouncesIt()
     }
 }
 
-void MainWindowEffectsTest::whileFollowingEveryRequestGoesToTheMaster_data()
+void EffectOperationsTest::whileFollowingEveryRequestGoesToTheMaster_data()
 {
     QTest::addColumn<QString>("operation");
     QTest::addColumn<SendType>("origin");
@@ -190,7 +194,7 @@ void MainWindowEffectsTest::whileFollowingEveryRequestGoesToTheMaster_data()
     QTest::newRow("no master known") << "save" << kUi << false << QByteArray();
 }
 
-void MainWindowEffectsTest::whileFollowingEveryRequestGoesToTheMaster()
+void EffectOperationsTest::whileFollowingEveryRequestGoesToTheMaster()
 {
     QFETCH(QString, operation);
     QFETCH(SendType, origin);
@@ -202,15 +206,15 @@ void MainWindowEffectsTest::whileFollowingEveryRequestGoesToTheMaster()
     if (masterKnown)
         comCon::setSyncObj(kMaster);
     comCon::CurrentMode[5 + 3] = 9;
-    QSignalSpy packs(window.get(), qOverload<SendType, SendPack>(&MainWindow::sigWrite));
-    QSignalSpy changes(window.get(), &MainWindow::sigDataChange);
+    QSignalSpy packs(&effects, qOverload<SendType, SendPack>(&EffectOperations::sigWrite));
+    QSignalSpy changes(&effects, &EffectOperations::sigDataChange);
 
     if (operation == QLatin1String("mode"))
-        window->onFxMode(origin, kFx2, 3);
+        effects.onFxMode(origin, kFx2, 3);
     else if (operation == QLatin1String("save"))
-        window->onFxUserModeSave(origin, kFx2, 25);
+        effects.onFxUserModeSave(origin, kFx2, 25);
     else
-        window->onFxUserModeLoad(origin, kFx2, 3);
+        effects.onFxUserModeLoad(origin, kFx2, 3);
 
     QCOMPARE(packs.size(), request.isEmpty() ? 0 : 1);
     if (!request.isEmpty()) {
@@ -227,7 +231,7 @@ void MainWindowEffectsTest::whileFollowingEveryRequestGoesToTheMaster()
 
 // --- Library ----------------------------------------------------------------------
 
-void MainWindowEffectsTest::presetsAreSavedOnlyIntoUserEntries_data()
+void EffectOperationsTest::presetsAreSavedOnlyIntoUserEntries_data()
 {
     QTest::addColumn<SendType>("origin");
     QTest::addColumn<unionCH>("fxReturn");
@@ -242,7 +246,7 @@ void MainWindowEffectsTest::presetsAreSavedOnlyIntoUserEntries_data()
     QTest::newRow("an input") << kUi << unionCH(CHANNEL_INPUT, 0) << 25 << "" << "save error!";
 }
 
-void MainWindowEffectsTest::presetsAreSavedOnlyIntoUserEntries()
+void EffectOperationsTest::presetsAreSavedOnlyIntoUserEntries()
 {
     QFETCH(SendType, origin);
     QFETCH(unionCH, fxReturn);
@@ -251,9 +255,9 @@ void MainWindowEffectsTest::presetsAreSavedOnlyIntoUserEntries()
     QFETCH(QString, prompt);
 
     env.writeFile("/Data/Fx/Fx1-Preset-5.txt", "shipped");
-    QSignalSpy changes(window.get(), &MainWindow::sigDataChange);
+    QSignalSpy changes(&effects, &EffectOperations::sigDataChange);
 
-    window->onFxUserModeSave(origin, fxReturn, entry);
+    effects.onFxUserModeSave(origin, fxReturn, entry);
 
     QCOMPARE(page::takePrompt(), prompt);
     QCOMPARE(changes.size(), 0);
@@ -265,7 +269,7 @@ void MainWindowEffectsTest::presetsAreSavedOnlyIntoUserEntries()
     QCOMPARE(QDir(env.path("/Data/Fx")).entryList(QDir::Files, QDir::Name), expected);
 }
 
-void MainWindowEffectsTest::aLoadedPresetIsAnnouncedAndAFailedOneIsNot_data()
+void EffectOperationsTest::aLoadedPresetIsAnnouncedAndAFailedOneIsNot_data()
 {
     QTest::addColumn<unionCH>("fxReturn");
     QTest::addColumn<int>("entry");
@@ -278,7 +282,7 @@ void MainWindowEffectsTest::aLoadedPresetIsAnnouncedAndAFailedOneIsNot_data()
     QTest::newRow("not an effect return") << unionCH(CHANNEL_AUX, 0) << 1 << "";
 }
 
-void MainWindowEffectsTest::aLoadedPresetIsAnnouncedAndAFailedOneIsNot()
+void EffectOperationsTest::aLoadedPresetIsAnnouncedAndAFailedOneIsNot()
 {
     QFETCH(unionCH, fxReturn);
     QFETCH(int, entry);
@@ -286,9 +290,9 @@ void MainWindowEffectsTest::aLoadedPresetIsAnnouncedAndAFailedOneIsNot()
 
     // Modes 0 0 0 5 2, the effect bytes 01.., the EQ block.
     env.writeFile("/Data/Fx/Fx1-Preset-1.txt", QByteArray("0000000502") + QByteArray(41 * 2 + 29 * 2, '1'));
-    QSignalSpy changes(window.get(), &MainWindow::sigDataChange);
+    QSignalSpy changes(&effects, &EffectOperations::sigDataChange);
 
-    window->onFxUserModeLoad(kUi, fxReturn, entry);
+    effects.onFxUserModeLoad(kUi, fxReturn, entry);
 
     QCOMPARE(page::takePrompt(), prompt);
     const QList<MessageCtl> sent = messagesOf(changes);
@@ -307,15 +311,15 @@ void MainWindowEffectsTest::aLoadedPresetIsAnnouncedAndAFailedOneIsNot()
 
 // --- Export import -------------------------------------------------------------------
 
-void MainWindowEffectsTest::anExportIsImportedIntoEffectReturn2()
+void EffectOperationsTest::anExportIsImportedIntoEffectReturn2()
 {
     QVERIFY(env.writeFile("/udisk/fx/Hall.fx", effectBlock() + eqBlock()));
     comCon::OldHLType[20].high = 3;
-    QSignalSpy changes(window.get(), &MainWindow::sigDataChange);
+    QSignalSpy changes(&effects, &EffectOperations::sigDataChange);
     QString question;
 
     const auto answer = page::ModalAnswer::messageBox(true, &question);
-    window->onLoadFxUser(env.path("/udisk/fx/Hall.fx"), 20);
+    effects.onLoadFxUser(env.path("/udisk/fx/Hall.fx"), 20);
 
     QCOMPARE(question, QStringLiteral("Do you want to import the \"Hall.fx\" file data to the Fx2?"));
     QCOMPARE(QByteArray(reinterpret_cast<const char*>(comCon::CurrentMode) + 5, 5), bytes({1, 2, 3, 11, 7}));
@@ -346,7 +350,7 @@ void MainWindowEffectsTest::anExportIsImportedIntoEffectReturn2()
     QVERIFY(comCon::INITEND);
 }
 
-void MainWindowEffectsTest::anExportIsRefusedWholeWhenABlockIsBad_data()
+void EffectOperationsTest::anExportIsRefusedWholeWhenABlockIsBad_data()
 {
     QTest::addColumn<QByteArray>("content");
 
@@ -358,15 +362,15 @@ void MainWindowEffectsTest::anExportIsRefusedWholeWhenABlockIsBad_data()
     QTest::newRow("empty file") << QByteArray();
 }
 
-void MainWindowEffectsTest::anExportIsRefusedWholeWhenABlockIsBad()
+void EffectOperationsTest::anExportIsRefusedWholeWhenABlockIsBad()
 {
     QFETCH(QByteArray, content);
 
     QVERIFY(env.writeFile("/udisk/bad.fx", content));
-    QSignalSpy changes(window.get(), &MainWindow::sigDataChange);
+    QSignalSpy changes(&effects, &EffectOperations::sigDataChange);
 
     const auto answer = page::ModalAnswer::messageBox(true);
-    window->onLoadFxUser(env.path("/udisk/bad.fx"), 19);
+    effects.onLoadFxUser(env.path("/udisk/bad.fx"), 19);
 
     QVERIFY(answer->answered());
     QCOMPARE(page::takePrompt(), QStringLiteral("Data error!"));
@@ -376,12 +380,12 @@ void MainWindowEffectsTest::anExportIsRefusedWholeWhenABlockIsBad()
     QCOMPARE(env.recordByte(kFx1, 145), 0);
 }
 
-void MainWindowEffectsTest::anExportWithoutItsEqBlockAppliesTheEffectBlockOnly()
+void EffectOperationsTest::anExportWithoutItsEqBlockAppliesTheEffectBlockOnly()
 {
-    QSignalSpy changes(window.get(), &MainWindow::sigDataChange);
+    QSignalSpy changes(&effects, &EffectOperations::sigDataChange);
 
     QByteArray content = effectBlock();
-    window->onFxDataUpdate(content, 19);
+    effects.onFxDataUpdate(content, 19);
 
     QCOMPARE(int(comCon::CurrentMode[3]), 11);
     QCOMPARE(env.recordByte(kFx1, kEffectArea + 41), 50);
@@ -393,19 +397,19 @@ void MainWindowEffectsTest::anExportWithoutItsEqBlockAppliesTheEffectBlockOnly()
     // Without its effect block nothing changes and nothing is said.
     changes.clear();
     QByteArray eqOnly = eqBlock();
-    window->onFxDataUpdate(eqOnly, 20);
+    effects.onFxDataUpdate(eqOnly, 20);
     QCOMPARE(changes.size(), 0);
     QCOMPARE(env.recordByte(kFx2, 145), 0);
     QCOMPARE(page::takePrompt(), QString());
 }
 
-void MainWindowEffectsTest::aDeclinedImportReadsNothing()
+void EffectOperationsTest::aDeclinedImportReadsNothing()
 {
     QVERIFY(env.writeFile("/udisk/Hall.fx", effectBlock() + eqBlock()));
-    QSignalSpy changes(window.get(), &MainWindow::sigDataChange);
+    QSignalSpy changes(&effects, &EffectOperations::sigDataChange);
 
     const auto answer = page::ModalAnswer::messageBox(false);
-    window->onLoadFxUser(env.path("/udisk/Hall.fx"), 19);
+    effects.onLoadFxUser(env.path("/udisk/Hall.fx"), 19);
 
     QVERIFY(answer->answered());
     QCOMPARE(changes.size(), 0);
@@ -413,5 +417,5 @@ void MainWindowEffectsTest::aDeclinedImportReadsNothing()
     QVERIFY(comCon::INITEND);
 }
 
-QTEST_MAIN(MainWindowEffectsTest)
-#include "test_mainwindow_effects.moc"
+QTEST_MAIN(EffectOperationsTest)
+#include "test_effect_operations.moc"

@@ -1,13 +1,7 @@
-// The effect returns' operations: mode changes, the effect library's user
-// entries and the import of an effect export from the USB disk. While this
-// console follows a sync master, the operations that carry an origin are the
-// master's to carry out: they go to it as requests and change nothing here.
-
-#include "app/mainwindow.h"
+#include "app/effect_operations.h"
 
 #include "app/app_log.h"
 #include "app/mainwindow_notices.h"
-#include "app/mainwindow_requests.h"
 #include "core/comcon_codes.h"
 #include "core/comcon_fx_modes.h"
 #include "core/comcon_image_access.h"
@@ -65,67 +59,67 @@ QByteArray effectRequest(int request, unionCH ch, int what, int value)
 
 } // namespace
 
-// True when the request is the sync master's to carry out: sent there when a
-// master is known and the request did not come from it, dropped otherwise.
-static bool leftToSyncMaster(MainWindow& window, const SendType& origin, const QByteArray& request)
+EffectOperations::EffectOperations(QObject* parent) : WindowOperations(parent) {}
+
+bool EffectOperations::leftToSyncMaster(const SendType& origin, const QByteArray& request)
 {
     if (!comCon::isBackups)
         return false;
     const SendType master = comCon::syncObj();
     if (origin != master && !master.name.isEmpty())
-        emit window.sigWrite(master, syncPartnerRequest(request));
+        frames.peerRequest(master, request);
     return true;
 }
 
-void MainWindow::onFxMode(SendType send, TypeNumCH CH, int mode)
+void EffectOperations::onFxMode(SendType send, TypeNumCH CH, int mode)
 {
     const int block = mode;
     const int index = effectReturnIndex(CH);
     // The mode byte is read only for an effect return's own five blocks.
     if (index < 0 || block < FX_WAH || block > FX_MOD)
         return;
-    if (leftToSyncMaster(*this, send, effectRequest(FX_REQUEST_MODE, CH, block, modeByte(index, block))))
+    if (leftToSyncMaster(send, effectRequest(FX_REQUEST_MODE, CH, block, modeByte(index, block))))
         return;
     comCon::FxPreData(&comCon::record(index).eff, block, modeByte(index, block));
-    sendSignal_sendType(send, CTL_FX_MODE, CH.type, CH.num, block);
+    announce(send, CTL_FX_MODE, CH, block);
 }
 
-void MainWindow::onFxUserModeSave(SendType send, TypeNumCH CH, int num)
+void EffectOperations::onFxUserModeSave(SendType send, TypeNumCH CH, int num)
 {
     const int index = effectReturnIndex(CH);
     // Only the user entries take a save; the factory presets stay as shipped,
     // whoever asks.
     if (index < 0 || num < kFirstUserEntry || num > kLastLibraryEntry) {
-        qCDebug(lcApp) << "MainWindow::onFxUserModeSave: refused" << send.name << CH.type << CH.num << num;
+        qCDebug(lcApp) << "EffectOperations::onFxUserModeSave: refused" << send.name << CH.type << CH.num << num;
         MainWindowNotices::notify(kSaveError, kPresetNoticeMs);
         return;
     }
-    if (leftToSyncMaster(*this, send, effectRequest(FX_REQUEST_LIBRARY, CH, LIBRARY_SAVE, num)))
+    if (leftToSyncMaster(send, effectRequest(FX_REQUEST_LIBRARY, CH, LIBRARY_SAVE, num)))
         return;
     const bool failed = comCon::SaveFxUserMode(index, num);
     MainWindowNotices::notify(failed ? kSaveError : kDone, kPresetNoticeMs);
 }
 
-void MainWindow::onFxUserModeLoad(SendType send, TypeNumCH CH, int mode)
+void EffectOperations::onFxUserModeLoad(SendType send, TypeNumCH CH, int mode)
 {
     const int entry = mode;
     const int index = effectReturnIndex(CH);
     if (index < 0 || entry < kFirstLibraryEntry || entry > kLastLibraryEntry) {
-        qCDebug(lcApp) << "MainWindow::onFxUserModeLoad: refused" << send.name << CH.type << CH.num << entry;
+        qCDebug(lcApp) << "EffectOperations::onFxUserModeLoad: refused" << send.name << CH.type << CH.num << entry;
         return;
     }
-    if (leftToSyncMaster(*this, send, effectRequest(FX_REQUEST_LIBRARY, CH, LIBRARY_LOAD, entry)))
+    if (leftToSyncMaster(send, effectRequest(FX_REQUEST_LIBRARY, CH, LIBRARY_LOAD, entry)))
         return;
     if (comCon::openFxUserFile(index, entry) != 0) {
         MainWindowNotices::notify(kLoadError, kPresetNoticeMs);
         return;
     }
-    sendSignal(CTL_FX_USER_MODE, CH.type, CH.num, entry);
-    sendSignal(CTL_FX_UPDATE, CH.type, CH.num, -1);
+    announce(CTL_FX_USER_MODE, CH, entry);
+    announce(CTL_FX_UPDATE, CH, -1);
     MainWindowNotices::notify(kDone, kPresetNoticeMs);
 }
 
-void MainWindow::onLoadFxUser(QString path, int CH)
+void EffectOperations::onLoadFxUser(QString path, int CH)
 {
     comCon::INITEND = false;
     const QString question = kImportQuestion.current().arg(QFileInfo(path).fileName(), QString::number(CH - 18));
@@ -141,7 +135,7 @@ void MainWindow::onLoadFxUser(QString path, int CH)
     onFxDataUpdate(content, CH);
 }
 
-void MainWindow::onFxDataUpdate(QByteArray& strd, int CH)
+void EffectOperations::onFxDataUpdate(QByteArray& strd, int CH)
 {
     if (CH < kFirstReturn || CH > kLastReturn)
         return;
@@ -149,10 +143,10 @@ void MainWindow::onFxDataUpdate(QByteArray& strd, int CH)
     switch (comCon::applyFxExport(CH, strd)) {
     case comCon::FxExportResult::NoEffectBlock: return;
     case comCon::FxExportResult::Refused: MainWindowNotices::notify(kDataError, kImportErrorMs); return;
-    case comCon::FxExportResult::EffectOnly: sendSignal(CTL_FX_DATA, fxReturn.type, fxReturn.num, 0); return;
+    case comCon::FxExportResult::EffectOnly: announce(CTL_FX_DATA, fxReturn, 0); return;
     case comCon::FxExportResult::EffectAndEq:
-        sendSignal(CTL_FX_DATA, fxReturn.type, fxReturn.num, 0);
-        sendSignal(CTL_FX_UPDATE, fxReturn.type, fxReturn.num, -1);
+        announce(CTL_FX_DATA, fxReturn, 0);
+        announce(CTL_FX_UPDATE, fxReturn, -1);
         MainWindowNotices::notify(kImportDone, kImportDoneMs);
         return;
     }
