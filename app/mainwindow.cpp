@@ -4,6 +4,7 @@
 
 #include "app/effect_operations.h"
 #include "app/pagerows.h"
+#include "app/scene_operations.h"
 #include "app/storedpicture.h"
 
 #include "buses/mainoutputwindow.h"
@@ -11,6 +12,7 @@
 #include "channels/digitalwindows.h"
 #include "channels/inputwindows.h"
 #include "channels/stereowindows.h"
+#include "core/comcon_tables.h"
 #include "effects/fxwindows.h"
 #include "media/musicplayer.h"
 #include "media/sceneswindows.h"
@@ -78,6 +80,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui_MainWindow)
     loadWindow->hide();
     connect(loadWindow, &LoadWindows::sigLoadTimerout, this, &MainWindow::onLoadTimerout);
 
+    scenes = adopt(new SceneOperations(loadWindow, [this] { return currentCH; }, this));
+    connect(scenes, &SceneOperations::sigLoadUser, this, &MainWindow::sigLoadUser);
+
     syncWindow = new SyncWindow(this);
     syncWindow->hide();
     connect(syncWindow, &SyncWindow::sigConnectServer, this, &MainWindow::onConnectNetServer);
@@ -122,6 +127,12 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui_MainWindow)
     connect(fxPage, &FxWindows::sigLoadFxMode, this, &MainWindow::onFxMode);
     connect(fxPage, &FxWindows::sigLoadFxUserMode, this, &MainWindow::onFxUserModeLoad);
     connect(fxPage, &FxWindows::sigSaveFxUserMode, this, &MainWindow::onFxUserModeSave);
+
+    connect(scenes, &SceneOperations::sigFactoryStateRead, this, [this] {
+        ui->page_Scenes->CreateTableData();
+        setSpectrumColor(comCon::spectrumColorNum);
+        SetText();
+    });
 
     connect(dcaBox, &MessageboxDca::sigDataChange, this, &MainWindow::sigDataChange);
     connect(dcaBox, &MessageboxDca::sigLedHandle, this, &MainWindow::sigLedHandle);
@@ -319,6 +330,16 @@ Operations* MainWindow::adopt(Operations* operations)
             qOverload<SendType, SendPack>(&MainWindow::sigWrite));
     return operations;
 }
+
+// Scene recall, save, import, factory reset and the full-state push.
+void MainWindow::UserDataInit() { scenes->UserDataInit(); }
+bool MainWindow::CallUserData(QString path) { return scenes->CallUserData(path); }
+void MainWindow::onUserDataUpdate(int mode) { scenes->onUserDataUpdate(mode); }
+void MainWindow::onLoadUser_PC(int mode) { scenes->onLoadUser_PC(mode); }
+void MainWindow::onLoadUser(int mode) { scenes->onLoadUser(mode); }
+void MainWindow::onLoadUser(QString path, QString name) { scenes->onLoadUser(path, name); }
+void MainWindow::onUserModeSave(SendType send, int num) { scenes->onUserModeSave(send, num); }
+void MainWindow::onRestoreFactory(int flag) { scenes->onRestoreFactory(flag); }
 
 // The effect returns' operations.
 void MainWindow::onFxMode(SendType send, TypeNumCH CH, int mode) { effects->onFxMode(send, CH, mode); }

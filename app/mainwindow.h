@@ -21,13 +21,13 @@
 // channel copy, reset and naming in mainwindow_channelops.cpp, expansion
 // units in mainwindow_expansion.cpp, peers, console sync and communication
 // errors in mainwindow_peers.cpp, the USB disk, the DSP update, busy screens
-// and notices in mainwindow_system.cpp, scene recall, save, import, factory
-// reset and the full-state push in mainwindow_scenes.cpp.
+// and notices in mainwindow_system.cpp.
 //
 // The operations that need no window are objects of their own, children of
 // the window, whose calls its slots hand on and whose writes and
-// announcements leave through its signals: the effect returns' operations
-// (EffectOperations).
+// announcements leave through its signals: scene recall, save, import,
+// factory reset and the full-state push (SceneOperations) and the effect
+// returns' operations (EffectOperations).
 
 #include "app/hostedpage.h"
 #include "core/channel_layout.h"
@@ -58,6 +58,7 @@ class OutputWindows;
 class QButtonGroup;
 class QLabel;
 class QTimer;
+class SceneOperations;
 class SelectView;
 class StereoWindows;
 class SyncWindow;
@@ -185,7 +186,7 @@ public slots:
     void onClearCH(TypeNumCH CH);
     bool clearLink();
 
-    // Full-state push and scene recall.
+    // Full-state push and scene recall (SceneOperations).
     void UserDataInit();
     // False when a scene export was refused (nothing loaded, gains resent).
     bool CallUserData(QString path);
@@ -294,6 +295,7 @@ private:
     const FrameWriter frames = FrameWriter::of(this);
     // The operations that need no window, children of it.
     EffectOperations* effects = nullptr;
+    SceneOperations* scenes = nullptr;
     std::vector<std::unique_ptr<pages::HostedPage>> pageTable;
     pages::HostedPage* overviewRow = nullptr;
     QButtonGroup* titleGroup = nullptr;

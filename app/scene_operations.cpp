@@ -1,20 +1,11 @@
-// Operations that replace the console's whole state or push it out again:
-// the full-state push to every device, the recall of a user mode, the import
-// of a scene export from the USB disk, the save of a user mode and the
-// factory reset. While this console follows a sync master, recalls and
-// resets are the master's to carry out; a save is made here and also sent to
-// the sync partner.
-
-#include "app/mainwindow.h"
-
-#include "ui_mainwindow.h"
+#include "app/scene_operations.h"
 
 #include "app/app_log.h"
 #include "app/mainwindow_notices.h"
-#include "app/mainwindow_requests.h"
 #include "core/comcon_codes.h"
 #include "core/comcon_dsp.h"
 #include "core/comcon_expansion.h"
+#include "core/comcon_frames.h"
 #include "core/comcon_reader.h"
 #include "core/comcon_state.h"
 #include "core/ports.h"
@@ -24,7 +15,6 @@
 #include "devices/comcon_led.h"
 #include "devices/comcon_screen.h"
 #include "devices/multiplex.h"
-#include "media/sceneswindows.h"
 #include "storage/comcon_storage.h"
 #include "storage/dca_automix.h"
 #include "storage/factory_reset.h"
@@ -34,19 +24,10 @@
 #include "storage/state_saving.h"
 #include "widgets/loadwindows.h"
 
-#include <functional>
 #include <initializer_list>
+#include <utility>
 
 namespace {
-
-const QString kGainPort = CorePort::Preamps;
-const QString kEffectPort = CorePort::DspAndEffects;
-const QString kLedPort = CorePort::Leds;
-const QString kFaderPort = CorePort::Faders;
-const QString kScreenPort = CorePort::SmallScreens;
-// Both expansion units take their frames on unit A's port; the frame's body
-// names the unit.
-const QString kExpansionPort = CorePort::ExpansionA;
 
 const QString kBusyKey = QStringLiteral("DSP_LOAD");
 const QString kScreenBusyKey = QStringLiteral("SCREEN_STATE");
@@ -169,88 +150,72 @@ bool isSceneExportPath(const QString& path) { return path.contains(QLatin1String
 
 } // namespace
 
-// Writes a frame and its acknowledgement key, built by the same builder.
-static void writeKeyed(MainWindow& window, const QString& port, const std::function<QByteArray(bool)>& build)
+SceneOperations::SceneOperations(LoadWindows* busy, ShownChannel shownChannel, QObject* parent)
+    : WindowOperations(parent), m_busy(busy), m_shownChannel(std::move(shownChannel))
 {
-    const QByteArray frame = build(false);
-    if (!frame.isEmpty())
-        emit window.sigWrite(SendType(port), frame, build(true));
 }
 
-// The same for a small-display frame, with a fresh serial for frame and key.
-static void writeScreen(MainWindow& window, const std::function<QByteArray(int, bool)>& build)
+void SceneOperations::announceShown(int ctl, int value)
 {
-    const int serial = comCon::getWriteSerial();
-    writeKeyed(window, kScreenPort, [&](bool key) { return build(serial, key); });
+    announce(ctl, m_shownChannel ? m_shownChannel() : unionCH(), value);
 }
 
-// A status notice to every connected PC and tablet peer.
-static void notifyPeers(MainWindow& window, const QByteArray& payload)
+void SceneOperations::notifyPeers(const QByteArray& payload)
 {
     const QList<SendType> peers = comCon::connectObjList();
-    for (const SendType& peer : peers) {
-        SendPack pack;
-        pack.wait = true;
-        comCon::sendPcData(pack, payload, 1);
-        emit window.sigWrite(peer, pack);
-    }
+    for (const SendType& peer : peers)
+        frames.peerRequest(peer, payload);
 }
 
-static void notifyLoadBegins(MainWindow& window)
+void SceneOperations::notifyLoadBegins()
 {
-    notifyPeers(window, bytes({comCon::ControlToData(CTL_STATUS), 0, 126}));
+    notifyPeers(bytes({comCon::ControlToData(CTL_STATUS), 0, 126}));
 }
 
-static void notifyLoadEnds(MainWindow& window)
+void SceneOperations::notifyLoadEnds()
 {
-    notifyPeers(window, bytes({comCon::ControlToData(CTL_STATUS), comCon::ControlToData(CTL_DATA_UPDATE), 0, 127}));
+    notifyPeers(bytes({comCon::ControlToData(CTL_STATUS), comCon::ControlToData(CTL_DATA_UPDATE), 0, 127}));
 }
 
-// Tells the fader board that every link is released.
-static void releaseFaderLinks(MainWindow& window)
+void SceneOperations::releaseFaderLinks()
 {
-    writeKeyed(window, kFaderPort, [](bool key) { return comCon::FaderCtl(0, kLinksReleased, key); });
+    frames.keyed(CorePort::Faders, [](bool key) { return comCon::FaderCtl(0, kLinksReleased, key); });
 }
 
-static void writeAllGains(MainWindow& window, int type)
+void SceneOperations::writeAllGains(int type)
 {
-    writeKeyed(window, kGainPort, [type](bool key) { return comCon::ChartoByteArray_Gain(type, -1, key); });
+    frames.keyed(CorePort::Preamps, [type](bool key) { return comCon::ChartoByteArray_Gain(type, -1, key); });
 }
 
-// While following a sync master a recall or reset is the master's: sent
-// there, and the wait for its answer shows the busy overlay, whose time-out
-// reopens the input should no answer come. With no master known nothing is
-// sent and the input opens again at once. True when the master has it.
-static bool leftToSyncMaster(MainWindow& window, LoadWindows* busy, const QByteArray& request)
+bool SceneOperations::leftToSyncMaster(const QByteArray& request)
 {
     if (!comCon::isBackups)
         return false;
     if (!syncPartnerKnown()) {
-        qCDebug(lcApp) << "MainWindow: following a sync master that is not known; request dropped";
+        qCDebug(lcApp) << "SceneOperations: following a sync master that is not known; request dropped";
         comCon::INITEND = true;
         return true;
     }
     comCon::INITEND = false;
-    emit window.sigWrite(comCon::syncObj(), syncPartnerRequest(request));
-    busy->showLoadind(kBusyKey, kBusyMs, QString(), QString());
+    frames.peerRequest(comCon::syncObj(), request);
+    m_busy->showLoadind(kBusyKey, kBusyMs, QString(), QString());
     return true;
 }
 
-void MainWindow::UserDataInit()
+void SceneOperations::UserDataInit()
 {
-    qCInfo(lcApp) << "MainWindow::UserDataInit";
+    qCInfo(lcApp) << "SceneOperations::UserDataInit";
     comCon::Led_init();
-    writeKeyed(*this, kEffectPort, [](bool key) { return comCon::FxToData(2, -1, -1, key); });
-    emit sigWrite(SendType(kLedPort), comCon::charToByteArray_LED(1));
-    writeKeyed(*this, kFaderPort, [](bool key) { return comCon::FaderUpdate(key); });
-    writeAllGains(*this, kAllGains);
+    frames.keyed(CorePort::DspAndEffects, [](bool key) { return comCon::FxToData(2, -1, -1, key); });
+    frames.once(CorePort::Leds, comCon::charToByteArray_LED(1));
+    frames.keyed(CorePort::Faders, [](bool key) { return comCon::FaderUpdate(key); });
+    writeAllGains(kAllGains);
 
     for (int selector : kDspUpdates) {
         SendPack pack;
         pack.wait = true;
         comCon::sendDspData(pack, CTL_DATA_UPDATE, MessageCtl(), selector);
-        if (!pack.data.isEmpty())
-            emit sigWrite(SendType(kEffectPort), pack);
+        frames.pack(CorePort::DspAndEffects, pack);
     }
 
     const unsigned char present = comCon::Bit_SoundStatus;
@@ -260,16 +225,16 @@ void MainWindow::UserDataInit()
         SendPack pack;
         pack.wait = true;
         comCon::ExDataHandle(pack, CTL_DATA_UPDATE, unit.second, -1);
-        if (!pack.data.isEmpty())
-            emit sigWrite(SendType(kExpansionPort), pack);
+        // Both units take their frames on unit A's port; the body names the unit.
+        frames.pack(CorePort::ExpansionA, pack);
     }
 
-    writeScreen(*this, [](int s, bool key) { return comCon::smallScreenEnable(s, 0, key); });
-    writeScreen(*this, [](int s, bool key) { return comCon::smallScreenFader(s, 0, key); });
+    frames.smallScreen([](int s, bool key) { return comCon::smallScreenEnable(s, 0, key); });
+    frames.smallScreen([](int s, bool key) { return comCon::smallScreenFader(s, 0, key); });
     for (int type : kScreenDataTypes)
-        writeScreen(*this, [type](int s, bool key) { return comCon::smallScreenDataAll(s, type, key); });
+        frames.smallScreen([type](int s, bool key) { return comCon::smallScreenDataAll(s, type, key); });
     for (int type : kScreenNameTypes)
-        writeScreen(*this, [type](int s, bool key) { return comCon::smallScreenNameClear(s, type, kAllOfType, key); });
+        frames.smallScreen([type](int s, bool key) { return comCon::smallScreenNameClear(s, type, kAllOfType, key); });
 
     QString allNames;
     const QHash<int, QString> names = comCon::channelNames();
@@ -279,7 +244,7 @@ void MainWindow::UserDataInit()
         ChDataToMsgData(it.key(), type, number);
         const QString name = it.value();
         if (comCon::smallScreenisChannel(type))
-            writeScreen(*this, [type, number, name](int s, bool key) {
+            frames.smallScreen([type, number, name](int s, bool key) {
                 return comCon::smallScreenNameCH_V2(s, type, number, name, key);
             });
         allNames += name;
@@ -294,31 +259,31 @@ void MainWindow::UserDataInit()
     enable.wait = true;
     const SendPack glyphs = comCon::smallScreenFontHandle(allNames);
     if (!glyphs.data.isEmpty()) {
-        emit sigWrite(SendType(kScreenPort), glyphs);
+        frames.pack(CorePort::SmallScreens, glyphs);
         comCon::holdScreenPacket(enable, kGlyphSettleMs);
     } else {
-        loadWindow->hideLoadind(kScreenBusyKey);
-        emit sigWrite(SendType(kScreenPort), enable);
+        m_busy->hideLoadind(kScreenBusyKey);
+        frames.pack(CorePort::SmallScreens, enable);
     }
-    writeScreen(*this, [](int s, bool key) { return comCon::smallScreenEnable(s, 1, key); });
+    frames.smallScreen([](int s, bool key) { return comCon::smallScreenEnable(s, 1, key); });
 
     for (int group = 0; group < kFaderLinkGroups; ++group) {
         const QList<unionCH> members = comCon::linkGroup(group);
         if (members.size() < 2 || !isInputType(members.first().type))
             continue;
-        qCDebug(lcApp) << "MainWindow::UserDataInit" << group << members.first().num;
+        qCDebug(lcApp) << "SceneOperations::UserDataInit" << group << members.first().num;
         const int first = members.first().num;
-        writeKeyed(*this, kFaderPort, [first](bool key) { return comCon::FaderCtl(first, kLinked, key); });
+        frames.keyed(CorePort::Faders, [first](bool key) { return comCon::FaderCtl(first, kLinked, key); });
     }
 
-    emit sigWrite(SendType(kScreenPort), comCon::ListenerWritProgress());
-    sendSignal(CTL_ALL_UPDATE, currentCH.type, currentCH.num, -1);
+    frames.pack(CorePort::SmallScreens, comCon::ListenerWritProgress());
+    announceShown(CTL_ALL_UPDATE, -1);
 }
 
-bool MainWindow::CallUserData(QString path)
+bool SceneOperations::CallUserData(QString path)
 {
-    qCInfo(lcApp) << "MainWindow::CallUserData" << path;
-    writeAllGains(*this, kGainsZero);
+    qCInfo(lcApp) << "SceneOperations::CallUserData" << path;
+    writeAllGains(kGainsZero);
     comCon::sleep(kRecallSettleMs);
 
     if (isSceneExportPath(path)) {
@@ -327,21 +292,21 @@ bool MainWindow::CallUserData(QString path)
         const SceneExport scene = readSceneExport(path);
         const bool applied = scene.accepted && (scene.binary || comCon::localDataHandleUdisk(path) >= 0);
         if (!applied) {
-            writeAllGains(*this, kAllGains);
-            loadWindow->hideLoadind(kBusyKey);
+            writeAllGains(kAllGains);
+            m_busy->hideLoadind(kBusyKey);
             MainWindowNotices::notify(kNoMatch);
             comCon::INITEND = true;
             return false;
         }
         if (scene.binary) {
-            notifyLoadBegins(*this);
+            notifyLoadBegins();
             comCon::GEQ_Flag = 0;
             const int loadMode = comCon::LoadMode;
             comCon::AllDataUpdate(scene.dump, kBinaryDumpMode);
             comCon::LoadMode = loadMode;
         }
     } else {
-        notifyLoadBegins(*this);
+        notifyLoadBegins();
         comCon::clearChannelNames();
         // A compressor whose stored data names no side-chain source keys
         // from its own signal.
@@ -357,20 +322,20 @@ bool MainWindow::CallUserData(QString path)
         comCon::readExADataInit(mode);
         comCon::readExBDataInit(mode);
     }
-    notifyLoadEnds(*this);
+    notifyLoadEnds();
     UserDataInit();
     return true;
 }
 
-void MainWindow::onUserDataUpdate(int mode)
+void SceneOperations::onUserDataUpdate(int mode)
 {
     if (!isUserMode(mode)) {
-        qCWarning(lcApp) << "MainWindow::onUserDataUpdate: no user mode" << mode;
+        qCWarning(lcApp) << "SceneOperations::onUserDataUpdate: no user mode" << mode;
         comCon::INITEND = true;
         return;
     }
     if (comCon::global().linkReload == 0)
-        releaseFaderLinks(*this);
+        releaseFaderLinks();
     for (int channel = 0; channel < kLocalInputs; ++channel)
         comCon::record(channel).linkGroup = 0;
     comCon::clearLinkGroups();
@@ -378,7 +343,7 @@ void MainWindow::onUserDataUpdate(int mode)
     comCon::LoadMode = mode;
     emit sigLoadUser(mode);
     comCon::Save_Other();
-    loadWindow->showLoadind(kBusyKey, kBusyMs, QString(), QString());
+    m_busy->showLoadind(kBusyKey, kBusyMs, QString(), QString());
     DataHandle::defaultData();
     const QString folder = comCon::GetUsePath(mode);
     // Without its folder the mode has nothing to load; the defaults are
@@ -386,10 +351,10 @@ void MainWindow::onUserDataUpdate(int mode)
     CallUserData(folder.isEmpty() ? QString() : folder + QStringLiteral("NULL.txt"));
 }
 
-void MainWindow::onLoadUser(int mode)
+void SceneOperations::onLoadUser(int mode)
 {
     if (!isUserMode(mode)) {
-        qCWarning(lcApp) << "MainWindow::onLoadUser: no user mode" << mode;
+        qCWarning(lcApp) << "SceneOperations::onLoadUser: no user mode" << mode;
         return;
     }
     comCon::INITEND = false;
@@ -397,22 +362,22 @@ void MainWindow::onLoadUser(int mode)
         comCon::INITEND = true;
         return;
     }
-    if (!leftToSyncMaster(*this, loadWindow, bytes({comCon::ControlToData(CTL_USER_MODE), USER_MODE_RECALL, mode})))
+    if (!leftToSyncMaster(bytes({comCon::ControlToData(CTL_USER_MODE), USER_MODE_RECALL, mode})))
         onUserDataUpdate(mode);
 }
 
-void MainWindow::onLoadUser_PC(int mode)
+void SceneOperations::onLoadUser_PC(int mode)
 {
     if (!isUserMode(mode)) {
-        qCWarning(lcApp) << "MainWindow::onLoadUser_PC: no user mode" << mode;
+        qCWarning(lcApp) << "SceneOperations::onLoadUser_PC: no user mode" << mode;
         return;
     }
     comCon::INITEND = false;
-    if (!leftToSyncMaster(*this, loadWindow, bytes({comCon::ControlToData(CTL_USER_MODE), USER_MODE_RECALL, mode})))
+    if (!leftToSyncMaster(bytes({comCon::ControlToData(CTL_USER_MODE), USER_MODE_RECALL, mode})))
         onUserDataUpdate(mode);
 }
 
-void MainWindow::onLoadUser(QString path, QString name)
+void SceneOperations::onLoadUser(QString path, QString name)
 {
     comCon::INITEND = false;
     if (!MainWindowNotices::ask(kImportQuestion.current().arg(name))) {
@@ -422,54 +387,54 @@ void MainWindow::onLoadUser(QString path, QString name)
     // A file the import would refuse is refused before the gains, the links
     // or the image change.
     if (isSceneExportPath(path) && !readSceneExport(path).accepted) {
-        qCWarning(lcApp) << "MainWindow::onLoadUser: import refused" << path;
+        qCWarning(lcApp) << "SceneOperations::onLoadUser: import refused" << path;
         MainWindowNotices::notify(kNoMatch);
         comCon::INITEND = true;
         return;
     }
 
     if (comCon::global().linkReload == 0)
-        releaseFaderLinks(*this);
+        releaseFaderLinks();
     unsigned char linkBytes[kLocalInputs];
     for (int channel = 0; channel < kLocalInputs; ++channel) {
         linkBytes[channel] = comCon::record(channel).linkGroup;
         comCon::record(channel).linkGroup = 0;
     }
-    sendSignal(CTL_LINK, currentCH.type, currentCH.num, 100);
-    loadWindow->showLoadind(kBusyKey, kBusyMs, QString(), QString());
+    announceShown(CTL_LINK, 100);
+    m_busy->showLoadind(kBusyKey, kBusyMs, QString(), QString());
     if (CallUserData(path))
         return;
     // Refused after all: the links are the ones the console had.
     for (int channel = 0; channel < kLocalInputs; ++channel)
         comCon::record(channel).linkGroup = linkBytes[channel];
-    sendSignal(CTL_LINK, currentCH.type, currentCH.num, 100);
+    announceShown(CTL_LINK, 100);
 }
 
-void MainWindow::onUserModeSave(SendType send, int num)
+void SceneOperations::onUserModeSave(SendType send, int num)
 {
     if (!isUserMode(num)) {
-        qCWarning(lcApp) << "MainWindow::onUserModeSave: no user mode" << num;
+        qCWarning(lcApp) << "SceneOperations::onUserModeSave: no user mode" << num;
         return;
     }
-    qCInfo(lcApp) << "MainWindow::onUserModeSave" << num;
+    qCInfo(lcApp) << "SceneOperations::onUserModeSave" << num;
     if (!comCon::saveUserMode(num)) {
         MainWindowNotices::notify(kSaveException);
         return;
     }
     const SendType partner = comCon::syncObj();
     if (syncPartnerKnown() && send != partner)
-        emit sigWrite(partner, syncPartnerRequest(bytes({comCon::ControlToData(CTL_USER_MODE), USER_MODE_SAVE, num})));
+        frames.peerRequest(partner, bytes({comCon::ControlToData(CTL_USER_MODE), USER_MODE_SAVE, num}));
     MainWindowNotices::notify(savedText(num), MainWindowNotices::kNoticeMs);
 }
 
-void MainWindow::onRestoreFactory(int flag)
+void SceneOperations::onRestoreFactory(int flag)
 {
-    if (leftToSyncMaster(*this, loadWindow, bytes({comCon::ControlToData(CTL_FACTORY), kFactoryRequest})))
+    if (leftToSyncMaster(bytes({comCon::ControlToData(CTL_FACTORY), kFactoryRequest})))
         return;
     comCon::INITEND = false;
-    loadWindow->showLoadind(kBusyKey, kBusyMs, QString(), QString());
-    notifyLoadBegins(*this);
-    releaseFaderLinks(*this);
+    m_busy->showLoadind(kBusyKey, kBusyMs, QString(), QString());
+    notifyLoadBegins();
+    releaseFaderLinks();
 
     for (int group = 0; group < comCon::LINK_GROUPS; ++group) {
         const QList<unionCH> members = comCon::linkGroup(group);
@@ -491,30 +456,29 @@ void MainWindow::onRestoreFactory(int flag)
     comCon::readDataInit();
     comCon::readExADataInit(0);
     comCon::readExBDataInit(0);
-    notifyLoadEnds(*this);
+    notifyLoadEnds();
 
     for (int channel = 0; channel < kMainBus; ++channel)
         comCon::record(channel).pfl = 0;
     comCon::record(kMainBus).pfl = 127;
 
-    ui->page_Scenes->CreateTableData();
-    setSpectrumColor(comCon::spectrumColorNum);
-    SetText();
+    emit sigFactoryStateRead();
 
-    writeScreen(*this, [](int s, bool key) { return comCon::smallScreenEnable(s, 0, key); });
-    writeScreen(*this, [](int s, bool key) { return comCon::smallScreenLanguage(s, key); });
-    writeScreen(*this, [](int s, bool key) { return comCon::smallScreenLayer(s, key); });
-    qCDebug(lcApp) << "MainWindow::onRestoreFactory:";
+    frames.smallScreen([](int s, bool key) { return comCon::smallScreenEnable(s, 0, key); });
+    frames.smallScreen([](int s, bool key) { return comCon::smallScreenLanguage(s, key); });
+    frames.smallScreen([](int s, bool key) { return comCon::smallScreenLayer(s, key); });
+    qCDebug(lcApp) << "SceneOperations::onRestoreFactory:";
     for (int slot = 0; slot < kCustomSlots; ++slot) {
         const unionCH ch = comCon::CustomLayerCH[slot];
         if (ch.type != 0)
-            writeScreen(*this, [slot, ch](int s, bool key) {
+            frames.smallScreen([slot, ch](int s, bool key) {
                 return comCon::smallScreenCustomCH(s, slot, kCustomGroup, ch.type, ch.num, key);
             });
         else
-            writeScreen(*this, [slot](int s, bool key) { return comCon::smallScreenClear(s, slot, kCustomGroup, key); });
+            frames.smallScreen(
+                [slot](int s, bool key) { return comCon::smallScreenClear(s, slot, kCustomGroup, key); });
     }
 
-    notifyLoadEnds(*this);
+    notifyLoadEnds();
     UserDataInit();
 }

@@ -1,4 +1,4 @@
-// The main window's whole-state operations: the full-state push frame by
+// The whole-state operations: the full-state push frame by
 // frame on every port, the recall of a user mode (declined, carried out,
 // left to a sync master), the import of scene exports from the USB disk
 // (accepted, or refused before anything changes), the save of a user mode
@@ -7,11 +7,11 @@
 
 #include "pageharness.h"
 #include "testenvironment.h"
-#include "window_fixture.h"
 
-#include "app/mainwindow.h"
+#include "app/scene_operations.h"
 #include "core/comcon_codes.h"
 #include "core/comcon_state.h"
+#include "core/comcon_tables.h"
 #include "core/metatypes.h"
 #include "devices/comcon_board_frames.h"
 #include "devices/device_metatypes.h"
@@ -35,8 +35,10 @@ namespace {
 const SendType kMaster(QStringLiteral("NET_UDP_FD"), QStringLiteral("10.0.0.2"), QStringLiteral("8080"));
 const SendType kTablet(QStringLiteral("NET_UDP_FD"), QStringLiteral("10.0.0.9"), QStringLiteral("5000"));
 const SendType kUi(QStringLiteral("SEND_UI"));
+// The channel the window would show.
+const unionCH kShown(CHANNEL_AUX, 2);
 
-// One write the window handed to the writer, whichever of its three forms.
+// One write handed to the writer, whichever of its three forms.
 struct Write {
     QString port;
     SendType target;
@@ -45,18 +47,18 @@ struct Write {
     bool wait = false;
 };
 
-// Everything the window writes, in order.
+// Everything the operations write, in order.
 class WriteLog {
 public:
-    explicit WriteLog(MainWindow* window)
+    explicit WriteLog(WindowOperations* operations)
     {
-        QObject::connect(window, qOverload<SendType, QByteArray>(&MainWindow::sigWrite), &m_context,
+        QObject::connect(operations, qOverload<SendType, QByteArray>(&WindowOperations::sigWrite), &m_context,
                          [this](SendType to, QByteArray data) { writes.append({to.name, to, data, {}, false}); });
-        QObject::connect(window, qOverload<SendType, QByteArray, QByteArray>(&MainWindow::sigWrite), &m_context,
+        QObject::connect(operations, qOverload<SendType, QByteArray, QByteArray>(&WindowOperations::sigWrite), &m_context,
                          [this](SendType to, QByteArray data, QByteArray key) {
                              writes.append({to.name, to, data, key, false});
                          });
-        QObject::connect(window, qOverload<SendType, SendPack>(&MainWindow::sigWrite), &m_context,
+        QObject::connect(operations, qOverload<SendType, SendPack>(&WindowOperations::sigWrite), &m_context,
                          [this](SendType to, SendPack pack) {
                              writes.append({to.name, to, pack.data, pack.checkout, pack.wait});
                          });
@@ -164,7 +166,7 @@ const QByteArray kEndNotice = bytes({241, 242, 0, 127});
 
 } // namespace
 
-class MainWindowScenesTest : public QObject {
+class SceneOperationsTest : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -198,31 +200,37 @@ private:
     void storeUserMode(int mode, int fader);
 
     TestEnvironment env;
-    window::Session window{env};
+    // The busy overlay the window would lend the operations.
+    std::unique_ptr<LoadWindows> busy;
+    std::unique_ptr<SceneOperations> scenes;
 };
 
-void MainWindowScenesTest::init()
+void SceneOperationsTest::init()
 {
-    window.beginCase();
-    // The busy screen an earlier case left up counts down for that case.
-    if (window::busyShown(window.get()))
-        window.renew();
+    registerMessageTypes();
+    registerDeviceMessageTypes();
+    page::takePrompt();
+    env.resetSharedState();
+    comCon::SysData.language = 0;
+    busy = std::make_unique<LoadWindows>();
+    busy->hide();
+    scenes = std::make_unique<SceneOperations>(busy.get(), [] { return kShown; });
 }
 
-void MainWindowScenesTest::cleanup()
+void SceneOperationsTest::cleanup()
 {
     page::takePrompt();
     QDir(env.path("/Data")).removeRecursively();
     QDir(env.path("/udisk")).removeRecursively();
 }
 
-void MainWindowScenesTest::makeSceneFolders()
+void SceneOperationsTest::makeSceneFolders()
 {
     for (const char* folder : {"/Data/DEFAULTS", "/Data/START", "/Data/Fx"})
         env.makeDir(folder);
 }
 
-void MainWindowScenesTest::storeUserMode(int mode, int fader)
+void SceneOperationsTest::storeUserMode(int mode, int fader)
 {
     makeSceneFolders();
     env.makeDir(QStringLiteral("/Data/USER_%1").arg(mode));
@@ -233,7 +241,7 @@ void MainWindowScenesTest::storeUserMode(int mode, int fader)
 
 // --- The full-state push ------------------------------------------------------
 
-void MainWindowScenesTest::thePushGoesOutInItsOrderOnEveryPort_data()
+void SceneOperationsTest::thePushGoesOutInItsOrderOnEveryPort_data()
 {
     QTest::addColumn<QString>("port");
     QTest::addColumn<QStringList>("frames");
@@ -252,7 +260,7 @@ void MainWindowScenesTest::thePushGoesOutInItsOrderOnEveryPort_data()
         << (QStringList{"AF", "F2"} + repeated("F0", 10) + repeated("F5", 12) + QStringList{"AF", "AF", "marker"});
 }
 
-void MainWindowScenesTest::thePushGoesOutInItsOrderOnEveryPort()
+void SceneOperationsTest::thePushGoesOutInItsOrderOnEveryPort()
 {
     QFETCH(QString, port);
     QFETCH(QStringList, frames);
@@ -261,11 +269,11 @@ void MainWindowScenesTest::thePushGoesOutInItsOrderOnEveryPort()
     comCon::setLinkGroup(0, {unionCH(CHANNEL_INPUT, 0), unionCH(CHANNEL_INPUT, 1)});
     comCon::setLinkGroup(3, {unionCH(CHANNEL_INPUT, 6), unionCH(CHANNEL_INPUT, 7)});
     comCon::setLinkGroup(4, {unionCH(CHANNEL_INPUT, 8)});      // a group of one shows no link
-    window->loadWindows()->showLoadind(QStringLiteral("SCREEN_STATE"), 0, QString(), QString());
-    QSignalSpy announced(window.get(), &MainWindow::sigDataChange);
-    WriteLog log(window.get());
+    busy->showLoadind(QStringLiteral("SCREEN_STATE"), 0, QString(), QString());
+    QSignalSpy announced(scenes.get(), &SceneOperations::sigDataChange);
+    WriteLog log(scenes.get());
 
-    window->UserDataInit();
+    scenes->UserDataInit();
 
     const QList<Write> writes = log.to(port);
     QCOMPARE(kinds(writes), frames);
@@ -279,22 +287,23 @@ void MainWindowScenesTest::thePushGoesOutInItsOrderOnEveryPort()
         QCOMPARE(writes[2].data.mid(4, 2), bytes({127, 6}));
     }
     QVERIFY(comCon::smallScreenDataList.isEmpty());
-    QVERIFY(!window->loadWindows()->isVisible());
+    QVERIFY(!busy->isVisible());
 
     // The push ends with the whole-state announcement for the current channel.
     QCOMPARE(announced.size(), 1);
     const MessageCtl last = announced.last().at(1).value<MessageCtl>();
     QCOMPARE(int(last.CTL), int(CTL_ALL_UPDATE));
+    QCOMPARE(last.CH, kShown);
     QCOMPARE(last.value, -1);
 }
 
-void MainWindowScenesTest::namesNeedingGlyphsHoldTheEnableBehindTheUpload()
+void SceneOperationsTest::namesNeedingGlyphsHoldTheEnableBehindTheUpload()
 {
     comCon::setChannelName(2, QString::fromUtf8("鼓"));
     comCon::setChannelName(19, QStringLiteral("Verb"));
-    WriteLog log(window.get());
+    WriteLog log(scenes.get());
 
-    window->UserDataInit();
+    scenes->UserDataInit();
 
     const QStringList screen = kinds(log.to(QStringLiteral("SCREEN_FD")));
     QCOMPARE(screen.count(QStringLiteral("F7")), 2);
@@ -311,12 +320,12 @@ void MainWindowScenesTest::namesNeedingGlyphsHoldTheEnableBehindTheUpload()
     QCOMPARE(quint8(held.first().data.at(6)), quint8(0xAF));
 }
 
-void MainWindowScenesTest::onlyUnitBPresentGetsItsDataAloneOnUnitAsPort()
+void SceneOperationsTest::onlyUnitBPresentGetsItsDataAloneOnUnitAsPort()
 {
     comCon::Bit_SoundStatus = 2;
-    WriteLog log(window.get());
+    WriteLog log(scenes.get());
 
-    window->UserDataInit();
+    scenes->UserDataInit();
 
     QCOMPARE(kinds(log.to(QStringLiteral("SLAVE_A"))), QStringList{"unit11"});
     QVERIFY(log.to(QStringLiteral("SLAVE_B")).isEmpty());
@@ -325,7 +334,7 @@ void MainWindowScenesTest::onlyUnitBPresentGetsItsDataAloneOnUnitAsPort()
 
 // --- Recall --------------------------------------------------------------------
 
-void MainWindowScenesTest::aRecallIsCarriedOutOrLeftToTheMaster_data()
+void SceneOperationsTest::aRecallIsCarriedOutOrLeftToTheMaster_data()
 {
     QTest::addColumn<bool>("fromPeer");
     QTest::addColumn<bool>("yes");
@@ -343,7 +352,7 @@ void MainWindowScenesTest::aRecallIsCarriedOutOrLeftToTheMaster_data()
     QTest::newRow("a peer's, unknown master") << true << false << true << false << "none" << true;
 }
 
-void MainWindowScenesTest::aRecallIsCarriedOutOrLeftToTheMaster()
+void SceneOperationsTest::aRecallIsCarriedOutOrLeftToTheMaster()
 {
     QFETCH(bool, fromPeer);
     QFETCH(bool, yes);
@@ -357,15 +366,15 @@ void MainWindowScenesTest::aRecallIsCarriedOutOrLeftToTheMaster()
     comCon::isBackups = following;
     if (masterKnown)
         comCon::setSyncObj(kMaster);
-    QSignalSpy loaded(window.get(), &MainWindow::sigLoadUser);
-    WriteLog log(window.get());
+    QSignalSpy loaded(scenes.get(), &SceneOperations::sigLoadUser);
+    WriteLog log(scenes.get());
     QString question;
 
     if (fromPeer) {
-        window->onLoadUser_PC(7);
+        scenes->onLoadUser_PC(7);
     } else {
         const auto answer = page::ModalAnswer::messageBox(yes, &question);
-        window->onLoadUser(7);
+        scenes->onLoadUser(7);
         QVERIFY(answer->answered());
         QCOMPARE(question, QStringLiteral("Do you want to load mode-7?"));
     }
@@ -376,7 +385,7 @@ void MainWindowScenesTest::aRecallIsCarriedOutOrLeftToTheMaster()
         QVERIFY(log.writes.isEmpty());
         QCOMPARE(loaded.size(), 0);
         QCOMPARE(fader, 0);
-        QVERIFY(!window->loadWindows()->isVisible());
+        QVERIFY(!busy->isVisible());
     } else if (outcome == QLatin1String("forwarded")) {
         QCOMPARE(log.writes.size(), 1);
         const Write request = log.writes.first();
@@ -385,12 +394,12 @@ void MainWindowScenesTest::aRecallIsCarriedOutOrLeftToTheMaster()
         QCOMPARE(requestPayload(request.data), bytes({1, 243, 1, 7}));
         QCOMPARE(fader, 0);
         QCOMPARE(loaded.size(), 0);
-        QVERIFY(window->loadWindows()->isVisible());
+        QVERIFY(busy->isVisible());
     } else {
         QCOMPARE(fader, 123);
         QCOMPARE(int(comCon::LoadMode), 7);
         QCOMPARE(loaded.size(), 1);
-        QVERIFY(window->loadWindows()->isVisible());
+        QVERIFY(busy->isVisible());
         // The gains go to zero first; the push ends with its marker; the
         // peers hear that the load begins and ends.
         QCOMPARE(kinds(log.to(QStringLiteral("GAIN_FD"))), (QStringList{"gains", "gains"}));
@@ -403,21 +412,21 @@ void MainWindowScenesTest::aRecallIsCarriedOutOrLeftToTheMaster()
     }
 }
 
-void MainWindowScenesTest::aPeersRecallOutsideTheModesChangesNothing()
+void SceneOperationsTest::aPeersRecallOutsideTheModesChangesNothing()
 {
-    WriteLog log(window.get());
+    WriteLog log(scenes.get());
     for (int mode : {0, 101, -1}) {
-        window->onLoadUser_PC(mode);
-        window->onLoadUser(mode);
+        scenes->onLoadUser_PC(mode);
+        scenes->onLoadUser(mode);
     }
     QVERIFY(log.writes.isEmpty());
     QVERIFY(comCon::INITEND);
-    QVERIFY(!window->loadWindows()->isVisible());
+    QVERIFY(!busy->isVisible());
 }
 
 // --- Import --------------------------------------------------------------------
 
-void MainWindowScenesTest::anImportIsAppliedAndPushed_data()
+void SceneOperationsTest::anImportIsAppliedAndPushed_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("content");
@@ -431,7 +440,7 @@ void MainWindowScenesTest::anImportIsAppliedAndPushed_data()
     QTest::newRow("text export") << "/udisk/show.dr" << QByteArray();   // written by the console
 }
 
-void MainWindowScenesTest::anImportIsAppliedAndPushed()
+void SceneOperationsTest::anImportIsAppliedAndPushed()
 {
     QFETCH(QString, file);
     QFETCH(QByteArray, content);
@@ -444,24 +453,24 @@ void MainWindowScenesTest::anImportIsAppliedAndPushed()
     QVERIFY(env.writeFile(file, content));
     for (int channel = 0; channel < 16; ++channel)
         env.setRecordByte(unionCH(CHANNEL_INPUT, channel), 29, channel / 2 + 1);
-    WriteLog log(window.get());
-    QSignalSpy announced(window.get(), &MainWindow::sigDataChange);
+    WriteLog log(scenes.get());
+    QSignalSpy announced(scenes.get(), &SceneOperations::sigDataChange);
     QString question;
 
     const auto answer = page::ModalAnswer::messageBox(true, &question);
-    window->onLoadUser(env.path(file), QStringLiteral("My show"));
+    scenes->onLoadUser(env.path(file), QStringLiteral("My show"));
 
     QCOMPARE(question, QStringLiteral("Do you want to import the \"My show\" file?"));
     QCOMPARE(env.recordByte(unionCH(CHANNEL_INPUT, 0), 0), 123);
     QCOMPARE(log.to(QStringLiteral("GAIN_FD")).first().data, comCon::ChartoByteArray_Gain(4, -1, false));
     QCOMPARE(kinds(log.to(QStringLiteral("SCREEN_FD"))).last(), QStringLiteral("marker"));
-    QVERIFY(window->loadWindows()->isVisible());
+    QVERIFY(busy->isVisible());
     QVERIFY(!comCon::INITEND);
     QCOMPARE(int(announced.first().at(1).value<MessageCtl>().CTL), int(CTL_LINK));
     QCOMPARE(page::takePrompt(), QString());
 }
 
-void MainWindowScenesTest::aRefusedImportLeavesEverythingAsItWas_data()
+void SceneOperationsTest::aRefusedImportLeavesEverythingAsItWas_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QByteArray>("content");
@@ -474,7 +483,7 @@ void MainWindowScenesTest::aRefusedImportLeavesEverythingAsItWas_data()
     QTest::newRow("missing file") << "/udisk/gone.dr" << QByteArray("-");
 }
 
-void MainWindowScenesTest::aRefusedImportLeavesEverythingAsItWas()
+void SceneOperationsTest::aRefusedImportLeavesEverythingAsItWas()
 {
     QFETCH(QString, file);
     QFETCH(QByteArray, content);
@@ -485,11 +494,11 @@ void MainWindowScenesTest::aRefusedImportLeavesEverythingAsItWas()
     env.setRecordByte(unionCH(CHANNEL_INPUT, 0), 29, 1);
     env.setRecordByte(unionCH(CHANNEL_INPUT, 1), 29, 1);
     comCon::setChannelName(0, QStringLiteral("Kick"));
-    WriteLog log(window.get());
-    QSignalSpy announced(window.get(), &MainWindow::sigDataChange);
+    WriteLog log(scenes.get());
+    QSignalSpy announced(scenes.get(), &SceneOperations::sigDataChange);
 
     const auto answer = page::ModalAnswer::messageBox(true);
-    window->onLoadUser(env.path(file), QStringLiteral("x"));
+    scenes->onLoadUser(env.path(file), QStringLiteral("x"));
 
     QVERIFY(answer->answered());
     QCOMPARE(page::takePrompt(), QStringLiteral("The data does not match!"));
@@ -500,12 +509,12 @@ void MainWindowScenesTest::aRefusedImportLeavesEverythingAsItWas()
     QCOMPARE(env.recordByte(unionCH(CHANNEL_INPUT, 1), 29), 1);
     QCOMPARE(comCon::channelName(0), QStringLiteral("Kick"));
     QVERIFY(comCon::INITEND);
-    QVERIFY(!window->loadWindows()->isVisible());
+    QVERIFY(!busy->isVisible());
 }
 
 // --- Save ----------------------------------------------------------------------
 
-void MainWindowScenesTest::aSaveIsSentToThePartnerUnlessItCameFromIt_data()
+void SceneOperationsTest::aSaveIsSentToThePartnerUnlessItCameFromIt_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<bool>("partnerKnown");
@@ -525,7 +534,7 @@ void MainWindowScenesTest::aSaveIsSentToThePartnerUnlessItCameFromIt_data()
     QTest::newRow("mode 101 refused") << 101 << true << false << false << "" << false;
 }
 
-void MainWindowScenesTest::aSaveIsSentToThePartnerUnlessItCameFromIt()
+void SceneOperationsTest::aSaveIsSentToThePartnerUnlessItCameFromIt()
 {
     QFETCH(int, mode);
     QFETCH(bool, partnerKnown);
@@ -539,9 +548,9 @@ void MainWindowScenesTest::aSaveIsSentToThePartnerUnlessItCameFromIt()
         QVERIFY(env.writeFile(QStringLiteral("/Data/USER_%1").arg(mode), "a file where the folder belongs"));
     if (partnerKnown)
         comCon::setSyncObj(kMaster);
-    WriteLog log(window.get());
+    WriteLog log(scenes.get());
 
-    window->onUserModeSave(fromPartner ? kMaster : kUi, mode);
+    scenes->onUserModeSave(fromPartner ? kMaster : kUi, mode);
 
     QCOMPARE(page::takePrompt(), prompt);
     QCOMPARE(log.writes.size(), forwarded ? 1 : 0);
@@ -556,7 +565,7 @@ void MainWindowScenesTest::aSaveIsSentToThePartnerUnlessItCameFromIt()
 
 // --- Factory reset ---------------------------------------------------------------
 
-void MainWindowScenesTest::theFactoryResetRemovesWhatItsFlagSays_data()
+void SceneOperationsTest::theFactoryResetRemovesWhatItsFlagSays_data()
 {
     QTest::addColumn<int>("flag");
     QTest::addColumn<QStringList>("dataAfter");
@@ -574,7 +583,7 @@ void MainWindowScenesTest::theFactoryResetRemovesWhatItsFlagSays_data()
         << (factoryPresets + QStringList{"Fx1-User-3.txt"}) << 1;
 }
 
-void MainWindowScenesTest::theFactoryResetRemovesWhatItsFlagSays()
+void SceneOperationsTest::theFactoryResetRemovesWhatItsFlagSays()
 {
     QFETCH(int, flag);
     QFETCH(QStringList, dataAfter);
@@ -606,9 +615,9 @@ void MainWindowScenesTest::theFactoryResetRemovesWhatItsFlagSays()
     env.setRecordByte(unionCH(CHANNEL_MAIN, 0), 2, 0);
     comCon::setLinkGroup(2, {unionCH(CHANNEL_INPUT, 4), unionCH(CHANNEL_INPUT, 5)});
     comCon::appendConnectObj(kTablet);
-    WriteLog log(window.get());
+    WriteLog log(scenes.get());
 
-    window->onRestoreFactory(flag);
+    scenes->onRestoreFactory(flag);
 
     QCOMPARE(entriesOf(env.path("/Data")), dataAfter);
     QCOMPARE(entriesOf(env.path("/Data/Fx")), presetsAfter);
@@ -621,7 +630,7 @@ void MainWindowScenesTest::theFactoryResetRemovesWhatItsFlagSays()
     QCOMPARE(env.recordByte(unionCH(CHANNEL_MAIN, 0), 2), 127);
     QVERIFY(comCon::linkGroup(2).isEmpty());
     QVERIFY(!comCon::INITEND);
-    QVERIFY(window->loadWindows()->isVisible());
+    QVERIFY(busy->isVisible());
     // Every link released on the fader board first.
     QCOMPARE(kinds(log.to(QStringLiteral("FADER_FD"))).first(), QStringLiteral("link"));
     QCOMPARE(quint8(log.to(QStringLiteral("FADER_FD")).first().data.at(4)), quint8(240));
@@ -637,29 +646,29 @@ void MainWindowScenesTest::theFactoryResetRemovesWhatItsFlagSays()
     QCOMPARE(log.toPeer(kTablet).size(), 3);
 }
 
-void MainWindowScenesTest::aFactoryResetWhileFollowingGoesToTheMaster()
+void SceneOperationsTest::aFactoryResetWhileFollowingGoesToTheMaster()
 {
     env.writeFile("/Data/USER_1/NULL.txt", "my scene");
     comCon::isBackups = true;
     comCon::setSyncObj(kMaster);
-    WriteLog log(window.get());
+    WriteLog log(scenes.get());
 
-    window->onRestoreFactory(1);
+    scenes->onRestoreFactory(1);
 
     QCOMPARE(log.writes.size(), 1);
     QCOMPARE(requestPayload(log.writes.first().data), bytes({1, 244, 250}));
     QVERIFY(log.writes.first().wait);
     QVERIFY(QFile::exists(env.path("/Data/USER_1/NULL.txt")));
-    QVERIFY(window->loadWindows()->isVisible());
+    QVERIFY(busy->isVisible());
 
     // Knowing no master, nothing is sent and the input stays open.
     comCon::setSyncObj(SendType());
     log.writes.clear();
-    window->loadWindows()->hideLoadind(QStringLiteral("DSP_LOAD"));
-    window->onRestoreFactory(0);
+    busy->hideLoadind(QStringLiteral("DSP_LOAD"));
+    scenes->onRestoreFactory(0);
     QVERIFY(log.writes.isEmpty());
     QVERIFY(comCon::INITEND);
 }
 
-QTEST_MAIN(MainWindowScenesTest)
-#include "test_mainwindow_scenes.moc"
+QTEST_MAIN(SceneOperationsTest)
+#include "test_scene_operations.moc"
