@@ -3,6 +3,7 @@
 #include "ui_mainwindow.h"
 
 #include "app/effect_operations.h"
+#include "app/expansion_operations.h"
 #include "app/pagerows.h"
 #include "app/scene_operations.h"
 #include "app/storedpicture.h"
@@ -54,6 +55,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui_MainWindow)
     ui->setupUi(this);
 
     effects = adopt(new EffectOperations(this));
+    expansion = adopt(new ExpansionOperations(this));
+    connect(expansion, &ExpansionOperations::sigStatusChanged, this, &MainWindow::setExandStatus);
 
     DLevelBarView* pfl = ui->widget_level_PFL;
     pfl->setDistributionColor(70, 90);
@@ -162,16 +165,12 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui_MainWindow)
     levelTimer = new QTimer();
     connect(levelTimer, &QTimer::timeout, this, &MainWindow::onLevelTimer);
     levelTimer->start(kMeterRefreshMs);
-    exMuteTimer = new QTimer();
-    exMuteTimer->setSingleShot(true);
-    connect(exMuteTimer, &QTimer::timeout, this, &MainWindow::onExTimerMute);
 }
 
 MainWindow::~MainWindow()
 {
-    // The timers and the button group have no parent; they go with the window.
+    // The meter timer and the button group have no parent; they go with the window.
     delete levelTimer;
-    delete exMuteTimer;
     delete titleGroup;
     delete ui;
 }
@@ -329,6 +328,11 @@ Operations* MainWindow::adopt(Operations* operations)
     connect(operations, qOverload<SendType, SendPack>(&WindowOperations::sigWrite), this,
             qOverload<SendType, SendPack>(&MainWindow::sigWrite));
     return operations;
+}
+
+QTimer* MainWindow::expansionMuteTimer() const
+{
+    return expansion->muteTimer();
 }
 
 // Scene recall, save, import, factory reset and the full-state push.

@@ -18,16 +18,17 @@
 // mainwindow_messages.cpp, title buttons, layers and texts in
 // mainwindow_navigation.cpp, meters and spectra in mainwindow_meters.cpp,
 // user keys, lock, talkback and the DCA key in mainwindow_userkeys.cpp,
-// channel copy, reset and naming in mainwindow_channelops.cpp, expansion
-// units in mainwindow_expansion.cpp, peers, console sync and communication
-// errors in mainwindow_peers.cpp, the USB disk, the DSP update, busy screens
-// and notices in mainwindow_system.cpp.
+// channel copy, reset and naming in mainwindow_channelops.cpp, the expansion
+// units' button and navigation in mainwindow_expansion.cpp, peers, console
+// sync and communication errors in mainwindow_peers.cpp, the USB disk, the
+// DSP update, busy screens and notices in mainwindow_system.cpp.
 //
 // The operations that need no window are objects of their own, children of
 // the window, whose calls its slots hand on and whose writes and
 // announcements leave through its signals: scene recall, save, import,
-// factory reset and the full-state push (SceneOperations) and the effect
-// returns' operations (EffectOperations).
+// factory reset and the full-state push (SceneOperations), expansion units
+// (ExpansionOperations) and the effect returns' operations
+// (EffectOperations).
 
 #include "app/hostedpage.h"
 #include "core/channel_layout.h"
@@ -48,6 +49,7 @@
 class DcaWindows;
 class digitalWindows;
 class EffectOperations;
+class ExpansionOperations;
 class FxWindows;
 class InputWindows;
 class LoadWindows;
@@ -102,7 +104,7 @@ public:
     SyncWindow* syncWindows() const { return syncWindow; }
     MessageboxDca* dcaPopup() const { return dcaBox; }
     QTimer* meterTimer() const { return levelTimer; }
-    QTimer* expansionMuteTimer() const { return exMuteTimer; }
+    QTimer* expansionMuteTimer() const;
 
     // The page table, in stacking order.
     const std::vector<std::unique_ptr<pages::HostedPage>>& hostedPages() const { return pageTable; }
@@ -204,7 +206,7 @@ public slots:
     void onLoadFxUser(QString path, int CH);
     void onFxDataUpdate(QByteArray& strd, int CH);
 
-    // Expansion units.
+    // Expansion units (ExpansionOperations; the buttons and navigation here).
     void onExpandShow();
     void changeExFlag();
     void onExandStatusChange();
@@ -282,10 +284,6 @@ private:
     void switchToSelectedPage();
     void emitChecked(const SendType& send, const MessageCtl& msg, const char* tag);
     void changeLayer(int mode, unionCH firstChannel);
-
-    // Expansion units: unit 0 is A, 1 is B (mainwindow_expansion.cpp).
-    void sendUnitMute(int unit, int value);
-    void sendUnitPower(int unit, int value);
     // Peers (mainwindow_peers.cpp).
     void sendToPeer(const SendType& peer, const QByteArray& payload);
     void dropSyncPartner();
@@ -295,6 +293,7 @@ private:
     const FrameWriter frames = FrameWriter::of(this);
     // The operations that need no window, children of it.
     EffectOperations* effects = nullptr;
+    ExpansionOperations* expansion = nullptr;
     SceneOperations* scenes = nullptr;
     std::vector<std::unique_ptr<pages::HostedPage>> pageTable;
     pages::HostedPage* overviewRow = nullptr;
@@ -313,7 +312,6 @@ private:
     MessageboxDca* dcaBox = nullptr;
     MatrixWindows* matrixPage = nullptr;
     QTimer* levelTimer = nullptr;
-    QTimer* exMuteTimer = nullptr;
     qint32 lastLevelL = -1;
     qint32 lastLevelR = -1;
     qint32 lastComp0 = 0;
@@ -326,10 +324,4 @@ private:
     qint32 ctlPage = -1;
     QWidget* mainPage = nullptr;
     bool overviewActive = true;
-    qint32 tempSlaveType = 0;
-    unsigned char lastExandCount = 0;
-    unsigned char lastObjStatus = 0;
-    unsigned char lastSoundStatus = 0;
-    unsigned char lastBridgeStatus = 0;
-    unsigned char exWakePending[2] = {0, 0};   // A, B
 };

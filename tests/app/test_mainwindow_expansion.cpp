@@ -1,8 +1,7 @@
-// Expansion units as the main window handles them: the status evaluation
-// (frames in order and the combined notice), the EX button's look and
-// click, the mute release, the layer key, the expansion navigation and the
-// test mode.
+// Expansion units as the main window shows them: the EX button's look and
+// click, the layer key and the expansion navigation.
 
+#include "expansion_frames.h"
 #include "pageharness.h"
 #include "testenvironment.h"
 #include "window_fixture.h"
@@ -10,9 +9,6 @@
 #include "app/mainwindow.h"
 #include "buses/outputwindows.h"
 #include "channels/inputwindows.h"
-#include "core/comcon_dsp.h"
-#include "core/comcon_expansion.h"
-#include "core/comcon_meters.h"
 #include "core/comcon_state.h"
 #include "core/metatypes.h"
 #include "devices/device_metatypes.h"
@@ -25,76 +21,7 @@
 
 #include <memory>
 
-using window::Written;
-
-namespace {
-
-// One status report: the presence, awake, audio-link and amplifier bits.
-struct Report {
-    unsigned char present;
-    unsigned char awake;
-    unsigned char linked;
-    unsigned char amplified;
-};
-
-void deliver(MainWindow* window, const Report& report)
-{
-    comCon::Bit_ExandCount = report.present;
-    comCon::Bit_ObjStatus = report.awake;
-    comCon::Bit_SoundStatus = report.linked;
-    comCon::Bit_BridgeStatus = report.amplified;
-    window->onExandStatusChange();
-}
-
-// A DSP frame with its serial blanked, so frames of different serials compare.
-QByteArray withoutSerial(QByteArray frame)
-{
-    if (frame.size() > 3)
-        frame[3] = 0;
-    return frame;
-}
-
-// What a written packet is, in words: "mute A", "restore B", "wake A",
-// "sleep B", "data A", "query", "test on B", "test off A".
-QString describe(const Written& written)
-{
-    const QByteArray& frame = written.pack.data;
-    if (written.target.name == QLatin1String("GAIN_FX_FD")) {
-        for (int unit = 0; unit < 2; ++unit) {
-            const QString letter = unit == 0 ? QStringLiteral("A") : QStringLiteral("B");
-            if (withoutSerial(frame) == withoutSerial(comCon::sendMuteData_EX(unit, 127).data))
-                return QStringLiteral("mute ") + letter;
-            if (withoutSerial(frame) == withoutSerial(comCon::sendMuteData_EX(unit, 0).data))
-                return QStringLiteral("restore ") + letter;
-        }
-        return QStringLiteral("DSP ") + QString::fromLatin1(frame.toHex(' '));
-    }
-    if (written.target.name != QLatin1String("SLAVE_A") || frame.size() < 7 || !frame.startsWith("\xFA\x21\xD4"))
-        return written.target.name + QLatin1Char(' ') + QString::fromLatin1(frame.toHex(' '));
-    const auto body = [&](int i) { return static_cast<unsigned char>(frame.at(5 + i)); };
-    if (body(0) == 255)
-        return QStringLiteral("query");
-    const QString letter = body(0) == comCon::EX_UNIT_A ? QStringLiteral("A") : QStringLiteral("B");
-    switch (body(1)) {
-    case 242: return (body(2) == 127 ? QStringLiteral("wake ") : QStringLiteral("sleep ")) + letter;
-    case 240: return QStringLiteral("data ") + letter;
-    case 0xD0: return (body(2) == 127 ? QStringLiteral("test on ") : QStringLiteral("test off ")) + letter;
-    default: return QStringLiteral("unit ") + QString::fromLatin1(frame.toHex(' '));
-    }
-}
-
-QStringList described(const QList<Written>& written)
-{
-    QStringList out;
-    for (const Written& one : written)
-        out << describe(one);
-    return out;
-}
-
-} // namespace
-
-Q_DECLARE_METATYPE(Report)
-Q_DECLARE_METATYPE(QList<Report>)
+using namespace expansion_frames;
 
 class MainWindowExpansionTest : public QObject {
     Q_OBJECT
@@ -102,17 +29,12 @@ private slots:
     void init();
     void cleanup();
 
-    void statusReportsBecomeFramesAndOneNotice_data();
-    void statusReportsBecomeFramesAndOneNotice();
-    void foundUnitsAreAskedForTheirStatusHalfASecondLater();
     void theExButtonNamesWhatAClickDoes_data();
     void theExButtonNamesWhatAClickDoes();
     void theExButtonSleepsOrWakesTheShownUnit_data();
     void theExButtonSleepsOrWakesTheShownUnit();
-    void theMuteReleaseSparesUnitsWhoseLinkWentDown();
     void theLayerKeyCyclesTheLayers();
     void theExpansionNavigationAppearsOnceSupported();
-    void theTestModeGoesToTheAwakeUnit();
 
 private:
     TestEnvironment env;
@@ -130,93 +52,6 @@ void MainWindowExpansionTest::cleanup()
 {
     window::closeNotice();
     recorder.reset();
-}
-
-void MainWindowExpansionTest::statusReportsBecomeFramesAndOneNotice_data()
-{
-    QTest::addColumn<QList<Report>>("earlier");
-    QTest::addColumn<Report>("report");
-    QTest::addColumn<int>("language");
-    QTest::addColumn<QStringList>("frames");
-    QTest::addColumn<QString>("notice");
-    QTest::addColumn<bool>("releaseTimed");
-
-    const QList<Report> none;
-    const QList<Report> bothUp{{3, 3, 3, 0}};
-    QTest::newRow("both units come up at once")
-        << none << Report{3, 3, 3, 0} << 0
-        << QStringList{"mute A", "data A", "mute B", "data B", "mute A", "wake A", "mute B", "wake B"}
-        << "Discover extension machine A(17~32)\nDiscover extension machine B(33~48)\n"
-           "The extension machine A(17~32) has woken up\nThe extension machine B(33~48) has woken up\n"
-           "Extension machine A(17~32) initialization completed\n"
-           "Extension machine B(33~48) initialization completed"
-        << true;
-    QTest::newRow("only B lost") << bothUp << Report{1, 3, 3, 0} << 0 << QStringList()
-                                 << "extension machine B(33~48) disconnected" << false;
-    // The cache follows an absent unit's awake bit: when A then appears
-    // asleep, it is found, not also shut down.
-    QTest::newRow("A's awake bit cleared while absent")
-        << QList<Report>{{2, 3, 0, 0}, {2, 2, 0, 0}} << Report{3, 2, 0, 0} << 0
-        << QStringList{"mute A", "wake A"} << "Discover extension machine A(17~32)" << false;
-    QTest::newRow("a sleeping unit's link down") << QList<Report>{{1, 0, 1, 0}} << Report{1, 0, 0, 0} << 0
-                                                 << QStringList() << QString() << false;
-    QTest::newRow("an awake unit's link down") << QList<Report>{{1, 1, 1, 0}} << Report{1, 1, 0, 0} << 0
-                                               << QStringList() << "A2B init error !" << false;
-    QTest::newRow("shut down, then an amplifier")
-        << QList<Report>{{2, 2, 0, 0}} << Report{2, 0, 0, 2} << 1 << QStringList()
-        << QString::fromUtf8("接口箱B(33~48)已经关机\n接口箱B(33~48) 存在放大器") << false;
-    QTest::newRow("an amplifier removed") << QList<Report>{{1, 1, 0, 1}} << Report{1, 1, 0, 0} << 0
-                                          << QStringList() << QString() << false;
-    QTest::newRow("found in traditional Chinese") << none << Report{1, 0, 0, 0} << 2
-                                                  << QStringList{"mute A", "wake A"}
-                                                  << QString::fromUtf8("發現接口箱A(17~32)") << false;
-    QTest::newRow("no texts outside the three languages")
-        << none << Report{1, 1, 1, 1} << 7 << QStringList{"mute A", "data A", "mute A", "wake A"} << QString()
-        << true;
-}
-
-void MainWindowExpansionTest::statusReportsBecomeFramesAndOneNotice()
-{
-    QFETCH(QList<Report>, earlier);
-    QFETCH(Report, report);
-    QFETCH(int, language);
-    QFETCH(QStringList, frames);
-    QFETCH(QString, notice);
-    QFETCH(bool, releaseTimed);
-
-    for (const Report& before : earlier)
-        deliver(mainWindow.get(), before);
-    recorder->written.clear();
-    window::closeNotice();
-    comCon::SysData.language = language;
-    QTimer* release = mainWindow->expansionMuteTimer();
-    release->stop();
-
-    deliver(mainWindow.get(), report);
-
-    QCOMPARE(described(recorder->written), frames);
-    const window::Notice shown = window::shownNotice();
-    QCOMPARE(shown.text, notice);
-    if (!notice.isEmpty())
-        QCOMPARE(shown.ms, 5000);
-    for (const Written& written : qAsConst(recorder->written)) {
-        // Mutes and parameters are acknowledged; power commands are not.
-        const bool power = describe(written).startsWith(QLatin1String("wake"));
-        QCOMPARE(written.pack.wait, !power);
-    }
-    // The release is due 15 s after the link came up.
-    QCOMPARE(release->isActive(), releaseTimed);
-    if (releaseTimed)
-        QCOMPARE(release->interval(), 15000);
-}
-
-void MainWindowExpansionTest::foundUnitsAreAskedForTheirStatusHalfASecondLater()
-{
-    deliver(mainWindow.get(), Report{3, 0, 0, 0});
-    QCOMPARE(described(recorder->written), (QStringList{"mute A", "wake A", "mute B", "wake B"}));
-    QTRY_COMPARE_WITH_TIMEOUT(recorder->written.size(), 6, 30000);
-    QCOMPARE(described(recorder->written.mid(4)), (QStringList{"query", "query"}));
-    QVERIFY(recorder->written.at(4).pack.wait);
 }
 
 void MainWindowExpansionTest::theExButtonNamesWhatAClickDoes_data()
@@ -308,19 +143,6 @@ void MainWindowExpansionTest::theExButtonSleepsOrWakesTheShownUnit()
     }
 }
 
-void MainWindowExpansionTest::theMuteReleaseSparesUnitsWhoseLinkWentDown()
-{
-    deliver(mainWindow.get(), Report{3, 3, 3, 0});
-    deliver(mainWindow.get(), Report{3, 3, 2, 0});
-    recorder->written.clear();
-
-    mainWindow->onExTimerMute();
-
-    QCOMPARE(described(recorder->written), QStringList{"restore B"});
-
-    QVERIFY(recorder->written.constFirst().pack.wait);
-}
-
 void MainWindowExpansionTest::theLayerKeyCyclesTheLayers()
 {
     PopupView::popupView->show();
@@ -370,32 +192,6 @@ void MainWindowExpansionTest::theExpansionNavigationAppearsOnceSupported()
     QVERIFY(!bridgeB->isHidden());
     QCOMPARE(auxTabs->count(), 4);
     QCOMPARE(handOffs.pages("showExpand"), (QStringList{"Aux", "Digital", "Fx", "Input", "Level", "Stereo", "System"}));
-}
-
-void MainWindowExpansionTest::theTestModeGoesToTheAwakeUnit()
-{
-    comCon::Bit_ExandCount = 0;
-    mainWindow->onExpandStartText();   // no unit: no question
-    QVERIFY(comCon::INITEND);
-
-    comCon::Bit_ExandCount = 3;
-    comCon::Bit_ObjStatus = 2;
-    QString question;
-    auto answer = page::ModalAnswer::messageBox(true, &question);
-    mainWindow->onExpandStartText();
-    QVERIFY(answer->answered());
-    QCOMPARE(question, QStringLiteral("Whether to put the extender into test mode ?"));
-    QVERIFY(comCon::INITEND);
-    mainWindow->onExpandCancelText();
-    QCOMPARE(described(recorder->written), (QStringList{"test on B", "test off B"}));
-    QVERIFY(recorder->written.constFirst().pack.wait);
-
-    recorder->written.clear();
-    auto refusal = page::ModalAnswer::messageBox(false);
-    mainWindow->onExpandStartText();
-    QVERIFY(refusal->answered());
-    QVERIFY(comCon::INITEND);
-    QVERIFY(recorder->written.isEmpty());
 }
 
 QTEST_MAIN(MainWindowExpansionTest)
