@@ -5,6 +5,7 @@
 #include "app/effect_operations.h"
 #include "app/expansion_operations.h"
 #include "app/pagerows.h"
+#include "app/peer_operations.h"
 #include "app/scene_operations.h"
 #include "app/storedpicture.h"
 
@@ -84,6 +85,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui_MainWindow)
     connect(loadWindow, &LoadWindows::sigLoadTimerout, this, &MainWindow::onLoadTimerout);
 
     scenes = adopt(new SceneOperations(loadWindow, [this] { return currentCH; }, this));
+    peers = adopt(new PeerOperations(loadWindow, this));
+    connect(peers, &PeerOperations::sigGlyphsLost, this, &MainWindow::sigGlyphsLost);
     connect(scenes, &SceneOperations::sigLoadUser, this, &MainWindow::sigLoadUser);
 
     syncWindow = new SyncWindow(this);
@@ -161,6 +164,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui_MainWindow)
 
     mainPage = ui->page_select;
     ui->label_sync->hide();
+    connect(peers, &PeerOperations::sigSyncMarkShown, ui->label_sync, &QLabel::setVisible);
 
     levelTimer = new QTimer();
     connect(levelTimer, &QTimer::timeout, this, &MainWindow::onLevelTimer);

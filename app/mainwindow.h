@@ -19,16 +19,16 @@
 // mainwindow_navigation.cpp, meters and spectra in mainwindow_meters.cpp,
 // user keys, lock, talkback and the DCA key in mainwindow_userkeys.cpp,
 // channel copy, reset and naming in mainwindow_channelops.cpp, the expansion
-// units' button and navigation in mainwindow_expansion.cpp, peers, console
-// sync and communication errors in mainwindow_peers.cpp, the USB disk, the
-// DSP update, busy screens and notices in mainwindow_system.cpp.
+// units' button and navigation in mainwindow_expansion.cpp, the sync key and
+// the consoles found in mainwindow_peers.cpp, the USB disk, the DSP update,
+// busy screens and notices in mainwindow_system.cpp.
 //
 // The operations that need no window are objects of their own, children of
 // the window, whose calls its slots hand on and whose writes and
 // announcements leave through its signals: scene recall, save, import,
 // factory reset and the full-state push (SceneOperations), expansion units
-// (ExpansionOperations) and the effect returns' operations
-// (EffectOperations).
+// (ExpansionOperations), peers, console sync and communication errors
+// (PeerOperations) and the effect returns' operations (EffectOperations).
 
 #include "app/hostedpage.h"
 #include "core/channel_layout.h"
@@ -57,6 +57,7 @@ class MainOutputWindow;
 class MatrixWindows;
 class MessageboxDca;
 class OutputWindows;
+class PeerOperations;
 class QButtonGroup;
 class QLabel;
 class QTimer;
@@ -218,7 +219,8 @@ public slots:
     QString tempSlaveConnectObj();
     void slaveDisconnectHandle(QString port);
 
-    // Peers, console sync and communication errors.
+    // Peers, console sync and communication errors (PeerOperations; the
+    // sync key and the list of consoles here).
     void onConnectHandleUI(SendType send, QByteArray data);
     void onStatus(SendType send, QByteArray data);
     void onTimeoutWrite(SendType send, QByteArray data, int flag = 0);
@@ -284,9 +286,6 @@ private:
     void switchToSelectedPage();
     void emitChecked(const SendType& send, const MessageCtl& msg, const char* tag);
     void changeLayer(int mode, unionCH firstChannel);
-    // Peers (mainwindow_peers.cpp).
-    void sendToPeer(const SendType& peer, const QByteArray& payload);
-    void dropSyncPartner();
 
     Ui_MainWindow* ui = nullptr;
     // Frames of the window's own operations, through its sigWrite signals.
@@ -294,6 +293,7 @@ private:
     // The operations that need no window, children of it.
     EffectOperations* effects = nullptr;
     ExpansionOperations* expansion = nullptr;
+    PeerOperations* peers = nullptr;
     SceneOperations* scenes = nullptr;
     std::vector<std::unique_ptr<pages::HostedPage>> pageTable;
     pages::HostedPage* overviewRow = nullptr;

@@ -1,12 +1,11 @@
-// Peers as the main window handles them: pairing with another console (a test
-// peer on a loopback address, reached through the real write port) accepted,
-// refused, asked of the own address, refused while a partner is known and
-// timing out; the busy and error states peers report; the write port's
-// time-outs turned into notices; the end of a bulk transfer; the sync key and
-// the discovery list.
+// Peers as the main window shows them: a pairing request to another console
+// (a test peer on a loopback address, reached through the real write port)
+// timing out, with the busy screen's end; the sync key and the discovery
+// list.
 
 #include "device_harness.h"
 #include "pageharness.h"
+#include "peer_frames.h"
 #include "testenvironment.h"
 #include "window_fixture.h"
 
@@ -33,42 +32,7 @@
 
 #include <memory>
 
-using window::Written;
-
-namespace {
-
-QByteArray hex(const char* text)
-{
-    return QByteArray::fromHex(text);
-}
-
-// A peer's port as the console records it: the port's bytes in network
-// order read as a little-endian number.
-QString portText(quint16 port)
-{
-    return QString::number(qToBigEndian(port));
-}
-
-// The payload of a request frame to a peer (after its 16-bit length, before
-// its sum).
-QByteArray requestPayload(const QByteArray& frame)
-{
-    if (frame.size() < 7 || !frame.startsWith(hex("ad2156")))
-        return QByteArray();
-    const int length = (static_cast<unsigned char>(frame.at(4)) << 8) | static_cast<unsigned char>(frame.at(5));
-    return frame.mid(6, length - 1);
-}
-
-QList<QByteArray> payloadsTo(const QList<Written>& written, const SendType& peer)
-{
-    QList<QByteArray> out;
-    for (const Written& one : written)
-        if (one.target == peer)
-            out << requestPayload(one.pack.data);
-    return out;
-}
-
-} // namespace
+using namespace peer_frames;
 
 class MainWindowPeersTest : public QObject {
     Q_OBJECT
@@ -76,29 +40,12 @@ private slots:
     void init();
     void cleanup();
 
-    void pairingAcceptedMakesThePeerTheSyncMaster();
-    void pairingRefused();
-    void pairingTheOwnOrAStrangeAddressSendsNothing_data();
-    void pairingTheOwnOrAStrangeAddressSendsNothing();
     void pairingTimesOutAndInputReopens();
-    void aConsoleAskingToPairIsAcceptedUnlessAPartnerIsKnown();
-    void aPartnerThatDisconnectsIsForgotten();
-    void peerStatesShowBusyScreensAndErrors_data();
-    void peerStatesShowBusyScreensAndErrors();
-    void writeTimeoutsBecomeNotices_data();
-    void writeTimeoutsBecomeNotices();
-    void aLostGlyphUploadIsSentAgainWithTheNextName();
-    void theEndOfABulkTransferTellsEveryPeer();
     void theSyncKeyOpensTheWindowOrLeavesThePairing();
     void discoveryAnswersAreListedOnce();
 
 private:
     void registerPeer(const SendType& peer) { comCon::appendConnectObj(peer); }
-    void ackLastRequestTo(const SendType& peer);
-    bool labelSyncShown() const
-    {
-        return !mainWindow->findChild<QLabel*>(QStringLiteral("label_sync"))->isHidden();
-    }
 
     TestEnvironment env;
     std::unique_ptr<DeviceHarness> harness;
@@ -149,100 +96,6 @@ void MainWindowPeersTest::cleanup()
     Platform::setUdpPort(env.udpPort());
 }
 
-// What the message thread does with the peer's acknowledgement.
-void MainWindowPeersTest::ackLastRequestTo(const SendType& peer)
-{
-    for (int i = recorder->written.size() - 1; i >= 0; --i) {
-        if (recorder->written.at(i).target == peer) {
-            writer->onCheckoutData(peer, recorder->written.at(i).pack.checkout);
-            return;
-        }
-    }
-    QFAIL("no request to acknowledge");
-}
-
-void MainWindowPeersTest::pairingAcceptedMakesThePeerTheSyncMaster()
-{
-    QString question;
-    auto confirm = page::ModalAnswer::messageBox(true, &question);
-    mainWindow->onConnectNetServer(QStringLiteral("127.0.0.2"));
-    QCOMPARE(question, QStringLiteral("This operation will update the current data, confirm execution?"));
-
-    // The connect request with our model id reaches the other console.
-    QVERIFY(console->waitForDatagrams(1));
-    QCOMPARE(requestPayload(console->received().constFirst().data).toHex(' '), QByteArray("01 f0 7f 15 24"));
-    QVERIFY(recorder->written.constFirst().pack.wait);
-    QVERIFY(!comCon::INITEND);
-    QVERIFY(window::busyShown(mainWindow.get()));
-    QCOMPARE(window::busyText(mainWindow.get()), QStringLiteral("Request connection"));
-    QVERIFY(comCon::ConnectObjType.contains(consolePeer));
-
-    ackLastRequestTo(consolePeer);
-    mainWindow->onStatus(consolePeer, hex("f07f"));
-
-    QCOMPARE(window::busyText(mainWindow.get()), QStringLiteral("Update data"));
-    QVERIFY(comCon::connectObjList().contains(consolePeer));
-    QCOMPARE(comCon::syncObj(), consolePeer);
-    QVERIFY(comCon::isBackups);
-    QVERIFY(labelSyncShown());
-    QVERIFY(!comCon::ConnectObjType.contains(consolePeer));
-    QVERIFY(console->waitForDatagrams(2));
-    QCOMPARE(requestPayload(console->received().at(1).data).toHex(' '), QByteArray("01 ff f2 00"));
-}
-
-void MainWindowPeersTest::pairingRefused()
-{
-    auto confirm = page::ModalAnswer::messageBox(true);
-    mainWindow->onConnectNetServer(QStringLiteral("127.0.0.2"));
-    QVERIFY(console->waitForDatagrams(1));
-
-    mainWindow->onStatus(consolePeer, hex("f000"));
-
-    QVERIFY(!comCon::connectObjList().contains(consolePeer));
-    QVERIFY(!comCon::ConnectObjType.contains(consolePeer));
-    QVERIFY(!window::busyShown(mainWindow.get()));
-    QVERIFY(comCon::INITEND);
-    QCOMPARE(window::shownNotice().text, QStringLiteral("The operation is too frequent, please try again later!"));
-    QCOMPARE(window::shownNotice().ms, 3000);
-    QVERIFY(comCon::syncObj().name.isEmpty());
-    QVERIFY(!labelSyncShown());
-}
-
-void MainWindowPeersTest::pairingTheOwnOrAStrangeAddressSendsNothing_data()
-{
-    QTest::addColumn<QString>("address");
-    QTest::addColumn<QString>("ownAddress");
-    QTest::addColumn<QString>("notice");
-
-    QTest::newRow("own address") << "127.0.0.2" << "127.0.0.2" << "IP conflict!";
-    QTest::newRow("leading zeros, even on the own address") << "127.000.0.02" << "127.0.0.2" << "connection failed";
-    QTest::newRow("a host name") << "localhost" << "" << "connection failed";
-    QTest::newRow("a short form") << "127.2" << "" << "connection failed";
-    QTest::newRow("trailing words") << "127.0.0.2; reboot" << "" << "connection failed";
-    QTest::newRow("a part too large") << "127.0.0.256" << "" << "connection failed";
-    QTest::newRow("broadcast") << "255.255.255.255" << "" << "connection failed";
-    QTest::newRow("wildcard") << "0.0.0.0" << "" << "connection failed";
-    QTest::newRow("multicast") << "239.1.2.3" << "" << "connection failed";
-}
-
-void MainWindowPeersTest::pairingTheOwnOrAStrangeAddressSendsNothing()
-{
-    QFETCH(QString, address);
-    QFETCH(QString, ownAddress);
-    QFETCH(QString, notice);
-
-    comCon::SysData.ip = ownAddress;
-    auto confirm = page::ModalAnswer::messageBox(true);
-    mainWindow->onConnectNetServer(address);
-
-    QCOMPARE(window::shownNotice().text, notice);
-    QCOMPARE(window::shownNotice().ms, 3000);
-    QVERIFY(recorder->written.isEmpty());
-    QVERIFY(comCon::ConnectObjType.isEmpty());
-    QVERIFY(comCon::INITEND);
-    QVERIFY(!window::busyShown(mainWindow.get()));
-}
-
 void MainWindowPeersTest::pairingTimesOutAndInputReopens()
 {
     auto declined = page::ModalAnswer::messageBox(false);
@@ -266,243 +119,6 @@ void MainWindowPeersTest::pairingTimesOutAndInputReopens()
     QCOMPARE(window::shownNotice().text, QStringLiteral("connection failed"));
     QCOMPARE(window::shownNotice().ms, 5000);
     QVERIFY(!window::busyShown(mainWindow.get()));
-}
-
-void MainWindowPeersTest::aConsoleAskingToPairIsAcceptedUnlessAPartnerIsKnown()
-{
-    const SendType follower(QStringLiteral("NET_UDP_FD"), QStringLiteral("127.0.0.3"), QStringLiteral("36895"));
-    const SendType tablet(QStringLiteral("NET_UDP_FD"), QStringLiteral("127.0.0.4"), QStringLiteral("4000"));
-
-    mainWindow->onConnectHandleUI(consolePeer, hex("7f1524"));
-    QCOMPARE(comCon::syncObj(), consolePeer);
-    QVERIFY(!comCon::isBackups);   // the accepting console follows nobody
-    QVERIFY(labelSyncShown());
-    QVERIFY(comCon::connectObjList().contains(consolePeer));
-    QVERIFY(console->waitForDatagrams(1));
-    QCOMPARE(requestPayload(console->received().constFirst().data).toHex(' '), QByteArray("01 f1 f0 7f"));
-    QVERIFY(recorder->written.constFirst().pack.wait);
-
-    // A second console is refused and changes nothing.
-    mainWindow->onConnectHandleUI(follower, hex("7f1524"));
-    QCOMPARE(comCon::syncObj(), consolePeer);
-    QVERIFY(!comCon::connectObjList().contains(follower));
-    QCOMPARE(payloadsTo(recorder->written, follower), QList<QByteArray>{hex("01f1f000")});
-
-    // A tablet (no model id) and a console of another model are peers only.
-    mainWindow->onConnectHandleUI(tablet, hex("7f"));
-    mainWindow->onConnectHandleUI(follower, hex("7f1525"));
-    QCOMPARE(comCon::syncObj(), consolePeer);
-    QVERIFY(comCon::connectObjList().contains(tablet));
-    QVERIFY(comCon::connectObjList().contains(follower));
-    QCOMPARE(payloadsTo(recorder->written, tablet), QList<QByteArray>{hex("01f1f07f")});
-}
-
-void MainWindowPeersTest::aPartnerThatDisconnectsIsForgotten()
-{
-    mainWindow->onConnectHandleUI(consolePeer, hex("7f1524"));
-    comCon::isBackups = true;
-
-    mainWindow->onConnectHandleUI(consolePeer, QByteArray());   // an empty request reads as a disconnect
-
-    QVERIFY(comCon::syncObj().name.isEmpty());
-    QVERIFY(!comCon::isBackups);
-    QVERIFY(!labelSyncShown());
-    QVERIFY(!comCon::connectObjList().contains(consolePeer));
-}
-
-void MainWindowPeersTest::peerStatesShowBusyScreensAndErrors_data()
-{
-    QTest::addColumn<bool>("registered");
-    QTest::addColumn<bool>("partner");
-    QTest::addColumn<QList<QByteArray>>("reports");
-    QTest::addColumn<bool>("busy");
-    QTest::addColumn<QList<QByteArray>>("requests");
-    QTest::addColumn<QString>("notice");
-    QTest::addColumn<bool>("stillRegistered");
-
-    using Reports = QList<QByteArray>;
-    QTest::newRow("busy") << true << false << Reports{hex("007e")} << true << Reports() << "" << true;
-    QTest::newRow("busy, then ready") << true << false << Reports{hex("007e"), hex("007f")} << false << Reports()
-                                      << "" << true;
-    QTest::newRow("new data at the partner")
-        << true << true << Reports{hex("f2007f")} << true << Reports{hex("01fff200")} << "" << true;
-    QTest::newRow("an error state of the sync master")
-        << true << true << Reports{hex("0500")} << false << Reports() << "Communication error!" << false;
-    QTest::newRow("a failed data update") << true << false << Reports{hex("f20000")} << false << Reports()
-                                          << "Communication error!" << false;
-    QTest::newRow("a short data report reads its missing byte as 0")
-        << true << false << Reports{hex("f200")} << false << Reports() << "Communication error!" << false;
-    QTest::newRow("too short to read") << true << false << Reports{hex("00")} << false << Reports() << "" << true;
-    QTest::newRow("other states are ignored") << true << false << Reports{hex("0505"), hex("f20105")} << false
-                                              << Reports() << "" << true;
-    QTest::newRow("an unknown sender changes nothing")
-        << false << false << Reports{hex("007e"), hex("0500"), hex("f2007f")} << false << Reports() << "" << false;
-    QTest::newRow("an accept nobody asked for") << false << false << Reports{hex("f07f")} << false << Reports()
-                                                << "" << false;
-}
-
-void MainWindowPeersTest::peerStatesShowBusyScreensAndErrors()
-{
-    QFETCH(bool, registered);
-    QFETCH(bool, partner);
-    QFETCH(QList<QByteArray>, reports);
-    QFETCH(bool, busy);
-    QFETCH(QList<QByteArray>, requests);
-    QFETCH(QString, notice);
-    QFETCH(bool, stillRegistered);
-
-    if (registered)
-        registerPeer(consolePeer);
-    if (partner) {
-        comCon::setSyncObj(consolePeer);
-        comCon::isBackups = true;
-    }
-    for (const QByteArray& report : reports)
-        mainWindow->onStatus(consolePeer, report);
-
-    QCOMPARE(window::busyShown(mainWindow.get()), busy);
-    QCOMPARE(payloadsTo(recorder->written, consolePeer), requests);
-    QCOMPARE(window::shownNotice().text, notice);
-    QCOMPARE(comCon::connectObjList().contains(consolePeer), stillRegistered);
-    if (!notice.isEmpty()) {
-        QVERIFY(comCon::syncObj().name.isEmpty());
-        QVERIFY(!comCon::isBackups);
-    } else if (partner) {
-        QCOMPARE(comCon::syncObj(), consolePeer);
-    }
-}
-
-void MainWindowPeersTest::writeTimeoutsBecomeNotices_data()
-{
-    QTest::addColumn<QString>("port");
-    QTest::addColumn<QByteArray>("frame");
-    QTest::addColumn<int>("kind");
-    QTest::addColumn<int>("language");
-    QTest::addColumn<QString>("notice");
-
-    QTest::newRow("small display, serial 7")
-        << "GAIN_FX_FD" << hex("b1a5320700020f0f") << 0 << 0
-        << "[GAIN_FX_FD:ANSWER:LAYER(-1):LED(8)]Communication error!";
-    QTest::newRow("small display, serial 32") << "SCREEN_FD" << hex("b1a5322000020f0f") << 0 << 0
-                                              << "[SCREEN_FD:ANSWER:LAYER(-1):LED(33)]Communication error!";
-    QTest::newRow("small display, serial 200") << "SCREEN_FD" << hex("b1a532c800020f0f") << 0 << 0
-                                               << "[SCREEN_FD:ANSWER:LAYER(-1):LED(3)]Communication error!";
-    QTest::newRow("three bytes read safely") << "SCREEN_FD" << hex("b1a532") << 1 << 0
-                                             << "[SCREEN_FD:WRITE:LAYER(-1):LED(1)]Communication error!";
-    QTest::newRow("F4, layer 1") << "SCREEN_FD" << hex("b1a5f4000100050a") << 0 << 0
-                                 << "[SCREEN_FD:ANSWER:LAYER(1):LED(6)]Communication error!";
-    QTest::newRow("F3, layer 2") << "SCREEN_FD" << hex("b1a5f3000200050a") << 0 << 0
-                                 << "[SCREEN_FD:ANSWER:LAYER(2):LED(3)]Communication error!";
-    QTest::newRow("F5, layer 3, LED 16") << "SCREEN_FD" << hex("b1a5f5000300100a") << 0 << 0
-                                         << "[SCREEN_FD:ANSWER:LAYER(3):LED(0)]Communication error!";
-    QTest::newRow("F5, layer 6, LED 20") << "SCREEN_FD" << hex("b1a5f5000600140a") << 0 << 0
-                                         << "[SCREEN_FD:ANSWER:LAYER(6):LED(19)]Communication error!";
-    QTest::newRow("F4, layer 9") << "SCREEN_FD" << hex("b1a5f4040900140a") << 0 << 0
-                                 << "[SCREEN_FD:ANSWER:LAYER(9):LED(5)]Communication error!";
-    QTest::newRow("simplified Chinese") << "GAIN_FX_FD" << hex("b1a5320700020f0f") << 0 << 1
-                                        << QString::fromUtf8("[GAIN_FX_FD:ANSWER:LAYER(-1):LED(8)]通信出错!");
-    QTest::newRow("no port for unit A") << "SLAVE_A" << hex("fa21d4") << 2 << 0
-                                        << "[SLAVE_A:NO_PORT:]Communication error!";
-    QTest::newRow("an unknown kind") << "GAIN_FD" << hex("d13233") << 7 << 2
-                                     << QString::fromUtf8("[GAIN_FD:NULL:]通信出錯!");
-    QTest::newRow("the fader board's mode query") << "FADER_FD" << hex("00a1d4b500") << 0 << 0 << "";
-    QTest::newRow("another fader frame") << "FADER_FD" << hex("a530fb") << 0 << 0
-                                         << "[FADER_FD:ANSWER:]Communication error!";
-    QTest::newRow("the DSP's mode query") << "GAIN_FX_FD" << hex("ad2156a1d3b5") << 0 << 0 << "";
-    QTest::newRow("a heartbeat") << "NET_UDP_FD" << hex("ad2156050003 01fa00 fb") << 0 << 0 << "Connection down!";
-    QTest::newRow("a request to a PC") << "PC_FD" << hex("ad2156050003 01f100 f2") << 0 << 0
-                                       << "[PC_FD:ANSWER:]Communication error!";
-}
-
-void MainWindowPeersTest::writeTimeoutsBecomeNotices()
-{
-    QFETCH(QString, port);
-    QFETCH(QByteArray, frame);
-    QFETCH(int, kind);
-    QFETCH(int, language);
-    QFETCH(QString, notice);
-
-    const SendType target(port, port == QLatin1String("NET_UDP_FD") ? consolePeer.ip : QString(),
-                          port == QLatin1String("NET_UDP_FD") ? consolePeer.port : QString());
-    const SendType bystander(QStringLiteral("NET_UDP_FD"), QStringLiteral("127.0.0.9"), QStringLiteral("1"));
-    registerPeer(target);
-    registerPeer(bystander);
-    comCon::setSyncObj(target);
-    comCon::isBackups = true;
-    comCon::ConnectObjType.insert(target, comCon::LocalModeID);
-    comCon::SysData.language = language;
-
-    mainWindow->onTimeoutWrite(target, frame, kind);
-
-    const window::Notice shown = window::shownNotice();
-    QCOMPARE(shown.text, notice);
-    if (!notice.isEmpty())
-        QCOMPARE(shown.ms, 3000);
-    // Peers that timed out are dropped, with the pairing; nothing else is.
-    const bool peer = port == QLatin1String("PC_FD") || port == QLatin1String("NET_UDP_FD");
-    QCOMPARE(comCon::connectObjList().contains(target), !peer);
-    QVERIFY(comCon::connectObjList().contains(bystander));
-    QCOMPARE(comCon::syncObj().name.isEmpty(), peer);
-    QCOMPARE(comCon::isBackups.load(), !peer);
-    // A silent time-out or a lost heartbeat leaves the pending request.
-    const bool silent = notice.isEmpty() || notice == QLatin1String("Connection down!");
-    QCOMPARE(comCon::ConnectObjType.contains(target), silent);
-    comCon::removeConnectObj(target);
-    comCon::removeConnectObj(bystander);
-}
-
-void MainWindowPeersTest::aLostGlyphUploadIsSentAgainWithTheNextName()
-{
-    ControlCore core;
-    connect(mainWindow.get(), &MainWindow::sigGlyphsLost, &core, &ControlCore::onGlyphsLost);
-    const QString name = QString::fromUtf8("Ä鼓");
-    comCon::smallScreenFontHash.insert(0x00E9, QStringLiteral("é"));   // uploaded before
-    const SendPack upload = comCon::smallScreenFontHandle(name);
-    QVERIFY(!upload.data.isEmpty());
-    QVERIFY(comCon::smallScreenFontHash.contains(0x00C4));
-    QVERIFY(comCon::smallScreenFontHandle(name).data.isEmpty());   // held now
-
-    mainWindow->onTimeoutWrite(SendType(QStringLiteral("SCREEN_FD")), upload.data, 0);
-
-    QVERIFY(!comCon::smallScreenFontHash.contains(0x00C4));
-    QVERIFY(!comCon::smallScreenFontHash.contains(0x9F13));
-    QVERIFY(comCon::smallScreenFontHash.contains(0x00E9));
-    const QByteArray file = env.readFile(QStringLiteral("/_SmallScreenFont.txt"));
-    QVERIFY(file.contains("00e9"));
-    QVERIFY(!file.contains("00c4"));
-    QCOMPARE(comCon::smallScreenFontHandle(name).data.size(), upload.data.size());
-
-    // Any other small-display frame forgets nothing.
-    const QByteArray held = env.readFile(QStringLiteral("/_SmallScreenFont.txt"));
-    mainWindow->onTimeoutWrite(SendType(QStringLiteral("SCREEN_FD")), hex("b1a5320700020f0f"), 0);
-    QVERIFY(comCon::smallScreenFontHash.contains(0x00C4));
-    QCOMPARE(env.readFile(QStringLiteral("/_SmallScreenFont.txt")), held);
-}
-
-void MainWindowPeersTest::theEndOfABulkTransferTellsEveryPeer()
-{
-    const SendType tablet(QStringLiteral("NET_UDP_FD"), QStringLiteral("127.0.0.4"), QStringLiteral("4000"));
-    registerPeer(consolePeer);
-    registerPeer(tablet);
-    comCon::INITEND = false;
-    mainWindow->onLoadind(QStringLiteral("DSP_LOAD"), 10000, QString(), QString());
-
-    mainWindow->onWritListener(SendType(QStringLiteral("FADER_FD")));
-    QVERIFY(recorder->written.isEmpty());
-    QVERIFY(window::busyShown(mainWindow.get()));
-
-    mainWindow->onWritListener(SendType(QStringLiteral("GAIN_FX_FD")));
-    QVERIFY(!window::busyShown(mainWindow.get()));
-    QCOMPARE(recorder->written.size(), 2);
-    QCOMPARE(recorder->written.at(0).target, consolePeer);
-    QCOMPARE(recorder->written.at(1).target, tablet);
-    QCOMPARE(recorder->written.at(0).pack.data, recorder->written.at(1).pack.data);
-    QVERIFY(recorder->written.at(0).pack.wait);
-    QCOMPARE(requestPayload(recorder->written.at(0).pack.data).toHex(' '), QByteArray("01 f1 00 7f"));
-    QCOMPARE(window::shownNotice().text, QStringLiteral("Done"));
-    QCOMPARE(window::shownNotice().ms, 3000);
-    QVERIFY(comCon::INITEND);
-    QVERIFY(console->waitForDatagrams(1));
 }
 
 void MainWindowPeersTest::theSyncKeyOpensTheWindowOrLeavesThePairing()
