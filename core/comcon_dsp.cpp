@@ -9,6 +9,7 @@
 #include "core/comcon_sends.h"
 #include "core/comcon_state.h"
 #include "core/control_fields.h"
+#include "core/record_subcodes.h"
 
 #include <QDebug>
 
@@ -17,6 +18,18 @@
 
 namespace comCon {
 namespace {
+
+// The DSP's sub-code of an EQ band record: band number, shape, gain, Q and
+// frequency follow (the shared sub-codes are in comcon_records.h).
+constexpr int SUB_EQ_BAND = 0x06;
+
+// Sub-codes of the sound card's records.
+constexpr int CARD_TDM_SWITCH = 0x01;
+constexpr int CARD_PLAYER_MASTER = 0x02;
+constexpr int CARD_RECORD_ROUTE = 0x03;
+constexpr int CARD_PLAY_ROUTE = 0x04;
+constexpr int CARD_RECORD_LEVELS = 0x05;
+constexpr int CARD_PLAY_LEVELS = 0x06;
 
 bool isSendSource(unsigned char type)
 {
@@ -83,26 +96,25 @@ QByteArray eqBandRecord(const MessageCtl& msg)
     const unionCH ch = msg.CH;
     const unsigned char band = static_cast<unsigned char>(msg.value);
     if (ch.type == CHANNEL_SIGNAL_GEN)
-        return dspRecord(SIGNAL_GEN, ch, bytes({0x02}) + freq16(global().genFreq));
+        return dspRecord(SIGNAL_GEN, ch, bytes({GENERATOR_FREQ}) + freq16(global().genFreq));
     if (!isInputSide(ch.type) && !isBus(ch.type))
         return QByteArray();
     const int index = indexOf(ch);
     if (index < 0 || !numberBelow(band, eqBandCount(ch.type), "EQ band"))
         return QByteArray();
     const StrCH& rec = record(index);
-    return dspRecord(dspCode(CTL_EQ), ch, bytes({0x06, band}) + eqBand(rec, band, rec.eq.shape[band]));
+    return dspRecord(dspCode(CTL_EQ), ch, bytes({SUB_EQ_BAND, band}) + eqBand(rec, band, rec.eq.shape[band]));
 }
 
 QByteArray compRecord(const MessageCtl& msg, int sub)
 {
-    constexpr int SIDE_CHAIN = 7;
     const int index = indexOf(msg.CH);
     if (index < 0)
         return QByteArray();
     const unsigned char v = static_cast<unsigned char>(msg.value);
     if (sub == SIDE_CHAIN) {
         const unionCH source = record(index).comp.sideChain;
-        return dspRecord(dspCode(CTL_COMP), msg.CH, bytes({sub + 1, source.type, source.num}));
+        return dspRecord(dspCode(CTL_COMP), msg.CH, bytes({SUB_SIDE_CHAIN, source.type, source.num}));
     }
     // Threshold, ratio, attack, release, (switch), make-up gain, knee.
     const FieldSpan span = controlFieldSpan(CTL_COMP, msg);
@@ -140,20 +152,20 @@ QByteArray singleParameter(int code, const MessageCtl& msg, int sub)
 
     switch (code) {
     case CTL_SIGNAL_GEN:
-        return ch.type == CHANNEL_SIGNAL_GEN ? dspRecord(SIGNAL_GEN, ch, bytes({0x01, g.genType})) : QByteArray();
+        return ch.type == CHANNEL_SIGNAL_GEN ? dspRecord(SIGNAL_GEN, ch, bytes({GENERATOR_TYPE, g.genType})) : QByteArray();
     case CTL_AUTO_MIX_SW:
-        return bytes({AUTO_MIX, 0x01, g.autoMixOn & 0xFF});
+        return bytes({AUTO_MIX, AUTO_MIX_SWITCH, g.autoMixOn & 0xFF});
     case CTL_AUTO_MIX_GROUP:
         if (msg.value <= 99 || msg.value == 200)
-            return autoMixGroup(0x02, g.autoMixX, g.autoMixExtraX);
+            return autoMixGroup(AUTO_MIX_GROUP_X, g.autoMixX, g.autoMixExtraX);
         if ((msg.value >= 100 && msg.value <= 199) || msg.value == 300)
-            return autoMixGroup(0x03, g.autoMixY, g.autoMixExtraY);
+            return autoMixGroup(AUTO_MIX_GROUP_Y, g.autoMixY, g.autoMixExtraY);
         return bytes({AUTO_MIX});
     case CTL_AUTO_MIX:
         if (msg.value == 30)
-            return bytes({AUTO_MIX, 0x04, g.autoMixGainX});
+            return bytes({AUTO_MIX, AUTO_MIX_GAIN_X, g.autoMixGainX});
         if (msg.value == 130)
-            return bytes({AUTO_MIX, 0x05, g.autoMixGainY});
+            return bytes({AUTO_MIX, AUTO_MIX_GAIN_Y, g.autoMixGainY});
         return bytes({AUTO_MIX});
     case CTL_TALKBACK_SW:
         return talkbackSwitchData();
@@ -167,11 +179,11 @@ QByteArray singleParameter(int code, const MessageCtl& msg, int sub)
         return record;
     }
     case CTL_RECORD_ROUTE:
-        return bytes({SOUND_CARD, 0x03}) + channelPairs(t.recordRoute, 8);
+        return bytes({SOUND_CARD, CARD_RECORD_ROUTE}) + channelPairs(t.recordRoute, 8);
     case CTL_PLAY_ROUTE:
-        return bytes({SOUND_CARD, 0x04}) + channelPairs(t.playRoute, 8);
+        return bytes({SOUND_CARD, CARD_PLAY_ROUTE}) + channelPairs(t.playRoute, 8);
     case CTL_TDM_SW:
-        return bytes({SOUND_CARD, 0x01, t.mp3TdmSw});
+        return bytes({SOUND_CARD, CARD_TDM_SWITCH, t.mp3TdmSw});
 
     case CTL_MUTE:
         if (ch.type == CHANNEL_SIGNAL_GEN)
@@ -182,11 +194,11 @@ QByteArray singleParameter(int code, const MessageCtl& msg, int sub)
     case CTL_FADER:
         if (ch.type == CHANNEL_PLAYER) {
             if (msg.value == 100)
-                return bytes({SOUND_CARD, 0x02, t.playerMaster});
+                return bytes({SOUND_CARD, CARD_PLAYER_MASTER, t.playerMaster});
             if (msg.value <= 7)
-                return bytes({SOUND_CARD, 0x06}) + QByteArray(reinterpret_cast<const char*>(t.playLevel), 8);
+                return bytes({SOUND_CARD, CARD_PLAY_LEVELS}) + QByteArray(reinterpret_cast<const char*>(t.playLevel), 8);
             if (msg.value <= 15)
-                return bytes({SOUND_CARD, 0x05}) + QByteArray(reinterpret_cast<const char*>(t.recordLevel), 8);
+                return bytes({SOUND_CARD, CARD_RECORD_LEVELS}) + QByteArray(reinterpret_cast<const char*>(t.recordLevel), 8);
             return QByteArray();
         }
         return fieldRecord(dspCode(CTL_FADER));
@@ -198,30 +210,29 @@ QByteArray singleParameter(int code, const MessageCtl& msg, int sub)
     case CTL_EQ_SHELF:
         return eqBandRecord(msg);
     case CTL_EQ_SW:
-        return fieldRecord(dspCode(CTL_EQ), bytes({0x01}));
+        return fieldRecord(dspCode(CTL_EQ), bytes({SUB_SWITCH}));
     case CTL_EQ_H_FREQ:
     case CTL_EQ_L_FREQ: {
         const int index = isPlainType(ch.type) ? indexOf(ch) : -1;
         if (index < 0)
             return QByteArray();
-        const StrPEQ& eq = record(index).eq;
-        const bool high = code == CTL_EQ_H_FREQ;
-        return dspRecord(dspCode(CTL_EQ), ch, bytes({high ? 0x04 : 0x05}) + freq16(high ? eq.hpfFreq : eq.lpfFreq));
+        const CutFrequency cut = cutFrequency(record(index).eq, code == CTL_EQ_H_FREQ);
+        return dspRecord(dspCode(CTL_EQ), ch, bytes({cut.sub}) + cut.frequency);
     }
     case CTL_EQ_H_TYPE:
-        return fieldRecord(dspCode(CTL_EQ), bytes({0x02}));
+        return fieldRecord(dspCode(CTL_EQ), bytes({SUB_HIGH_CUT_TYPE}));
     case CTL_EQ_L_TYPE:
-        return fieldRecord(dspCode(CTL_EQ), bytes({0x03}));
+        return fieldRecord(dspCode(CTL_EQ), bytes({SUB_LOW_CUT_TYPE}));
 
     case CTL_GATE:
         // Threshold, attack, hold, release.
-        return fieldRecord(dspCode(CTL_GATE), bytes({v + 2}));
+        return fieldRecord(dspCode(CTL_GATE), bytes({v + SUB_FIRST_GATE_PARAMETER}));
     case CTL_GATE_SW:
-        return fieldRecord(dspCode(CTL_GATE), bytes({0x01}));
+        return fieldRecord(dspCode(CTL_GATE), bytes({SUB_SWITCH}));
     case CTL_COMP:
         return isPlainType(ch.type) ? compRecord(msg, sub) : QByteArray();
     case CTL_COMP_SW:
-        return fieldRecord(dspCode(CTL_COMP), bytes({0x01}));
+        return fieldRecord(dspCode(CTL_COMP), bytes({SUB_SWITCH}));
 
     case CTL_GAIN:
         if (ch.type == CHANNEL_SIGNAL_GEN)

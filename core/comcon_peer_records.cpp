@@ -14,6 +14,7 @@
 #include "core/comcon_sends.h"
 #include "core/comcon_state.h"
 #include "core/control_fields.h"
+#include "core/record_subcodes.h"
 
 #include <QDebug>
 
@@ -23,23 +24,10 @@
 namespace comCon {
 namespace {
 
-// Sub-codes of the single EQ, gate and compressor records.
-constexpr int SUB_SWITCH = 0x01;
-constexpr int SUB_HIGH_CUT_TYPE = 0x02;
-constexpr int SUB_LOW_CUT_TYPE = 0x03;
-constexpr int SUB_HIGH_CUT_FREQ = 0x04;
-constexpr int SUB_LOW_CUT_FREQ = 0x05;
+// Sub-codes of the peers' own EQ band records (the shared ones are in
+// comcon_records.h) and of the player-configuration records.
 constexpr int SUB_BAND_SHAPE = 0x06;
 constexpr int SUB_BAND = 0x07;
-constexpr int SUB_SIDE_CHAIN = 0x08;
-constexpr int SIDE_CHAIN = 7;           // sub of a CTL_COMP change naming the side-chain source
-
-// Sub-codes of the auto-mix and player-configuration records.
-constexpr int AUTO_MIX_SWITCH = 0x01;
-constexpr int AUTO_MIX_GROUP_X = 0x02;
-constexpr int AUTO_MIX_GROUP_Y = 0x03;
-constexpr int AUTO_MIX_GAIN_X = 0x04;
-constexpr int AUTO_MIX_GAIN_Y = 0x05;
 constexpr int PLAYER_MASTER = 0x01;
 constexpr int RECORDER_SOURCES = 0x02;
 constexpr int PLAYER_DESTINATIONS = 0x03;
@@ -289,7 +277,7 @@ QByteArray singleChange(int code, const MessageCtl& msg, int sub)
     case CTL_EQ_FREQ:
     case CTL_EQ_Q: {
         if (ch.type == CHANNEL_SIGNAL_GEN)
-            return bytes({PEER_SIGNAL_GEN}) + channelBytes(ch) + bytes({0x02}) + freq16(g.genFreq);
+            return bytes({PEER_SIGNAL_GEN}) + channelBytes(ch) + bytes({GENERATOR_FREQ}) + freq16(g.genFreq);
         if (!isInputSide(ch.type) && !isBus(ch.type))
             return QByteArray();
         const int index = indexOf(ch);
@@ -313,10 +301,8 @@ QByteArray singleChange(int code, const MessageCtl& msg, int sub)
         const int index = isPlainType(ch.type) ? indexOf(ch) : -1;
         if (index < 0)
             return QByteArray();
-        const StrPEQ& eq = record(index).eq;
-        const bool high = code == CTL_EQ_H_FREQ;
-        return peerRecord(peerCode(CTL_EQ), bytes({high ? SUB_HIGH_CUT_FREQ : SUB_LOW_CUT_FREQ}) + channelBytes(ch)
-                                                + freq16(high ? eq.hpfFreq : eq.lpfFreq));
+        const CutFrequency cut = cutFrequency(record(index).eq, code == CTL_EQ_H_FREQ);
+        return peerRecord(peerCode(CTL_EQ), bytes({cut.sub}) + channelBytes(ch) + cut.frequency);
     }
     case CTL_EQ_H_TYPE:
         return fieldValue(peerCode(CTL_EQ), bytes({SUB_HIGH_CUT_TYPE}));
@@ -325,7 +311,7 @@ QByteArray singleChange(int code, const MessageCtl& msg, int sub)
 
     case CTL_GATE:
         // Threshold, attack, hold, release; the switch has a message of its own.
-        return fieldValue(peerCode(CTL_GATE), bytes({v + 2}));
+        return fieldValue(peerCode(CTL_GATE), bytes({v + SUB_FIRST_GATE_PARAMETER}));
     case CTL_GATE_SW:
         return fieldValue(peerCode(CTL_GATE), bytes({SUB_SWITCH}));
     case CTL_COMP:

@@ -4,6 +4,7 @@
 #include "core/comcon_frames.h"
 #include "core/comcon_state.h"
 #include "core/core_log.h"
+#include "core/record_subcodes.h"
 
 #include <QDebug>
 #include <QtGlobal>
@@ -178,6 +179,11 @@ QByteArray freq16(qint32 hz)
     bytes.append(char((value >> 8) & 0xFF));
     bytes.append(char(value & 0xFF));
     return bytes;
+}
+
+CutFrequency cutFrequency(const StrPEQ& eq, bool high)
+{
+    return high ? CutFrequency{SUB_HIGH_CUT_FREQ, freq16(eq.hpfFreq)} : CutFrequency{SUB_LOW_CUT_FREQ, freq16(eq.lpfFreq)};
 }
 
 int eqBandCount(unsigned char type)
