@@ -3,9 +3,30 @@
 // Runs one long-lived worker object in a thread of its own and ends it
 // cleanly: stop() leaves the thread's event loop, joins the thread and
 // deletes the worker inside it, so its timers and sockets are torn down in
-// the thread that made them. Every worker of the console goes through this,
-// so no thread outlives its owner ("QThread: Destroyed while thread is still
-// running" cannot happen).
+// the thread that made them. Every worker that lives on queued signals and
+// timers goes through this (the write port, the control core, the mount
+// watcher, the level worker, the recording's file writer), so no thread
+// outlives its owner ("QThread: Destroyed while thread is still running"
+// cannot happen).
+//
+// Threads that block in a loop of their own instead of an event loop cannot
+// be such a worker: an event loop would never run while they wait. Each is a
+// QThread with its own run(), and its owner's stop (also its destructor)
+// wakes the wait and joins it:
+//   - the reader (CDownReadPort) waits on every port with epoll; stop()
+//     wakes it through an eventfd;
+//   - the message hub (CMsgHandle) waits on the read queue; stop() sets a
+//     flag its bounded wait sees;
+//   - the capture thread (TQRecordData) blocks in ALSA reads; finish()
+//     wakes it and ends the run after the current block;
+//   - the media engine (SoundCardCtl) runs one play or record job at a time
+//     with blocking ALSA I/O; finish() ends the job and joins it and its
+//     file writer's WorkerThread;
+//   - the analyser's plan measurement (FFTRealWrapper) is one std::thread
+//     that ends by itself and is joined before the plan is used or in the
+//     destructor.
+// The start-up bridge stops them at exit in an order that lets nothing reach
+// a worker that is gone (CBridge::stopWorkers).
 
 #include <QObject>
 #include <QString>
