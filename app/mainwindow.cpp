@@ -70,6 +70,8 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui_MainWindow)
     pfl->setDrawR(true);
     pfl->setDrawText(true);
     pfl->setMargin(2, 5, 2, 5);
+    // Fed on every meter tick: a change must not repaint the window under it.
+    pfl->setOpaqueOverParent(true);
 
     // The combo boxes' shared list covers the whole window; combo boxes made
     // before the window have already created it.

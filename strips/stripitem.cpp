@@ -120,6 +120,8 @@ void StripItem::setUpForm()
     m_level->setBarTransparent(120);
     m_level->setOrientation(1);
     setConsoleMeterScale(m_level);
+    // Fed every few milliseconds: a change must not repaint the header under it.
+    m_level->setOpaqueOverParent(true);
 
     if (m_pan)
         m_pan->setAttribute(Qt::WA_TransparentForMouseEvents);

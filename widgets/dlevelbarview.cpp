@@ -166,9 +166,36 @@ void DLevelBarView::setOpaqueBackground(const QColor& backdrop)
     m_backdrop = backdrop;
     if (m_backdrop.isValid())
         m_backdrop.setAlpha(255);
-    setAttribute(Qt::WA_OpaquePaintEvent, backdrop.isValid());
+    setAttribute(Qt::WA_OpaquePaintEvent, backdrop.isValid() || m_overParent);
     DrawBackgroundPix();
     DrawValue();
+}
+
+void DLevelBarView::setOpaqueOverParent(bool on)
+{
+    m_overParent = on;
+    setAttribute(Qt::WA_OpaquePaintEvent, on || m_backdrop.isValid());
+    DrawBackgroundPix();
+    DrawValue();
+}
+
+void DLevelBarView::changeEvent(QEvent* event)
+{
+    // A style sheet set on the meter or above it may change its parent's look.
+    if (m_overParent && (event->type() == QEvent::StyleChange || event->type() == QEvent::PaletteChange)) {
+        DrawBackgroundPix();
+        DrawValue();
+    }
+    QWidget::changeEvent(event);
+}
+
+void DLevelBarView::copyParentBeneath()
+{
+    QWidget* parent = parentWidget();
+    if (parent == nullptr)
+        return;
+    // The parent's own painting only: the meter and its siblings are children.
+    parent->render(&m_background, QPoint(), QRegion(geometry()), QWidget::DrawWindowBackground);
 }
 
 void DLevelBarView::setDrawR(bool on)
@@ -390,7 +417,21 @@ void DLevelBarView::DrawBackgroundPix()
 {
     if (m_background.isNull())
         return;
+    if (m_overParent) {
+        // The parent is copied once it is laid out and painted on screen:
+        // rendering it from here may send this meter its pending resize.
+        m_backgroundStale = true;
+        return;
+    }
+    drawUnlitPicture();
+}
+
+void DLevelBarView::drawUnlitPicture()
+{
+    m_backgroundStale = false;
     m_background.fill(m_backdrop.isValid() ? m_backdrop : QColor(Qt::transparent));
+    if (m_overParent)
+        copyParentBeneath();
     QPainter painter(&m_background);
     painter.setRenderHint(QPainter::Antialiasing);
     BarFill fill;
@@ -421,6 +462,11 @@ void DLevelBarView::paintEvent(QPaintEvent* event)
 {
     if (m_background.isNull())
         return;
+    if (m_backgroundStale) {
+        drawUnlitPicture();
+        if (event->rect() != rect())
+            update();   // the rest of the meter shows the old picture
+    }
     QPainter painter(this);
     const QRect dirty = event->rect();
     painter.drawPixmap(dirty, m_background, dirty);

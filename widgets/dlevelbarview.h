@@ -55,6 +55,12 @@ public:
     // rows and nothing under it: pages with many meters fed every few
     // milliseconds need that. An invalid colour makes it transparent again.
     void setOpaqueBackground(const QColor& backdrop);
+    // The meter paints every one of its pixels over a copy of what its
+    // parent paints beneath it, taken whenever the meter is laid out or
+    // restyled, so a changed level repaints nothing under it. For a parent
+    // that paints its whole area itself and looks the same under the meter
+    // while the meter shows (a strip's header, the title bar).
+    void setOpaqueOverParent(bool on);
     void setDrawR(bool on);
     // 0 or 2 upright, 1 turned 90° clockwise (growing to the right),
     // 3 turned 180° (hanging from the top).
@@ -66,6 +72,7 @@ public:
     void DrawValue();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -90,6 +97,8 @@ private:
     void fillPercent(BarFill& fill, int from, int to, const QColor& color) const;
     void fillSegments(BarFill& fill, int first, int count, const QColor& color) const;
     void fillTopPiece(BarFill& fill, int lastSegment, const QColor& color) const;
+    void drawUnlitPicture();
+    void copyParentBeneath();
 
     qint8 m_topMargin = 1;
     qint8 m_leftMargin = 1;
@@ -113,6 +122,8 @@ private:
     quint8 m_rightPercent = 0;
 
     QColor m_backdrop;   // invalid: transparent around the bars
+    bool m_overParent = false;
+    bool m_backgroundStale = false;   // the parent's copy is taken at the next paint
 
     QList<double> m_levels;
     QList<int> m_positions;

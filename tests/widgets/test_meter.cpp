@@ -5,6 +5,7 @@
 
 #include "widgets/dlevelbarview.h"
 
+#include <QFrame>
 #include <QScreen>
 
 #include <functional>
@@ -111,6 +112,7 @@ private slots:
     void partialRepaintsShowWhatAWholeRepaintShows();
     void labelsOnlyWhenAskedFor();
     void anOpaqueMeterRepaintsNothingBehindIt();
+    void aMeterOverItsParentLooksTransparentButRepaintsNothingBehindIt();
 };
 
 void MeterTest::levelToPercent_data()
@@ -417,6 +419,60 @@ void MeterTest::anOpaqueMeterRepaintsNothingBehindIt()
     meter->setOpaqueBackground(QColor());
     meter->setValue(0, 0);
     QTRY_VERIFY_WITH_TIMEOUT(pagePaints.paints > 0, 30000);
+}
+
+// A strip's header: a raised panel with a style sheet, the meter lying over
+// its border, as on the overview.
+struct Header {
+    QWidget window;
+    QFrame* frame = new QFrame(&window);
+    DLevelBarView* meter = new DLevelBarView(frame);
+
+    explicit Header(bool overParent)
+    {
+        frame->setStyleSheet(QStringLiteral("QFrame{color: rgb(0, 0, 0); background-color: rgb(255, 255, 255);}"));
+        frame->setFrameShape(QFrame::WinPanel);
+        frame->setFrameShadow(QFrame::Raised);
+        frame->setGeometry(0, 0, 80, 30);
+        meter->setGeometry(1, 1, 70, 10);
+        meter->setList(kLevels, kPositions, kLabels);
+        meter->setBarSize(4);
+        meter->setBarSpace(1);
+        meter->setBarTransparent(120);
+        meter->setOrientation(1);
+        meter->setOpaqueOverParent(overParent);
+    }
+};
+
+// Over its parent, the meter shows exactly what a transparent one shows, the
+// parent's border under it included, also after the parent is restyled; a
+// level change repaints none of the parent.
+void MeterTest::aMeterOverItsParentLooksTransparentButRepaintsNothingBehindIt()
+{
+    Header transparent(false);
+    Header opaque(true);
+    QVERIFY(opaque.meter->testAttribute(Qt::WA_OpaquePaintEvent));
+    QVERIFY(touch::showAt(&transparent.window, QSize(80, 30)));
+    QVERIFY(touch::showAt(&opaque.window, QSize(80, 30)));
+    auto shownAlike = [&] { return onScreen(&opaque.window) == onScreen(&transparent.window); };
+    QTRY_VERIFY_WITH_TIMEOUT(shownAlike(), 30000);
+
+    touch::PaintCounter framePaints;
+    opaque.frame->installEventFilter(&framePaints);
+    for (double level : {-20.0, 5.0, -60.0}) {
+        opaque.meter->setValue(level, 0);
+        transparent.meter->setValue(level, 0);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        QCOMPARE(framePaints.paints, 0);
+        QTRY_VERIFY_WITH_TIMEOUT(shownAlike(), 30000);
+    }
+
+    const QString grey = QStringLiteral("QFrame{color: rgb(0, 0, 0); background-color: rgb(39, 39, 39);}");
+    opaque.frame->setStyleSheet(grey);
+    transparent.frame->setStyleSheet(grey);
+    for (QWidget* window : {&opaque.window, &transparent.window})
+        QTRY_COMPARE_WITH_TIMEOUT(onScreen(window).pixelColor(40, 20), QColor(39, 39, 39), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(shownAlike(), 30000);
 }
 
 QTEST_MAIN(MeterTest)
