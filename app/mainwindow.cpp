@@ -183,8 +183,7 @@ MainWindow::~MainWindow()
 
 // The page table. The pages of the form (system, scenes, player, meter
 // bridge, overview) are in the stack already; the channel and mix pages are
-// created in this order, which is the order of their widgets among the
-// window's children, and stacked in the table's.
+// created in this order and stacked in the table's.
 void MainWindow::hostPages()
 {
     using namespace pages;
@@ -192,14 +191,17 @@ void MainWindow::hostPages()
     constexpr unsigned channelPage = Echoes | ChannelLevel | Spectra;
     constexpr unsigned serviceEchoes = Echoes | EveryEchoInFront;
 
-    matrixPage = new MatrixWindows(this);
-    dcaPage = new DcaWindows(this);
-    inputPage = new InputWindows(this);
-    fxPage = new FxWindows(this);
-    digitalPage = new digitalWindows(this);
-    outputPage = new OutputWindows(this);
-    mainOutputPage = new MainOutputWindow(this);
-    stereoPage = new StereoWindows(this);
+    // Made in the stack itself: a page moved into it afterwards would be
+    // restyled widget by widget once more.
+    QStackedWidget* stack = ui->stackedWidget;
+    matrixPage = new MatrixWindows(stack);
+    dcaPage = new DcaWindows(stack);
+    inputPage = new InputWindows(stack);
+    fxPage = new FxWindows(stack);
+    digitalPage = new digitalWindows(stack);
+    outputPage = new OutputWindows(stack);
+    mainOutputPage = new MainOutputWindow(stack);
+    stereoPage = new StereoWindows(stack);
 
     // clang-format off
     //                  signals                                                feeds

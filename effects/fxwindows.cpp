@@ -34,7 +34,7 @@ FxWindows::FxWindows(QWidget* parent)
     ui->setupUi(this);
 
     // The library dialog covers the whole main window when it opens.
-    fxUserModeDialog = new FxUserModeDialog(parentWidget() ? parentWidget() : this);
+    fxUserModeDialog = new FxUserModeDialog(parentWidget() ? window() : this);
     fxUserModeDialog->hide();
 
     setUpLooks();
