@@ -1,30 +1,12 @@
 #include "app/cbridge.h"
+#include "app/programsetup.h"
 #include "app/stopsignalnotifier.h"
-#include "core/metatypes.h"
-#include "devices/device_metatypes.h"
 #include "resources/resources.h"
 #include "widgets/virtualkeyboardqml.h"
 
 #include <QApplication>
-#include <QTextCodec>
 
 #include <csignal>
-
-namespace {
-
-const char* const kScrollBarStyle =
-    "QScrollBar:vertical{width:60px;border:none;border-left:1px solid rgba(74, 75, 67, 255);"
-    "border-radius:0px;background:rgb(33, 33, 33);padding:3px;}"
-    "QScrollBar:horizontal{height:60px;border:none;border-top:1px solid rgba(74, 75, 67, 255);"
-    "border-radius:0px;background:rgb(33, 33, 33);padding:3px;}"
-    "QScrollBar::add-page, QScrollBar::sub-page{background:none;}"
-    "QScrollBar::handle{margin:1px;border-radius:2px;background:rgb(100, 100, 100);}"
-    "QScrollBar::handle:vertical{min-height:40px;}"
-    "QScrollBar::handle:horizontal{min-width:40px;}"
-    "QScrollBar::handle:pressed{background:rgb(80, 80, 80);}"
-    "QScrollBar::add-line, QScrollBar::sub-line{width:0px;height:0px;}";
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -35,11 +17,7 @@ int main(int argc, char** argv)
     VirtualKeyboardQml::selectInputMethod();
     QApplication app(argc, argv);
     initResources();
-    QApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
-    registerMessageTypes();
-    registerDeviceMessageTypes();
-    QTextCodec::setCodecForLocale(QTextCodec::codecForName("utf8"));
-    app.setStyleSheet(QString::fromLatin1(kScrollBarStyle));
+    setUpProgram(app);
 
     // SIGTERM and SIGINT leave the event loop; the bridge, made after it and
     // so destroyed before it, then stops every worker and closes the ports.

@@ -15,10 +15,16 @@
 //   idle            the program with the boards (the DSP's meter stream
 //                   included, so meters and analyser move) and two peers
 //                   whose heartbeats are answered: its CPU over 60 s and its
-//                   resident memory at start and 2 minutes later.
+//                   resident memory at start and 2 minutes later;
+//   idle per page   the same console with each page in front in turn (the
+//                   home page first), its CPU over 10 s per page. The console
+//                   is this program started again as a child that builds it
+//                   as the program's main() does and opens the page it is
+//                   told on its standard input, as a finger would.
 //
-// The first three run the program's entry code in this process; the last two
-// start the program as a child against boards in this process. Every figure
+// The first three run the program's entry code in this process; the others
+// start the program (or this one as it) as a child against boards in this
+// process. Every figure
 // is printed as a ratio to a reference measured in the same run, beside its
 // goal, in the figure table at the end (and as counters of its benchmark's row):
 //
@@ -28,7 +34,7 @@
 //   recall                bytes x 10 / baud of what each line carried;
 //   quick start           the bare program start: the same program refusing
 //                         a parameter image that is not its own, exec to exit;
-//   idle CPU              one core over the same 60 s;
+//   idle CPU              one core over the same 60 s (10 s per page);
 //   idle memory           the resident size at start.
 
 #include "touch.h"   // before any other QtTest header
@@ -41,31 +47,41 @@
 #include "testenvironment.h"
 
 #include "app/cbridge.h"
+#include "app/hostedpage.h"
 #include "app/mainwindow.h"
+#include "app/programsetup.h"
+#include "buses/buspage.h"
+#include "channels/channelpageframe.h"
 #include "core/comcon.h"
 #include "core/comcon_dsp.h"
 #include "core/metatypes.h"
 #include "core/platform.h"
 #include "devices/cdownwriteport.h"
 #include "devices/device_metatypes.h"
+#include "effects/fxwindows.h"
+#include "resources/resources.h"
 #include "strips/selectview.h"
 #include "strips/stripitem.h"
 #include "widgets/button_styles.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -710,6 +726,149 @@ void RecallPushPerLine(benchmark::State& state)
 // The line the program logs when its home page is first painted.
 const QByteArray kHomePainted("home page painted");
 
+// ------------------------------------------- the page driver (a child)
+
+// Set in the environment of this program started again as the page driver.
+const char* const kPageDriverVariable = "VEVORO_BENCH_PAGE_DRIVER";
+const char* const kPageDriverName = "PageDriver";
+// Its answer to an order: this, the row, then "ok" or "failed <page in front>".
+const char* const kPageDriverAnswer = "page driver: ";
+
+// A page held in front while the console idles, and how a finger brings it
+// up: from the home page, `title` tapped and then the page's own button
+// `entry`, or a strip's channel selected with the sub-page `subPage` (what a
+// tap on a strip's area sends). `page` is its row's name in the main
+// window's page table.
+struct FrontPage {
+    const char* name;
+    const char* page;
+    const char* title;
+    const char* entry;
+    unionCH channel;
+    int subPage;
+};
+
+const FrontPage kFrontPages[] = {
+    // name            page        title                  entry                  channel    sub-page
+    {"home",           "Overview", "toolButton_Home",     nullptr,               {},        0},
+    {"input 1/eq",     "Input",    nullptr,               nullptr,               {1, 0},    ChannelPageFrame::EqPage},
+    {"input 1/setup",  "Input",    nullptr,               nullptr,               {1, 0},    ChannelPageFrame::SetupPage},
+    {"digital/eq",     "Digital",  nullptr,               nullptr,               {2, 0},    ChannelPageFrame::EqPage},
+    {"stereo 1/eq",    "Stereo",   nullptr,               nullptr,               {3, 0},    ChannelPageFrame::EqPage},
+    {"fx 1/effects",   "Fx",       nullptr,               nullptr,               {4, 0},    FxWindows::EffectsPage},
+    {"aux 1/sends",    "Aux",      nullptr,               nullptr,               {5, 0},    BusPage::SendSubPage},
+    {"main/eq",        "Main",     nullptr,               nullptr,               {10, 0},   BusPage::EqSubPage},
+    {"dca 1",          "Dca",      nullptr,               nullptr,               {11, 0},   0},
+    {"matrix 1",       "Matrix",   nullptr,               nullptr,               {6, 0},    0},
+    {"meter bridge",   "Level",    "toolButton_Level",    nullptr,               {},        0},
+    {"system",         "System",   "toolButton_SYS",      nullptr,               {},        0},
+    {"system/analyser", "System",  "toolButton_SYS",      "toolButton_Spectrum", {},        0},
+    {"scenes",         "Scenes",   "toolButton_Scenes",   nullptr,               {},        0},
+    {"player",         "Player",   "toolButton_MP3",      nullptr,               {},        0},
+};
+constexpr int kFrontPageCount = int(sizeof(kFrontPages) / sizeof(kFrontPages[0]));
+
+const char* frontPageName(const MainWindow& window)
+{
+    for (const auto& page : window.hostedPages())
+        if (page->widget() == window.visiblePage())
+            return page->name();
+    return "none";
+}
+
+// Taps `name` (a button of the window) with a finger.
+bool tapButton(QWidget* within, const char* name)
+{
+    auto* button = within->findChild<QWidget*>(QLatin1String(name));
+    if (!button || !button->isVisible())
+        return false;
+    touch::tap(button);
+    return true;
+}
+
+bool showHomePage(MainWindow& window)
+{
+    for (int tap = 0; tap < 4 && qstrcmp(frontPageName(window), "Overview") != 0; ++tap) {
+        if (!tapButton(&window, "toolButton_Home"))
+            return false;
+        spinUntil([&] { return qstrcmp(frontPageName(window), "Overview") == 0; }, 2000, 1000);
+    }
+    return qstrcmp(frontPageName(window), "Overview") == 0;
+}
+
+bool bringUp(MainWindow& window, const FrontPage& row)
+{
+    if (!showHomePage(window))
+        return false;
+    if (row.title && qstrcmp(row.page, "Overview") != 0 && !tapButton(&window, row.title))
+        return false;
+    if (!row.title)
+        window.sendSignal(CTL_SELECT_CH, row.channel.type, row.channel.num, row.subPage);
+    if (!spinUntil([&] { return qstrcmp(frontPageName(window), row.page) == 0; }, 30000, 1000))
+        return false;
+    if (row.entry && !tapButton(window.visiblePage(), row.entry))
+        return false;
+    spinFor(300);
+    return qstrcmp(frontPageName(window), row.page) == 0;
+}
+
+// This program as the console: what the program's main() does, then the
+// orders on the standard input, a row of kFrontPages each, or "quit".
+void PageDriver(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::signal(SIGPIPE, SIG_IGN);
+        auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+        initResources();
+        setUpProgram(*app);
+        CBridge bridge(CBridge::NormalStart);
+        if (!bridge.imageAttached()) {
+            state.SkipWithError("no parameter image");
+            return;
+        }
+        app->installEventFilter(&bridge);
+        MainWindow& window = *bridge.mainWindow();
+
+        QEventLoop loop;
+        QSocketNotifier orders(0, QSocketNotifier::Read);
+        QByteArray pending;
+        QObject::connect(&orders, &QSocketNotifier::activated, [&] {
+            char chunk[64];
+            const ssize_t got = ::read(0, chunk, sizeof chunk);
+            if (got <= 0) {
+                loop.quit();
+                return;
+            }
+            pending.append(chunk, int(got));
+            orders.setEnabled(false);
+            int end;
+            while ((end = pending.indexOf('\n')) >= 0) {
+                const QByteArray order = pending.left(end).trimmed();
+                pending.remove(0, end + 1);
+                if (order == "quit") {
+                    loop.quit();
+                    return;
+                }
+                bool number = false;
+                const int page = order.toInt(&number);
+                const bool shown = number && page >= 0 && page < kFrontPageCount && bringUp(window, kFrontPages[page]);
+                std::printf("%s%d %s\n", kPageDriverAnswer, page, shown ? "ok" : frontPageName(window));
+                std::fflush(stdout);
+            }
+            orders.setEnabled(true);
+        });
+        loop.exec();
+        app->removeEventFilter(&bridge);
+    }
+}
+
+// Registered only in the page driver, so the program's own runs list it not.
+const bool kPageDriverRegistered = [] {
+    if (qEnvironmentVariableIsSet(kPageDriverVariable))
+        benchmark::RegisterBenchmark(kPageDriverName, PageDriver)->Iterations(1);
+    return true;
+}();
+
 // Fields of /proc/<pid>/stat after the command: state is field 3, utime 14 and
 // stime 15 (in clock ticks).
 double cpuSeconds(qint64 pid)
@@ -745,8 +904,12 @@ public:
     // The program logs only its warnings; with paintLine, also the app's
     // debug lines, among them the home page's first paint. With meters, it
     // captures their stream as the console captures the DSP's.
-    ChildConsole(const TestEnvironment& env, int shmKey, bool paintLine, const MeterStreamFeeder* meters = nullptr)
-        : m_shmKey(shmKey)
+    // With pageDriver, the console is this program started again as the
+    // page driver (drivePagesAsChild() below), which takes its orders on its
+    // standard input and answers on its output.
+    ChildConsole(const TestEnvironment& env, int shmKey, bool paintLine, const MeterStreamFeeder* meters = nullptr,
+                 bool pageDriver = false)
+        : m_shmKey(shmKey), m_pageDriver(pageDriver)
     {
         if (!QFile::exists(env.path("/Data/Data.tar.gz"))) {
             env.makeDir("/Data");
@@ -773,8 +936,14 @@ public:
         environment.insert(QStringLiteral("QT_LOGGING_RULES"),
                            QStringLiteral("vevoro.*.debug=false;vevoro.*.info=false")
                                + QLatin1String(paintLine ? ";vevoro.app.debug=true" : ""));
+        if (pageDriver) {
+            environment.insert(QLatin1String(kPageDriverVariable), QStringLiteral("1"));
+            // What the program's main() selects before its application object.
+            environment.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("qtvirtualkeyboard"));
+        }
         m_process.setProcessEnvironment(environment);
-        m_process.setStandardOutputFile(QProcess::nullDevice());
+        if (!pageDriver)
+            m_process.setStandardOutputFile(QProcess::nullDevice());
         QObject::connect(&m_process, &QProcess::readyReadStandardError, [this] {
             m_errors += m_process.readAllStandardError();
             if (m_paintedNs < 0 && m_errors.contains(kHomePainted))
@@ -792,7 +961,26 @@ public:
         m_errors.clear();
         m_paintedNs = -1;
         m_startNs = nowNs();
-        m_process.start(QStringLiteral(VEVORO_PROGRAM), arguments);
+        if (m_pageDriver)
+            m_process.start(QCoreApplication::applicationFilePath(),
+                            {QStringLiteral("--benchmark_filter=^") + QLatin1String(kPageDriverName) + '/'});
+        else
+            m_process.start(QStringLiteral(VEVORO_PROGRAM), arguments);
+    }
+    // The page driver's answer to an order: brings up row `page` of
+    // kFrontPages; true once it is in front.
+    bool bringToFront(int page, int timeoutMs)
+    {
+        const QByteArray answer = QByteArray(kPageDriverAnswer) + QByteArray::number(page) + ' ';
+        m_process.write(QByteArray::number(page) + '\n');
+        spinUntil([&] {
+            m_output += m_process.readAllStandardOutput();
+            return m_output.contains(answer) || m_process.state() == QProcess::NotRunning;
+        }, timeoutMs);
+        const int at = m_output.indexOf(answer);
+        const bool shown = at >= 0 && m_output.mid(at + answer.size(), 2) == "ok";
+        m_output.clear();
+        return shown;
     }
     // From exec to the home page's first paint; -1 when it did not come.
     std::int64_t waitForHomePage(int timeoutMs)
@@ -811,6 +999,11 @@ public:
     {
         if (m_process.state() == QProcess::NotRunning)
             return;
+        if (m_pageDriver) {
+            m_process.write("quit\n");
+            if (waitForExit(30000) >= 0)
+                return;
+        }
         m_process.terminate();
         if (waitForExit(10000) < 0) {
             m_process.kill();
@@ -828,8 +1021,10 @@ public:
 
 private:
     int m_shmKey;
+    bool m_pageDriver;
     QProcess m_process;
     QByteArray m_errors;
+    QByteArray m_output;
     std::int64_t m_startNs = 0;
     std::int64_t m_paintedNs = -1;
 };
@@ -954,6 +1149,60 @@ void IdleWithBoardsAndPeers(benchmark::State& state)
     }
 }
 
+void IdleWithEachPageInFront(benchmark::State& state)
+{
+    quietLogs();
+    TestEnvironment env;
+    DeviceHarness harness(env.root());
+    ConsoleBoards::standUp(harness);
+    for (const char* line : kLines)
+        harness.line(QLatin1String(line))->setPacedReading(true);
+    MeterStreamFeeder meters(env.root());
+    ChildConsole console(env, childKey(env, 4), false, &meters, true);
+    AnsweringPeers peers(harness, env.udpPort(), 2);
+
+    for (auto _ : state) {
+        console.start({});
+        const bool connected = spinUntil([&] {
+            if (peers.requests(0) > 0 && peers.requests(1) > 0)
+                return true;
+            peers.askToConnect();
+            spinFor(500);
+            return false;
+        }, 120000);
+        if (!connected) {
+            state.SkipWithError("the peers could not connect");
+            return;
+        }
+        spinFor(CBridge::StartStepDelayMs + 3000);
+        const qint64 pid = console.pid();
+        double worst = 0;
+        for (int page = 0; page < kFrontPageCount; ++page) {
+            const FrontPage& row = kFrontPages[page];
+            if (!console.bringToFront(page, 60000)) {
+                state.SkipWithError(qPrintable(QStringLiteral("%1 did not come to the front").arg(QLatin1String(row.name))));
+                return;
+            }
+            spinFor(2000);
+            const double cpuStart = cpuSeconds(pid);
+            const std::int64_t idleStart = nowNs();
+            spinFor(10000);
+            const double cpu = (cpuSeconds(pid) - cpuStart) / (double(nowNs() - idleStart) / 1e9);
+            const bool home = page == 0;
+            const double goal = home ? 0.02 : 0.05;
+            worst = std::max(worst, cpu);
+            state.counters[std::string("cpu_percent ") + row.name] = cpu * 100;
+            summary().add({QStringLiteral("idle, %1 in front: CPU over 10 s").arg(QLatin1String(row.name)),
+                           QStringLiteral("%1 %").arg(cpu * 100, 0, 'f', 2), QStringLiteral("one core"), cpu,
+                           QStringLiteral("< %1 of a core").arg(goal, 0, 'f', 2), cpu >= 0 && cpu < goal});
+        }
+        state.counters["rss_MB"] = double(residentKb(pid)) / 1024;
+        state.counters["worst_cpu_percent"] = worst * 100;
+        console.stop();
+        state.SetIterationTime(1);
+    }
+}
+
 } // namespace
 
 BENCHMARK(TouchEditToDspFrame)->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -962,3 +1211,4 @@ BENCHMARK(PeerEditToDspFrame)->ArgName("peers")->Arg(1)->Arg(8)->Iterations(300)
 BENCHMARK(RecallPushPerLine)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(QuickStartToHomePage)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(IdleWithBoardsAndPeers)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(IdleWithEachPageInFront)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

@@ -1,0 +1,9 @@
+#pragma once
+
+class QApplication;
+
+// What the program sets on its application object before the bridge starts:
+// the hidden pointer, the message types its threads queue, the text codec and
+// the scroll bars' look. The virtual keyboard's input method is chosen before
+// the application object exists (VirtualKeyboardQml::selectInputMethod()).
+void setUpProgram(QApplication& app);
