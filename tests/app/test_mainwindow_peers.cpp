@@ -105,7 +105,7 @@ void MainWindowPeersTest::pairingTimesOutAndInputReopens()
 
     auto confirm = page::ModalAnswer::messageBox(true);
     mainWindow->onConnectNetServer(QStringLiteral("127.0.0.2"));
-    QVERIFY(console->waitForDatagrams(1));
+    QVERIFY(console->waitForDatagramsHoldingTheLoop(1));
 
     // The other console never answers: the write port gives up on it.
     for (int tick = 0; tick < 60 && !window::shownNotice().text.contains(QLatin1String("ANSWER")); ++tick)

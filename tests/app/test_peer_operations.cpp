@@ -153,7 +153,7 @@ void PeerOperationsTest::pairingAcceptedMakesThePeerTheSyncMaster()
     QCOMPARE(question, QStringLiteral("This operation will update the current data, confirm execution?"));
 
     // The connect request with our model id reaches the other console.
-    QVERIFY(console->waitForDatagrams(1));
+    QVERIFY(console->waitForDatagramsHoldingTheLoop(1));
     QCOMPARE(requestPayload(console->received().constFirst().data).toHex(' '), QByteArray("01 f0 7f 15 24"));
     QVERIFY(recorder->written.constFirst().pack.wait);
     QVERIFY(!comCon::INITEND);
@@ -178,7 +178,7 @@ void PeerOperationsTest::pairingRefused()
 {
     auto confirm = page::ModalAnswer::messageBox(true);
     peers->onConnectNetServer(QStringLiteral("127.0.0.2"));
-    QVERIFY(console->waitForDatagrams(1));
+    QVERIFY(console->waitForDatagramsHoldingTheLoop(1));
 
     peers->onStatus(consolePeer, hex("f000"));
 

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QMetaObject>
 #include <QSocketNotifier>
+#include <QDeadlineTimer>
 #include <QThread>
 
 #include <algorithm>
@@ -340,6 +341,17 @@ QList<UdpPeer::Datagram> UdpPeer::received() const
 bool UdpPeer::waitForDatagrams(int count, int timeoutMs) const
 {
     return waitUntil([this, count] { return received().size() >= count; }, timeoutMs);
+}
+
+bool UdpPeer::waitForDatagramsHoldingTheLoop(int count, int timeoutMs) const
+{
+    QDeadlineTimer deadline(timeoutMs);
+    while (received().size() < count) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(5);
+    }
+    return true;
 }
 
 // --- DeviceHarness ----------------------------------------------------------

@@ -154,6 +154,11 @@ public:
     void send(const QByteArray& datagram);
     QList<Datagram> received() const;
     bool waitForDatagrams(int count, int timeoutMs = GenerousWaitMs) const;
+    // The same wait with the calling thread's event loop held (datagrams
+    // arrive in the harness thread): a timer of the console's that counts
+    // down meanwhile, such as a busy screen's, cannot fire before the caller
+    // has looked, however long a busy machine takes to deliver.
+    bool waitForDatagramsHoldingTheLoop(int count, int timeoutMs = GenerousWaitMs) const;
     // Keep the datagrams for received() (on by default).
     void setRecording(bool on);
 
