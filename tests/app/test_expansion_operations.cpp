@@ -17,21 +17,6 @@
 
 using namespace expansion_frames;
 
-namespace {
-
-// Every packet the operations hand to the write port, in order.
-class PackRecorder : public QObject {
-public:
-    explicit PackRecorder(ExpansionOperations* operations)
-    {
-        connect(operations, qOverload<SendType, SendPack>(&ExpansionOperations::sigWrite), this,
-                [this](const SendType& target, const SendPack& pack) { written.append({target, pack}); });
-    }
-    QList<Written> written;
-};
-
-} // namespace
-
 class ExpansionOperationsTest : public QObject {
     Q_OBJECT
 private slots:
@@ -47,7 +32,7 @@ private slots:
 private:
     TestEnvironment env;
     std::unique_ptr<ExpansionOperations> expansion;
-    std::unique_ptr<PackRecorder> recorder;
+    std::unique_ptr<window::WriteRecorder> recorder;
 };
 
 void ExpansionOperationsTest::init()
@@ -60,7 +45,7 @@ void ExpansionOperationsTest::init()
     comCon::SysData.language = 0;
     // A new object per case: it remembers the units it has seen.
     expansion = std::make_unique<ExpansionOperations>();
-    recorder = std::make_unique<PackRecorder>(expansion.get());
+    recorder = std::make_unique<window::WriteRecorder>(expansion.get());
 }
 
 void ExpansionOperationsTest::cleanup()

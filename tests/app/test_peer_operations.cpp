@@ -30,21 +30,6 @@
 
 using namespace peer_frames;
 
-namespace {
-
-// Every packet the operations hand to the write port, in order.
-class PackRecorder : public QObject {
-public:
-    explicit PackRecorder(PeerOperations* operations)
-    {
-        connect(operations, qOverload<SendType, SendPack>(&PeerOperations::sigWrite), this,
-                [this](const SendType& target, const SendPack& pack) { written.append({target, pack}); });
-    }
-    QList<Written> written;
-};
-
-} // namespace
-
 class PeerOperationsTest : public QObject {
     Q_OBJECT
 private slots:
@@ -83,7 +68,7 @@ private:
     std::unique_ptr<LoadWindows> busy;
     std::unique_ptr<PeerOperations> peers;
     bool syncMarkShown = false;     // as the operations last asked the window to show it
-    std::unique_ptr<PackRecorder> recorder;
+    std::unique_ptr<window::WriteRecorder> recorder;
     UdpPeer* console = nullptr;   // the other console, on a loopback address
     SendType consolePeer;
 };
@@ -113,7 +98,7 @@ void PeerOperationsTest::init()
     peers = std::make_unique<PeerOperations>(busy.get());
     syncMarkShown = false;
     connect(peers.get(), &PeerOperations::sigSyncMarkShown, this, [this](bool shown) { syncMarkShown = shown; });
-    recorder = std::make_unique<PackRecorder>(peers.get());
+    recorder = std::make_unique<window::WriteRecorder>(peers.get());
     connect(peers.get(), qOverload<SendType, SendPack>(&PeerOperations::sigWrite), writer.get(),
             qOverload<SendType, SendPack>(&CDownWritePort::Write));
     connect(writer.get(), &CDownWritePort::sigWriteTimeout, peers.get(), &PeerOperations::onTimeoutWrite);

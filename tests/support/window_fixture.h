@@ -137,13 +137,14 @@ struct Written {
     SendPack pack;
 };
 
-// Every acknowledged or plain packet the window emits through
-// sigWrite(SendType, SendPack), in order.
+// Every acknowledged or plain packet the window (or one of the operations
+// it owns) emits through sigWrite(SendType, SendPack), in order.
 class WriteRecorder : public QObject {
 public:
-    explicit WriteRecorder(MainWindow* window)
+    template <typename Sender>
+    explicit WriteRecorder(Sender* sender)
     {
-        connect(window, qOverload<SendType, SendPack>(&MainWindow::sigWrite), this,
+        connect(sender, qOverload<SendType, SendPack>(&Sender::sigWrite), this,
                 [this](const SendType& target, const SendPack& pack) { written.append({target, pack}); });
     }
     QList<Written> written;
