@@ -39,6 +39,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <atomic>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -143,10 +144,12 @@ class PcApp : public QObject {
 public:
     explicit PcApp(UdpPeer* peer) : m_peer(peer)
     {
-        // The harness records datagrams in its own thread; the answers go
-        // out from here, as a PC app answers what it read.
-        connect(&m_answerTimer, &QTimer::timeout, this, &PcApp::answerNew);
-        m_answerTimer.start(10);
+        // The answers go out from the harness thread as each datagram
+        // arrives, as a PC app answers what it reads: answered from the test's
+        // thread, they waited while the console under test kept that thread
+        // busy, and on a loaded machine the console gave the app up for
+        // unanswered heartbeats.
+        connect(peer, &UdpPeer::datagramReceived, this, &PcApp::answer, Qt::DirectConnection);
     }
 
     SendType identity() const
@@ -159,7 +162,7 @@ public:
     void connectToConsole() { request(bytes({0x00, 0xF0, 0x01})); }
     void setAnswering(bool on) { m_answering = on; }
     // Everything received so far has been answered.
-    bool answeredAll() const { return m_answered == m_peer->received().size(); }
+    bool answeredAll() const { return m_answered.load() == m_peer->received().size(); }
 
     // Payloads of the requests received so far.
     QList<QByteArray> payloads() const
@@ -186,22 +189,18 @@ public:
     }
 
 private:
-    void answerNew()
+    // In the harness thread, after the datagram was recorded.
+    void answer(const QByteArray& frame)
     {
-        const QList<UdpPeer::Datagram> received = m_peer->received();
-        for (; m_answered < received.size(); ++m_answered) {
-            const QByteArray& frame = received.at(m_answered).data;
-            if (!m_answering || !frame.startsWith(hex("ad2156")) || frame.size() < 4 || frame.at(3) == 0)
-                continue;
+        if (m_answering.load() && frame.startsWith(hex("ad2156")) && frame.size() >= 4 && frame.at(3) != 0)
             m_peer->send(hex("fd32e2") + frame.mid(3, 1) + hex("0000"));
-        }
+        ++m_answered;
     }
 
     UdpPeer* m_peer;
-    QTimer m_answerTimer;
-    int m_answered = 0;
-    bool m_answering = true;
-    quint8 m_serial = 1;
+    std::atomic<int> m_answered{0};         // written by the harness thread
+    std::atomic<bool> m_answering{true};    // written by the test's thread
+    quint8 m_serial = 1;                    // the test's thread only
 };
 
 // The console and everything around it. standUp() in initTestCase (it
@@ -268,8 +267,9 @@ public:
             qApp->removeEventFilter(bridge.get());
         bridge.reset();
         mediaSink.reset();
-        apps.clear();
+        // The apps answer in the harness thread: it stops before they go.
         harness.reset();
+        apps.clear();
     }
 
     MainWindow* window() const { return bridge->mainWindow(); }
