@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -477,17 +478,17 @@ bool copyLargeFile(const QString& from, const QString& to, QFileDevice::Permissi
         ::close(source);
         return false;
     }
-    QByteArray chunk(int(CHUNK), Qt::Uninitialized);
+    std::vector<char> chunk(static_cast<size_t>(CHUNK));
     bool copied = true;
     for (;;) {
-        const ssize_t got = ::read(source, chunk.data(), size_t(CHUNK));
+        const ssize_t got = ::read(source, chunk.data(), chunk.size());
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0) {
             copied = got == 0;
             break;
         }
-        if (!writeAll(target, QByteArray::fromRawData(chunk.constData(), int(got)))) {
+        if (!writeAll(target, QByteArray::fromRawData(chunk.data(), int(got)))) {
             copied = false;
             break;
         }
