@@ -1097,6 +1097,28 @@ void QuickStartToHomePage(benchmark::State& state)
     bench::reportAtMost("quick start, exec -> home page painted", slowest, "ms", "bare program start", reference, 2000);
 }
 
+// Starts the console and waits until its main window has answered both
+// peers' requests to connect (a status record each) and the start step is
+// past, where the idle time begins; false, with the benchmark's error set,
+// when the peers never connect.
+bool startWithPeersConnected(benchmark::State& state, ChildConsole& console, AnsweringPeers& peers)
+{
+    console.start({});
+    const bool connected = spinUntil([&] {
+        if (peers.requests(0) > 0 && peers.requests(1) > 0)
+            return true;
+        peers.askToConnect();
+        spinFor(500);
+        return false;
+    }, 120000);
+    if (!connected) {
+        state.SkipWithError("the peers could not connect");
+        return false;
+    }
+    spinFor(CBridge::StartStepDelayMs + 3000);
+    return true;
+}
+
 void IdleWithBoardsAndPeers(benchmark::State& state)
 {
     quietLogs();
@@ -1112,21 +1134,8 @@ void IdleWithBoardsAndPeers(benchmark::State& state)
     AnsweringPeers peers(harness, env.udpPort(), 2);
 
     for (auto _ : state) {
-        console.start({});
-        // Its main window answers the peers' requests to connect (a status
-        // record each); then, past the start step, the idle time begins.
-        const bool connected = spinUntil([&] {
-            if (peers.requests(0) > 0 && peers.requests(1) > 0)
-                return true;
-            peers.askToConnect();
-            spinFor(500);
-            return false;
-        }, 120000);
-        if (!connected) {
-            state.SkipWithError("the peers could not connect");
+        if (!startWithPeersConnected(state, console, peers))
             return;
-        }
-        spinFor(CBridge::StartStepDelayMs + 3000);
         const qint64 pid = console.pid();
         const qint64 rssStart = residentKb(pid);
         const double cpuStart = cpuSeconds(pid);
@@ -1162,19 +1171,8 @@ void IdleWithEachPageInFront(benchmark::State& state)
     AnsweringPeers peers(harness, env.udpPort(), 2);
 
     for (auto _ : state) {
-        console.start({});
-        const bool connected = spinUntil([&] {
-            if (peers.requests(0) > 0 && peers.requests(1) > 0)
-                return true;
-            peers.askToConnect();
-            spinFor(500);
-            return false;
-        }, 120000);
-        if (!connected) {
-            state.SkipWithError("the peers could not connect");
+        if (!startWithPeersConnected(state, console, peers))
             return;
-        }
-        spinFor(CBridge::StartStepDelayMs + 3000);
         const qint64 pid = console.pid();
         double worst = 0;
         for (int page = 0; page < kFrontPageCount; ++page) {
