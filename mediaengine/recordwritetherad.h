@@ -20,6 +20,16 @@
 // back. A source faster than the disk (a file) then goes at the disk's pace
 // instead of piling up in memory; a disk stalling longer than that costs
 // the frames the device cannot hold, as an overrun does.
+//
+// The writer's thread is woken when a block comes while it is idle; blocks
+// that come while it writes are taken by the same wake. A capture waiting
+// at the bound goes on once WakeBytes have gone to the disk, not at each
+// block handed back: one wake of each thread per batch.
+//
+// The writer starts the disk on what it has written every WritebackBytes,
+// so the disk works while the capture runs, the recording's final sync
+// finds little left to do, and the page cache holds little of a recording
+// that is not on the disk yet.
 
 #include <QByteArray>
 #include <QObject>
@@ -46,10 +56,13 @@ public:
     void waitUntilStopped();
 
     static constexpr int BacklogBytes = 4 << 20;
+    static constexpr int WakeBytes = 512 << 10;
+    static constexpr int WritebackBytes = 2 << 20;
 
     // Engine thread: a block of `bytes` bytes to capture into, not shared
-    // with anything: one the writer is done with, or a new one. Waits while
-    // BacklogBytes of blocks are queued and none has come back.
+    // with anything: one the writer is done with, or a new one. When
+    // BacklogBytes of blocks are queued and none has come back, waits until
+    // WakeBytes of them are written (or all, when fewer are left).
     QByteArray takeBlock(int bytes);
     // Queues the block (or, with isStop, the stop marker) for the writer's
     // thread. The caller gives the block up: passed by value, it is moved in.
@@ -62,9 +75,17 @@ private:
         bool isStop = false;
     };
 
+    // Engine thread, under m_queueLock: whether the writer must be woken for
+    // what is queued; marks the wake as under way when it must.
+    bool takeWake();
+    // Engine thread: wakes the writer's thread.
+    void wake();
     // Writer thread: handles what is queued, in order, until nothing is.
     void drain();
     void writeBlock(FILE* fd, const QByteArray& block);
+    // Writer thread: starts the disk on what is written of `fd` once
+    // WritebackBytes more have been written.
+    void startWriteback(FILE* fd, int bytes);
     void finish();
 
     // Written by the writer's thread (and by readyRecord() while no recording
@@ -79,11 +100,22 @@ private:
     // The blocks and markers not yet handled (engine thread in, writer's
     // thread out), and the blocks written that wait to be taken again
     // (writer's thread in, engine thread out); both under m_queueLock.
-    // m_blockBack is signalled whenever the writer has taken a block off
-    // the queue. m_queuedBytes is what m_queue's blocks hold.
+    // m_blockBack is signalled when the writer has handed back enough blocks
+    // for a waiting capture.
+    // m_queuedBytes is what m_queue's blocks hold. m_draining is true from a
+    // wake until the writer finds the queue empty: blocks queued meanwhile
+    // need no wake of their own.
     std::mutex m_queueLock;
     std::condition_variable m_blockBack;
     std::deque<Pending> m_queue;
     qint64 m_queuedBytes = 0;
     std::vector<QByteArray> m_spare;
+    bool m_draining = false;
+    // True while takeBlock() waits for blocks to come back.
+    bool m_captureWaiting = false;
+
+    // The writer's thread only: the file written and the bytes written to
+    // it since the disk was last started on it.
+    FILE* m_writebackFile = nullptr;
+    qint64 m_unsyncedBytes = 0;
 };
