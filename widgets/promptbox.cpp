@@ -57,6 +57,13 @@ void promptBox::showText(QString text, int ms)
     raise();
 }
 
+void promptBox::closeEvent(QCloseEvent* event)
+{
+    if (box == this)
+        box = nullptr;
+    QWidget::closeEvent(event);
+}
+
 void promptBox::mouseReleaseEvent(QMouseEvent*)
 {
     if (!m_closeTimer->isActive())

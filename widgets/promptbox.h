@@ -21,7 +21,9 @@ public:
     // `ms` milliseconds, keeping the GUI running meanwhile.
     static void showPromptBox(QWidget* parent, QString text, int ms, int mode);
 
-    static promptBox* box;   // the box on screen, or null
+    // The box on screen, or null. A closing box stops being it at once: its
+    // deletion comes later, and a notice shown meanwhile gets a box of its own.
+    static promptBox* box;
 
     explicit promptBox(QWidget* parent = nullptr);
     ~promptBox() override;
@@ -31,6 +33,7 @@ public:
     void showText(QString text, int ms);
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 

@@ -82,6 +82,7 @@ private slots:
     void messageBoxesNest();
 
     void aSecondPromptReplacesTheTextAndRestartsTheCountdown();
+    void aPromptShownAsTheLastOneClosesStaysUp();
     void aPromptWithoutTimeStaysUntilGivenOne();
     void aPromptWithoutTextShowsOnlyTheVeil();
     void aTapClosesTheRunningPrompt();
@@ -203,6 +204,21 @@ void DialogsTest::aSecondPromptReplacesTheTextAndRestartsTheCountdown()
     QVERIFY(touch::expireNow(promptTimer()));
     QTRY_VERIFY_WITH_TIMEOUT(!first, 30000);
     QCOMPARE(promptBox::box, nullptr);
+}
+
+void DialogsTest::aPromptShownAsTheLastOneClosesStaysUp()
+{
+    promptBox::showPromptBox(&host, QStringLiteral("Communication error!"), 3000, 0);
+    QPointer<promptBox> closing = promptBox::box;
+    QVERIFY(touch::expireNow(promptTimer()));
+    QVERIFY(closing);   // closed, its deletion still to come
+
+    promptBox::showPromptBox(&host, QStringLiteral("connection failed"), 5000, 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QTRY_VERIFY_WITH_TIMEOUT(!closing, 30000);
+    QVERIFY(promptBox::box && promptBox::box->isVisible());
+    QCOMPARE(promptLabel()->text(), QStringLiteral("connection failed"));
+    QVERIFY(promptTimer()->isActive());
 }
 
 void DialogsTest::aPromptWithoutTimeStaysUntilGivenOne()
