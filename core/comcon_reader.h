@@ -22,7 +22,7 @@
 #include <QByteArray>
 #include <QList>
 
-#include <vector>
+#include <deque>
 
 namespace comCon {
 
@@ -70,9 +70,9 @@ QByteArray DataItemInit(QByteArray record, int mode);
 
 // The summaries DataItemInit gave for the records of one buffer, in order.
 // A whole dump yields hundreds of them and most callers drop them, so they
-// are kept side by side in one array and each becomes a QByteArray only when
-// it is read. Callers read them as the list they always were: by index, in a
-// range-for, or converted to a QList<QByteArray>.
+// are kept side by side in small blocks and each becomes a QByteArray only
+// when it is read. Callers read them as the list they always were: by index,
+// in a range-for, or converted to a QList<QByteArray>.
 class RecordSummaries {
 public:
     static constexpr int MaxSize = 6;   // kind, range, bus type and number
@@ -108,7 +108,10 @@ private:
         unsigned char size;
         char bytes[MaxSize];
     };
-    std::vector<Summary> m_summaries;
+    // In blocks that never move as they grow: a stream of many dumps gives
+    // tens of thousands, and one growing array would be moved into ever
+    // larger fresh blocks, each mapped and faulted in page by page.
+    std::deque<Summary> m_summaries;
 };
 
 // Applies every record of the buffer in order (walked with RecordWalker),
