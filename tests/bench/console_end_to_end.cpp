@@ -1190,9 +1190,8 @@ void IdleWithEachPageInFront(benchmark::State& state)
             const double goal = home ? 0.02 : 0.05;
             worst = std::max(worst, cpu);
             state.counters[std::string("cpu_percent ") + row.name] = cpu * 100;
-            summary().add({QStringLiteral("idle, %1 in front: CPU over 10 s").arg(QLatin1String(row.name)),
-                           QStringLiteral("%1 %").arg(cpu * 100, 0, 'f', 2), QStringLiteral("one core"), cpu,
-                           QStringLiteral("< %1 of a core").arg(goal, 0, 'f', 2), cpu >= 0 && cpu < goal});
+            bench::reportAtMost(QStringLiteral("idle, %1 in front: CPU over 10 s").arg(QLatin1String(row.name)).toStdString(),
+                                cpu * 100, "% of a core", "one core", 100, goal * 100);
         }
         state.counters["rss_MB"] = double(residentKb(pid)) / 1024;
         state.counters["worst_cpu_percent"] = worst * 100;
