@@ -9,6 +9,7 @@
 #include "devices/comcon_led.h"
 #include "devices/devices_log.h"
 #include "devices/dspfirmwareupdate.h"
+#include "devices/line_backlog.h"
 #include "devices/multiplex.h"
 #include "devices/serial_port.h"
 
@@ -59,9 +60,18 @@ WriteInfo freshEntry(const SendType& target, const SendPack& pack)
 
 } // namespace
 
-CDownWritePort::CDownWritePort(QObject* parent) : QObject(parent) {}
+CDownWritePort::CDownWritePort(QObject* parent)
+    : QObject(parent)
+    , m_lines(new LineBacklog(LineStallMs, &CDownWritePort::portDescriptor,
+                              [this](const QString& port, const SendType& type, qint64 written, int size, int error) {
+                                  lineWritten(port, type, written, size, error);
+                              },
+                              this))
+{
+}
 
-CDownWritePort::~CDownWritePort() = default;
+// What still waits for a line goes out before the writer goes.
+CDownWritePort::~CDownWritePort() { m_lines->flushAll(); }
 
 QString CDownWritePort::writeFdTypeShift(const QString& portName)
 {
@@ -91,7 +101,7 @@ bool CDownWritePort::portIsOpen(const QString& portName)
     return portDescriptor(portName) >= 0;
 }
 
-int CDownWritePort::lineBusyTicks(const SendType& type, int size)
+int CDownWritePort::lineBusyTicks(const SendType& type, int size) const
 {
     if (type.name == CorePort::NetUdp)
         return 0;
@@ -102,7 +112,9 @@ int CDownWritePort::lineBusyTicks(const SendType& type, int size)
     const int baud = CSerialPort::baudOf(static_cast<unsigned int>(::cfgetospeed(&settings)));
     if (baud <= 0)
         return 0;
-    const qint64 bytes = size + (comCon::StringToIntProt(type.name) ? MultiplexDemux::HeaderSize : 0);
+    // The frame goes out behind what still waits for the line.
+    const qint64 bytes = m_lines->waiting(writeFdTypeShift(type.name)) + size
+        + (comCon::StringToIntProt(type.name) ? MultiplexDemux::HeaderSize : 0);
     const qint64 lineMs = bytes * 10 * 1000 / baud;
     return int(lineMs / AckTickMs);
 }
@@ -503,16 +515,9 @@ void CDownWritePort::ShareWrite(SendType type, QByteArray data)
     }
 
     if (type.name != CorePort::NetUdp) {
-        // A write the line takes only in part is finished; a failed one is
-        // reported (the far end of a FIFO gone is an error here, not a signal).
-        const qint64 written = CSerialPort::writeAll(fd, data, LineStallMs);
-        if (written < data.size()) {
-            const QString why = QString::fromLocal8Bit(strerror(errno));
-            writeFailed(physical, type,
-                        QStringLiteral("after %1 of %2 bytes: %3").arg(written).arg(data.size()).arg(why));
-        } else {
-            writeSucceeded(physical);
-        }
+        // Behind what waits for the line; each frame's outcome comes back
+        // through lineWritten.
+        m_lines->write(physical, fd, type, data);
         return;
     }
 
@@ -539,6 +544,19 @@ void CDownWritePort::ShareWrite(SendType type, QByteArray data)
     } else {
         writeSucceeded(peerPort);
     }
+}
+
+void CDownWritePort::lineWritten(const QString& port, const SendType& type, qint64 written, int size, int error)
+{
+    // A failed write is reported (the far end of a FIFO gone is an error
+    // here, not a signal); a line that takes nothing for the stall limit has
+    // failed with EAGAIN.
+    if (written >= size) {
+        writeSucceeded(port);
+        return;
+    }
+    const QString why = QString::fromLocal8Bit(strerror(error));
+    writeFailed(port, type, QStringLiteral("after %1 of %2 bytes: %3").arg(written).arg(size).arg(why));
 }
 
 void CDownWritePort::writeFailed(const QString& port, const SendType& type, const QString& why)
@@ -617,6 +635,9 @@ void CDownWritePort::onDspUpdate()
     const int fd = portDescriptor(CorePort::DspAndEffects);
     if (fd < 0)
         return;
+    // The update speaks to the line itself: what waits for it goes first.
+    m_lines->flush(CorePort::DspAndEffects);
+    m_lines->forget(CorePort::DspAndEffects);
     DspFirmwareUpdate update;
     connect(&update, &DspFirmwareUpdate::sigDspUpdateStatus, this, &CDownWritePort::sigDspUpdateStatus);
     // The board's answers are read here now, so nothing else may use the line.

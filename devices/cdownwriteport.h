@@ -8,6 +8,10 @@
 // 100 ms tick and reported when nobody answers. The same thread supervises
 // the remote peers (heartbeat) and flashes the tap-tempo LED.
 //
+// No write waits for a line: what a line does not take at once waits in the
+// line's backlog (LineBacklog) and goes out as the line takes more, so one
+// line draining a long frame holds up no other line's answers and frames.
+//
 // Threads: the object lives in a thread of its own and is reached only
 // through queued signals to its slots. Start it with
 //   WorkerThread thread("writer");
@@ -25,6 +29,7 @@
 #include <QObject>
 #include <QString>
 
+class LineBacklog;
 class QTimer;
 
 class CDownWritePort : public QObject {
@@ -104,13 +109,15 @@ private:
     void writeLedImage();
 
     // Whole 100 ms ticks a frame of size bytes keeps the target's line busy.
-    static int lineBusyTicks(const SendType& type, int size);
+    int lineBusyTicks(const SendType& type, int size) const;
     static bool portIsOpen(const QString& portName);
     static int portDescriptor(const QString& portName);
     static bool isPeerTarget(const QString& portName);
     // A failed physical write, logged once per run of failures of the port;
     // the first good write after a run logs how many failed.
     void writeFailed(const QString& port, const SendType& type, const QString& why);
+    // The outcome of a frame written to a serial line or device.
+    void lineWritten(const QString& port, const SendType& type, qint64 written, int size, int error);
     void writeSucceeded(const QString& port);
 
     QTimer* m_ackTimer = nullptr;
@@ -121,4 +128,5 @@ private:
     QList<WriteInfo> m_inFlight;
     QHash<SendType, int> m_ctlMissCount;
     QHash<QString, FailureRun> m_writeFailures;     // by physical port (or network peer) in a run
+    LineBacklog* m_lines;                           // what the serial lines and devices have not taken yet
 };

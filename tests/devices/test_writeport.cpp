@@ -13,6 +13,7 @@
 #include "devices/cdownreadport.h"
 #include "devices/cdownwriteport.h"
 #include "devices/multiplex.h"
+#include "devices/serial_port.h"
 #include "testenvironment.h"
 
 #include <QSignalSpy>
@@ -26,6 +27,15 @@ namespace {
 QByteArray hex(const char* text)
 {
     return hexBytes(text);
+}
+
+// Bytes that show a lost or moved piece.
+QByteArray numberedBytes(int size)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char(i % 251);
+    return bytes;
 }
 
 SendPack checked(const QByteArray& frame, const QByteArray& key, const QList<SendType>& peers = {})
@@ -69,6 +79,7 @@ private slots:
     void silentTargetIsResentThenGivenUp_data();
     void silentTargetIsResentThenGivenUp();
     void longFrameIsNotResentWhileGoingOut();
+    void frameBehindAWaitingLineIsNotResentEarly();
     void targetWithoutPortIsReported();
 
     void largePeerFramesGoInPieces_data();
@@ -83,6 +94,7 @@ private slots:
     void dspUpdateWithoutImagesClosesTheLine();
 
     void runsInItsOwnThreadWithLiveTimers();
+    void drainingLineHoldsUpNoOtherLine();
 
 private:
     // Bytes the console wrote to a line or the LED device so far, waiting
@@ -90,6 +102,9 @@ private:
     QByteArray written(const QString& portName, int atLeast = 0) const;
     void clearWritten();
     void ticks(int n);
+    // Slows the DSP line to 19200 baud, read at that rate: 128 KiB keep it
+    // busy for 68 s, of which the pty holds a small part (20 KiB here).
+    void slowDspLine();
 
     TestEnvironment env;
     std::unique_ptr<DeviceHarness> harness;
@@ -140,6 +155,12 @@ void WritePortTest::ticks(int n)
 {
     for (int i = 0; i < n; ++i)
         writer->timeout();
+}
+
+void WritePortTest::slowDspLine()
+{
+    CSerialPort::set_speed(comCon::portDescriptor(QStringLiteral("GAIN_FX_FD")), 19200);
+    harness->line("GAIN_FX_FD")->setPacedReading(true);
 }
 
 // ---------------------------------------------------------------- routing
@@ -424,6 +445,24 @@ void WritePortTest::longFrameIsNotResentWhileGoingOut()
     QCOMPARE(writer->inFlightWrites().constFirst().retriesLeft, 2);
 }
 
+void WritePortTest::frameBehindAWaitingLineIsNotResentEarly()
+{
+    // The transfer is not all taken at once; the checked frame behind it
+    // counts its ticks from when the line will have carried both.
+    slowDspLine();
+    const QByteArray transfer = numberedBytes(192 * 1024);
+    const QByteArray frame = hex("ad 21 56 20 00 05 01 01 02 10 aa");
+    writer->Write(SendType("GAIN_FX_FD"), transfer);
+    writer->Write(SendType("GAIN_FX_FD"), checked(frame, hex("fd 32 e2 20")));
+    // At least half of the transfer still waits: over 51 s, 512 ticks.
+    QVERIFY2(writer->inFlightWrites().constFirst().ticks < -512,
+             qPrintable(QString::number(writer->inFlightWrites().constFirst().ticks)));
+
+    // Read at full speed, the line gets both whole and in order.
+    harness->line("GAIN_FX_FD")->setPacedReading(false);
+    QCOMPARE(written("GAIN_FX_FD", transfer.size() + frame.size()), transfer + frame);
+}
+
 void WritePortTest::targetWithoutPortIsReported()
 {
     QSignalSpy failed(writer.get(), &CDownWritePort::sigWriteTimeout);
@@ -705,6 +744,35 @@ void WritePortTest::runsInItsOwnThreadWithLiveTimers()
 
     thread.stop();
     QVERIFY(!thread.isRunning());
+}
+
+void WritePortTest::drainingLineHoldsUpNoOtherLine()
+{
+    // While the DSP line carries a long transfer, the fader line's answered
+    // frame is followed by the next at once, not after the transfer.
+    slowDspLine();
+    WorkerThread thread(QStringLiteral("writer"));
+    auto* live = new CDownWritePort;
+    thread.start(live, [live] { live->onStartTimeout(); });
+    const int generousMs = 20000;
+    const QByteArray transfer = numberedBytes(128 * 1024);
+    const QByteArray first = hex("a5 30 fa 03 01 02 03");
+    const QByteArray second = hex("a5 30 fa 03 04 05 06");
+    QMetaObject::invokeMethod(live, "Write", Qt::QueuedConnection, Q_ARG(SendType, SendType("GAIN_FX_FD")),
+                              Q_ARG(QByteArray, transfer));
+    for (const QByteArray& frame : {first, second})
+        QMetaObject::invokeMethod(live, "Write", Qt::QueuedConnection, Q_ARG(SendType, SendType("FADER_FD")),
+                                  Q_ARG(SendPack, checked(frame, hex("a5 30 fa"))));
+    QVERIFY(waitUntil([&] { return written("FADER_FD").contains(first); }, generousMs));
+    QMetaObject::invokeMethod(live, "onCheckoutData", Qt::QueuedConnection, Q_ARG(SendType, SendType("FADER_FD")),
+                              Q_ARG(QByteArray, hex("a5 30 fa")));
+    QVERIFY(waitUntil([&] { return written("FADER_FD") == first + second; }, generousMs));
+    QVERIFY(written("GAIN_FX_FD").size() < transfer.size());
+
+    // Read at full speed, the transfer arrives whole.
+    harness->line("GAIN_FX_FD")->setPacedReading(false);
+    QCOMPARE(written("GAIN_FX_FD", transfer.size()), transfer);
+    thread.stop();
 }
 
 QTEST_MAIN(WritePortTest)
