@@ -675,8 +675,19 @@ void ChannelPageFrame::writeAuxTitles()
         const char* prefix;
         int count;
     } rows[] = {{"label_A%1", 12}, {"label_EXA_A%1", 8}, {"label_EXB_A%1", 8}};
+    // Written at every channel shown: a search of the sub-pages by name for
+    // each title cost more than writing them.
+    int titles = 0;
+    for (const auto& row : rows)
+        titles += row.count;
+    m_auxTitles.resize(titles);
+    int title = 0;
     for (const auto& row : rows) {
-        for (int n = 1; n <= row.count; ++n)
-            PageCaptions::setText(named<QWidget>(QString::fromLatin1(row.prefix).arg(n)), aux + QString::number(n));
+        for (int n = 1; n <= row.count; ++n, ++title) {
+            QPointer<QWidget>& label = m_auxTitles[title];
+            if (!label)
+                label = named<QWidget>(QString::fromLatin1(row.prefix).arg(n));
+            PageCaptions::setText(label, aux + QString::number(n));
+        }
     }
 }

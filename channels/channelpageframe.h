@@ -400,6 +400,9 @@ private:
     QWidget* subPageWidget(int code) const;
 
     Frame m_frame{};
+    // The AUX titles of the sends sub-page in writeAuxTitles()'s order, each
+    // looked up by name until found.
+    QVector<QPointer<QWidget>> m_auxTitles;
     QHash<int, QPointer<QAbstractButton>> m_prePost;
     QHash<int, QPointer<QLabel>> m_levelLabels;
     QHash<int, QPointer<CS_Slider>> m_sendFaders;
