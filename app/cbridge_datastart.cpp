@@ -7,11 +7,11 @@
 
 #include "app/screeninit.h"
 #include "core/comcon.h"
-#include "devices/comcon_fader_frames.h"
-#include "devices/comcon_glyphs.h"
-#include "devices/comcon_led.h"
-#include "devices/comcon_screen.h"
-#include "devices/controlcore.h"
+#include "devices/surface/comcon_fader_frames.h"
+#include "devices/surface/comcon_glyphs.h"
+#include "core/comcon_led.h"
+#include "devices/surface/comcon_screen.h"
+#include "devices/core/controlcore.h"
 #include "storage/scene_files.h"
 #include "storage/state_saving.h"
 

@@ -10,12 +10,12 @@
 #include "core/comcon.h"
 #include "core/comcon_dsp.h"
 #include "core/platform.h"
-#include "devices/comcon_board_frames.h"
-#include "devices/comcon_fader_frames.h"
-#include "devices/comcon_led.h"
-#include "devices/comcon_screen.h"
-#include "devices/controlcore.h"
-#include "devices/tqrecorddata.h"
+#include "devices/surface/comcon_board_frames.h"
+#include "devices/surface/comcon_fader_frames.h"
+#include "core/comcon_led.h"
+#include "devices/surface/comcon_screen.h"
+#include "devices/core/controlcore.h"
+#include "devices/audio/tqrecorddata.h"
 #include "widgets/virtualkeyboardqml.h"
 
 #include <QSplashScreen>

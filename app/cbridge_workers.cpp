@@ -6,13 +6,13 @@
 #include "app/mainwindow.h"
 #include "core/comcon_state.h"
 #include "core/worker_thread.h"
-#include "devices/cdownreadport.h"
-#include "devices/cdownwriteport.h"
-#include "devices/cmsghandle.h"
-#include "devices/controlcore.h"
-#include "devices/dspthread.h"
-#include "devices/mp3datahandle.h"
-#include "devices/tqrecorddata.h"
+#include "devices/ports/cdownreadport.h"
+#include "devices/ports/cdownwriteport.h"
+#include "devices/hub/cmsghandle.h"
+#include "devices/core/controlcore.h"
+#include "devices/audio/dspthread.h"
+#include "devices/disk/mp3datahandle.h"
+#include "devices/audio/tqrecorddata.h"
 
 void CBridge::createWorkers()
 {

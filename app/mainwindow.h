@@ -35,7 +35,7 @@
 #include "core/comcon_image.h"
 #include "core/comcon_types.h"
 #include "core/frame_writer.h"
-#include "devices/frequencyspectrum.h"
+#include "core/frequencyspectrum.h"
 
 #include <QByteArray>
 #include <QList>

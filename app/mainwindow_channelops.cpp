@@ -18,9 +18,9 @@
 #include "core/comcon_state.h"
 #include "core/comcon_text.h"
 #include "core/ports.h"
-#include "devices/comcon_board_frames.h"
-#include "devices/comcon_fader_frames.h"
-#include "devices/comcon_screen.h"
+#include "devices/surface/comcon_board_frames.h"
+#include "devices/surface/comcon_fader_frames.h"
+#include "devices/surface/comcon_screen.h"
 #include "storage/channel_operations.h"
 #include "strips/selectview.h"
 

@@ -6,8 +6,8 @@
 
 #include "app/app_log.h"
 #include "core/comcon_state.h"
-#include "devices/frequencyspectrum.h"
-#include "eq/ctouchviewpeq.h"
+#include "core/frequencyspectrum.h"
+#include "eq/curves/ctouchviewpeq.h"
 
 void MainWindow::onLevelTimer()
 {

@@ -9,7 +9,7 @@
 #include "core/comcon_convert.h"
 #include "core/comcon_gate.h"
 #include "core/comcon_state.h"
-#include "devices/comcon_led.h"
+#include "core/comcon_led.h"
 #include "storage/comcon_storage.h"
 #include "widgets/messageboxdca.h"
 #include "widgets/talkbackvoldialog.h"

@@ -9,7 +9,7 @@
 #include "app/hostedpage.h"
 #include "app/mainwindow.h"
 
-#include "devices/frequencyspectrum.h"
+#include "core/frequencyspectrum.h"
 
 #include <memory>
 #include <type_traits>

@@ -9,7 +9,7 @@
 #include "core/ipv4_address.h"
 #include "core/platform.h"
 #include "core/ports.h"
-#include "devices/comcon_glyphs.h"
+#include "devices/surface/comcon_glyphs.h"
 #include "widgets/loadwindows.h"
 #include "widgets/messagebox.h"
 

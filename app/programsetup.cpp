@@ -1,7 +1,7 @@
 #include "app/programsetup.h"
 
 #include "core/metatypes.h"
-#include "devices/device_metatypes.h"
+#include "devices/audio/device_metatypes.h"
 
 #include <QApplication>
 #include <QCursor>

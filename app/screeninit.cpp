@@ -2,7 +2,7 @@
 
 #include "core/comcon_frames.h"
 #include "core/comcon_tables.h"
-#include "devices/comcon_screen.h"
+#include "devices/surface/comcon_screen.h"
 
 #include <functional>
 

@@ -6,8 +6,8 @@
 
 #include "core/comcon_state.h"
 #include "core/comcon_text.h"
-#include "eq/compview.h"
-#include "eq/peqview31.h"
+#include "eq/panels/compview.h"
+#include "eq/panels/peqview31.h"
 #include "strips/mainoutputitem.h"
 
 #include <QLabel>

@@ -7,8 +7,8 @@
 
 #include "core/comcon_tables.h"
 #include "core/comcon_text.h"
-#include "eq/compview.h"
-#include "eq/peqview15.h"
+#include "eq/panels/compview.h"
+#include "eq/panels/peqview15.h"
 #include "strips/outputitem.h"
 #include "widgets/pagecaptions.h"
 

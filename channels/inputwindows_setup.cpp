@@ -16,7 +16,7 @@
 #include "core/comcon_surface_state.h"
 #include "core/comcon_tables.h"
 #include "core/comcon_text.h"
-#include "devices/comcon_surface.h"
+#include "core/comcon_surface.h"
 #include "widgets/button_styles.h"
 #include "widgets/channelnaming.h"
 #include "widgets/colourboxes.h"

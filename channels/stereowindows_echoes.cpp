@@ -11,8 +11,8 @@
 
 #include "core/comcon_image_access.h"
 #include "core/comcon_surface_state.h"
-#include "eq/gate_view.h"
-#include "eq/gateview.h"
+#include "eq/curves/gate_view.h"
+#include "eq/panels/gateview.h"
 #include "strips/stripitem.h"
 #include "widgets/uiroutes.h"
 

@@ -175,3 +175,43 @@ set(VEVORO_TEST_ENVIRONMENT
     LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp:second_deadlock_stack=1)
+
+# vevoro_check_no_link(<library> <target>...)
+# Stops the configuration when one of the targets links the library, directly
+# or through another of the targets (a page through the page it builds on).
+# The pages reach the hardware only through the application, so they must
+# build and test without the device library.
+function(vevoro_check_no_link library)
+    foreach(target ${ARGN})
+        if(NOT TARGET ${target})
+            continue()
+        endif()
+        set(pending ${target})
+        set(seen "")
+        while(pending)
+            list(POP_FRONT pending current)
+            if(current IN_LIST seen)
+                continue()
+            endif()
+            list(APPEND seen ${current})
+            get_target_property(links ${current} LINK_LIBRARIES)
+            if(NOT links)
+                continue()
+            endif()
+            if(library IN_LIST links)
+                if(current STREQUAL target)
+                    set(route "directly")
+                else()
+                    set(route "through ${current}")
+                endif()
+                message(FATAL_ERROR "${target} links ${library} ${route}; "
+                    "the page libraries must not depend on the device library")
+            endif()
+            foreach(link ${links})
+                if(link IN_LIST ARGN)
+                    list(APPEND pending ${link})
+                endif()
+            endforeach()
+        endwhile()
+    endforeach()
+endfunction()

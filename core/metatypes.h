@@ -4,7 +4,7 @@
 // the console's threads use for them. Called once by the program's entry
 // function before any worker thread exists. Types that belong to a library
 // above core register there ("FrequencySpectrum": registerDeviceMessageTypes()
-// in devices/).
+// in devices/audio/).
 
 #include <QMetaType>
 

@@ -8,7 +8,7 @@
 #include "core/comcon_gate.h"
 #include "core/comcon_surface_state.h"
 #include "core/comcon_tables.h"
-#include "devices/comcon_surface.h"
+#include "core/comcon_surface.h"
 #include "widgets/popupview.h"
 
 #include <QButtonGroup>

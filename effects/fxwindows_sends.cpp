@@ -15,7 +15,7 @@
 #include "core/comcon_image_access.h"
 #include "core/comcon_surface_state.h"
 #include "core/comcon_tables.h"
-#include "devices/comcon_surface.h"
+#include "core/comcon_surface.h"
 #include "widgets/button_styles.h"
 
 #include <iterator>

@@ -3,7 +3,7 @@
 
 #include "mediaengine/soundcardctl.h"
 
-#include "devices/alsa_capture.h"
+#include "devices/audio/alsa_capture.h"
 #include "mediaengine/media_log.h"
 #include "mediaengine/recordwritetherad.h"
 #include "mediaengine/wav_format.h"

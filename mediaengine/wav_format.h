@@ -5,7 +5,7 @@
 // (the RIFF chunk, the format chunk, the data chunk's head), so the fields
 // must be little-endian as the file wants them.
 
-#include "devices/alsa_capture.h"   // wav_fmt, the "fmt " chunk
+#include "devices/audio/alsa_capture.h"   // wav_fmt, the "fmt " chunk
 
 #include <QtGlobal>
 

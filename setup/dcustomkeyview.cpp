@@ -8,7 +8,7 @@
 #include "core/comcon_surface_state.h"
 #include "core/comcon_text.h"
 #include "core/ports.h"
-#include "devices/comcon_led.h"
+#include "core/comcon_led.h"
 #include "storage/setup_files.h"
 #include "widgets/pagecaptions.h"
 

@@ -7,8 +7,8 @@
 
 #include "core/comcon_image_access.h"
 #include "core/comcon_tables.h"
-#include "devices/frequencyspectrum.h"
-#include "eq/ctouchviewpeq.h"
+#include "core/frequencyspectrum.h"
+#include "eq/curves/ctouchviewpeq.h"
 #include "storage/settings_files.h"
 #include "widgets/button_styles.h"
 #include "widgets/pagecaptions.h"

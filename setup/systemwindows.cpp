@@ -7,7 +7,7 @@
 #include "core/comcon_gate.h"
 #include "core/comcon_image_access.h"
 #include "core/comcon_tables.h"
-#include "devices/frequencyspectrum.h"
+#include "core/frequencyspectrum.h"
 #include "widgets/pagecaptions.h"
 #include "widgets/pageedits.h"
 #include "widgets/uiroutes.h"

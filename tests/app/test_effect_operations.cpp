@@ -10,7 +10,7 @@
 #include "core/comcon_state.h"
 #include "core/comcon_tables.h"
 #include "core/metatypes.h"
-#include "devices/device_metatypes.h"
+#include "devices/audio/device_metatypes.h"
 #include "storage/effect_presets.h"
 
 #include <QFile>

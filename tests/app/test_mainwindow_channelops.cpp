@@ -12,8 +12,8 @@
 #include "core/comcon_gate.h"
 #include "core/comcon_state.h"
 #include "core/metatypes.h"
-#include "devices/comcon_board_frames.h"
-#include "devices/device_metatypes.h"
+#include "devices/surface/comcon_board_frames.h"
+#include "devices/audio/device_metatypes.h"
 #include "strips/selectview.h"
 #include "widgets/messagebox.h"
 

@@ -11,7 +11,7 @@
 #include "channels/inputwindows.h"
 #include "core/comcon_state.h"
 #include "core/metatypes.h"
-#include "devices/device_metatypes.h"
+#include "devices/audio/device_metatypes.h"
 #include "widgets/popupview.h"
 
 #include <QGroupBox>

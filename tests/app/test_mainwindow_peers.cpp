@@ -15,11 +15,11 @@
 #include "core/comcon_state.h"
 #include "core/metatypes.h"
 #include "core/platform.h"
-#include "devices/cdownreadport.h"
-#include "devices/cdownwriteport.h"
-#include "devices/comcon_glyphs.h"
-#include "devices/controlcore.h"
-#include "devices/device_metatypes.h"
+#include "devices/ports/cdownreadport.h"
+#include "devices/ports/cdownwriteport.h"
+#include "devices/surface/comcon_glyphs.h"
+#include "devices/core/controlcore.h"
+#include "devices/audio/device_metatypes.h"
 #include "widgets/syncwindow.h"
 
 #include <QAbstractItemModel>

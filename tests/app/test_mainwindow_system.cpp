@@ -8,8 +8,8 @@
 #include "app/mainwindow.h"
 #include "core/comcon_state.h"
 #include "core/metatypes.h"
-#include "devices/controlcore.h"
-#include "devices/device_metatypes.h"
+#include "devices/core/controlcore.h"
+#include "devices/audio/device_metatypes.h"
 
 #include <QLabel>
 #include <QScopeGuard>

@@ -13,8 +13,8 @@
 #include "core/comcon_gate.h"
 #include "core/comcon_state.h"
 #include "core/metatypes.h"
-#include "devices/comcon_fader_frames.h"
-#include "devices/device_metatypes.h"
+#include "devices/surface/comcon_fader_frames.h"
+#include "devices/audio/device_metatypes.h"
 #include "widgets/messagebox.h"
 #include "widgets/messageboxdca.h"
 

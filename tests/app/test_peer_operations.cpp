@@ -16,11 +16,11 @@
 #include "core/comcon_tables.h"
 #include "core/metatypes.h"
 #include "core/platform.h"
-#include "devices/cdownreadport.h"
-#include "devices/cdownwriteport.h"
-#include "devices/comcon_glyphs.h"
-#include "devices/controlcore.h"
-#include "devices/device_metatypes.h"
+#include "devices/ports/cdownreadport.h"
+#include "devices/ports/cdownwriteport.h"
+#include "devices/surface/comcon_glyphs.h"
+#include "devices/core/controlcore.h"
+#include "devices/audio/device_metatypes.h"
 #include "widgets/loadwindows.h"
 
 #include <QLabel>

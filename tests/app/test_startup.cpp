@@ -18,11 +18,11 @@
 #include "core/metatypes.h"
 #include "core/platform.h"
 #include "core/shared_image.h"
-#include "devices/comcon_glyphs.h"
-#include "devices/comcon_screen.h"
-#include "devices/controlcore.h"
-#include "devices/device_metatypes.h"
-#include "devices/tqrecorddata.h"
+#include "devices/surface/comcon_glyphs.h"
+#include "devices/surface/comcon_screen.h"
+#include "devices/core/controlcore.h"
+#include "devices/audio/device_metatypes.h"
+#include "devices/audio/tqrecorddata.h"
 #include "setup/systemwindows.h"
 #include "storage/settings_files.h"
 
@@ -210,7 +210,7 @@ void StartupTest::initTestCase()
 {
     // Every frame of a start is logged by the writer and the hub.
     QLoggingCategory::setFilterRules(
-        QStringLiteral("vevoro.devices.debug=false\nvevoro.storage.debug=false\nvevoro.core.debug=false"));
+        QStringLiteral("vevoro.devices.*.debug=false\nvevoro.storage.debug=false\nvevoro.core.debug=false"));
     registerMessageTypes();
     registerDeviceMessageTypes();
 }

@@ -7,7 +7,7 @@
 
 #include "app/screeninit.h"
 #include "core/comcon_state.h"
-#include "devices/comcon_screen.h"
+#include "devices/surface/comcon_screen.h"
 
 #include <QtTest>
 

@@ -29,7 +29,7 @@
 #include "core/comcon_frames.h"
 #include "core/comcon_peer_records.h"
 #include "core/comcon_state.h"
-#include "devices/comcon_board_frames.h"
+#include "devices/surface/comcon_board_frames.h"
 #include "widgets/dlevelbarview.h"
 #include "widgets/dtableview.h"
 #include "widgets/dwidget.h"

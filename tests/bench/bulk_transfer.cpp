@@ -13,8 +13,8 @@
 #include "core/metatypes.h"
 #include "boards.h"
 #include "device_harness.h"
-#include "devices/cdownreadport.h"
-#include "devices/cdownwriteport.h"
+#include "devices/ports/cdownreadport.h"
+#include "devices/ports/cdownwriteport.h"
 #include "figures.h"
 #include "testenvironment.h"
 

@@ -14,7 +14,7 @@
 #include "core/comcon.h"
 #include "core/metatypes.h"
 #include "core/worker_thread.h"
-#include "devices/controlcore.h"
+#include "devices/core/controlcore.h"
 #include "figures.h"
 #include "percentile.h"
 #include "testenvironment.h"

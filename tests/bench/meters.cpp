@@ -9,8 +9,8 @@
 #include "figures.h"
 #include "median_time.h"
 
-#include "devices/dspthread.h"
-#include "devices/tqrecorddata.h"
+#include "devices/audio/dspthread.h"
+#include "devices/audio/tqrecorddata.h"
 
 #include <QByteArray>
 #include <QtEndian>

@@ -9,8 +9,8 @@
 #include "figures.h"
 #include "median_time.h"
 
-#include "devices/fftrealwrapper.h"
-#include "devices/spectrumanalyser.h"
+#include "devices/audio/fftrealwrapper.h"
+#include "devices/audio/spectrumanalyser.h"
 
 #include <QByteArray>
 #include <QtEndian>

@@ -25,7 +25,7 @@
 #include "core/comcon_image_access.h"
 #include "core/comcon_surface_state.h"
 #include "core/comcon_tables.h"
-#include "devices/comcon_surface.h"
+#include "core/comcon_surface.h"
 #include "strips/stripitem.h"
 #include "widgets/button_styles.h"
 #include "widgets/cs_slider.h"

@@ -5,7 +5,7 @@
 // period, in the order they left the core.
 
 #include "core/comcon.h"
-#include "devices/controlcore.h"
+#include "devices/core/controlcore.h"
 #include "surface_fixture.h"
 #include "record_notation.h"
 #include "testenvironment.h"
@@ -25,8 +25,8 @@
 inline const char* const kQuietRoutingLogs =
     "vevoro.core.debug=false\n"
     "vevoro.core.info=false\n"
-    "vevoro.devices.debug=false\n"
-    "vevoro.devices.info=false\n"
+    "vevoro.devices.*.debug=false\n"
+    "vevoro.devices.*.info=false\n"
     "vevoro.storage.debug=false\n"
     "vevoro.storage.info=false";
 

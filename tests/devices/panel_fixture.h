@@ -11,8 +11,8 @@
 
 #include "core/comcon.h"
 #include "device_harness.h"
-#include "devices/cdownreadport.h"
-#include "devices/cmsghandle.h"
+#include "devices/ports/cdownreadport.h"
+#include "devices/hub/cmsghandle.h"
 #include "testenvironment.h"
 
 #include <QSignalSpy>

@@ -17,7 +17,7 @@
 
 #include "core/comcon.h"
 #include "core/metatypes.h"
-#include "devices/cmsghandle.h"
+#include "devices/hub/cmsghandle.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 // Preamp gain frames, effect-processor frames with their kind table, and the
 // DSP mode query.
 
-#include "devices/comcon_board_frames.h"
+#include "devices/surface/comcon_board_frames.h"
 #include "surface_fixture.h"
 #include "testenvironment.h"
 

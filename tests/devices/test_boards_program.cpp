@@ -8,9 +8,9 @@
 #include "core/comcon.h"
 #include "core/platform.h"
 #include "storage/usb_disk.h"
-#include "devices/serial_port.h"
-#include "devices/alsa_capture.h"
-#include "devices/dspthread.h"
+#include "devices/ports/serial_port.h"
+#include "devices/audio/alsa_capture.h"
+#include "devices/audio/dspthread.h"
 #include "testenvironment.h"
 
 #include <QFileInfo>

@@ -6,7 +6,7 @@
 #include "core/comcon.h"
 #include "core/worker_thread.h"
 #include "core_fixture.h"
-#include "devices/controlcore.h"
+#include "devices/core/controlcore.h"
 #include "storage/state_saving.h"
 #include "testenvironment.h"
 

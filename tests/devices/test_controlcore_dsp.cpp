@@ -6,8 +6,8 @@
 
 #include "core/comcon.h"
 #include "core_fixture.h"
-#include "devices/comcon_board_frames.h"
-#include "devices/controlcore.h"
+#include "devices/surface/comcon_board_frames.h"
+#include "devices/core/controlcore.h"
 #include "surface_fixture.h"
 #include "testenvironment.h"
 

@@ -5,7 +5,7 @@
 
 #include "core/comcon.h"
 #include "core_fixture.h"
-#include "devices/controlcore.h"
+#include "devices/core/controlcore.h"
 #include "testenvironment.h"
 
 #include <QLoggingCategory>

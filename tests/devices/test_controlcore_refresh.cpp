@@ -5,10 +5,10 @@
 
 #include "core/comcon.h"
 #include "core_fixture.h"
-#include "devices/comcon_led.h"
-#include "devices/comcon_screen.h"
-#include "devices/comcon_surface.h"
-#include "devices/controlcore.h"
+#include "core/comcon_led.h"
+#include "devices/surface/comcon_screen.h"
+#include "core/comcon_surface.h"
+#include "devices/core/controlcore.h"
 #include "testenvironment.h"
 
 #include <QLoggingCategory>

@@ -5,8 +5,8 @@
 
 #include "core/comcon.h"
 #include "core_fixture.h"
-#include "devices/comcon_screen.h"
-#include "devices/controlcore.h"
+#include "devices/surface/comcon_screen.h"
+#include "devices/core/controlcore.h"
 #include "testenvironment.h"
 
 #include <QLoggingCategory>

@@ -5,9 +5,9 @@
 
 #include "core/comcon.h"
 #include "core_fixture.h"
-#include "devices/comcon_fader_frames.h"
-#include "devices/comcon_led.h"
-#include "devices/controlcore.h"
+#include "devices/surface/comcon_fader_frames.h"
+#include "core/comcon_led.h"
+#include "devices/core/controlcore.h"
 #include "testenvironment.h"
 
 #include <QLoggingCategory>

@@ -9,11 +9,11 @@
 #include "core/metatypes.h"
 #include "core/platform.h"
 #include "device_harness.h"
-#include "devices/cdownreadport.h"
-#include "devices/cdownwriteport.h"
-#include "devices/cmsghandle.h"
-#include "devices/multiplex.h"
-#include "devices/tqrecorddata.h"
+#include "devices/ports/cdownreadport.h"
+#include "devices/ports/cdownwriteport.h"
+#include "devices/hub/cmsghandle.h"
+#include "devices/ports/multiplex.h"
+#include "devices/audio/tqrecorddata.h"
 #include "log_capture.h"
 #include "meter_stream.h"
 #include "testenvironment.h"
@@ -179,7 +179,7 @@ void DeviceFaultsTest::writesToAnEndThatWentAwayAreReportedOncePerRun()
     QFETCH(QString, port);
     QFETCH(bool, isLine);
     openPorts(false);
-    LogCapture log(QStringLiteral("vevoro.devices.debug=false"));
+    LogCapture log(QStringLiteral("vevoro.devices.*.debug=false"));
     CDownWritePort writer;
     const QByteArray frame = hex("b1a5f1000102030405");
 
@@ -229,7 +229,7 @@ void DeviceFaultsTest::junkIsReportedOncePerRunOfIt()
     QFETCH(QByteArray, goodFrame);
     openPorts(true);
     // The console's default: the bytes themselves are not logged.
-    LogCapture log(QStringLiteral("vevoro.devices.debug=true"));
+    LogCapture log(QStringLiteral("vevoro.devices.*.debug=true\nvevoro.devices.traffic.debug=false"));
 
     UdpPeer* peer = port == QLatin1String("NET_UDP_FD")
         ? harness->addUdpPeer(QStringLiteral("127.0.0.2"), 0, env.udpPort())
@@ -286,7 +286,7 @@ void DeviceFaultsTest::strayBytesOnTheKeyDeviceCostNoLaterCode()
 {
     QFETCH(QByteArray, stray);
     openPorts(true);
-    LogCapture log(QStringLiteral("vevoro.devices.debug=false"));
+    LogCapture log(QStringLiteral("vevoro.devices.*.debug=false"));
     ThreadSpy locks(hub.get(), &CMsgHandle::sigLock);
     const bool lockedBefore = comCon::Adjust_Lock.load();
 
@@ -312,7 +312,7 @@ void DeviceFaultsTest::theProcessIdGoesToAKeyServerThatStoppedReadingWithoutASig
     std::signal(SIGPIPE, SIG_DFL);
     auto ignoreAgain = qScopeGuard([] { std::signal(SIGPIPE, SIG_IGN); });
     openPorts(true);
-    LogCapture log(QStringLiteral("vevoro.devices.debug=false"));
+    LogCapture log(QStringLiteral("vevoro.devices.*.debug=false"));
 
     harness->keyServer()->stopReading();
     harness->keyServer()->sendCode(778899);
@@ -325,7 +325,7 @@ void DeviceFaultsTest::aMeterStreamWhoseWriterStopsIsWaitedForWithoutSpinning()
     MeterStreamFeeder meters(env.root());
     qputenv("ALSA_CONFIG_PATH", meters.alsaConfigPath().toLocal8Bit());
     Platform::setCaptureDevice(MeterStreamFeeder::pcmName());
-    LogCapture log(QStringLiteral("vevoro.devices.debug=false"));
+    LogCapture log(QStringLiteral("vevoro.devices.*.debug=false"));
 
     TQRecordData capture;
     capture.setObjectName(QStringLiteral("meter capture"));

@@ -9,11 +9,11 @@
 #include "core/comcon_expansion.h"
 #include "core/comcon_frames.h"
 #include "device_harness.h"
-#include "devices/cdownreadport.h"
-#include "devices/comcon_board_frames.h"
-#include "devices/comcon_fader_frames.h"
-#include "devices/comcon_screen.h"
-#include "devices/multiplex.h"
+#include "devices/ports/cdownreadport.h"
+#include "devices/surface/comcon_board_frames.h"
+#include "devices/surface/comcon_fader_frames.h"
+#include "devices/surface/comcon_screen.h"
+#include "devices/ports/multiplex.h"
 #include "testenvironment.h"
 
 #include <QtTest>

@@ -3,7 +3,7 @@
 // and the statuses the operator sees.
 
 #include "core/platform.h"
-#include "devices/dspfirmwareupdate.h"
+#include "devices/ports/dspfirmwareupdate.h"
 #include "device_harness.h"
 #include "testenvironment.h"
 

@@ -4,7 +4,7 @@
 
 #include "core/comcon.h"
 #include "core/metatypes.h"
-#include "devices/cmsghandle.h"
+#include "devices/hub/cmsghandle.h"
 #include "boards.h"
 #include "record_notation.h"
 #include "testenvironment.h"

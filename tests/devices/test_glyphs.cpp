@@ -4,7 +4,7 @@
 // marker under the private root.
 
 #include "core/comcon.h"
-#include "devices/comcon_glyphs.h"
+#include "devices/surface/comcon_glyphs.h"
 #include "testenvironment.h"
 
 #include <QFile>

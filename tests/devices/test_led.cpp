@@ -3,8 +3,8 @@
 // channel, the sends-on-faders keys, EQ band keys, blinking, user keys, and
 // bit changes from several threads at once.
 
-#include "devices/comcon_led.h"
-#include "devices/comcon_surface.h"
+#include "core/comcon_led.h"
+#include "core/comcon_surface.h"
 #include "surface_fixture.h"
 #include "testenvironment.h"
 

@@ -5,7 +5,7 @@
 // between two of them.
 
 #include "core/comcon.h"
-#include "devices/mp3datahandle.h"
+#include "devices/disk/mp3datahandle.h"
 #include "testenvironment.h"
 #include "thread_spy.h"
 
@@ -75,7 +75,7 @@ private:
 
 void MountWatcherTest::initTestCase()
 {
-    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.devices.debug=true"));
+    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.devices.disk.debug=true"));
     previousHandler = qInstallMessageHandler(countChecks);
 }
 

@@ -1,7 +1,7 @@
 // The multiplexed serial line: splitting the incoming stream into logical
 // ports, wrapping outgoing payloads, and the write-progress marker.
 
-#include "devices/multiplex.h"
+#include "devices/ports/multiplex.h"
 #include "log_capture.h"
 
 #include <QtTest>

@@ -5,8 +5,8 @@
 
 #include "core/comcon.h"
 #include "core/metatypes.h"
-#include "devices/comcon_led.h"
-#include "devices/comcon_surface.h"
+#include "core/comcon_led.h"
+#include "core/comcon_surface.h"
 #include "panel_fixture.h"
 #include "image_notation.h"
 #include "surface_fixture.h"

@@ -1,7 +1,7 @@
 // PCM durations, byte counts, format texts and sample conversions at their
 // extremes.
 
-#include "devices/pcm.h"
+#include "devices/audio/pcm.h"
 
 #include <QtTest>
 #include <limits>

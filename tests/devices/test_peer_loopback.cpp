@@ -6,9 +6,9 @@
 #include "core/comcon.h"
 #include "core/metatypes.h"
 #include "device_harness.h"
-#include "devices/cdownreadport.h"
-#include "devices/cdownwriteport.h"
-#include "devices/cmsghandle.h"
+#include "devices/ports/cdownreadport.h"
+#include "devices/ports/cdownwriteport.h"
+#include "devices/hub/cmsghandle.h"
 #include "peer_fixture.h"
 #include "testenvironment.h"
 

@@ -4,8 +4,8 @@
 
 #include "core/comcon.h"
 #include "device_harness.h"
-#include "devices/cdownreadport.h"
-#include "devices/serial_port.h"
+#include "devices/ports/cdownreadport.h"
+#include "devices/ports/serial_port.h"
 #include "log_capture.h"
 #include "testenvironment.h"
 #include "thread_spy.h"
@@ -27,7 +27,7 @@ QByteArray hex(const char* text)
 // Collects the lines the devices library logs (from any thread).
 class DeviceLogCapture : public LogCapture {
 public:
-    DeviceLogCapture() : LogCapture(QStringLiteral("vevoro.devices.debug=true")) {}
+    DeviceLogCapture() : LogCapture(QStringLiteral("vevoro.devices.*.debug=true\nvevoro.devices.traffic.debug=false")) {}
 };
 
 } // namespace

@@ -5,7 +5,7 @@
 // AUX 1 16, main 22, matrix 1 53, DCA 1 5B, expansion-A input 1 23, unit A
 // AUX 1 33, unit B AUX 1 4B).
 
-#include "devices/comcon_screen.h"
+#include "devices/surface/comcon_screen.h"
 #include "image_notation.h"
 #include "surface_fixture.h"
 #include "testenvironment.h"

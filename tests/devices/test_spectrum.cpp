@@ -2,9 +2,9 @@
 // with a capture thread, the transform's two plans, and the folding of a
 // spectrum into display bars.
 
-#include "devices/fftrealwrapper.h"
-#include "devices/spectrograph.h"
-#include "devices/spectrumanalyser.h"
+#include "devices/audio/fftrealwrapper.h"
+#include "core/spectrograph.h"
+#include "devices/audio/spectrumanalyser.h"
 
 #include <QSignalSpy>
 #include <QThread>

@@ -10,10 +10,10 @@
 #include "core/comcon_peers.h"
 #include "core/metatypes.h"
 #include "device_harness.h"
-#include "devices/cdownreadport.h"
-#include "devices/cdownwriteport.h"
-#include "devices/multiplex.h"
-#include "devices/serial_port.h"
+#include "devices/ports/cdownreadport.h"
+#include "devices/ports/cdownwriteport.h"
+#include "devices/ports/multiplex.h"
+#include "devices/ports/serial_port.h"
 #include "testenvironment.h"
 
 #include <QSignalSpy>

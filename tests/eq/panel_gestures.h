@@ -7,8 +7,8 @@
 
 #include "record_notation.h"
 
-#include "eq/ctouchviewpeq.h"
-#include "eq/eq_response.h"
+#include "eq/curves/ctouchviewpeq.h"
+#include "eq/curves/eq_response.h"
 
 #include "core/comcon.h"
 

@@ -10,9 +10,9 @@
 #include "pageharness.h"
 #include "testenvironment.h"
 
-#include "devices/controlcore.h"
-#include "eq/ctouchviewpeq.h"
-#include "eq/peqview5.h"
+#include "devices/core/controlcore.h"
+#include "eq/curves/ctouchviewpeq.h"
+#include "eq/panels/peqview5.h"
 #include "widgets/cs_slider.h"
 #include "widgets/pageedits.h"
 #include "widgets/uiroutes.h"

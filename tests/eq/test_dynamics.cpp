@@ -3,8 +3,8 @@
 
 #include "touch.h"
 
-#include "eq/comp_view.h"
-#include "eq/gate_view.h"
+#include "eq/curves/comp_view.h"
+#include "eq/curves/gate_view.h"
 
 #include <memory>
 

@@ -14,7 +14,7 @@
 #include "core/comcon_gate.h"
 #include "core/comcon_state.h"
 #include "core/metatypes.h"
-#include "eq/peqview11.h"
+#include "eq/panels/peqview11.h"
 #include "widgets/dcombobox.h"
 #include "widgets/pageedits.h"
 #include "widgets/pagestyles.h"

@@ -8,7 +8,7 @@
 #include "pageharness.h"
 #include "panel_page.h"
 
-#include "eq/peqview15.h"
+#include "eq/panels/peqview15.h"
 
 #include <QDir>
 #include <QRegularExpression>

@@ -8,7 +8,7 @@
 #include "pageharness.h"
 #include "panel_page.h"
 
-#include "eq/peqview31.h"
+#include "eq/panels/peqview31.h"
 
 #include <memory>
 

@@ -9,8 +9,8 @@
 #include "pageharness.h"
 #include "panel_page.h"
 
-#include "devices/frequencyspectrum.h"
-#include "eq/peqview5.h"
+#include "core/frequencyspectrum.h"
+#include "eq/panels/peqview5.h"
 #include "storage/channel_operations.h"
 #include "widgets/switchbutton.h"
 #include "widgets/zmcombobox.h"

@@ -2,7 +2,7 @@
 // conversions and the curve points. Expected values were worked out by hand
 // and hold to 0.005 dB.
 
-#include "eq/eq_response.h"
+#include "eq/curves/eq_response.h"
 
 #include <QtTest>
 

@@ -6,7 +6,7 @@
 
 #include "curve_probe.h"
 
-#include "devices/spectrumanalyser.h"
+#include "devices/audio/spectrumanalyser.h"
 
 #include <QtEndian>
 

@@ -10,11 +10,11 @@
 #include "testenvironment.h"
 
 #include "core/metatypes.h"
-#include "devices/frequencyspectrum.h"
-#include "eq/comp_view.h"
-#include "eq/compview.h"
-#include "eq/gate_view.h"
-#include "eq/gateview.h"
+#include "core/frequencyspectrum.h"
+#include "eq/curves/comp_view.h"
+#include "eq/panels/compview.h"
+#include "eq/curves/gate_view.h"
+#include "eq/panels/gateview.h"
 #include "widgets/cs_slider.h"
 #include "widgets/pageedits.h"
 

@@ -11,7 +11,7 @@
 // real channels.
 
 #include "core/comcon.h"
-#include "devices/controlcore.h"
+#include "devices/core/controlcore.h"
 #include "quiet_logs.h"
 #include "tests/fuzz/device_inputs.h"
 #include "tests/fuzz/factory_world.h"

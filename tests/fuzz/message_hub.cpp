@@ -7,7 +7,7 @@
 
 #include "core/comcon.h"
 #include "core/expansion_decoder.h"
-#include "devices/cmsghandle.h"
+#include "devices/hub/cmsghandle.h"
 #include "quiet_logs.h"
 #include "tests/fuzz/device_inputs.h"
 #include "tests/fuzz/factory_world.h"

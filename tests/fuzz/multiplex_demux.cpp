@@ -10,8 +10,8 @@
 
 #include "core/comcon.h"
 #include "core/expansion_decoder.h"
-#include "devices/cmsghandle.h"
-#include "devices/multiplex.h"
+#include "devices/hub/cmsghandle.h"
+#include "devices/ports/multiplex.h"
 #include "quiet_logs.h"
 #include "tests/fuzz/factory_world.h"
 

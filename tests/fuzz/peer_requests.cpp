@@ -14,7 +14,7 @@
 
 #include "core/comcon.h"
 #include "core/platform.h"
-#include "devices/cmsghandle.h"
+#include "devices/hub/cmsghandle.h"
 #include "quiet_logs.h"
 #include "testenvironment.h"
 #include "tests/fuzz/device_inputs.h"

@@ -23,7 +23,7 @@
 #include "core/comcon_tables.h"
 #include "core/comcon_text.h"
 #include "core/metatypes.h"
-#include "devices/device_metatypes.h"
+#include "devices/audio/device_metatypes.h"
 #include "strips/selectview.h"
 #include "widgets/button_styles.h"
 #include "widgets/dlevelbarview.h"

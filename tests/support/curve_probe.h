@@ -2,9 +2,9 @@
 
 // The EQ curve view opened up for the tests, and the EQ blocks they load.
 
-#include "eq/ctouchviewpeq.h"
+#include "eq/curves/ctouchviewpeq.h"
 
-#include "devices/spectrograph.h"
+#include "core/spectrograph.h"
 
 #include <QImage>
 

@@ -4,7 +4,7 @@
 // in place of printing them: the categories' rules are set as given and
 // every message is kept. One at a time.
 //
-//   LogCapture log(QStringLiteral("vevoro.devices.debug=true"));
+//   LogCapture log(QStringLiteral("vevoro.devices.ports.debug=true"));
 //   ...
 //   QCOMPARE(log.count("write failed on LED_DEV_FD"), 1);
 

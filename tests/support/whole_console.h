@@ -25,9 +25,9 @@
 #include "core/comcon_surface_state.h"
 #include "core/metatypes.h"
 #include "core/platform.h"
-#include "devices/comcon_led.h"
-#include "devices/controlcore.h"
-#include "devices/device_metatypes.h"
+#include "core/comcon_led.h"
+#include "devices/core/controlcore.h"
+#include "devices/audio/device_metatypes.h"
 #include "strips/selectview.h"
 #include "strips/stripitem.h"
 

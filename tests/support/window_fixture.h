@@ -14,7 +14,7 @@
 #include "core/comcon_surface_state.h"
 #include "core/comcon_tables.h"
 #include "core/metatypes.h"
-#include "devices/device_metatypes.h"
+#include "devices/audio/device_metatypes.h"
 #include "widgets/loadwindows.h"
 #include "widgets/promptbox.h"
 

@@ -13,13 +13,13 @@
 
 #include "curve_probe.h"
 
-#include "devices/frequencyspectrum.h"
-#include "eq/comp_view.h"
-#include "eq/ctouchviewpeq.h"
-#include "eq/gate_view.h"
-#include "eq/peqview15.h"
-#include "eq/peqview31.h"
-#include "eq/peqview5.h"
+#include "core/frequencyspectrum.h"
+#include "eq/curves/comp_view.h"
+#include "eq/curves/ctouchviewpeq.h"
+#include "eq/curves/gate_view.h"
+#include "eq/panels/peqview15.h"
+#include "eq/panels/peqview31.h"
+#include "eq/panels/peqview5.h"
 
 #include "core/comcon_state.h"
 #include "widgets/chpopup.h"

@@ -15,11 +15,11 @@
 #include "boards.h"
 #include "quiet_logs.h"
 #include "core/comcon.h"
-#include "devices/cmsghandle.h"
-#include "devices/comcon_board_frames.h"
-#include "devices/comcon_fader_frames.h"
-#include "devices/comcon_screen.h"
-#include "devices/multiplex.h"
+#include "devices/hub/cmsghandle.h"
+#include "devices/surface/comcon_board_frames.h"
+#include "devices/surface/comcon_fader_frames.h"
+#include "devices/surface/comcon_screen.h"
+#include "devices/ports/multiplex.h"
 #include "tests/fuzz/device_inputs.h"
 
 #include <QDir>

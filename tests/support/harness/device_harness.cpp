@@ -1,6 +1,6 @@
 #include "device_harness.h"
 
-#include "devices/serial_port.h"
+#include "devices/ports/serial_port.h"
 
 #include <QDir>
 #include <QFile>

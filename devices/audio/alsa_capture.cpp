@@ -1,0 +1,174 @@
+#include "devices/audio/alsa_capture.h"
+
+#include "devices/audio/audio_log.h"
+
+#include <QThread>
+
+#include <cerrno>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+namespace {
+
+constexpr int StreamChannels = 8;
+constexpr unsigned StreamRate = 48000;
+constexpr snd_pcm_uframes_t BufferFrames = 2048;
+constexpr snd_pcm_uframes_t PeriodFrames = 512;     // the level decoder's block
+
+// ALSA's messages, printed as its own handler prints them, except while this
+// thread retries a device it already reported.
+thread_local bool quietAlsaMessages = false;
+
+void alsaMessage(const char* file, int line, const char* function, int error, const char* format, ...)
+{
+    if (quietAlsaMessages)
+        return;
+    char text[512];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(text, sizeof text, format, arguments);
+    va_end(arguments);
+    std::fprintf(stderr, "ALSA lib %s:%i:(%s) %s%s%s\n", file, line, function, text, error ? ": " : "",
+                 error ? snd_strerror(error) : "");
+}
+
+// Quiets this thread's reports while it lives.
+class QuietReports {
+public:
+    explicit QuietReports(bool quiet) : m_previous(quietAlsaMessages) { quietAlsaMessages = quiet; }
+    ~QuietReports() { quietAlsaMessages = m_previous; }
+
+private:
+    bool m_previous;
+};
+
+int failed(const char* step, int error)
+{
+    if (!quietAlsaMessages)
+        qCWarning(lcAudio) << "capture set-up:" << step << snd_strerror(error);
+    return error;
+}
+
+} // namespace
+
+void prepare_wav_params_R(wav_fmt* format)
+{
+    std::memcpy(format->chunkId, "fmt ", 4);
+    format->chunkSize = 16;
+    format->formatTag = 1;                          // PCM
+    format->channels = StreamChannels;
+    format->sampleRate = StreamRate;
+    format->blockAlign = StreamChannels * 4;
+    format->byteRate = format->sampleRate * format->blockAlign;
+    format->bitsPerSample = 32;
+}
+
+int set_alsa_hwparams(pcm_container* pcm, wav_fmt* format, snd_pcm_access_t access)
+{
+    snd_pcm_hw_params_t* params;
+    snd_pcm_hw_params_alloca(&params);
+    snd_pcm_t* handle = pcm->handle;
+    int error;
+    if ((error = snd_pcm_hw_params_any(handle, params)) < 0)
+        return failed("configuration space", error);
+    if ((error = snd_pcm_hw_params_set_rate_resample(handle, params, 1)) < 0)
+        return failed("resampling", error);
+    if ((error = snd_pcm_hw_params_set_access(handle, params, access)) < 0)
+        return failed("access", error);
+    if ((error = snd_pcm_hw_params_set_format(handle, params, SND_PCM_FORMAT_S32_LE)) < 0)
+        return failed("format", error);
+    qCDebug(lcAudio) << "capture channels" << format->channels;
+    if ((error = snd_pcm_hw_params_set_channels(handle, params, format->channels)) < 0)
+        return failed("channels", error);
+    unsigned rate = format->sampleRate;
+    if ((error = snd_pcm_hw_params_set_rate_near(handle, params, &rate, nullptr)) < 0)
+        return failed("rate", error);
+    if (rate != format->sampleRate)
+        return failed("rate not granted", -EINVAL);
+    // Asked for explicitly: the largest buffer a device allows can give
+    // periods far longer than the decoder's 512 frames.
+    snd_pcm_uframes_t bufferSize = BufferFrames;
+    if ((error = snd_pcm_hw_params_set_buffer_size_near(handle, params, &bufferSize)) < 0)
+        return failed("buffer size", error);
+    snd_pcm_uframes_t periodSize = PeriodFrames;
+    if ((error = snd_pcm_hw_params_set_period_size_near(handle, params, &periodSize, nullptr)) < 0)
+        return failed("period size", error);
+    if ((error = snd_pcm_hw_params(handle, params)) < 0)
+        return failed("install", error);
+    snd_pcm_hw_params_get_buffer_size(params, &pcm->bufferSize);
+    snd_pcm_hw_params_get_period_size(params, &pcm->chunkSize, nullptr);
+    if (pcm->chunkSize != PeriodFrames) {
+        if (!quietAlsaMessages)
+            qCWarning(lcAudio) << "capture set-up: period of" << pcm->chunkSize << "frames granted";
+        return -EINVAL;
+    }
+    pcm->bitsPerSample = quint32(snd_pcm_format_physical_width(SND_PCM_FORMAT_S32_LE));
+    pcm->bytesPerFrame = pcm->bitsPerSample / 8 * format->channels;
+    return 0;
+}
+
+long read_pcm_data_R(pcm_container* pcm, unsigned char* buffer, unsigned long frames)
+{
+    // What goes wrong while reading is reported by the caller, once per run
+    // of it; ALSA's own messages would repeat it at every read.
+    const QuietReports reports(true);
+    unsigned long total = 0;
+    while (total < frames) {
+        const snd_pcm_sframes_t read = snd_pcm_readi(pcm->handle, buffer, frames - total);
+        if (read == -EPIPE) {
+            snd_pcm_prepare(pcm->handle);
+            qCWarning(lcAudio) << "overrun !!!";
+            continue;
+        }
+        if (read == -ESTRPIPE) {
+            int resumed;
+            while ((resumed = snd_pcm_resume(pcm->handle)) == -EAGAIN)
+                QThread::msleep(1);
+            if (resumed < 0)
+                snd_pcm_prepare(pcm->handle);
+            continue;
+        }
+        if (read == -EAGAIN || read == -EINTR)
+            continue;
+        if (read < 0)
+            return long(read);
+        if (read == 0)                              // nothing more to give now
+            break;
+        total += (unsigned long)read;
+        buffer += read * pcm->bytesPerFrame;
+    }
+    return long(total);
+}
+
+bool openCapture(pcm_container* pcm, const QString& device, bool quiet)
+{
+    static std::once_flag handlerInstalled;
+    std::call_once(handlerInstalled, [] { snd_lib_error_set_handler(alsaMessage); });
+    const QuietReports reports(quiet);
+    int error = snd_pcm_open(&pcm->handle, device.toLocal8Bit().constData(),
+                             SND_PCM_STREAM_CAPTURE, 0);
+    if (error < 0) {
+        pcm->handle = nullptr;
+        if (!quiet)
+            qCWarning(lcAudio) << "cannot open capture device" << device << snd_strerror(error);
+        return false;
+    }
+    wav_fmt format;
+    prepare_wav_params_R(&format);
+    if (set_alsa_hwparams(pcm, &format, SND_PCM_ACCESS_RW_INTERLEAVED) < 0) {
+        closeCapture(pcm);
+        return false;
+    }
+    return true;
+}
+
+void closeCapture(pcm_container* pcm)
+{
+    if (!pcm->handle)
+        return;
+    snd_pcm_drop(pcm->handle);
+    snd_pcm_close(pcm->handle);
+    pcm->handle = nullptr;
+}

@@ -1,0 +1,3 @@
+#include "devices/audio/audio_log.h"
+
+Q_LOGGING_CATEGORY(lcAudio, "vevoro.devices.audio")

@@ -1,0 +1,171 @@
+#include "devices/audio/spectrumanalyser.h"
+
+#include "devices/audio/device_metatypes.h"
+
+#include <QtEndian>
+
+#include <cmath>
+#include <cstdint>
+#include <algorithm>
+
+namespace {
+
+// A natural logarithm in single precision written so the compiler can run it
+// over a whole array in vector registers (the library's logf cannot be).
+// Splits x into mantissa m and exponent and takes ln m = 2 atanh(s) with
+// s = (m - 1) / (m + 1), |s| < 0.172, as the series 2 (s + s^3/3 + s^5/5 +
+// s^7/7): a short chain of operations, within 2e-7 of ln x for every
+// positive normal x. Zero and denormals give large negative values, which
+// the amplitude law clamps to 0.
+inline float vectorLog(float x)
+{
+    const std::int32_t bits = __builtin_bit_cast(std::int32_t, x);
+    const std::int32_t mantissa = bits & 0x007fffff;
+    // Branch-free, so the loop stays vectorised: a mantissa below sqrt(0.5)
+    // (as a fraction of [0.5, 1)) is doubled and the exponent lowered.
+    const std::int32_t small = mantissa < 0x3504f3 ? 1 : 0;
+    const float exponent = float(((bits >> 23) & 0xff) - 126 - small);
+    // mantissa in [0.5, 1), or doubled into [1, sqrt(2))
+    const float m = __builtin_bit_cast(float, mantissa | ((0x7e + small) << 23));
+    const float s = (m - 1.0f) / (m + 1.0f);
+    const float s2 = s * s;
+    float y = 1.0f / 7.0f;
+    y = y * s2 + 1.0f / 5.0f;
+    y = y * s2 + 1.0f / 3.0f;
+    y = y * s2 * (2.0f * s);
+    // ln 2 in two parts, the first exact in a few bits, so the exponent's
+    // share loses nothing.
+    return (2.0f * s + (y - 2.12194440e-4f * exponent)) + 0.693359375f * exponent;
+}
+
+} // namespace
+
+SpectrumAnalyserThread::SpectrumAnalyserThread(QObject* parent)
+    : QObject(parent)
+    , m_window(SampleCount)
+    , m_spectrum(SampleCount)
+{
+    calculateWindow();
+}
+
+void SpectrumAnalyserThread::setWindowFunction(WindowFunction type)
+{
+    m_windowFunction = type;
+    calculateWindow();
+}
+
+void SpectrumAnalyserThread::calculateWindow()
+{
+    for (int i = 0; i < SampleCount; ++i) {
+        double coefficient = 0.0;
+        if (m_windowFunction == NoWindow)
+            coefficient = 1.0;
+        else if (m_windowFunction == ScaledHannWindow)
+            // 0.2, not the 0.5 of the plain Hann window: the analyser's
+            // amplitude scale was set with coefficients from 0 to 0.4.
+            coefficient = 0.2 * (1.0 - std::cos(2.0 * M_PI * i / (SampleCount - 1)));
+        m_window[i] = float(coefficient);
+    }
+}
+
+void SpectrumAnalyserThread::calculateSpectrum(quint8* ptr, int inputFrequency, int)
+{
+    mixAndWindow(ptr);
+    m_fft.transform();
+    amplitudesFromBins(inputFrequency);
+    emit calculationComplete(m_spectrum);
+}
+
+// Mono mix of both channels, scaled like pcmToReal_32, times the window: one
+// pass over the samples straight into the transform's input.
+void SpectrumAnalyserThread::mixAndWindow(const quint8* frames)
+{
+    constexpr double sampleScale = 1.0 / 2147483648.0;
+    const float* window = m_window.constData();
+    float* input = m_fft.input();
+    for (int i = 0; i < SampleCount; ++i) {
+        const double left = qFromLittleEndian<qint32>(frames + 8 * i) * sampleScale;
+        const double right = qFromLittleEndian<qint32>(frames + 8 * i + 4) * sampleScale;
+        input[i] = float(0.5 * (left + right)) * window[i];
+    }
+}
+
+// amplitude = 0.108 x ln(|bin|) = 0.054 x ln(|bin|^2), clipped above 1 and
+// floored at 0; read straight from the transform's bins. A block of bins at
+// a time, so its levels stay in the nearest cache from one step to the next;
+// each step is a loop of its own over one contiguous array: vectorised.
+void SpectrumAnalyserThread::amplitudesFromBins(int inputFrequency)
+{
+    FrequencySpectrum::Element* elements = m_spectrum.data();
+    if (inputFrequency != m_frequenciesRate) {      // the bins' frequencies stay put
+        const double binWidth = double(inputFrequency) / SampleCount;
+        for (int i = FirstBin; i <= LastBin; ++i)
+            elements[i].frequency = i * binWidth;
+        m_frequenciesRate = inputFrequency;
+    }
+    const std::complex<float>* bins = m_fft.bins();
+    constexpr int Block = 512;
+    float level[Block];
+    bool clipped[Block];
+    for (int first = FirstBin; first <= LastBin; first += Block) {
+        const int count = std::min(Block, LastBin + 1 - first);
+        const std::complex<float>* block = bins + first;
+        for (int i = 0; i < count; ++i)
+            level[i] = block[i].real() * block[i].real() + block[i].imag() * block[i].imag();
+        if (first + count - 1 == LastBin)
+            level[count - 1] = bins[LastBin].real() * bins[LastBin].real();   // no imaginary part
+        for (int i = 0; i < count; ++i)
+            level[i] = 0.054f * vectorLog(level[i]);
+        for (int i = 0; i < count; ++i)
+            clipped[i] = level[i] > 1.0f;
+        for (int i = 0; i < count; ++i)
+            level[i] = std::min(std::max(level[i], 0.0f), 1.0f);
+        FrequencySpectrum::Element* out = elements + first;
+        for (int i = 0; i < count; ++i) {
+            out[i].clipped = clipped[i];
+            out[i].amplitude = level[i];
+        }
+    }
+}
+
+SpectrumAnalyser::SpectrumAnalyser(QObject* parent)
+    : QObject(parent)
+    , m_thread(new SpectrumAnalyserThread(this))
+{
+    registerDeviceMessageTypes();
+    if (!connect(m_thread, &SpectrumAnalyserThread::calculationComplete,
+                 this, &SpectrumAnalyser::calculationComplete))
+        qFatal("CHECKED_CONNECT failed");
+}
+
+void SpectrumAnalyser::calculate(unsigned char* buffer, unsigned channels,
+                                 unsigned bitsPerSample, unsigned rate)
+{
+    m_state.store(Busy, std::memory_order_release);
+    const int bytesPerSample = int(channels * bitsPerSample / 8);
+    SpectrumAnalyserThread* worker = m_thread;
+    QMetaObject::invokeMethod(m_thread, [worker, buffer, rate, bytesPerSample] {
+        worker->calculateSpectrum(buffer, int(rate), bytesPerSample);
+    }, Qt::AutoConnection);
+}
+
+void SpectrumAnalyser::cancelCalculation()
+{
+    int busy = Busy;
+    m_state.compare_exchange_strong(busy, Cancelled, std::memory_order_acq_rel);
+}
+
+void SpectrumAnalyser::setWindowFunction(WindowFunction type)
+{
+    SpectrumAnalyserThread* worker = m_thread;
+    QMetaObject::invokeMethod(m_thread, [worker, type] { worker->setWindowFunction(type); },
+                              Qt::AutoConnection);
+}
+
+void SpectrumAnalyser::calculationComplete(const FrequencySpectrum& spectrum)
+{
+    if (m_state.load(std::memory_order_acquire) == Busy)
+        emit spectrumChanged(spectrum);
+    // Ready again only now: the pass has finished with the capture window.
+    m_state.store(Idle, std::memory_order_release);
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+// The real-time analyser behind the analyser page and the EQ curve's overlay.
+// The capture thread hands it a window of 32768 stereo frames (two signed
+// 32-bit little-endian samples each); the pass runs in the analyser's own
+// thread (the GUI thread) and ends with spectrumChanged().
+//
+// Handshake with the capture thread, which owns the window: the capture
+// thread writes the window only while isReady(), and calculate() marks the
+// analyser busy before the pass is queued; the analyser turns ready again only
+// after the pass has read the window and the spectrum has gone out.
+
+#include "devices/audio/fftrealwrapper.h"
+#include "core/frequencyspectrum.h"
+
+#include <QObject>
+#include <QVector>
+
+#include <atomic>
+
+// 0: no window (every coefficient 1.0); 1: raised cosine scaled by 0.2.
+// Any other value gives all-zero coefficients.
+using WindowFunction = int;
+constexpr WindowFunction NoWindow = 0;
+constexpr WindowFunction ScaledHannWindow = 1;
+
+// Despite its name this owns no thread: it computes in the thread it lives in.
+class SpectrumAnalyserThread : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int SampleCount = FFTRealWrapper::Points;
+    static constexpr int FirstBin = 12;             // below ~17.6 Hz nothing is shown
+    static constexpr int LastBin = SampleCount / 2;
+
+    explicit SpectrumAnalyserThread(QObject* parent = nullptr);
+
+public slots:
+    void setWindowFunction(WindowFunction type);
+    // One pass over SampleCount stereo frames at ptr. The buffer is always
+    // read as two 32-bit samples per frame; bytesPerSample is not used.
+    void calculateSpectrum(quint8* ptr, int inputFrequency, int bytesPerSample);
+
+signals:
+    void calculationComplete(const FrequencySpectrum& spectrum);
+
+private:
+    void calculateWindow();
+    void mixAndWindow(const quint8* frames);
+    void amplitudesFromBins(int inputFrequency);
+
+    FFTRealWrapper m_fft;
+    WindowFunction m_windowFunction = ScaledHannWindow;
+    QVector<float> m_window;
+    FrequencySpectrum m_spectrum;
+    int m_frequenciesRate = 0;                      // rate the elements' frequencies are for
+};
+
+class SpectrumAnalyser : public QObject {
+    Q_OBJECT
+public:
+    explicit SpectrumAnalyser(QObject* parent = nullptr);
+
+    // Marks the analyser busy and queues one pass over buffer, which must
+    // stay untouched until isReady() again.
+    void calculate(unsigned char* buffer, unsigned channels, unsigned bitsPerSample,
+                   unsigned rate);
+    bool isReady() const { return m_state.load(std::memory_order_acquire) == Idle; }
+    // A pass under way completes without announcing its spectrum.
+    void cancelCalculation();
+    void setWindowFunction(WindowFunction type);
+
+signals:
+    void spectrumChanged(const FrequencySpectrum& spectrum);
+
+private slots:
+    void calculationComplete(const FrequencySpectrum& spectrum);
+
+private:
+    enum State { Idle = 0, Busy = 1, Cancelled = 2 };
+
+    SpectrumAnalyserThread* m_thread;
+    std::atomic<int> m_state{Idle};
+};

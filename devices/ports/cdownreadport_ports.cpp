@@ -1,0 +1,202 @@
+// Opening the console's ports into the port table.
+
+#include "devices/ports/cdownreadport.h"
+
+#include "core/comcon.h"
+#include "core/platform.h"
+#include "core/ports.h"
+#include "devices/ports/ports_log.h"
+#include "devices/ports/serial_port.h"
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <linux/netlink.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+void reportErrno(const char* what)
+{
+    qCWarning(lcPorts, "%s: %s", what, std::strerror(errno));
+}
+
+// Opens a device file below the platform root; -1 on failure. The open
+// itself never waits (a FIFO standing in for a driver in a desktop root
+// would block it until a peer appears); reads are blocking again after.
+int openDevice(const char* consolePath, int flags)
+{
+    const int fd = ::open(Platform::path(QLatin1String(consolePath)).toLocal8Bit().constData(),
+                          flags | O_CLOEXEC | O_NONBLOCK);
+    if (fd >= 0)
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+QString devicePath(const char* consolePath)
+{
+    return Platform::path(QLatin1String(consolePath));
+}
+
+void enter(const QString& portName, int fd)
+{
+    comCon::setPortDescriptor(portName, fd);
+}
+
+} // namespace
+
+void CDownReadPort::init()
+{
+    comCon::clearPortDescriptors();
+    devicePortInit();
+    SerialPortInit();
+    networkInit();
+}
+
+void CDownReadPort::devicePortInit()
+{
+    // Each missing device is named once, with the file that was looked for.
+    const int keyFd = openDevice("/dev/DEV_SOUND_KEY", O_RDWR);
+    if (keyFd < 0)
+        qCWarning(lcPorts) << "Not find Drv_Key device" << devicePath("/dev/DEV_SOUND_KEY");
+    else
+        enter(CorePort::Keys, keyFd);
+
+    const int encoderFd = openDevice("/dev/DEV_ENCODER", O_RDONLY);
+    if (encoderFd < 0)
+        qCWarning(lcPorts) << "Not find Drv_Encoder device" << devicePath("/dev/DEV_ENCODER");
+    else
+        enter(CorePort::Encoders, encoderFd);
+
+    const int ledFd = openDevice("/dev/DEV_LED", O_WRONLY);
+    if (ledFd < 0) {
+        qCWarning(lcPorts) << "Not find Drv_Led device" << devicePath("/dev/DEV_LED");
+    } else {
+        qCDebug(lcPorts) << "led fd" << ledFd;
+        enter(CorePort::Leds, ledFd);
+    }
+}
+
+void CDownReadPort::SerialPortInit()
+{
+    openSerialLine(CorePort::DspAndEffects, "/dev/ttymxc3", 115200, "Can't Open Gain Port!\n", "Set Parity Error\n");
+    openSerialLine(CorePort::Faders, "/dev/ttymxc2", 115200, "Can't Open fader Port!\n", "Set Parity Error\n");
+    openSerialLine(CorePort::PcLink, "/dev/ttymxc0", 460800, "Can't Open pc Port!\n", "pc Set Parity Error\n");
+}
+
+void CDownReadPort::openSerialLine(const QString& portName, const char* consolePath, int baud,
+                                   const char* openFailure, const char* setupFailure)
+{
+    const int fd = CSerialPort::Open(Platform::path(QLatin1String(consolePath)));
+    // Descriptor 0 is never a line the console opened itself.
+    if (fd < 1) {
+        if (fd == 0)
+            ::close(fd);
+        qCWarning(lcPorts, "%s", openFailure);
+        return;
+    }
+    CSerialPort::set_speed(fd, baud);
+    // A line whose set-up fails is still entered: it works at its old settings.
+    if (CSerialPort::set_Parity(fd, 8, 1, 'N') == 0)
+        qCWarning(lcPorts, "%s", setupFailure);
+    qCDebug(lcPorts) << "============= fd" << fd << portName;
+    enter(portName, fd);
+}
+
+void CDownReadPort::networkInit()
+{
+    openKeyServer();
+    openHotplugSocket();
+    openUdpSocket();
+}
+
+void CDownReadPort::openKeyServer()
+{
+    int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        reportErrno("socket");
+    } else {
+        // Autobound in the abstract namespace: no file is left behind in
+        // the working directory, and two consoles cannot take each other's.
+        sockaddr_un self{};
+        self.sun_family = AF_UNIX;
+        if (::bind(fd, reinterpret_cast<sockaddr*>(&self), sizeof(sa_family_t)) != 0)
+            reportErrno("bind");
+
+        const QByteArray serverPath = Platform::path(QStringLiteral("/serverSocketKey")).toLocal8Bit();
+        sockaddr_un server{};
+        server.sun_family = AF_UNIX;
+        bool connected = false;
+        if (serverPath.size() >= int(sizeof server.sun_path)) {
+            qCWarning(lcPorts) << "connect: key server path too long" << serverPath;
+        } else {
+            std::memcpy(server.sun_path, serverPath.constData(), size_t(serverPath.size()));
+            connected = ::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0;
+            if (!connected)
+                qCWarning(lcPorts, "connect to the key server %s: %s", serverPath.constData(), std::strerror(errno));
+        }
+        if (connected) {
+            enter(CorePort::KeyServer, fd);
+            return;
+        }
+        ::close(fd);
+    }
+    fd = openDevice("/dev/DEV_KEY", O_RDONLY);
+    if (fd < 0)
+        qCWarning(lcPorts) << "Not find Drv_Key device" << devicePath("/dev/DEV_KEY");
+    else
+        enter(CorePort::KeyServer, fd);
+}
+
+void CDownReadPort::openHotplugSocket()
+{
+    const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_KOBJECT_UEVENT);
+    if (fd < 0) {
+        reportErrno("socket");
+        qCDebug(lcPorts) << "NET_HOTPLUG_FD bind error";
+        return;
+    }
+    const int receiveBuffer = 1024;
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
+    sockaddr_nl address{};
+    address.nl_family = AF_NETLINK;
+    address.nl_pid = quint32(::getpid());
+    address.nl_groups = 1;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        reportErrno("bind");
+        qCDebug(lcPorts) << "NET_HOTPLUG_FD bind error";
+        ::close(fd);
+        return;
+    }
+    enter(CorePort::NetHotplug, fd);
+}
+
+void CDownReadPort::openUdpSocket()
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        qCWarning(lcPorts) << "create socket SOCK_DGRAM error!";
+        return;
+    }
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(Platform::udpPort());
+    // The socket is kept even when the port is taken: it can still send
+    // discovery answers and the writer's datagrams.
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+        reportErrno("bind");
+    const int broadcast = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &broadcast, sizeof broadcast);
+    enter(CorePort::NetUdp, fd);
+}
+
+void CDownReadPort::closePorts()
+{
+    for (int fd : comCon::portDescriptors())
+        ::close(fd);
+    comCon::clearPortDescriptors();
+}

@@ -1,0 +1,3 @@
+#include "devices/surface/surface_log.h"
+
+Q_LOGGING_CATEGORY(lcSurface, "vevoro.devices.surface")

@@ -1,0 +1,170 @@
+// The analyser overlay of the EQ curve view: bars that follow the analyser's
+// frames, peak-hold markers, and the bars at the maximum highlighted with
+// their frequency.
+
+#include "eq/curves/ctouchviewpeq.h"
+
+#include "core/spectrograph.h"
+
+#include <QPainter>
+
+#include <iterator>
+
+QColor CTouchViewPEQ::spectrumColor(67, 30, 255, 200);
+
+bool CTouchViewPEQ::setSpectrumColorNumber(int number)
+{
+    // The bar colours of the choices 1, 2 and 3; choice 1 is the colour at start.
+    static const QColor kChoices[] = {
+        QColor(67, 30, 255, 200),
+        QColor(170, 170, 255, 200),
+        QColor(85, 255, 255, 200),
+    };
+    if (number < 1 || number > int(std::size(kChoices)))
+        return false;
+    spectrumColor = kChoices[number - 1];
+    return true;
+}
+
+namespace {
+
+const QColor kPeakMarkerColour(255, 162, 0, 255);
+const QColor kHighlightColour(198, 61, 43, 255);
+// Frames a marker stays where its bar last pushed it before it falls.
+constexpr signed char kHoldFrames = 15;
+constexpr unsigned int kFallPerFrame = 3;
+
+} // namespace
+
+void CTouchViewPEQ::setSpectrumParams(int count, double low, double high)
+{
+    if (!m_spectrograph)
+        m_spectrograph = std::make_unique<Spectrograph>();
+    m_spectrograph->setParams(count, low, high);
+    spectrumBarsPosInit();
+    update();
+}
+
+void CTouchViewPEQ::setSpectrumEnabled(bool on)
+{
+    if (on == m_spectrumEnabled)
+        return;
+    m_curveChanged = true;
+    m_spectrumEnabled = on;
+    // The parameter text gives way to the bars.
+    drawSubjoin();
+    update();
+}
+
+void CTouchViewPEQ::setSpectrumHighlight(bool on)
+{
+    m_spectrumHighlight = on;
+}
+
+// The bars share the plot's width equally, so each spans the same fraction
+// of an octave; each bar's upper edge is the frequency at its right side.
+void CTouchViewPEQ::spectrumBarsPosInit()
+{
+    if (!plot().isSet() || m_brief || !m_spectrograph || m_spectrograph->bars.isEmpty())
+        return;
+    Spectrograph& model = *m_spectrograph;
+    const int count = model.bars.count();
+    const EqPlot& p = plot();
+    model.edges.clear();
+    m_barAreaWidth = p.width;
+    m_barStep = float(p.width) / float(count);
+    m_barGap = 0;
+    m_peakHeight = 1.0f;
+    m_barAreaHeight = p.height - 2 * m_barGap;
+    float x = p.x0;
+    for (int i = 0; i < count; ++i) {
+        QRectF& rect = model.rects[i];
+        rect = QRectF(x, rect.y(), m_barStep, rect.height());
+        x += m_barStep;
+        model.edges.append(p.frequencyAt(x));
+    }
+}
+
+void CTouchViewPEQ::spectrumChanged(const FrequencySpectrum& spectrum)
+{
+    if (!m_spectrograph || !m_spectrumEnabled || !plot().isSet() || m_brief)
+        return;
+    Spectrograph& model = *m_spectrograph;
+    model.spectrumChanged(spectrum);
+
+    const EqPlot& p = plot();
+    const double bottom = p.y0 + m_barAreaHeight;
+    const unsigned int floor = unsigned(int(2 * m_peakHeight));
+    const unsigned int lowestMarker = unsigned(qMax(0, int(bottom) - int(floor)));
+    QList<int> maxBars;
+    double maximum = 0;
+    for (int i = 0; i < model.bars.count(); ++i) {
+        // Values outside 0..1 would put the bar outside the plot.
+        double v = model.bars[i].value;
+        v = v > 1 ? 1 : (v >= 0 ? v : 0);
+        if (v > maximum) {
+            maxBars = {i};
+            maximum = v;
+        } else if (maximum != 0 && v == maximum) {
+            maxBars.append(i);
+        }
+
+        const double top = (1 - v) * m_barAreaHeight + p.y0 + m_barGap;
+        QRectF& rect = model.rects[i];
+        rect.setTop(top);
+        rect.setHeight(bottom - top);
+
+        unsigned int& marker = model.counters[i];
+        signed char& hold = model.holds[i];
+        if (hold > 0)
+            --hold;
+        else
+            marker += kFallPerFrame;
+        if (marker > top) {
+            marker = unsigned(int(top));
+            hold = kHoldFrames;
+        }
+        if (marker > lowestMarker)
+            marker = lowestMarker;
+    }
+    m_maxBars = maxBars;
+    update();
+}
+
+void CTouchViewPEQ::drawSpectrum(QPainter& painter)
+{
+    if (!m_spectrumEnabled || m_brief || !m_spectrograph || m_spectrograph->bars.isEmpty())
+        return;
+    const Spectrograph& model = *m_spectrograph;
+    for (int i = 0; i < model.bars.count(); ++i) {
+        const QRectF& rect = model.rects[i];
+        if (m_spectrumHighlight && m_maxBars.contains(i) && i < model.edges.count()) {
+            painter.fillRect(rect, kHighlightColour);
+            drawSpectrumTopF(&painter, float(model.edges[i]), kHighlightColour);
+        } else {
+            painter.fillRect(rect, spectrumColor);
+        }
+        painter.fillRect(QRectF(rect.left(), model.counters[i], rect.width(), m_peakHeight), kPeakMarkerColour);
+    }
+}
+
+QString CTouchViewPEQ::spectrumLabel(float f)
+{
+    if (f >= 1000)
+        return QStringLiteral("%1KHz").arg(double(f) / 1000, 0, 'f', 2);
+    return QStringLiteral("%1Hz").arg(int(f));
+}
+
+// Across the whole plot, between the +14 and +11 dB lines.
+void CTouchViewPEQ::drawSpectrumTopF(QPainter* painter, float f, const QColor& colour)
+{
+    const EqPlot& p = plot();
+    QFont font(QStringLiteral("Norasi"));
+    font.setWeight(QFont::Normal);
+    font.setPixelSize(qMax(1, int(3 * p.pixelsPerDb)));
+    font.setWeight(QFont::Bold);
+    painter->setFont(font);
+    painter->setPen(colour);
+    painter->drawText(QRectF(p.x0, p.y0 + p.pixelsPerDb, p.width, 3 * p.pixelsPerDb), Qt::AlignCenter,
+                      spectrumLabel(f));
+}
