@@ -2,26 +2,11 @@
 
 #include "core/metatypes.h"
 #include "devices/audio/device_metatypes.h"
+#include "widgets/applicationlook.h"
 
 #include <QApplication>
 #include <QCursor>
 #include <QTextCodec>
-
-namespace {
-
-const char* const kScrollBarStyle =
-    "QScrollBar:vertical{width:60px;border:none;border-left:1px solid rgba(74, 75, 67, 255);"
-    "border-radius:0px;background:rgb(33, 33, 33);padding:3px;}"
-    "QScrollBar:horizontal{height:60px;border:none;border-top:1px solid rgba(74, 75, 67, 255);"
-    "border-radius:0px;background:rgb(33, 33, 33);padding:3px;}"
-    "QScrollBar::add-page, QScrollBar::sub-page{background:none;}"
-    "QScrollBar::handle{margin:1px;border-radius:2px;background:rgb(100, 100, 100);}"
-    "QScrollBar::handle:vertical{min-height:40px;}"
-    "QScrollBar::handle:horizontal{min-width:40px;}"
-    "QScrollBar::handle:pressed{background:rgb(80, 80, 80);}"
-    "QScrollBar::add-line, QScrollBar::sub-line{width:0px;height:0px;}";
-
-} // namespace
 
 void setUpProgram(QApplication& app)
 {
@@ -29,5 +14,6 @@ void setUpProgram(QApplication& app)
     registerMessageTypes();
     registerDeviceMessageTypes();
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("utf8"));
-    app.setStyleSheet(QString::fromLatin1(kScrollBarStyle));
+    app.setStyleSheet(QString::fromLatin1(ApplicationLook::StyleSheet));
+    QApplication::setFont(ApplicationLook::font());
 }

@@ -4,6 +4,7 @@ class QApplication;
 
 // What the program sets on its application object before the bridge starts:
 // the hidden pointer, the message types its threads queue, the text codec and
-// the scroll bars' look. The virtual keyboard's input method is chosen before
-// the application object exists (VirtualKeyboardQml::selectInputMethod()).
+// the console's look (style sheet and font, widgets/applicationlook.h). The
+// virtual keyboard's input method is chosen before the application object
+// exists (VirtualKeyboardQml::selectInputMethod()).
 void setUpProgram(QApplication& app);

@@ -804,6 +804,14 @@ void OverviewTest::insideTheMainWindow()
 
 void OverviewTest::screenshotsOfEveryPage()
 {
+    // Inside the main window, whose look the overview takes on the console.
+    view.reset();
+    const std::unique_ptr<MainWindow> opened = window::openMainWindow();
+    auto* overview = opened->findChild<SelectView*>(QStringLiteral("page_select"));
+    QVERIFY(overview);
+    opened->showMainBackground(false);
+    QVERIFY(touch::showAt(opened.get(), opened->size()));
+
     // An image with names, mutes, DCA, sends, EQ and dynamics set.
     fillBusyConsoleRecords();
     for (int index = 0; index < comCon::CHANNELS_IN_USE; ++index) {
@@ -821,13 +829,13 @@ void OverviewTest::screenshotsOfEveryPage()
 
     unionCH mode;
     for (int page = 0; page < SelectView::kPages; ++page) {
-        view->setPageMode(page < 5 ? 0 : (page < 8 ? 1 : 2), mode);
-        view->switchPage(view->pageSlots(page).value(1).ch);
-        view->onHandleLevel();
-        view->findChild<StripItem*>(QStringLiteral("inputItem_4"))->setFaderVol(200);
-        QVERIFY(gallery::shootInLanguages(view.get(), QStringLiteral("overview_page_%1").arg(page), [this] {
-            view->SetText();
-            view->PageInit(view->currentPage());
+        overview->setPageMode(page < 5 ? 0 : (page < 8 ? 1 : 2), mode);
+        overview->switchPage(overview->pageSlots(page).value(1).ch);
+        overview->onHandleLevel();
+        overview->findChild<StripItem*>(QStringLiteral("inputItem_4"))->setFaderVol(200);
+        QVERIFY(gallery::shootInLanguages(overview, QStringLiteral("overview_page_%1").arg(page), [overview] {
+            overview->SetText();
+            overview->PageInit(overview->currentPage());
         }));
     }
 }

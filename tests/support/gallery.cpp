@@ -3,8 +3,9 @@
 #include "gallery.h"
 
 #include "core/comcon_state.h"
+#include "widgets/applicationlook.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QWidget>
@@ -26,6 +27,21 @@ bool shoot(QWidget* widget, const QString& name)
     widget->show();
     if (!QTest::qWaitForWindowExposed(widget->window()))
         return false;
+    // Drawn with the console's application style and font, not the test
+    // platform's defaults. Restyling a whole window is slow, so the look is
+    // set once, at a program's first picture, and stays: the pictures come
+    // last in a test program.
+    static bool consoleLook = false;
+    if (!consoleLook) {
+        consoleLook = true;
+        qApp->setStyleSheet(QString::fromLatin1(ApplicationLook::StyleSheet));
+        QApplication::setFont(ApplicationLook::font());
+        // The offscreen platform gives some kinds of widget a font of their
+        // own; the console's platform gives none.
+        for (const char* kind : {"QLabel", "QAbstractItemView", "QListView", "QHeaderView", "QPushButton",
+                                 "QToolButton", "QCheckBox", "QRadioButton", "QMessageBox", "QMenu"})
+            QApplication::setFont(ApplicationLook::font(), kind);
+    }
     QCoreApplication::processEvents();
     const QString file = QDir(folder()).filePath(name + QStringLiteral(".png"));
     qInfo("%s", qPrintable(file));
