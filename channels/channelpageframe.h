@@ -366,6 +366,11 @@ protected:
     // The enlarged touch areas; a page registers its table here, once at
     // construction and again on every move.
     virtual void registerTouchAreas(bool moved) = 0;
+    // For a page's table: the sends sub-page's buttons by the object names
+    // every channel page's form shares. With `mainSends` the main send
+    // buttons at their size, then the AUX pre/post buttons, each reaching 15
+    // px above and below.
+    void addSendTouchAreas(bool mainSends);
     bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 

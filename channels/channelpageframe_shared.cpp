@@ -171,6 +171,19 @@ void ChannelPageFrame::addSharedSendColumns()
     addSendColumns(columns);
 }
 
+void ChannelPageFrame::addSendTouchAreas(bool mainSends)
+{
+    if (mainSends) {
+        for (QToolButton* main : m_mainButtons) {
+            if (main)
+                m_touch.addTouchArea(main, QStringLiteral("click"), 0, 0, 0, 0);
+        }
+    }
+    for (int n = 1; n <= kAuxBuses; ++n)
+        m_touch.addTouchArea(named<QToolButton>(QStringLiteral("toolButton_A%1").arg(n)), QStringLiteral("click"), 0,
+                             -15, 0, 15);
+}
+
 void ChannelPageFrame::FaderMode()
 {
     m_sendFocus.clear();

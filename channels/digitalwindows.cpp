@@ -100,16 +100,8 @@ void digitalWindows::registerTouchAreas(bool moved)
         {ui->toolButton_Pan_MAIN, "click", 0, -20, 0, 0},
         {ui->toolButton_Phase, "click", 0, -20, 0, 0},
     });
-    if (moved) {
-        m_touch.addTouchAreas({
-            {ui->toolButton_Send_L, "click", 0, 0, 0, 0},
-            {ui->toolButton_Send_R, "click", 0, 0, 0, 0},
-        });
-        for (QToolButton* send : {ui->toolButton_A1, ui->toolButton_A2, ui->toolButton_A3, ui->toolButton_A4,
-                                  ui->toolButton_A5, ui->toolButton_A6, ui->toolButton_A7, ui->toolButton_A8,
-                                  ui->toolButton_A9, ui->toolButton_A10, ui->toolButton_A11, ui->toolButton_A12})
-            m_touch.addTouchArea(send, QStringLiteral("click"), 0, -15, 0, 15);
-    }
+    if (moved)
+        addSendTouchAreas(true);
     // The hidden combo's rectangle still takes presses on the set-up sub-page.
     m_touch.addTouchArea(ui->toolButton_inputSource, QStringLiteral("onShowPopup"), 0, 0, 0, 0);
 }

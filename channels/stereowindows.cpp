@@ -94,16 +94,9 @@ void StereoWindows::registerTouchAreas(bool moved)
         {ui->toolButton_Pan_MAIN, "click", 0, -20, 0, moved ? 30 : 0},
         {ui->toolButton_Phase, "click", 0, -20, 0, 0},
     });
-    if (!moved)
-        return;   // the main and AUX send buttons get theirs from the first move on
-    m_touch.addTouchAreas({
-        {ui->toolButton_Send_L, "click", 0, 0, 0, 0},
-        {ui->toolButton_Send_R, "click", 0, 0, 0, 0},
-    });
-    for (QToolButton* send : {ui->toolButton_A1, ui->toolButton_A2, ui->toolButton_A3, ui->toolButton_A4,
-                              ui->toolButton_A5, ui->toolButton_A6, ui->toolButton_A7, ui->toolButton_A8,
-                              ui->toolButton_A9, ui->toolButton_A10, ui->toolButton_A11, ui->toolButton_A12})
-        m_touch.addTouchArea(send, QStringLiteral("click"), 0, -15, 0, 15);
+    // The main and AUX send buttons get theirs from the first move on.
+    if (moved)
+        addSendTouchAreas(true);
 }
 
 // --- the set-up sub-page -------------------------------------------------------------------

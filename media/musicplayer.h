@@ -158,9 +158,6 @@ public slots:
     void onTypeSelectGroupSlots(int t);
     void onPlayGroupSlots(int n);
     void onRecordGroupSlots(int n);
-    void onInputGroupLSlots(int id);
-    void onInputGroupRSlots(int id);
-    void onoutputGroupLSlots(int id);
     void onRecordCHGroupSlot(int k);
     void on_toolButton_Clear_clicked();
     void on_toolButton_Number_clicked();
@@ -303,9 +300,6 @@ private:
     QButtonGroup* tabGroup;
     QButtonGroup* recordGroup;
     QButtonGroup* playGroup;
-    QButtonGroup* inputGroupL;
-    QButtonGroup* inputGroupR;
-    QButtonGroup* outputGroup;
     QButtonGroup* recordChannelGroup;
     FocusHighlight sliderHighlight;
     QList<QSlider*> playSliders;

@@ -73,25 +73,13 @@ void MusicPlayer::setupRouting()
 
     // The picker's buttons from the leg table; the effect returns are never
     // offered.
-    inputGroupL = new QButtonGroup(this);
-    inputGroupR = new QButtonGroup(this);
-    outputGroup = new QButtonGroup(this);
+    PlayerLegs::groupPicker(this, [this](const PlayerLegs::Leg& leg) { chooseLeg(&leg); });
     for (const PlayerLegs::Leg& leg : PlayerLegs::table()) {
-        auto* button = findChild<QToolButton*>(QString::fromLatin1(leg.button));
-        if (!button)
+        if (leg.ch.type != 4)
             continue;
-        switch (leg.group) {
-        case PlayerLegs::Group::InputL: inputGroupL->addButton(button, leg.id); break;
-        case PlayerLegs::Group::InputR: inputGroupR->addButton(button, leg.id); break;
-        case PlayerLegs::Group::Output: outputGroup->addButton(button, leg.id); break;
-        case PlayerLegs::Group::None: break;
-        }
-        if (leg.ch.type == 4)
+        if (auto* button = findChild<QToolButton*>(QString::fromLatin1(leg.button)))
             button->hide();
     }
-    connect(inputGroupL, &QButtonGroup::idClicked, this, &MusicPlayer::onInputGroupLSlots);
-    connect(inputGroupR, &QButtonGroup::idClicked, this, &MusicPlayer::onInputGroupRSlots);
-    connect(outputGroup, &QButtonGroup::idClicked, this, &MusicPlayer::onoutputGroupLSlots);
 
     recordChannelGroup = new QButtonGroup(this);
     recordChannelGroup->addButton(ui->checkBox_CH2, 0);
@@ -292,21 +280,6 @@ void MusicPlayer::chooseLeg(const PlayerLegs::Leg* leg)
     }
     ui->stackedWidget->setCurrentIndex(returnPage);
     sendSignal(kind, unionCH(CHANNEL_PLAYER, 0), 0);
-}
-
-void MusicPlayer::onInputGroupLSlots(int id)
-{
-    chooseLeg(PlayerLegs::find(PlayerLegs::Group::InputL, id));
-}
-
-void MusicPlayer::onInputGroupRSlots(int id)
-{
-    chooseLeg(PlayerLegs::find(PlayerLegs::Group::InputR, id));
-}
-
-void MusicPlayer::onoutputGroupLSlots(int id)
-{
-    chooseLeg(PlayerLegs::find(PlayerLegs::Group::Output, id));
 }
 
 void MusicPlayer::on_toolButton_Clear_clicked()

@@ -76,23 +76,7 @@ DSoundCardView::DSoundCardView(QWidget* parent) : QWidget(parent), ui(new Ui::DS
 
     // The picker's groups from the shared leg table; the buttons in no group
     // (inputs 17 to 32, effect returns 3 and 4) only carry captions.
-    m_inputGroupL = new QButtonGroup(this);
-    m_inputGroupR = new QButtonGroup(this);
-    m_outputGroup = new QButtonGroup(this);
-    for (const PlayerLegs::Leg& leg : PlayerLegs::table()) {
-        auto* button = findChild<QToolButton*>(QString::fromLatin1(leg.button));
-        if (!button)
-            continue;
-        switch (leg.group) {
-        case PlayerLegs::Group::InputL: m_inputGroupL->addButton(button, leg.id); break;
-        case PlayerLegs::Group::InputR: m_inputGroupR->addButton(button, leg.id); break;
-        case PlayerLegs::Group::Output: m_outputGroup->addButton(button, leg.id); break;
-        case PlayerLegs::Group::None: break;
-        }
-    }
-    connect(m_inputGroupL, &QButtonGroup::idClicked, this, &DSoundCardView::onInputGroupLSlots);
-    connect(m_inputGroupR, &QButtonGroup::idClicked, this, &DSoundCardView::onInputGroupRSlots);
-    connect(m_outputGroup, &QButtonGroup::idClicked, this, &DSoundCardView::onoutputGroupLSlots);
+    PlayerLegs::groupPicker(this, [this](const PlayerLegs::Leg& leg) { storeRoute(leg.ch); });
     // The console has twelve AUX buses: no route may name a thirteenth or
     // fourteenth.
     ui->toolButton_AUX13->hide();
@@ -343,24 +327,6 @@ void DSoundCardView::storeRoute(unionCH route)
     }
     showOverview();
     sendSignal(ctl, CHANNEL_SOUND_CARD, 0, -1);
-}
-
-void DSoundCardView::onInputGroupLSlots(int id)
-{
-    if (const PlayerLegs::Leg* leg = PlayerLegs::find(PlayerLegs::Group::InputL, id))
-        storeRoute(leg->ch);
-}
-
-void DSoundCardView::onInputGroupRSlots(int id)
-{
-    if (const PlayerLegs::Leg* leg = PlayerLegs::find(PlayerLegs::Group::InputR, id))
-        storeRoute(leg->ch);
-}
-
-void DSoundCardView::onoutputGroupLSlots(int id)
-{
-    if (const PlayerLegs::Leg* leg = PlayerLegs::find(PlayerLegs::Group::Output, id))
-        storeRoute(leg->ch);
 }
 
 void DSoundCardView::on_toolButton_Clear_clicked()

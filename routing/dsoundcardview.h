@@ -72,9 +72,6 @@ private slots:
     void onRecordGroupSlots(int slot);
     void onPlayGroupSlots(int slot);
     void onSelectGroupSlots(int index);
-    void onInputGroupLSlots(int id);
-    void onInputGroupRSlots(int id);
-    void onoutputGroupLSlots(int id);
     void onRecordCHGroupSlot(int id);
     void on_widget_Tdm_SW_checkedChanged(bool on);
     void on_toolButton_Vol_clicked();
@@ -100,9 +97,6 @@ private:
     QButtonGroup* m_recordGroup;
     QButtonGroup* m_playGroup;
     QButtonGroup* m_volumeGroup;
-    QButtonGroup* m_inputGroupL;
-    QButtonGroup* m_inputGroupR;
-    QButtonGroup* m_outputGroup;
     QButtonGroup* m_channelCountGroup;
     int m_recordEdit = -1;   // record input under edit, -1 none
     int m_playEdit = -1;     // play output under edit, -1 none

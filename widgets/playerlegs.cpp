@@ -4,6 +4,7 @@
 #include "core/comcon_text.h"
 #include "widgets/pagecaptions.h"
 
+#include <QButtonGroup>
 #include <QToolButton>
 
 namespace PlayerLegs {
@@ -210,6 +211,23 @@ void writePickerCaptions(QWidget* form)
          QStringLiteral("擴展輸出")},
     };
     PageCaptions::write(captions, comCon::SysData.language);
+}
+
+void groupPicker(QWidget* form, const std::function<void(const Leg&)>& chosen)
+{
+    for (const Group group : {Group::InputL, Group::InputR, Group::Output}) {
+        auto* buttons = new QButtonGroup(form);
+        for (const Leg& leg : table()) {
+            if (leg.group != group)
+                continue;
+            if (auto* button = form->findChild<QToolButton*>(QString::fromLatin1(leg.button)))
+                buttons->addButton(button, leg.id);
+        }
+        QObject::connect(buttons, &QButtonGroup::idClicked, form, [group, chosen](int id) {
+            if (const Leg* leg = find(group, id))
+                chosen(*leg);
+        });
+    }
 }
 
 } // namespace PlayerLegs

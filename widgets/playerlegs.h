@@ -12,6 +12,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 class QWidget;
 
 namespace PlayerLegs {
@@ -62,5 +64,11 @@ QString pickerCaption(const Leg& leg);
 // Input", "Expand Output"); in a language other than 0-2 the tab buttons
 // keep their text.
 void writePickerCaptions(QWidget* form);
+
+// Groups the picker buttons in `form` (found by their object names) into
+// one button group each for the left inputs, the right inputs and the
+// outputs, children of `form`, with their legs' ids; a tap on a grouped
+// button hands `chosen` its leg. Buttons of legs in no group stay out.
+void groupPicker(QWidget* form, const std::function<void(const Leg&)>& chosen);
 
 } // namespace PlayerLegs
