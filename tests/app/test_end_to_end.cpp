@@ -85,7 +85,7 @@
 #include <QtEndian>
 
 #include <chrono>
-
+#include <functional>
 #include <memory>
 
 namespace {
@@ -150,6 +150,14 @@ private:
     void settle() { console.settle(); }
     // Taps the title bar's home key and waits for the overview.
     void goHome();
+    // Drags the send fader of `from` into `to` upward by its handle: the
+    // level reaches `stored`, the DSP as the send record 21 (from, to,
+    // level), both apps as 01 21 and the same, and the fader's label; then
+    // the tablet sets the send and the fader, its label and `stored` follow.
+    // `shows`, when given, checks what else follows each level. A failure
+    // ends the test.
+    void dragSendThenTabletSetsIt(CS_Slider* fader, QLabel* label, unionCH from, unionCH to, const quint8& stored,
+                                  const std::function<void(quint8)>& shows = {});
 
     TestEnvironment env;
     WholeConsole console{env};
@@ -190,6 +198,38 @@ void EndToEndTest::goHome()
     QVERIFY(home);
     touch::tap(home);
     QTRY_COMPARE_WITH_TIMEOUT(window()->visiblePage(), static_cast<QWidget*>(overview()), kWaitMs);
+}
+
+void EndToEndTest::dragSendThenTabletSetsIt(CS_Slider* fader, QLabel* label, unionCH from, unionCH to,
+                                            const quint8& stored, const std::function<void(quint8)>& shows)
+{
+    const int before = fader->value();
+    const int dspBefore = console.boards.dsp->frameCount();
+    const int tabletBefore = console.tablet->payloadCount();
+    const int deskBefore = console.desk->payloadCount();
+    dragHandleUp(fader);
+    const quint8 level = quint8(fader->value());
+    QVERIFY(level > before);
+    QCOMPARE(stored, level);
+
+    const QByteArray send = bytes({0x21, from.type, from.num, to.type, to.num, level});
+    QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, send));
+    QVERIFY(console.tablet->waitForPayload(char(0x01) + send, tabletBefore));
+    QVERIFY(console.desk->waitForPayload(char(0x01) + send, deskBefore));
+    QTRY_COMPARE_WITH_TIMEOUT(label->text(), QString_Vol(level), kWaitMs);
+    if (shows) {
+        shows(level);
+        if (QTest::currentTestFailed())
+            return;
+    }
+
+    const quint8 asked = level == 150 ? 151 : 150;
+    console.tablet->request(bytes({0x00, 0x21, from.type, from.num, to.type, to.num, asked}));
+    QTRY_COMPARE_WITH_TIMEOUT(fader->value(), int(asked), kWaitMs);
+    QCOMPARE(label->text(), QString_Vol(asked));
+    QCOMPARE(stored, asked);
+    if (shows)
+        shows(asked);
 }
 
 // ---------------------------------------------------------------- edits
@@ -362,34 +402,8 @@ void EndToEndTest::sendLevelOnTheDigitalInputsSendsPage()
     QVERIFY(fader && label);
     QTRY_VERIFY_WITH_TIMEOUT(fader->isVisible(), kWaitMs);
 
-    // A drag of the handle upward (the console swallows the first move after
-    // a press).
-    const QPoint grab = handleCentre(fader);
-    const int before = fader->value();
-    const int dspBefore = console.boards.dsp->frameCount();
-    const int tabletBefore = console.tablet->payloadCount();
-    const int deskBefore = console.desk->payloadCount();
-    touch::press(fader, grab);
-    touch::drag(fader, grab, grab - QPoint(0, 40), 20);
-    touch::release(fader, grab - QPoint(0, 40));
-    const quint8 level = quint8(fader->value());
-    QVERIFY(level > before);
-    QCOMPARE(comCon::record(16).auxSend[2], level);
-
-    // The DSP: the send record 21, the digital input, AUX3, level; every
-    // app: 01 21 and the same.
-    const QByteArray send = bytes({0x21, digital.type, digital.num, aux3.type, aux3.num, level});
-    QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, send));
-    QVERIFY(console.tablet->waitForPayload(char(0x01) + send, tabletBefore));
-    QVERIFY(console.desk->waitForPayload(char(0x01) + send, deskBefore));
-    QTRY_COMPARE_WITH_TIMEOUT(label->text(), QString_Vol(level), kWaitMs);
-
-    // The tablet sets the send; it arrives as a send to a channel, and the
-    // fader and its label follow.
-    const quint8 asked = level == 150 ? 151 : 150;
-    console.tablet->request(bytes({0x00, 0x21, digital.type, digital.num, aux3.type, aux3.num, asked}));
-    QTRY_COMPARE_WITH_TIMEOUT(fader->value(), int(asked), kWaitMs);
-    QCOMPARE(label->text(), QString_Vol(asked));
+    // The tablet's send arrives as a send to a channel.
+    dragSendThenTabletSetsIt(fader, label, digital, aux3, comCon::record(16).auxSend[2]);
 }
 
 void EndToEndTest::sendLevelOnAStereoInputsSendsPage()
@@ -424,36 +438,10 @@ void EndToEndTest::sendLevelOnAStereoInputsSendsPage()
     QVERIFY(fader && label && bar);
     QTRY_VERIFY_WITH_TIMEOUT(fader->isVisible(), kWaitMs);
 
-    // A drag of the handle upward (the console swallows the first move after
-    // a press).
-    const QPoint grab = handleCentre(fader);
-    const int before = fader->value();
-    const int dspBefore = console.boards.dsp->frameCount();
-    const int tabletBefore = console.tablet->payloadCount();
-    const int deskBefore = console.desk->payloadCount();
-    touch::press(fader, grab);
-    touch::drag(fader, grab, grab - QPoint(0, 40), 20);
-    touch::release(fader, grab - QPoint(0, 40));
-    const quint8 level = quint8(fader->value());
-    QVERIFY(level > before);
-    QCOMPARE(comCon::record(comCon::checkedChannelIndex(st1)).auxSend[1], level);
-
-    // The DSP: the send record 21, ST1, AUX2, level; every app: 01 21 and
-    // the same.
-    const QByteArray send = bytes({0x21, st1.type, st1.num, aux2.type, aux2.num, level});
-    QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, send));
-    QVERIFY(console.tablet->waitForPayload(char(0x01) + send, tabletBefore));
-    QVERIFY(console.desk->waitForPayload(char(0x01) + send, deskBefore));
-    QTRY_COMPARE_WITH_TIMEOUT(label->text(), QString_Vol(level), kWaitMs);
-    QTRY_COMPARE_WITH_TIMEOUT(bar->value(), int(level), kWaitMs);
-
-    // The tablet sets the send; it arrives as a send to a channel, and the
-    // fader, its label and the strip's bar follow.
-    const quint8 asked = level == 150 ? 151 : 150;
-    console.tablet->request(bytes({0x00, 0x21, st1.type, st1.num, aux2.type, aux2.num, asked}));
-    QTRY_COMPARE_WITH_TIMEOUT(fader->value(), int(asked), kWaitMs);
-    QCOMPARE(label->text(), QString_Vol(asked));
-    QCOMPARE(bar->value(), int(asked));
+    // The tablet's send arrives as a send to a channel; the strip's bar
+    // follows each level too.
+    dragSendThenTabletSetsIt(fader, label, st1, aux2, comCon::record(comCon::checkedChannelIndex(st1)).auxSend[1],
+                             [bar](quint8 level) { QTRY_COMPARE_WITH_TIMEOUT(bar->value(), int(level), kWaitMs); });
 }
 
 void EndToEndTest::generatorOutputTappedOnTheSystemPage()
@@ -1198,32 +1186,7 @@ void EndToEndTest::sendMovedOnAnAuxBusPage()
     QTRY_VERIFY_WITH_TIMEOUT(fader->isVisible(), kWaitMs);
     QCOMPARE(fader->value(), int(comCon::record(4).auxSend[6]));
 
-    // A drag of the handle upward (the console swallows the first move after
-    // a press).
-    const QPoint grab = handleCentre(fader);
-    const int before = fader->value();
-    const int dspBefore = console.boards.dsp->frameCount();
-    const int tabletBefore = console.tablet->payloadCount();
-    const int deskBefore = console.desk->payloadCount();
-    touch::press(fader, grab);
-    touch::drag(fader, grab, grab - QPoint(0, 40), 20);
-    touch::release(fader, grab - QPoint(0, 40));
-    const quint8 level = quint8(fader->value());
-    QVERIFY(level > before);
-    QCOMPARE(comCon::record(4).auxSend[6], level);
-
-    // The DSP: the send record 21, CH5, AUX7, level; every app: 01 21 and the same.
-    const QByteArray send = bytes({0x21, ch5.type, ch5.num, aux7.type, aux7.num, level});
-    QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, send));
-    QVERIFY(console.tablet->waitForPayload(char(0x01) + send, tabletBefore));
-    QVERIFY(console.desk->waitForPayload(char(0x01) + send, deskBefore));
-    QTRY_COMPARE_WITH_TIMEOUT(label->text(), QString_Vol(level), kWaitMs);
-
-    // The tablet sets the send; fader and label follow.
-    const quint8 asked = level == 150 ? 151 : 150;
-    console.tablet->request(bytes({0x00, 0x21, ch5.type, ch5.num, aux7.type, aux7.num, asked}));
-    QTRY_COMPARE_WITH_TIMEOUT(fader->value(), int(asked), kWaitMs);
-    QCOMPARE(label->text(), QString_Vol(asked));
+    dragSendThenTabletSetsIt(fader, label, ch5, aux7, comCon::record(4).auxSend[6]);
 }
 
 void EndToEndTest::matrixSendMovedOnTheMainBusPage()
@@ -1253,33 +1216,7 @@ void EndToEndTest::matrixSendMovedOnTheMainBusPage()
     QTRY_VERIFY_WITH_TIMEOUT(fader->isVisible(), kWaitMs);
     QCOMPARE(fader->value(), 100);
 
-    // A drag of the handle upward (the console swallows the first move after
-    // a press).
-    const QPoint grab = handleCentre(fader);
-    const int before = fader->value();
-    const int dspBefore = console.boards.dsp->frameCount();
-    const int tabletBefore = console.tablet->payloadCount();
-    const int deskBefore = console.desk->payloadCount();
-    touch::press(fader, grab);
-    touch::drag(fader, grab, grab - QPoint(0, 40), 20);
-    touch::release(fader, grab - QPoint(0, 40));
-    const quint8 level = quint8(fader->value());
-    QVERIFY(level > before);
-    QCOMPARE(record.matrixSend[2], level);
-
-    // The DSP: the send record 21, main bus, matrix 3, level; every app: 01 21 and the same.
-    const QByteArray send = bytes({0x21, main.type, main.num, matrix3.type, matrix3.num, level});
-    QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, send));
-    QVERIFY(console.tablet->waitForPayload(char(0x01) + send, tabletBefore));
-    QVERIFY(console.desk->waitForPayload(char(0x01) + send, deskBefore));
-    QTRY_COMPARE_WITH_TIMEOUT(label->text(), QString_Vol(level), kWaitMs);
-
-    // The tablet sets the send; fader and label follow.
-    const quint8 asked = level == 150 ? 151 : 150;
-    console.tablet->request(bytes({0x00, 0x21, main.type, main.num, matrix3.type, matrix3.num, asked}));
-    QTRY_COMPARE_WITH_TIMEOUT(fader->value(), int(asked), kWaitMs);
-    QCOMPARE(label->text(), QString_Vol(asked));
-    QCOMPARE(record.matrixSend[2], asked);
+    dragSendThenTabletSetsIt(fader, label, main, matrix3, record.matrixSend[2]);
 }
 
 // ---------------------------------------------------------------- bad input

@@ -615,11 +615,7 @@ void TourTest::edit(QWidget* widget, Gesture gesture)
     case Gesture::DragUp: {
         auto* fader = qobject_cast<QSlider*>(widget);
         QVERIFY(fader);
-        // The console swallows the first move after a press.
-        const QPoint grab = handleCentre(fader);
-        touch::press(fader, grab);
-        touch::drag(fader, grab, grab - QPoint(0, 40), 20);
-        touch::release(fader, grab - QPoint(0, 40));
+        dragHandleUp(fader);
         break;
     }
     }

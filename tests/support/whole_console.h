@@ -6,7 +6,7 @@
 // audio device, the start-up bridge with its main window, and two PC apps on
 // loopback UDP (one that edits, one that only listens), connected. And what
 // those programs read the lines with: request frames and payloads, the
-// DSP's requests since a point, a fader's handle.
+// DSP's requests since a point, a fader's handle and a drag of it.
 //
 // Include touch.h before this header (it must come before QtTest).
 
@@ -128,6 +128,16 @@ inline QPoint handleCentre(const QSlider* fader)
     option.upsideDown = fader->orientation() == Qt::Horizontal ? fader->invertedAppearance()
                                                                : !fader->invertedAppearance();
     return fader->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, fader).center();
+}
+
+// A finger drags `fader` by its handle 40 pixels upward in two moves (the
+// console swallows the first move after a press).
+inline void dragHandleUp(QSlider* fader)
+{
+    const QPoint grab = handleCentre(fader);
+    touch::press(fader, grab);
+    touch::drag(fader, grab, grab - QPoint(0, 40), 20);
+    touch::release(fader, grab - QPoint(0, 40));
 }
 
 // The port text the console keeps for a peer: the socket's port field read
