@@ -1,14 +1,26 @@
 #pragma once
 
-// What the peers' tests share: request frames to a peer read back, and a
-// peer's port as the console records it.
+// What the peers' tests share: request frames to a peer read back, a
+// peer's port as the console records it, and the other console on a
+// loopback line.
 
+#include "device_harness.h"
+#include "testenvironment.h"
 #include "window_fixture.h"
+
+#include "core/comcon_peers.h"
+#include "core/comcon_state.h"
+#include "core/platform.h"
+#include "devices/ports/cdownreadport.h"
+#include "devices/ports/cdownwriteport.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QTest>
 #include <QtEndian>
+
+#include <memory>
 
 using window::Written;
 
@@ -44,6 +56,56 @@ inline QList<QByteArray> payloadsTo(const QList<Written>& written, const SendTyp
             out << requestPayload(one.pack.data);
     return out;
 }
+
+// The other console, a test peer on a loopback address reached through the
+// real read and write ports, and a recorder of what the console's side
+// writes. A test class derives from it beside QObject, opens the line in its
+// init() once the side that writes exists (the main window or the peer
+// operations: its writes go out through the write port, the port's time-outs
+// come back to it) and closes it in its cleanup().
+class OtherConsoleLine {
+protected:
+    template <class Owner>
+    void openLine(TestEnvironment& env, Owner* owner)
+    {
+        comCon::SysData.ip = QStringLiteral("192.168.1.10");   // our own address
+        harness = std::make_unique<DeviceHarness>(env.root());
+        ports = std::make_unique<CDownReadPort>();
+        ports->init();
+        writer = std::make_unique<CDownWritePort>();
+        console = harness->addUdpPeer(QStringLiteral("127.0.0.2"), 0, env.udpPort());
+        QVERIFY(console);
+        // The other console listens on its own port: ours is taken by the
+        // console under test on every address.
+        Platform::setUdpPort(console->port());
+        consolePeer = SendType(QStringLiteral("NET_UDP_FD"), QStringLiteral("127.0.0.2"), portText(console->port()));
+
+        recorder = std::make_unique<window::WriteRecorder>(owner);
+        QObject::connect(owner, qOverload<SendType, SendPack>(&Owner::sigWrite), writer.get(),
+                         qOverload<SendType, SendPack>(&CDownWritePort::Write));
+        QObject::connect(writer.get(), &CDownWritePort::sigWriteTimeout, owner, &Owner::onTimeoutWrite);
+    }
+
+    void closeLine(TestEnvironment& env)
+    {
+        recorder.reset();
+        writer.reset();
+        ports.reset();
+        CDownReadPort::closePorts();
+        harness.reset();
+        comCon::ConnectObjType.clear();
+        Platform::setUdpPort(env.udpPort());
+    }
+
+    void registerPeer(const SendType& peer) { comCon::appendConnectObj(peer); }
+
+    std::unique_ptr<DeviceHarness> harness;
+    std::unique_ptr<CDownReadPort> ports;
+    std::unique_ptr<CDownWritePort> writer;
+    std::unique_ptr<window::WriteRecorder> recorder;
+    UdpPeer* console = nullptr;   // the other console, on a loopback address
+    SendType consolePeer;
+};
 
 } // namespace peer_frames
 

@@ -34,7 +34,7 @@
 
 using namespace peer_frames;
 
-class MainWindowPeersTest : public QObject {
+class MainWindowPeersTest : public QObject, OtherConsoleLine {
     Q_OBJECT
 private slots:
     void init();
@@ -45,16 +45,8 @@ private slots:
     void discoveryAnswersAreListedOnce();
 
 private:
-    void registerPeer(const SendType& peer) { comCon::appendConnectObj(peer); }
-
     TestEnvironment env;
-    std::unique_ptr<DeviceHarness> harness;
-    std::unique_ptr<CDownReadPort> ports;
-    std::unique_ptr<CDownWritePort> writer;
     window::Session mainWindow{env};
-    std::unique_ptr<window::WriteRecorder> recorder;
-    UdpPeer* console = nullptr;   // the other console, on a loopback address
-    SendType consolePeer;
 };
 
 void MainWindowPeersTest::init()
@@ -66,34 +58,13 @@ void MainWindowPeersTest::init()
     // What a pairing of an earlier case left on screen.
     mainWindow->findChild<QLabel*>(QStringLiteral("label_sync"))->hide();
     mainWindow->syncWindows()->hide();
-    comCon::SysData.ip = QStringLiteral("192.168.1.10");
-    harness = std::make_unique<DeviceHarness>(env.root());
-    ports = std::make_unique<CDownReadPort>();
-    ports->init();
-    writer = std::make_unique<CDownWritePort>();
-    console = harness->addUdpPeer(QStringLiteral("127.0.0.2"), 0, env.udpPort());
-    QVERIFY(console);
-    // The other console listens on its own port: ours is taken by the
-    // console under test on every address.
-    Platform::setUdpPort(console->port());
-    consolePeer = SendType(QStringLiteral("NET_UDP_FD"), QStringLiteral("127.0.0.2"), portText(console->port()));
-
-    recorder = std::make_unique<window::WriteRecorder>(mainWindow.get());
-    connect(mainWindow.get(), qOverload<SendType, SendPack>(&MainWindow::sigWrite), writer.get(),
-            qOverload<SendType, SendPack>(&CDownWritePort::Write));
-    connect(writer.get(), &CDownWritePort::sigWriteTimeout, mainWindow.get(), &MainWindow::onTimeoutWrite);
+    openLine(env, mainWindow.get());
 }
 
 void MainWindowPeersTest::cleanup()
 {
     window::closeNotice();
-    recorder.reset();
-    writer.reset();
-    ports.reset();
-    CDownReadPort::closePorts();
-    harness.reset();
-    comCon::ConnectObjType.clear();
-    Platform::setUdpPort(env.udpPort());
+    closeLine(env);
 }
 
 void MainWindowPeersTest::pairingTimesOutAndInputReopens()

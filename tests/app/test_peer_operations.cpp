@@ -30,7 +30,7 @@
 
 using namespace peer_frames;
 
-class PeerOperationsTest : public QObject {
+class PeerOperationsTest : public QObject, OtherConsoleLine {
     Q_OBJECT
 private slots:
     void init();
@@ -50,7 +50,6 @@ private slots:
     void theEndOfABulkTransferTellsEveryPeer();
 
 private:
-    void registerPeer(const SendType& peer) { comCon::appendConnectObj(peer); }
     void ackLastRequestTo(const SendType& peer);
     bool labelSyncShown() const { return syncMarkShown; }
     bool busyShown() const { return !busy->isHidden(); }
@@ -61,16 +60,10 @@ private:
     }
 
     TestEnvironment env;
-    std::unique_ptr<DeviceHarness> harness;
-    std::unique_ptr<CDownReadPort> ports;
-    std::unique_ptr<CDownWritePort> writer;
     // The busy overlay the window would lend the operations.
     std::unique_ptr<LoadWindows> busy;
     std::unique_ptr<PeerOperations> peers;
     bool syncMarkShown = false;     // as the operations last asked the window to show it
-    std::unique_ptr<window::WriteRecorder> recorder;
-    UdpPeer* console = nullptr;   // the other console, on a loopback address
-    SendType consolePeer;
 };
 
 void PeerOperationsTest::init()
@@ -81,41 +74,20 @@ void PeerOperationsTest::init()
     page::takePrompt();
     env.resetSharedState();
     comCon::SysData.language = 0;
-    comCon::SysData.ip = QStringLiteral("192.168.1.10");
-    harness = std::make_unique<DeviceHarness>(env.root());
-    ports = std::make_unique<CDownReadPort>();
-    ports->init();
-    writer = std::make_unique<CDownWritePort>();
-    console = harness->addUdpPeer(QStringLiteral("127.0.0.2"), 0, env.udpPort());
-    QVERIFY(console);
-    // The other console listens on its own port: ours is taken by the
-    // console under test on every address.
-    Platform::setUdpPort(console->port());
-    consolePeer = SendType(QStringLiteral("NET_UDP_FD"), QStringLiteral("127.0.0.2"), portText(console->port()));
-
     busy = std::make_unique<LoadWindows>();
     busy->hide();
     peers = std::make_unique<PeerOperations>(busy.get());
     syncMarkShown = false;
     connect(peers.get(), &PeerOperations::sigSyncMarkShown, this, [this](bool shown) { syncMarkShown = shown; });
-    recorder = std::make_unique<window::WriteRecorder>(peers.get());
-    connect(peers.get(), qOverload<SendType, SendPack>(&PeerOperations::sigWrite), writer.get(),
-            qOverload<SendType, SendPack>(&CDownWritePort::Write));
-    connect(writer.get(), &CDownWritePort::sigWriteTimeout, peers.get(), &PeerOperations::onTimeoutWrite);
+    openLine(env, peers.get());
 }
 
 void PeerOperationsTest::cleanup()
 {
     window::closeNotice();
-    recorder.reset();
     peers.reset();
     busy.reset();
-    writer.reset();
-    ports.reset();
-    CDownReadPort::closePorts();
-    harness.reset();
-    comCon::ConnectObjType.clear();
-    Platform::setUdpPort(env.udpPort());
+    closeLine(env);
 }
 
 // What the message thread does with the peer's acknowledgement.
