@@ -1094,7 +1094,9 @@ void QuickStartToHomePage(benchmark::State& state)
     state.counters["slowest_ms"] = slowest;
     state.counters["bare_start_ms"] = reference;
     state.counters["slowest_vs_goal_2s"] = slowest / 2000.0;
+    // Two goals: within 2 s, and within 3x of a bare Qt program's start on the same machine.
     bench::reportAtMost("quick start, exec -> home page painted", slowest, "ms", "bare program start", reference, 2000);
+    bench::reportRatio("quick start against the bare program start", slowest, "ms", "bare program start", reference, 3);
 }
 
 // Starts the console and waits until its main window has answered both
