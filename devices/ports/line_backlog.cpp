@@ -89,17 +89,24 @@ qint64 LineBacklog::waiting(const QString& port) const
     return found == m_lines.constEnd() ? 0 : found.value()->bytes;
 }
 
-void LineBacklog::writeWaiting(const QString& port)
+std::shared_ptr<LineBacklog::Line> LineBacklog::currentLine(const QString& port)
 {
     const auto found = m_lines.constFind(port);
     if (found == m_lines.constEnd())
-        return;
+        return nullptr;
     if (m_descriptor(port) != found.value()->fd) {
         // Closed (or opened again) since the bytes were written.
         forget(port);
-        return;
+        return nullptr;
     }
-    const std::shared_ptr<Line> keep = found.value();
+    return found.value();
+}
+
+void LineBacklog::writeWaiting(const QString& port)
+{
+    const std::shared_ptr<Line> keep = currentLine(port);
+    if (!keep)
+        return;
     Line& line = *keep;
     bool progressed = false;
     while (!line.frames.empty()) {
@@ -166,14 +173,9 @@ void LineBacklog::watch(const QString& port, Line& line)
 
 void LineBacklog::flush(const QString& port)
 {
-    const auto found = m_lines.constFind(port);
-    if (found == m_lines.constEnd())
+    const std::shared_ptr<Line> keep = currentLine(port);
+    if (!keep)
         return;
-    if (m_descriptor(port) != found.value()->fd) {
-        forget(port);
-        return;
-    }
-    const std::shared_ptr<Line> keep = found.value();
     Line& line = *keep;
     while (!line.frames.empty()) {
         const QByteArray rest = line.frames.front().bytes.mid(line.frontDone);

@@ -80,6 +80,10 @@ private:
         QTimer* stall = nullptr;    // single shot: the line took nothing for the stall limit
     };
 
+    // The port's line while its descriptor is still the one its bytes were
+    // written to; null when none waits, or (forgotten then) when the port was
+    // closed or opened again since.
+    std::shared_ptr<Line> currentLine(const QString& port);
     // Writes what the line takes now; reports every frame finished or failed.
     void writeWaiting(const QString& port);
     void stalled(const QString& port);
