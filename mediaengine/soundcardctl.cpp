@@ -27,8 +27,8 @@ SoundCardCtl::SoundCardCtl(QObject* parent)
 SoundCardCtl::~SoundCardCtl()
 {
     finish();
-    // The conversion buffer outlives the jobs; the rest went with each job.
-    av_freep(&m_convBuffer);
+    // The device block outlives the jobs; the rest went with each job.
+    av_freep(&m_block);
 }
 
 void SoundCardCtl::finish()

@@ -120,10 +120,21 @@ private:
     int set_alsa_hwparams(snd_pcm_t* handle, snd_pcm_access_t access);
     int set_alsa_swparams(snd_pcm_t* handle);
     int ffmpeg_Decoding(const JobTicket& job);
+    void readPeriodPackets();
     enum class FrameStep { Write, DropForSeek, End };
     FrameStep controlStep(const JobTicket& job, int& result, bool& silentPause);
     int alsa_play(AVFrame* frame);
     void alsa_play_Mute();
+    // The block gathers frames for the device so that it is written a period
+    // or more at a time: few calls, whatever the decoder's frame size.
+    // Room for `frames` more after those waiting; false without memory.
+    bool reserveBlock(int frames);
+    unsigned char* blockEnd() const { return m_block + qint64(m_blockFrames) * m_frameBytes; }
+    // Counts `frames` written at blockEnd() and writes the block once it
+    // holds a period.
+    bool blockFilled(int frames);
+    // Writes what waits in the block; false when the device failed.
+    bool flushBlock();
     // Writes every frame of the block, again after a recovered error; false
     // when the device cannot be recovered.
     bool writeFrames(const unsigned char* data, long frames);
@@ -199,9 +210,13 @@ private:
     int m_sourceFormat = -1;
     int m_sourceChannels = 0;
     int m_sourceRate = 0;
-    unsigned char* m_convBuffer = nullptr;          // grows, kept from job to job
-    int m_convCapacity = -1;
-    unsigned char* m_silence = nullptr;
+    // Frames on their way to the device (see reserveBlock); the buffer
+    // grows and is kept from job to job.
+    unsigned char* m_block = nullptr;
+    qint64 m_blockCapacity = 0;                     // bytes
+    int m_blockFrames = 0;
+    int m_frameBytes = 0;                           // of the device
+    unsigned char* m_silence = nullptr;             // made by the first pause
     int m_silenceFrames = 0;
     int m_pauseSleepMs = 0;
 

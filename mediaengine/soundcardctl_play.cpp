@@ -13,6 +13,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
 #include <libavutil/samplefmt.h>
 #include <libswresample/swresample.h>
 }
@@ -21,6 +22,7 @@ extern "C" {
 #include <chrono>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace {
@@ -328,10 +330,12 @@ int SoundCardCtl::ffmpeg_Decoding(const JobTicket& job)
     m_pauseFadeArmed = m_stopFadeArmed = m_resumeFadeArmed = m_fadeDone = true;
     m_silenceFrames = int(m_bufferSize / 2);
     m_pauseSleepMs = int(m_bufferTime / 2000);
+    m_frameBytes = int(snd_pcm_frames_to_bytes(m_pcm, 1));
+    m_blockFrames = 0;
+    readPeriodPackets();
     int result = 1;
     bool silentPause = false;
-    if (!frame || !packet
-        || av_samples_alloc(&m_silence, nullptr, int(m_channels), m_silenceFrames, AVSampleFormat(m_avFormat), 0) < 0)
+    if (!frame || !packet || m_frameBytes <= 0)
         result = -1;
 
     while (result == 1 || result == 2) {
@@ -341,7 +345,7 @@ int SoundCardCtl::ffmpeg_Decoding(const JobTicket& job)
             // unsigned no bound).
             const quint64 position = qMin(quint64(target) * 1000000u, quint64(m_format->duration));
             qCDebug(lcMedia) << "SoundCardCtl::ffmpeg_Decoding seek" << target << position;
-            if (snd_pcm_drain(m_pcm) < 0 || av_seek_frame(m_format, -1, int64_t(position), AVSEEK_FLAG_ANY) < 0) {
+            if (!flushBlock() || snd_pcm_drain(m_pcm) < 0 || av_seek_frame(m_format, -1, int64_t(position), AVSEEK_FLAG_ANY) < 0) {
                 qCWarning(lcMedia) << "seek to" << target << "s failed";
                 result = -1;
                 break;
@@ -405,8 +409,9 @@ int SoundCardCtl::ffmpeg_Decoding(const JobTicket& job)
     avformat_close_input(&m_format);
     // After the stop fade and at the end of the file the device plays out
     // what it holds; only an error drops it.
-    if (m_pcm && (result == 0 || result == -2) && snd_pcm_drain(m_pcm) < 0)
+    if (m_pcm && (result == 0 || result == -2) && (!flushBlock() || snd_pcm_drain(m_pcm) < 0))
         result = -1;
+    m_blockFrames = 0;
     closeDevice(false);
     av_freep(&m_silence);
     swr_free(&m_resampler);
@@ -415,6 +420,25 @@ int SoundCardCtl::ffmpeg_Decoding(const JobTicket& job)
     qCDebug(lcMedia) << "======exit=========" << result;
     emitPlayStatus(result);
     return result;
+}
+
+// Plain sample files (WAV) are read a device period at a time rather than in
+// the demuxer's default 4 KiB packets: a period's frames then go to the
+// device as they are, with a twelfth of the packets to read and decode.
+// Other formats have no such setting; their packets are the codec's frames.
+void SoundCardCtl::readPeriodPackets()
+{
+    const int blockAlign = m_stream->codecpar->block_align;
+    // Options are looked up only in a demuxer's context that has them.
+    if (!m_format->iformat->priv_class || !m_format->priv_data || blockAlign <= 0 || m_periodSize <= 0
+        || m_sourceRate <= 0)
+        return;
+    const int64_t bytes = av_rescale(m_periodSize, m_sourceRate, OutputRate) * blockAlign;
+    // The setting's own bounds; below them the default stays.
+    constexpr int64_t Smallest = 1024;
+    constexpr int64_t Largest = 1 << 22;
+    if (bytes >= Smallest)
+        av_opt_set_int(m_format->priv_data, "max_size", qMin(bytes, Largest), 0);
 }
 
 SoundCardCtl::FrameStep SoundCardCtl::controlStep(const JobTicket& job, int& result, bool& silentPause)
@@ -520,31 +544,71 @@ int SoundCardCtl::alsa_play(AVFrame* frame)
         return 1;
     }
     if (!m_resampler) {
-        if (!m_fadeDone && av_frame_make_writable(frame) < 0)
+        const int frames = frame->nb_samples;
+        if (m_blockFrames == 0 && frames >= m_periodSize) {
+            // Periods already: written from the frame itself.
+            if (!m_fadeDone && av_frame_make_writable(frame) < 0)
+                return -1;
+            attenuationVolume(frame->data[0], frames);
+            return writeFrames(frame->data[0], frames) ? 1 : -1;
+        }
+        if (!reserveBlock(frames))
             return -1;
-        attenuationVolume(frame->data[0], frame->nb_samples);
-        return writeFrames(frame->data[0], frame->nb_samples) ? 1 : -1;
+        std::memcpy(blockEnd(), frame->data[0], size_t(frames) * size_t(m_frameBytes));
+        attenuationVolume(blockEnd(), frames);
+        return blockFilled(frames) ? 1 : -1;
     }
     const int64_t wanted = av_rescale_rnd(swr_get_delay(m_resampler, m_sourceRate) + frame->nb_samples,
                                           OutputRate, m_sourceRate, AV_ROUND_UP);
     if (wanted > INT_MAX / 64)
         return -1;
     const int outputFrames = int(wanted);
-    if (!m_convBuffer || m_convCapacity < outputFrames) {
-        av_freep(&m_convBuffer);
-        m_convCapacity = -1;
-        if (av_samples_alloc(&m_convBuffer, nullptr, int(m_channels), outputFrames, AVSampleFormat(m_avFormat), 0) < 0)
-            return -1;
-        m_convCapacity = outputFrames;
-    }
-    const int converted = swr_convert(m_resampler, &m_convBuffer, outputFrames,
+    if (!reserveBlock(outputFrames))
+        return -1;
+    // Converted straight into the block, behind the frames waiting there.
+    unsigned char* output = blockEnd();
+    const int converted = swr_convert(m_resampler, &output, outputFrames,
                                       const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
     if (converted < 0) {
         qCWarning(lcMedia, "Error while converting");
         return -1;
     }
-    attenuationVolume(m_convBuffer, converted);
-    return writeFrames(m_convBuffer, converted) ? 1 : -1;
+    attenuationVolume(output, converted);
+    return blockFilled(converted) ? 1 : -1;
+}
+
+bool SoundCardCtl::reserveBlock(int frames)
+{
+    const qint64 waiting = qint64(m_blockFrames) * m_frameBytes;
+    const qint64 needed = waiting + qint64(frames) * m_frameBytes;
+    if (needed <= m_blockCapacity)
+        return true;
+    // A period more than asked, so that frames of one size fit from then on.
+    const qint64 capacity = needed + qint64(qMax<snd_pcm_sframes_t>(m_periodSize, 0)) * m_frameBytes;
+    if (capacity > INT_MAX)
+        return false;
+    auto* grown = static_cast<unsigned char*>(av_malloc(size_t(capacity)));
+    if (!grown)
+        return false;
+    if (waiting > 0)
+        std::memcpy(grown, m_block, size_t(waiting));
+    av_free(m_block);
+    m_block = grown;
+    m_blockCapacity = capacity;
+    return true;
+}
+
+bool SoundCardCtl::blockFilled(int frames)
+{
+    m_blockFrames += frames;
+    return m_blockFrames < m_periodSize || flushBlock();
+}
+
+bool SoundCardCtl::flushBlock()
+{
+    const int frames = m_blockFrames;
+    m_blockFrames = 0;
+    return frames == 0 || writeFrames(m_block, frames);
 }
 
 bool SoundCardCtl::writeFrames(const unsigned char* data, long frames)
@@ -569,6 +633,11 @@ bool SoundCardCtl::writeFrames(const unsigned char* data, long frames)
 void SoundCardCtl::alsa_play_Mute()
 {
     // A device that cannot be recovered is noticed by the next frame's write.
+    if (!flushBlock())
+        return;
+    if (!m_silence
+        && av_samples_alloc(&m_silence, nullptr, int(m_channels), m_silenceFrames, AVSampleFormat(m_avFormat), 0) < 0)
+        return;
     writeFrames(m_silence, m_silenceFrames);
 }
 
