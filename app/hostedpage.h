@@ -43,9 +43,8 @@ enum Feed : unsigned {
 
 class HostedPage {
 public:
-    HostedPage(const char* name, comCon::PageKind kind, int title, QWidget* widget, unsigned signalSet,
-               unsigned feedSet)
-        : m_name(name), m_kind(kind), m_title(title), m_widget(widget), m_signals(signalSet), m_feeds(feedSet)
+    HostedPage(const char* name, comCon::PageKind kind, int title, unsigned signalSet, unsigned feedSet)
+        : m_name(name), m_kind(kind), m_title(title), m_signals(signalSet), m_feeds(feedSet)
     {
     }
     virtual ~HostedPage() = default;
@@ -59,18 +58,30 @@ public:
     // The title button (MainWindow::TitlePage) that brings it forward; -1
     // for a page that comes forward otherwise.
     int title() const { return m_title; }
+    // The page; null while it is not built yet (a page not built is not on
+    // screen either).
     QWidget* widget() const { return m_widget; }
+    // The page, built now if it was not yet.
+    QWidget* build()
+    {
+        if (!m_widget)
+            m_widget = make();
+        return m_widget;
+    }
     bool has(Signal signal) const { return (m_signals & signal) != 0; }
     bool takes(Feed feed) const { return (m_feeds & feed) != 0; }
 
-    // Each runs only for a page that takes the feed.
+    // Each runs only for a page that takes the feed; each but showExpand()
+    // and clearSelect() builds the page first (a page built later shows the
+    // expansion tabs from the start, and has nothing selected).
     virtual void echo(const SendType& send, const MessageCtl& msg) = 0;
     virtual void level(int level) = 0;
     virtual void refreshMeters() = 0;
     virtual void spectrum(const FrequencySpectrum& spectrum) = 0;
     virtual void showExpand() = 0;
     // Whether a spectrum handed now would be seen (the sub-page that shows
-    // the analyser is up); true for a page that does not say.
+    // the analyser is up); true for a page that does not say, false for one
+    // not built.
     virtual bool showsSpectrum() const = 0;
     // Called when its title button brings it forward; nothing for a page
     // without an init().
@@ -79,11 +90,15 @@ public:
     // a page without one.
     virtual void clearSelect() = 0;
 
+protected:
+    // Builds the page and connects its signals.
+    virtual QWidget* make() = 0;
+
 private:
     const char* m_name;
     comCon::PageKind m_kind;
     int m_title;
-    QWidget* m_widget;
+    QWidget* m_widget = nullptr;
     unsigned m_signals;
     unsigned m_feeds;
 };

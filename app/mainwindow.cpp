@@ -2,6 +2,7 @@
 
 #include "ui_mainwindow.h"
 
+#include "app/app_log.h"
 #include "app/effect_operations.h"
 #include "app/expansion_operations.h"
 #include "app/pagerows.h"
@@ -30,9 +31,13 @@
 #include "widgets/syncwindow.h"
 
 #include <QButtonGroup>
+#include <QEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPixmap>
 #include <QTimer>
+
+#include <cstring>
 
 namespace {
 
@@ -108,36 +113,15 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui_MainWindow)
     dcaBox->hide();
 
     hostPages();
-    ui->stackedWidget->setCurrentWidget(ui->page_select);
-    observe(*pageOf(ui->page_Scenes), "CreateTableData");
-    ui->page_Scenes->CreateTableData();
-
-    // What only one page has.
-    SystemWindows* systemPage = ui->page_SYS;
-    connect(systemPage, qOverload<SendType, QByteArray>(&SystemWindows::sigWrite), this,
-            qOverload<SendType, QByteArray>(&MainWindow::sigWrite));
-    connect(systemPage, qOverload<SendType, QByteArray, QByteArray>(&SystemWindows::sigWrite), this,
-            qOverload<SendType, QByteArray, QByteArray>(&MainWindow::sigWrite));
-    connect(systemPage, qOverload<SendType, SendPack>(&SystemWindows::sigWrite), this,
-            qOverload<SendType, SendPack>(&MainWindow::sigWrite));
-    connect(systemPage, &SystemWindows::sigRestoreFactory, this, &MainWindow::onRestoreFactory);
-    connect(systemPage, &SystemWindows::sigDspUpdate, this, &MainWindow::onDspUpdate);
-
-    connect(ui->page_select, &SelectView::sigSwitchWidonws, this, &MainWindow::onSwitchWidonws);
-
-    ScenesWindows* scenesPage = ui->page_Scenes;
-    connect(scenesPage, &ScenesWindows::sigSaveUserMode, this, &MainWindow::onUserModeSave);
-    connect(scenesPage, qOverload<int>(&ScenesWindows::sigLoadUser), this, qOverload<int>(&MainWindow::onLoadUser));
-    connect(scenesPage, qOverload<QString, QString>(&ScenesWindows::sigLoadUser), this,
-            qOverload<QString, QString>(&MainWindow::onLoadUser));
-    connect(scenesPage, &ScenesWindows::sigLoadFxUser, this, &MainWindow::onLoadFxUser);
-
-    connect(fxPage, &FxWindows::sigLoadFxMode, this, &MainWindow::onFxMode);
-    connect(fxPage, &FxWindows::sigLoadFxUserMode, this, &MainWindow::onFxUserModeLoad);
-    connect(fxPage, &FxWindows::sigSaveFxUserMode, this, &MainWindow::onFxUserModeSave);
+    ui->stackedWidget->setCurrentWidget(overviewPage);
+    connect(overviewPage, &SelectView::sigSwitchWidonws, this, &MainWindow::onSwitchWidonws);
+    // The other pages are built once the home page is on screen.
+    overviewPage->installEventFilter(this);
 
     connect(scenes, &SceneOperations::sigFactoryStateRead, this, [this] {
-        ui->page_Scenes->CreateTableData();
+        // A scenes page built later reads the names as it is built.
+        if (scenesPage)
+            scenesPage->CreateTableData();
         setSpectrumColor(comCon::spectrumColorNum);
         SetText();
     });
@@ -145,10 +129,14 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui_MainWindow)
     connect(dcaBox, &MessageboxDca::sigDataChange, this, &MainWindow::sigDataChange);
     connect(dcaBox, &MessageboxDca::sigLedHandle, this, &MainWindow::sigLedHandle);
 
-    connect(this, &MainWindow::sigLoadUser, scenesPage, &ScenesWindows::onLoadItem);
-    connect(this, &MainWindow::sigHotplug, ui->page_MP3, &MusicPlayer::Hotplug);
-    connect(this, &MainWindow::sigHotplug, scenesPage, &ScenesWindows::Hotplug);
-    connect(this, &MainWindow::sigLoadingMp3, ui->page_MP3, &MusicPlayer::LoadMp3);
+    // What the scenes page and the player are told builds them if they were
+    // not yet.
+    connect(this, &MainWindow::sigLoadUser, this, [this](int mode) { built("Scenes", scenesPage)->onLoadItem(mode); });
+    connect(this, &MainWindow::sigHotplug, this, [this](int flag) {
+        built("Player", playerPage)->Hotplug(flag);
+        built("Scenes", scenesPage)->Hotplug(flag);
+    });
+    connect(this, &MainWindow::sigLoadingMp3, this, [this] { built("Player", playerPage)->LoadMp3(); });
 
     // The expansion units show their buttons once they are there.
     ui->toolButton_Extend1->hide();
@@ -164,7 +152,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui_MainWindow)
     titleGroup->addButton(ui->toolButton_Extend2, TitleExpandB);
     connect(titleGroup, &QButtonGroup::idClicked, this, &MainWindow::onCtlPageSwitch);
 
-    mainPage = ui->page_select;
+    mainPage = overviewPage;
     ui->label_sync->hide();
     connect(peers, &PeerOperations::sigSyncMarkShown, ui->label_sync, &QLabel::setVisible);
 
@@ -181,9 +169,42 @@ MainWindow::~MainWindow()
     delete ui;
 }
 
-// The page table. The pages of the form (system, scenes, player, meter
-// bridge, overview) are in the stack already; the channel and mix pages are
-// created in this order and stacked in the table's.
+// Builds a page of the table inside the window's stack, at the place of
+// its row among the pages built so far: the stack holds the pages in the
+// table's order whatever order they are built in. Made in the stack itself:
+// a page moved into it afterwards (as a form does with the pages of a
+// stack) would be restyled widget by widget once more. A page built after
+// the expansion units showed up shows their tabs at once.
+template <class Page>
+std::function<Page*()> MainWindow::inStack(const char* row, Page*& member, const char* objectName)
+{
+    return [this, row, &member, objectName] {
+        QElapsedTimer building;
+        building.start();
+        member = new Page(ui->stackedWidget);
+        if (objectName)
+            member->setObjectName(QLatin1String(objectName));
+        int place = 0;
+        for (const auto& earlier : pageTable) {
+            if (std::strcmp(earlier->name(), row) == 0)
+                break;
+            if (earlier->widget())
+                ++place;
+        }
+        ui->stackedWidget->insertWidget(place, member);
+        if constexpr (pages::detail::HasShowExpand<Page>::value) {
+            if (expansionTabsShown)
+                member->showExpand();
+        }
+        qCDebug(lcApp) << "page built:" << member->metaObject()->className() << building.elapsed() << "ms";
+        return member;
+    };
+}
+
+// The page table. Only the overview, the home page, is built at once; every
+// other page is built when first needed (shown, handed a message or asked
+// for) or, at the latest, in the idle time after the home page is first
+// painted, one page per turn of the event loop (buildNextPage()).
 void MainWindow::hostPages()
 {
     using namespace pages;
@@ -191,54 +212,118 @@ void MainWindow::hostPages()
     constexpr unsigned channelPage = Echoes | ChannelLevel | Spectra;
     constexpr unsigned serviceEchoes = Echoes | EveryEchoInFront;
 
-    // Made in the stack itself: a page moved into it afterwards would be
-    // restyled widget by widget once more.
-    QStackedWidget* stack = ui->stackedWidget;
-    matrixPage = new MatrixWindows(stack);
-    dcaPage = new DcaWindows(stack);
-    inputPage = new InputWindows(stack);
-    fxPage = new FxWindows(stack);
-    digitalPage = new digitalWindows(stack);
-    outputPage = new OutputWindows(stack);
-    mainOutputPage = new MainOutputWindow(stack);
-    stereoPage = new StereoWindows(stack);
+    std::function<SystemWindows*()> system = [this, make = inStack("System", systemPage, "page_SYS")] {
+        SystemWindows* page = make();
+        connect(page, qOverload<SendType, QByteArray>(&SystemWindows::sigWrite), this,
+                qOverload<SendType, QByteArray>(&MainWindow::sigWrite));
+        connect(page, qOverload<SendType, QByteArray, QByteArray>(&SystemWindows::sigWrite), this,
+                qOverload<SendType, QByteArray, QByteArray>(&MainWindow::sigWrite));
+        connect(page, qOverload<SendType, SendPack>(&SystemWindows::sigWrite), this,
+                qOverload<SendType, SendPack>(&MainWindow::sigWrite));
+        connect(page, &SystemWindows::sigRestoreFactory, this, &MainWindow::onRestoreFactory);
+        connect(page, &SystemWindows::sigDspUpdate, this, &MainWindow::onDspUpdate);
+        return page;
+    };
+    std::function<ScenesWindows*()> scenePage = [this, make = inStack("Scenes", scenesPage, "page_Scenes")] {
+        ScenesWindows* page = make();
+        observe(*rowNamed("Scenes"), "CreateTableData");
+        page->CreateTableData();
+        connect(page, &ScenesWindows::sigSaveUserMode, this, &MainWindow::onUserModeSave);
+        connect(page, qOverload<int>(&ScenesWindows::sigLoadUser), this, qOverload<int>(&MainWindow::onLoadUser));
+        connect(page, qOverload<QString, QString>(&ScenesWindows::sigLoadUser), this,
+                qOverload<QString, QString>(&MainWindow::onLoadUser));
+        connect(page, &ScenesWindows::sigLoadFxUser, this, &MainWindow::onLoadFxUser);
+        return page;
+    };
+    std::function<FxWindows*()> fx = [this, make = inStack("Fx", fxPage)] {
+        FxWindows* page = make();
+        connect(page, &FxWindows::sigLoadFxMode, this, &MainWindow::onFxMode);
+        connect(page, &FxWindows::sigLoadFxUserMode, this, &MainWindow::onFxUserModeLoad);
+        connect(page, &FxWindows::sigSaveFxUserMode, this, &MainWindow::onFxUserModeSave);
+        return page;
+    };
 
     // clang-format off
     //                  signals                                                feeds
-    pageTable.push_back(pageRow<DataChange,                                    serviceEchoes | Spectra | ExpansionTabs>(
-        this, "System", Kind::System, TitleSystem, ui->page_SYS));
-    pageTable.push_back(pageRow<0,                                             0>(
-        this, "Scenes", Kind::None, TitleScenes, ui->page_Scenes));
-    pageTable.push_back(pageRow<DataChange,                                    serviceEchoes>(
-        this, "Player", Kind::Player, TitlePlayer, ui->page_MP3));
-    pageTable.push_back(pageRow<DataChange,                                    MetersInFront | ExpansionTabs>(
-        this, "Level", Kind::None, TitleLevel, ui->page_Level));
-    pageTable.push_back(pageRow<DataChange,                                    Echoes | MetersAsMainPage>(
-        this, "Overview", Kind::None, -1, ui->page_select));
-    pageTable.push_back(pageRow<DataChange | NameChange | ClearChannel | Copy, channelPage | ExpansionTabs>(
-        this, "Input", Kind::Input, -1, inputPage));
-    pageTable.push_back(pageRow<DataChange | NameChange | ClearChannel,        channelPage | ExpansionTabs>(
-        this, "Fx", Kind::Fx, -1, fxPage));
-    pageTable.push_back(pageRow<DataChange | NameChange | ClearChannel,        channelPage | ExpansionTabs>(
-        this, "Digital", Kind::Digital, -1, digitalPage));
-    pageTable.push_back(pageRow<DataChange | NameChange | ClearChannel | Copy, channelPage | ExpansionTabs>(
-        this, "Aux", Kind::Aux, -1, outputPage));
-    pageTable.push_back(pageRow<DataChange | NameChange | ClearChannel,        channelPage>(
-        this, "Main", Kind::Main, -1, mainOutputPage));
-    pageTable.push_back(pageRow<DataChange | NameChange | ClearChannel,        channelPage | ExpansionTabs>(
-        this, "Stereo", Kind::Stereo, -1, stereoPage));
-    pageTable.push_back(pageRow<DataChange | NameChange,                       Echoes>(
-        this, "Dca", Kind::Dca, -1, dcaPage));
-    pageTable.push_back(pageRow<DataChange | NameChange,                       Echoes | MetersInFront>(
-        this, "Matrix", Kind::Matrix, -1, matrixPage));
+    pageTable.push_back(pageRowBuiltLater<DataChange,                                    serviceEchoes | Spectra | ExpansionTabs>(
+        this, "System", Kind::System, TitleSystem, system));
+    pageTable.push_back(pageRowBuiltLater<0,                                             0>(
+        this, "Scenes", Kind::None, TitleScenes, scenePage));
+    pageTable.push_back(pageRowBuiltLater<DataChange,                                    serviceEchoes>(
+        this, "Player", Kind::Player, TitlePlayer, inStack("Player", playerPage, "page_MP3")));
+    pageTable.push_back(pageRowBuiltLater<DataChange,                                    MetersInFront | ExpansionTabs>(
+        this, "Level", Kind::None, TitleLevel, inStack("Level", levelPage, "page_Level")));
+    pageTable.push_back(pageRowBuiltLater<DataChange,                                    Echoes | MetersAsMainPage>(
+        this, "Overview", Kind::None, -1, inStack("Overview", overviewPage, "page_select")));
+    pageTable.push_back(pageRowBuiltLater<DataChange | NameChange | ClearChannel | Copy, channelPage | ExpansionTabs>(
+        this, "Input", Kind::Input, -1, inStack("Input", inputPage)));
+    pageTable.push_back(pageRowBuiltLater<DataChange | NameChange | ClearChannel,        channelPage | ExpansionTabs>(
+        this, "Fx", Kind::Fx, -1, fx));
+    pageTable.push_back(pageRowBuiltLater<DataChange | NameChange | ClearChannel,        channelPage | ExpansionTabs>(
+        this, "Digital", Kind::Digital, -1, inStack("Digital", digitalPage)));
+    pageTable.push_back(pageRowBuiltLater<DataChange | NameChange | ClearChannel | Copy, channelPage | ExpansionTabs>(
+        this, "Aux", Kind::Aux, -1, inStack("Aux", outputPage)));
+    pageTable.push_back(pageRowBuiltLater<DataChange | NameChange | ClearChannel,        channelPage>(
+        this, "Main", Kind::Main, -1, inStack("Main", mainOutputPage)));
+    pageTable.push_back(pageRowBuiltLater<DataChange | NameChange | ClearChannel,        channelPage | ExpansionTabs>(
+        this, "Stereo", Kind::Stereo, -1, inStack("Stereo", stereoPage)));
+    pageTable.push_back(pageRowBuiltLater<DataChange | NameChange,                       Echoes>(
+        this, "Dca", Kind::Dca, -1, inStack("Dca", dcaPage)));
+    pageTable.push_back(pageRowBuiltLater<DataChange | NameChange,                       Echoes | MetersInFront>(
+        this, "Matrix", Kind::Matrix, -1, inStack("Matrix", matrixPage)));
     // clang-format on
 
-    for (const auto& page : pageTable) {
-        if (ui->stackedWidget->indexOf(page->widget()) < 0)
-            ui->stackedWidget->addWidget(page->widget());
-    }
-    overviewRow = pageOf(ui->page_select);
+    overviewRow = rowNamed("Overview");
+    overviewRow->build();
 }
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == overviewPage && event->type() == QEvent::Paint) {
+        overviewPage->removeEventFilter(this);
+        // After this paint has reached the screen.
+        QTimer::singleShot(0, this, &MainWindow::buildNextPage);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::buildNextPage()
+{
+    for (const auto& page : pageTable) {
+        if (!page->widget()) {
+            page->build();
+            QTimer::singleShot(0, this, &MainWindow::buildNextPage);
+            return;
+        }
+    }
+}
+
+template <class Page>
+Page* MainWindow::built(const char* row, Page* const& member) const
+{
+    if (!member)
+        rowNamed(row)->build();
+    return member;
+}
+
+pages::HostedPage* MainWindow::rowNamed(const char* name) const
+{
+    for (const auto& page : pageTable) {
+        if (std::strcmp(page->name(), name) == 0)
+            return page.get();
+    }
+    Q_UNREACHABLE();
+    return nullptr;
+}
+
+InputWindows* MainWindow::inputWindows() const { return built("Input", inputPage); }
+digitalWindows* MainWindow::digitalWindow() const { return built("Digital", digitalPage); }
+StereoWindows* MainWindow::stereoWindows() const { return built("Stereo", stereoPage); }
+FxWindows* MainWindow::fxWindows() const { return built("Fx", fxPage); }
+OutputWindows* MainWindow::outputWindows() const { return built("Aux", outputPage); }
+MainOutputWindow* MainWindow::mainOutputWindow() const { return built("Main", mainOutputPage); }
+DcaWindows* MainWindow::dcaWindows() const { return built("Dca", dcaPage); }
+MatrixWindows* MainWindow::matrixWindows() const { return built("Matrix", matrixPage); }
 
 pages::HostedPage* MainWindow::pageOf(PageKind kind) const
 {
@@ -253,6 +338,8 @@ pages::HostedPage* MainWindow::pageOf(PageKind kind) const
 
 pages::HostedPage* MainWindow::pageOf(const QWidget* widget) const
 {
+    if (!widget)
+        return nullptr;
     for (const auto& page : pageTable) {
         if (page->widget() == widget)
             return page.get();
@@ -313,16 +400,20 @@ void MainWindow::initTo(pages::HostedPage& page)
     page.init();
 }
 
+// A page not built yet shows the tabs when it is built.
 void MainWindow::expandTo(pages::HostedPage& page)
 {
     observe(page, "showExpand");
-    page.showExpand();
+    if (page.widget())
+        page.showExpand();
 }
 
+// A page not built yet has nothing selected.
 void MainWindow::clearSelectTo(pages::HostedPage& page)
 {
     observe(page, "ClearSelect");
-    page.clearSelect();
+    if (page.widget())
+        page.clearSelect();
 }
 
 template <class Operations>

@@ -43,6 +43,7 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -52,19 +53,23 @@ class EffectOperations;
 class ExpansionOperations;
 class FxWindows;
 class InputWindows;
+class LevelWindows;
 class LoadWindows;
 class MainOutputWindow;
 class MatrixWindows;
 class MessageboxDca;
+class MusicPlayer;
 class OutputWindows;
 class PeerOperations;
 class QButtonGroup;
 class QLabel;
 class QTimer;
 class SceneOperations;
+class ScenesWindows;
 class SelectView;
 class StereoWindows;
 class SyncWindow;
+class SystemWindows;
 class Ui_MainWindow;
 
 class MainWindow : public QWidget {
@@ -93,21 +98,22 @@ public:
     QLabel* logoPicture() const { return logoLabel; }
     QLabel* lockPicture() const { return lockLabel; }
     QButtonGroup* titleButtons() const { return titleGroup; }
-    InputWindows* inputWindows() const { return inputPage; }
-    digitalWindows* digitalWindow() const { return digitalPage; }
-    StereoWindows* stereoWindows() const { return stereoPage; }
-    FxWindows* fxWindows() const { return fxPage; }
-    OutputWindows* outputWindows() const { return outputPage; }
-    MainOutputWindow* mainOutputWindow() const { return mainOutputPage; }
-    DcaWindows* dcaWindows() const { return dcaPage; }
-    MatrixWindows* matrixWindows() const { return matrixPage; }
+    // The channel and mix pages, built now if they were not yet.
+    InputWindows* inputWindows() const;
+    digitalWindows* digitalWindow() const;
+    StereoWindows* stereoWindows() const;
+    FxWindows* fxWindows() const;
+    OutputWindows* outputWindows() const;
+    MainOutputWindow* mainOutputWindow() const;
+    DcaWindows* dcaWindows() const;
+    MatrixWindows* matrixWindows() const;
     LoadWindows* loadWindows() const { return loadWindow; }
     SyncWindow* syncWindows() const { return syncWindow; }
     MessageboxDca* dcaPopup() const { return dcaBox; }
     QTimer* meterTimer() const { return levelTimer; }
     QTimer* expansionMuteTimer() const;
 
-    // The page table, in stacking order.
+    // The page table. A row's widget() is null until its page is built.
     const std::vector<std::unique_ptr<pages::HostedPage>>& hostedPages() const { return pageTable; }
     // Every hand-off to a page from then on, of every window, goes to
     // `observer` first (none: an empty function). For tests and benchmarks.
@@ -248,6 +254,8 @@ public slots:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // The home page's first paint starts building the other pages.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     using PageKind = comCon::PageKind;
@@ -257,6 +265,17 @@ private:
     Operations* adopt(Operations* operations);
     // The page table (mainwindow.cpp).
     void hostPages();
+    // What builds a page in the stack for the row of that name.
+    template <class Page>
+    std::function<Page*()> inStack(const char* row, Page*& member, const char* objectName = nullptr);
+    // The row of that name (a name the table has).
+    pages::HostedPage* rowNamed(const char* name) const;
+    // The page of the row of that name, built now if it was not yet.
+    template <class Page>
+    Page* built(const char* row, Page* const& member) const;
+    // Builds the first page of the table not built yet and, if there was
+    // one, queues the next for the event loop's next turn.
+    void buildNextPage();
     // The row of the page that shows channels of a kind, of a widget; null
     // for none.
     pages::HostedPage* pageOf(PageKind kind) const;
@@ -301,6 +320,11 @@ private:
     QLabel* logoLabel = nullptr;
     QLabel* lockLabel = nullptr;
     SyncWindow* syncWindow = nullptr;
+    SystemWindows* systemPage = nullptr;
+    ScenesWindows* scenesPage = nullptr;
+    MusicPlayer* playerPage = nullptr;
+    LevelWindows* levelPage = nullptr;
+    SelectView* overviewPage = nullptr;
     InputWindows* inputPage = nullptr;
     FxWindows* fxPage = nullptr;
     digitalWindows* digitalPage = nullptr;
@@ -316,6 +340,7 @@ private:
     qint32 lastLevelR = -1;
     qint32 lastComp0 = 0;
     qint32 lastComp1 = 0;
+    bool expansionTabsShown = false;            // onExpandShow() ran: pages built later show the tabs
     bool spectrumWanted = true;                 // as last announced; the analyser starts on
     unionCH currentCH;
     unionCH lastMeterCH;

@@ -178,7 +178,7 @@ void MainWindow::onCopy(SendType send, TypeNumCH CH, QList<TypeNumCH> objList)
 
     const int bank = comCon::global().faderBank;
     if (bank >= 0 && bank < int(std::size(kFirstOverviewPage)))
-        ui->page_select->PageInit(kFirstOverviewPage[bank]);
+        overviewPage->PageInit(kFirstOverviewPage[bank]);
     MainWindowNotices::notify(kDone);
     sendSignal(send, CTL_COPY, CH, announced);
 }

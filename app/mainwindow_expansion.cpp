@@ -21,6 +21,7 @@ void MainWindow::onExpandShow()
         return;
     ui->toolButton_Extend1->show();
     ui->toolButton_Extend2->show();
+    expansionTabsShown = true;
     for (const auto& page : pageTable) {
         if (page->takes(pages::ExpansionTabs))
             expandTo(*page);

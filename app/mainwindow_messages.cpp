@@ -11,6 +11,7 @@
 #include "core/comcon_gate.h"
 #include "core/comcon_state.h"
 #include "core/ports.h"
+#include "strips/selectview.h"
 #include "widgets/popupview.h"
 
 #include <QLabel>
@@ -98,9 +99,9 @@ void MainWindow::messageHandle(SendType send, const MessageCtl& msg)
     if (msg.CTL == CTL_SELECT_CH)
         switchToSelectedPage();
 
-    if (visiblePage() == ui->page_select) {
+    if (visiblePage() == overviewPage) {
         if (overviewActive) {
-            ui->stackedWidget->setCurrentWidget(ui->page_select);
+            ui->stackedWidget->setCurrentWidget(overviewPage);
         } else {
             comCon::oldPage = showPage();
         }
@@ -199,7 +200,7 @@ void MainWindow::faderHandle(SendType send, const MessageCtl& msg)
     qCDebug(lcApp) << "MainWindow::faderHandle" << send.name << msg.CTL << msg.CH.type << msg.CH.num
                    << currentCH.type << currentCH.num;
 
-    if (mainPage == ui->page_select) {
+    if (mainPage == overviewPage) {
         echoTo(*overviewRow, send, msg);
         return;
     }
@@ -217,10 +218,10 @@ void MainWindow::faderHandle(SendType send, const MessageCtl& msg)
         StrPEQ& peq = comCon::record(index).eq;
         if (currentCH.type == CHANNEL_MAIN) {
             observe(*pageOf(PageKind::Main), "updatePEQ_G", send, msg, bands.size());
-            mainOutputPage->updatePEQ_G(peq, bands);
+            mainOutputWindow()->updatePEQ_G(peq, bands);
         } else if (currentCH.type == CHANNEL_AUX) {
             observe(*pageOf(PageKind::Aux), "updatePEQ_G", send, msg, bands.size());
-            outputPage->updatePEQ_G(peq, bands);
+            outputWindows()->updatePEQ_G(peq, bands);
         }
         break;
     }

@@ -131,7 +131,7 @@ void MainWindow::ctlPageSwitch(int num)
         for (const auto& page : pageTable) {
             if (page->title() == num) {
                 initTo(*page);
-                ui->stackedWidget->setCurrentWidget(page->widget());
+                ui->stackedWidget->setCurrentWidget(page->build());
             }
         }
         break;
@@ -142,20 +142,20 @@ void MainWindow::ctlPageSwitch(int num)
         if (global.faderBank == mode) {
             if (num != ctlPage || (num == TitleHome && global.rightBankMode == kDcaLayerByKey)) {
                 ui->stackedWidget->setCurrentWidget(mainPage);
-            } else if (visiblePage() == ui->page_select) {
+            } else if (visiblePage() == overviewPage) {
                 // Home on the overview: nothing to do, not even a restyle.
                 return;
             } else {
                 overviewActive = true;
-                mainPage = ui->page_select;
+                mainPage = overviewPage;
                 ui->stackedWidget->setCurrentWidget(mainPage);
             }
         } else {
             changeLayer(mode, firstChannelOfMode(mode));
         }
-        if (mainPage == ui->page_select) {
+        if (mainPage == overviewPage) {
             if (belongsToMode(mode, currentCH))
-                ui->page_select->switchPage(currentCH);
+                overviewPage->switchPage(currentCH);
         } else if (num == TitleHome) {
             ClearSelect();
         }
@@ -192,21 +192,21 @@ void MainWindow::changeLayer(int mode, unionCH firstChannel)
     comCon::GEQ_Flag = 0;
     global.faderMode = 0;
     global.sendsBus = 0;
-    if (visiblePage() != ui->page_select) {
+    if (visiblePage() != overviewPage) {
         overviewActive = true;
-        mainPage = ui->page_select;
+        mainPage = overviewPage;
     }
-    ui->page_select->setPageMode(mode, currentCH);
+    overviewPage->setPageMode(mode, currentCH);
     sendSignal(CTL_LAYER, currentCH.type, currentCH.num, -1);
     ui->stackedWidget->setCurrentWidget(mainPage);
 }
 
 int MainWindow::showPage()
 {
-    const pages::HostedPage* page = pageOf(pageKindOfCode(comCon::newPage));
+    pages::HostedPage* page = pageOf(pageKindOfCode(comCon::newPage));
     if (!page)
         return comCon::oldPage;
-    ui->stackedWidget->setCurrentWidget(page->widget());
+    ui->stackedWidget->setCurrentWidget(page->build());
     return comCon::newPage;
 }
 
@@ -221,7 +221,7 @@ void MainWindow::inputMainPage()
 
 void MainWindow::onSwitchWidonws(QWidget* obj, TypeNumCH CH, int num)
 {
-    if (obj == ui->page_select)
+    if (obj == overviewPage)
         onSwitchMainPage(CH, num);
 }
 
@@ -281,9 +281,9 @@ void MainWindow::SetText()
     setExandStatus();
 
     switch (comCon::global().faderBank) {
-    case 0: ui->page_select->PageInit(0); break;
-    case 1: ui->page_select->PageInit(7); break;
-    case 2: ui->page_select->PageInit(10); break;
+    case 0: overviewPage->PageInit(0); break;
+    case 1: overviewPage->PageInit(7); break;
+    case 2: overviewPage->PageInit(10); break;
     default: break;
     }
 

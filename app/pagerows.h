@@ -4,13 +4,14 @@
 // connections for the signals the row names, and the hand-offs for what it
 // is fed, each compiled against the page's own operation. Naming a signal or
 // feed the page lacks fails to compile; so does leaving out a common signal
-// the page has.
+// the page has. A row may build its page only when the page is first needed.
 
 #include "app/hostedpage.h"
 #include "app/mainwindow.h"
 
 #include "core/frequencyspectrum.h"
 
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -58,15 +59,34 @@ template <class Page>
 struct HasInit<Page, std::void_t<decltype(std::declval<Page&>().init())>> : std::true_type {};
 
 template <class Page, class = void>
+struct HasShowExpand : std::false_type {};
+template <class Page>
+struct HasShowExpand<Page, std::void_t<decltype(std::declval<Page&>().showExpand())>> : std::true_type {};
+
+template <class Page, class = void>
 struct HasClearSelect : std::false_type {};
 template <class Page>
 struct HasClearSelect<Page, std::void_t<decltype(std::declval<Page&>().ClearSelect())>> : std::true_type {};
 
+// The window's connections for the common signals a row names.
+template <unsigned Signals, class Page>
+void connectSignals(MainWindow* window, Page* page)
+{
+    if constexpr ((Signals & DataChange) != 0)
+        QObject::connect(page, &Page::sigDataChange, window, &MainWindow::sigDataChange);
+    if constexpr ((Signals & NameChange) != 0)
+        QObject::connect(page, &Page::sigNameChChange, window, &MainWindow::onNameCHChange);
+    if constexpr ((Signals & ClearChannel) != 0)
+        QObject::connect(page, &Page::sigClearCH, window, &MainWindow::onClearCH);
+    if constexpr ((Signals & Copy) != 0)
+        QObject::connect(page, &Page::sigCopy, window, &MainWindow::onCopy);
+}
+
 template <class Page, unsigned Signals, unsigned Feeds>
 class Row final : public HostedPage {
 public:
-    Row(const char* name, comCon::PageKind kind, int title, Page* page)
-        : HostedPage(name, kind, title, page, Signals, Feeds), m_page(page)
+    Row(MainWindow* window, const char* name, comCon::PageKind kind, int title, std::function<Page*()> maker)
+        : HostedPage(name, kind, title, Signals, Feeds), m_window(window), m_maker(std::move(maker))
     {
     }
 
@@ -74,9 +94,9 @@ public:
     {
         if constexpr ((Feeds & (Echoes | EveryEchoInFront)) != 0) {
             if constexpr (EchoTakesOrigin<Page>::value)
-                m_page->onHandleUI(send, msg);
+                page()->onHandleUI(send, msg);
             else
-                m_page->onHandleUI(msg);
+                page()->onHandleUI(msg);
         } else {
             Q_UNUSED(send)
             Q_UNUSED(msg)
@@ -86,7 +106,7 @@ public:
     void level(int level) override
     {
         if constexpr ((Feeds & ChannelLevel) != 0)
-            m_page->onHandleLevel(level);
+            page()->onHandleLevel(level);
         else
             Q_UNUSED(level)
     }
@@ -94,23 +114,26 @@ public:
     void refreshMeters() override
     {
         if constexpr ((Feeds & MetersInFront) != 0)
-            m_page->updateLevel();
+            page()->updateLevel();
         else if constexpr ((Feeds & MetersAsMainPage) != 0)
-            m_page->onHandleLevel();
+            page()->onHandleLevel();
     }
 
     void spectrum(const FrequencySpectrum& spectrum) override
     {
         if constexpr ((Feeds & Spectra) != 0)
-            m_page->spectrumChanged(spectrum);
+            page()->spectrumChanged(spectrum);
         else
             Q_UNUSED(spectrum)
     }
 
+    // A page built later shows the tabs as it is built (MainWindow::inStack).
     void showExpand() override
     {
-        if constexpr ((Feeds & ExpansionTabs) != 0)
-            m_page->showExpand();
+        if constexpr ((Feeds & ExpansionTabs) != 0) {
+            if (m_page)
+                m_page->showExpand();
+        }
     }
 
     bool showsSpectrum() const override
@@ -118,54 +141,83 @@ public:
         if constexpr ((Feeds & Spectra) == 0)
             return false;
         else if constexpr (SaysWhetherItShowsSpectrum<Page>::value)
-            return m_page->showsSpectrum();
+            return m_page && m_page->showsSpectrum();
         else
-            return true;
+            return m_page != nullptr;
     }
 
     void init() override
     {
         if constexpr (HasInit<Page>::value)
-            m_page->init();
+            page()->init();
     }
 
+    // A page not built yet has nothing selected.
     void clearSelect() override
     {
-        if constexpr (HasClearSelect<Page>::value)
-            m_page->ClearSelect();
+        if constexpr (HasClearSelect<Page>::value) {
+            if (m_page)
+                m_page->ClearSelect();
+        }
+    }
+
+protected:
+    QWidget* make() override
+    {
+        m_page = m_maker();
+        m_maker = nullptr;
+        connectSignals<Signals>(m_window, m_page);
+        return m_page;
     }
 
 private:
-    Page* m_page;
+    Page* page()
+    {
+        build();
+        return m_page;
+    }
+
+    MainWindow* m_window;
+    std::function<Page*()> m_maker;
+    Page* m_page = nullptr;
 };
+
+template <unsigned Signals, class Page>
+void checkSignals()
+{
+    static_assert(HasDataChange<Page>::value == ((Signals & DataChange) != 0),
+                  "the row names sigDataChange exactly when the page has it");
+    static_assert(HasNameChange<Page>::value == ((Signals & NameChange) != 0),
+                  "the row names sigNameChChange exactly when the page has it");
+    static_assert(HasClearChannel<Page>::value == ((Signals & ClearChannel) != 0),
+                  "the row names sigClearCH exactly when the page has it");
+    static_assert(HasCopy<Page>::value == ((Signals & Copy) != 0), "the row names sigCopy exactly when the page has it");
+}
 
 } // namespace detail
 
-// A row for `page`: `Signals` the common signals it has (Signal flags),
-// `Feeds` what the window hands it (Feed flags). Its signals are connected
-// to `window` here.
+// A row for `page`, built already: `Signals` the common signals it has
+// (Signal flags), `Feeds` what the window hands it (Feed flags). Its signals
+// are connected to `window` here.
 template <unsigned Signals, unsigned Feeds, class Page>
 std::unique_ptr<HostedPage> pageRow(MainWindow* window, const char* name, comCon::PageKind kind, int title,
                                     Page* page)
 {
-    static_assert(detail::HasDataChange<Page>::value == ((Signals & DataChange) != 0),
-                  "the row names sigDataChange exactly when the page has it");
-    static_assert(detail::HasNameChange<Page>::value == ((Signals & NameChange) != 0),
-                  "the row names sigNameChChange exactly when the page has it");
-    static_assert(detail::HasClearChannel<Page>::value == ((Signals & ClearChannel) != 0),
-                  "the row names sigClearCH exactly when the page has it");
-    static_assert(detail::HasCopy<Page>::value == ((Signals & Copy) != 0),
-                  "the row names sigCopy exactly when the page has it");
+    detail::checkSignals<Signals, Page>();
+    auto row = std::make_unique<detail::Row<Page, Signals, Feeds>>(window, name, kind, title, [page] { return page; });
+    row->build();
+    return row;
+}
 
-    if constexpr ((Signals & DataChange) != 0)
-        QObject::connect(page, &Page::sigDataChange, window, &MainWindow::sigDataChange);
-    if constexpr ((Signals & NameChange) != 0)
-        QObject::connect(page, &Page::sigNameChChange, window, &MainWindow::onNameCHChange);
-    if constexpr ((Signals & ClearChannel) != 0)
-        QObject::connect(page, &Page::sigClearCH, window, &MainWindow::onClearCH);
-    if constexpr ((Signals & Copy) != 0)
-        QObject::connect(page, &Page::sigCopy, window, &MainWindow::onCopy);
-    return std::make_unique<detail::Row<Page, Signals, Feeds>>(name, kind, title, page);
+// A row for a page that `maker` builds when the page is first needed: shown,
+// handed something or asked for (HostedPage::build()). Its signals are
+// connected to `window` then.
+template <unsigned Signals, unsigned Feeds, class Page>
+std::unique_ptr<HostedPage> pageRowBuiltLater(MainWindow* window, const char* name, comCon::PageKind kind, int title,
+                                              std::function<Page*()> maker)
+{
+    detail::checkSignals<Signals, Page>();
+    return std::make_unique<detail::Row<Page, Signals, Feeds>>(window, name, kind, title, std::move(maker));
 }
 
 } // namespace pages

@@ -44,10 +44,13 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QToolButton>
 
 #include <memory>
@@ -186,6 +189,7 @@ private slots:
     void everyPageEditReachesTheControlCoreOnce_data();
     void everyPageEditReachesTheControlCoreOnce();
     void constructionStacksThePagesAndOverlays();
+    void theOtherPagesAreBuiltOnceTheHomePageIsPainted();
     void everyPageIsConnectedRoutedAndFedFromTheTable_data();
     void everyPageIsConnectedRoutedAndFedFromTheTable();
 
@@ -345,6 +349,48 @@ void MainWindowTest::constructionStacksThePagesAndOverlays()
     QCOMPARE(window->meterTimer()->interval(), 5);
     MainWindow running;
     QVERIFY(running.meterTimer()->isActive());
+}
+
+// The window builds only the home page; a page asked for before its turn is
+// built at once, every other one in the idle time after the home page's
+// first paint, each in the stack at its place in the table and showing the
+// expansion units' tabs when they were shown before it was built.
+void MainWindowTest::theOtherPagesAreBuiltOnceTheHomePageIsPainted()
+{
+    const QStringList everyPage{"page_SYS",      "page_Scenes",    "page_MP3",         "page_Level",    "page_select",
+                                "InputWindows",  "FxWindows",      "digitalWindows",   "OutputWindows", "MainOutputWindow",
+                                "StereoWindows", "DcaWindows",     "MatrixWindows"};
+    handOffs->clear();
+    auto expansion = qScopeGuard([] { comCon::isExpand = false; });
+    MainWindow fresh;
+    fresh.meterTimer()->stop();
+    auto* stack = fresh.findChild<QStackedWidget*>(QStringLiteral("stackedWidget"));
+    const auto stacked = [stack] {
+        QStringList names;
+        for (int i = 0; i < stack->count(); ++i)
+            names << stack->widget(i)->objectName();
+        return names;
+    };
+    QCOMPARE(stacked(), QStringList{"page_select"});
+    QCOMPARE(fresh.visiblePage(), fresh.mainPageWidget());
+    QCOMPARE(handOffs->count(QStringLiteral("Scenes"), "CreateTableData"), 0);
+
+    comCon::isExpand = true;
+    fresh.onExpandShow();
+    QVERIFY(fresh.matrixWindows());
+    QVERIFY(fresh.inputWindows());
+    QCOMPARE(stacked(), (QStringList{"page_select", "InputWindows", "MatrixWindows"}));
+    QCoreApplication::processEvents();
+    QCOMPARE(stacked().size(), 3);
+
+    fresh.show();
+    QTRY_COMPARE_WITH_TIMEOUT(stacked(), everyPage, 30000);
+    QCOMPARE(fresh.visiblePage(), fresh.mainPageWidget());
+    QCOMPARE(handOffs->count(QStringLiteral("Scenes"), "CreateTableData"), 1);
+    QCOMPARE(fresh.inputWindows()->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->count(), 5);
+    QCOMPARE(fresh.outputWindows()->findChild<QTabWidget*>(QStringLiteral("tabWidget"))->count(), 4);
+    for (const char* name : {"groupBox_EXA", "groupBox_EXB"})
+        QVERIFY(!fresh.findChild<QGroupBox*>(QLatin1String(name))->isHidden());
 }
 
 void MainWindowTest::everyPageEditReachesTheControlCoreOnce_data()

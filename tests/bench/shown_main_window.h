@@ -32,6 +32,10 @@ public:
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             qWarning("The main window was never exposed; the figures paint nothing.");
+        // The pages the home page does not show are built when first
+        // needed; the figures measure pages opened once they exist.
+        for (const auto& page : window.hostedPages())
+            page->build();
         // New levels right after each refresh, so every tick has a change
         // to draw.
         QObject::connect(window.meterTimer(), &QTimer::timeout, [this] {

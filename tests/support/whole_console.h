@@ -39,6 +39,7 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <algorithm>
 #include <atomic>
 #include <initializer_list>
 #include <memory>
@@ -258,6 +259,11 @@ public:
         QVERIFY(QTest::qWaitForWindowExposed(window()));
         QTRY_VERIFY_WITH_TIMEOUT(bridge->startStepDone(), WaitMs);
         QVERIFY(comCon::INITEND);
+        // The pages the home page does not show are built in the idle time
+        // after its first paint.
+        QTRY_VERIFY_WITH_TIMEOUT(std::all_of(window()->hostedPages().begin(), window()->hostedPages().end(),
+                                             [](const auto& page) { return page->widget() != nullptr; }),
+                                 WaitMs);
 
         tablet = addPcApp(QStringLiteral("127.0.0.2"));
         desk = addPcApp(QStringLiteral("127.0.0.3"));

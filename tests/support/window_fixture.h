@@ -29,15 +29,24 @@
 
 namespace window {
 
+// Every page of the window built, as the idle time after the home page's
+// first paint leaves them.
+inline void buildEveryPage(MainWindow& window)
+{
+    for (const auto& page : window.hostedPages())
+        page->build();
+}
+
 // The main window as the operator sees it: the console's base window, shown,
-// with its meter timer stopped so no tick runs between a test's steps. Wait
-// for it to be exposed where a test needs that.
+// with its meter timer stopped so no tick runs between a test's steps, and
+// every page built. Wait for it to be exposed where a test needs that.
 inline std::unique_ptr<MainWindow> openMainWindow()
 {
     auto shown = std::make_unique<MainWindow>();
     comCon::BaseWindows = shown.get();
     shown->meterTimer()->stop();
     shown->show();
+    buildEveryPage(*shown);
     return shown;
 }
 
