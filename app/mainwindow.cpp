@@ -24,6 +24,7 @@
 #include "mixview/matrixwindows.h"
 #include "setup/systemwindows.h"
 #include "strips/selectview.h"
+#include "widgets/applicationlook.h"
 #include "widgets/loadwindows.h"
 #include "widgets/messageboxdca.h"
 #include "widgets/meterscale.h"
@@ -31,8 +32,9 @@
 #include "widgets/syncwindow.h"
 
 #include <QButtonGroup>
-#include <QEvent>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QIcon>
 #include <QLabel>
 #include <QPixmap>
 #include <QTimer>
@@ -86,6 +88,9 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui_MainWindow)
     PopupView::popupView->setGeometry(geometry());
 
     ui->label_logo->setPixmap(storedPicture(QStringLiteral("/Data/MenuLogo.png")));
+    // The system button's gear is drawn far larger than the button shows it.
+    ui->toolButton_SYS->setIcon(QIcon(ApplicationLook::fittedPicture(QStringLiteral(":/new/prefix1/image/SysSet.png"),
+                                                                     ui->toolButton_SYS->iconSize())));
 
     loadWindow = new LoadWindows(this);
     loadWindow->hide();

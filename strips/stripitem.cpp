@@ -9,6 +9,7 @@
 #include "eq/curves/comp_view.h"
 #include "eq/curves/ctouchviewpeq.h"
 #include "eq/curves/gate_view.h"
+#include "widgets/applicationlook.h"
 #include "widgets/dlabel.h"
 #include "widgets/dlevelbarview.h"
 #include "widgets/button_styles.h"
@@ -109,6 +110,11 @@ void StripItem::setUpForm()
     m_name->setTextFormat(Qt::PlainText);
 
     m_header->installEventFilter(this);
+
+    // The set-up area's gear, of the strips that have one: its picture is
+    // drawn far larger than the label shows it.
+    if (auto* gear = part<QLabel>("label"))
+        gear->setPixmap(ApplicationLook::fittedPicture(QStringLiteral(":/new/prefix1/image/SysSet.png"), gear->size()));
 
     if (m_gain)
         m_gain->setRange(kGainRingLow, kGainRingHigh);

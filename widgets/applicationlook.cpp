@@ -1,5 +1,8 @@
 #include "widgets/applicationlook.h"
 
+#include <QHash>
+#include <QImage>
+#include <QSize>
 #include <QString>
 
 namespace ApplicationLook {
@@ -19,6 +22,24 @@ const char* const StyleSheet =
 QFont font()
 {
     return QFont(QStringLiteral("Sans Serif"), 9);
+}
+
+QPixmap fittedPicture(const QString& resource, const QSize& box)
+{
+    // Pictures are made and kept in the GUI thread only.
+    static QHash<QString, QPixmap> made;
+    const QString key = QStringLiteral("%1@%2x%3").arg(resource).arg(box.width()).arg(box.height());
+    const auto found = made.constFind(key);
+    if (found != made.constEnd())
+        return *found;
+    // As a pixmap read from the file holds it, then scaled as a label with
+    // scaled contents and an icon scale it: the same pixels on screen.
+    const QImage full = QPixmap::fromImage(QImage(resource)).toImage();
+    const QPixmap fitted =
+        QPixmap::fromImage(full.scaled(full.size().scaled(box, Qt::KeepAspectRatio), Qt::IgnoreAspectRatio,
+                                       Qt::SmoothTransformation));
+    made.insert(key, fitted);
+    return fitted;
 }
 
 } // namespace ApplicationLook
