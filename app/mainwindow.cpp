@@ -301,6 +301,7 @@ void MainWindow::buildNextPage()
             return;
         }
     }
+    emit sigPagesBuilt();
 }
 
 template <class Page>

@@ -159,6 +159,9 @@ signals:
     void sigGlyphsLost(QList<int> units);
     // The analyser's spectra can be seen (true) or would be thrown away.
     void sigSpectrumWanted(bool wanted);
+    // Every page is built, the last in the idle time after the home page's
+    // first paint; once per window.
+    void sigPagesBuilt();
 
 public slots:
     // Echoed messages and the send operations (mainwindow_messages.cpp).
@@ -273,8 +276,8 @@ private:
     // The page of the row of that name, built now if it was not yet.
     template <class Page>
     Page* built(const char* row, Page* const& member) const;
-    // Builds the first page of the table not built yet and, if there was
-    // one, queues the next for the event loop's next turn.
+    // Builds the first page of the table not built yet and queues the next
+    // for the event loop's next turn; with none left, says so.
     void buildNextPage();
     // The row of the page that shows channels of a kind, of a widget; null
     // for none.

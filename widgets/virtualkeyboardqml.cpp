@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickWidget>
@@ -16,6 +17,13 @@
 VirtualKeyboardQml* VirtualKeyboardQml::virirtualKeyboard = nullptr;
 
 namespace {
+
+// Where an entry makes the bridge if none is made yet; GUI thread only.
+QPointer<QWidget>& firstEntryParent()
+{
+    static QPointer<QWidget> parent;
+    return parent;
+}
 
 // Front-panel keys are off for as long as an entry is open and on again on
 // every way out of it.
@@ -66,10 +74,17 @@ void VirtualKeyboardQml::init(QWidget* parent)
     virirtualKeyboard->hide();
 }
 
+void VirtualKeyboardQml::initOnFirstEntry(QWidget* parent)
+{
+    firstEntryParent() = parent;
+}
+
 QString VirtualKeyboardQml::SoftKeyboard(QString title, QString text, bool isPassword, int hints)
 {
     const FrontPanelKeysOff keysOff;
     QString result = text;
+    if (!virirtualKeyboard && firstEntryParent())
+        init(firstEntryParent());
     VirtualKeyboardQml* bridge = virirtualKeyboard;
     if (!bridge || !bridge->m_quick->rootObject()) {
         qCWarning(lcWidgets) << "VirtualKeyboardQml::SoftKeyboard: no keyboard page";

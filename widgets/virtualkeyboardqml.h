@@ -24,6 +24,10 @@ public:
     // Makes the bridge on the first call and moves it to `parent` on later
     // ones; the bridge stays hidden until an entry opens it.
     static void init(QWidget* parent);
+    // Names the parent the bridge is made on by the first entry that opens
+    // before init() has made it (the page takes a while to load, which the
+    // program's start leaves for later).
+    static void initOnFirstEntry(QWidget* parent);
     // Opens the page with `title`, the initial `text`, password echo and the
     // input-method `hints` (0 free text, Qt::ImhDigitsOnly for addresses) and
     // waits for OK or Cancel while the GUI keeps running. An entry with
