@@ -35,7 +35,8 @@
 //   quick start           the bare program start: the same program refusing
 //                         a parameter image that is not its own, exec to exit;
 //   idle CPU              one core over the same 60 s (10 s per page);
-//   idle memory           the resident size at start.
+//   idle memory           the resident size at start (also held to 64 MB
+//                         2 minutes on).
 
 #include "touch.h"   // before any other QtTest header
 
@@ -1157,6 +1158,8 @@ void IdleWithBoardsAndPeers(benchmark::State& state)
         bench::reportAtMost("idle, 2 peers, meters moving: CPU over 60 s", cpu * 100, "% of a core", "one core", 100, 5);
         bench::reportRatio("idle, 2 peers, meters moving: RSS 2 min on", rssLater / 1024.0, "MB", "RSS at start",
                            rssStart / 1024.0, 1.02);
+        bench::reportAtMost("idle, 2 peers, meters moving: RSS", rssLater / 1024.0, "MB", "RSS at start",
+                            rssStart / 1024.0, 64);
     }
 }
 
