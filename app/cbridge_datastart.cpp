@@ -29,7 +29,7 @@ constexpr int kMainChannels = 34;
 
 // How long the control core waits after the displays took new glyphs
 // before it sends what waited for them.
-constexpr int kGlyphSettleMs = 1100;
+constexpr int kStartGlyphSettleMs = 1100;
 
 // The remembered cut types are never bypass (0): switching a cut on takes
 // the remembered type.
@@ -90,7 +90,7 @@ void CBridge::uploadUserNames()
     inControlCore(m_controlCore, [&] {
         glyphs = comCon::smallScreenFontHandle(glyphText);
         if (!glyphs.data.isEmpty())
-            comCon::smallScreenDelay = kGlyphSettleMs;
+            comCon::smallScreenDelay = kStartGlyphSettleMs;
     });
     m_frames.pack(CorePort::SmallScreens, glyphs);
 }

@@ -37,7 +37,7 @@ constexpr int kInputLinkGroups = 16;
 // the local channels, of expansion unit A, of expansion unit B, every send.
 constexpr int kDspFamilies[] = {0, 46, 47, 90};
 
-bool isInputType(unsigned char type)
+bool isInputChannelType(unsigned char type)
 {
     return type == CHANNEL_INPUT || type == CHANNEL_SLAVE_A_INPUT || type == CHANNEL_SLAVE_B_INPUT;
 }
@@ -65,7 +65,7 @@ void CBridge::normalDeviceStart()
     using namespace comCon;
     for (int group = 0; group < kInputLinkGroups; ++group) {
         const QList<unionCH> members = linkGroup(group);
-        if (members.size() < 2 || !isInputType(members.first().type))
+        if (members.size() < 2 || !isInputChannelType(members.first().type))
             continue;
         const int index = MsgDataToChData(members.first());
         m_frames.keyed(CorePort::Faders, [index](bool key) { return FaderCtl(index, kLinkOn, key); });

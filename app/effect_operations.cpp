@@ -24,12 +24,12 @@ constexpr int kPresetNoticeMs = 2000;
 constexpr int kImportErrorMs = 3000;
 constexpr int kImportDoneMs = 1000;
 
-const MainWindowNotices::Texts kDone{"Done!", "完成!", "完成!"};
+const MainWindowNotices::Texts kEffectDone{"Done!", "完成!", "完成!"};
 const MainWindowNotices::Texts kSaveError{"save error!", "保存出错!", "保存出錯!"};
 const MainWindowNotices::Texts kLoadError{"Load error!", "加载出错!", "加載出錯!"};
 const MainWindowNotices::Texts kDataError{"Data error!", "数据出错!", "數據出錯!"};
 const MainWindowNotices::Texts kImportDone{"Done", "完成", "完成"};
-const MainWindowNotices::Texts kImportQuestion{"Do you want to import the \"%1\" file data to the Fx%2?",
+const MainWindowNotices::Texts kEffectImportQuestion{"Do you want to import the \"%1\" file data to the Fx%2?",
                                   "是否导入\"%1\"文件数据到效果%2?", "是否導入\"%1\"文件數據到效果%2?"};
 
 // Second byte of a forwarded effect request: a library entry or a mode.
@@ -97,7 +97,7 @@ void EffectOperations::onFxUserModeSave(SendType send, TypeNumCH CH, int num)
     if (leftToSyncMaster(send, effectRequest(FX_REQUEST_LIBRARY, CH, LIBRARY_SAVE, num)))
         return;
     const bool failed = comCon::SaveFxUserMode(index, num);
-    MainWindowNotices::notify(failed ? kSaveError : kDone, kPresetNoticeMs);
+    MainWindowNotices::notify(failed ? kSaveError : kEffectDone, kPresetNoticeMs);
 }
 
 void EffectOperations::onFxUserModeLoad(SendType send, TypeNumCH CH, int mode)
@@ -116,13 +116,13 @@ void EffectOperations::onFxUserModeLoad(SendType send, TypeNumCH CH, int mode)
     }
     announce(CTL_FX_USER_MODE, CH, entry);
     announce(CTL_FX_UPDATE, CH, -1);
-    MainWindowNotices::notify(kDone, kPresetNoticeMs);
+    MainWindowNotices::notify(kEffectDone, kPresetNoticeMs);
 }
 
 void EffectOperations::onLoadFxUser(QString path, int CH)
 {
     comCon::INITEND = false;
-    const QString question = kImportQuestion.current().arg(QFileInfo(path).fileName(), QString::number(CH - 18));
+    const QString question = kEffectImportQuestion.current().arg(QFileInfo(path).fileName(), QString::number(CH - 18));
     const bool yes = MainWindowNotices::ask(question);
     comCon::INITEND = true;
     if (!yes || CH < kFirstReturn || CH > kLastReturn)

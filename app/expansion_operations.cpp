@@ -16,7 +16,7 @@ namespace {
 using MainWindowNotices::Texts;
 using MainWindowNotices::showNotice;
 
-struct ExpansionUnit {
+struct ExpansionUnitEntry {
     unsigned char bit;          // in each of the four status bit sets
     unsigned char inputType;    // names the unit to the frame builders
     unsigned char unitByte;     // of the test-mode frame
@@ -25,7 +25,7 @@ struct ExpansionUnit {
     int lastChannel;
 };
 
-constexpr ExpansionUnit kUnits[2] = {
+constexpr ExpansionUnitEntry kUnits[2] = {
     {1, CHANNEL_SLAVE_A_INPUT, comCon::EX_UNIT_A, "A", 17, 32},
     {2, CHANNEL_SLAVE_B_INPUT, comCon::EX_UNIT_B, "B", 33, 48},
 };
@@ -39,7 +39,7 @@ constexpr int kTestModeOn = 127;
 constexpr int kTestModeOff = 0;
 constexpr int kStatusQueryDelayMs = 500;
 constexpr int kMuteReleaseMs = 15000;
-constexpr int kNoticeMs = 5000;
+constexpr int kExpansionNoticeMs = 5000;
 
 
 const Texts kFoundText{"Discover extension machine %1(%2~%3)", "发现接口箱%1(%2~%3)", "發現接口箱%1(%2~%3)"};
@@ -70,7 +70,7 @@ const QString kGreenStyle = QStringLiteral(
 // The notice: one entry per line.
 class Notice {
 public:
-    void append(const Texts& entry, const ExpansionUnit& unit)
+    void append(const Texts& entry, const ExpansionUnitEntry& unit)
     {
         const QString text = entry.current();
         if (!text.isEmpty())
@@ -90,13 +90,13 @@ private:
     QString m_text;
 };
 
-bool hasBit(unsigned char bits, const ExpansionUnit& unit)
+bool hasBit(unsigned char bits, const ExpansionUnitEntry& unit)
 {
     return (bits & unit.bit) != 0;
 }
 
 // The unit of the shown layer, when it is one.
-const ExpansionUnit* shownUnit()
+const ExpansionUnitEntry* shownUnit()
 {
     switch (comCon::global().faderBank) {
     case 1: return &kUnits[0];
@@ -106,10 +106,10 @@ const ExpansionUnit* shownUnit()
 }
 
 // The awake unit a test-mode frame goes to: A before B.
-const ExpansionUnit* awakeUnit()
+const ExpansionUnitEntry* awakeUnit()
 {
     const unsigned char awake = comCon::Bit_ObjStatus;
-    for (const ExpansionUnit& unit : kUnits)
+    for (const ExpansionUnitEntry& unit : kUnits)
         if (hasBit(awake, unit))
             return &unit;
     return nullptr;
@@ -126,7 +126,7 @@ ExpansionOperations::ExpansionOperations(QObject* parent) : WindowOperations(par
 ExpansionOperations::ButtonLook ExpansionOperations::buttonLook()
 {
     ButtonLook look;
-    const ExpansionUnit* unit = shownUnit();
+    const ExpansionUnitEntry* unit = shownUnit();
     if (!unit)
         return look;
     const Texts* caption = &kAbsentButton;
@@ -148,7 +148,7 @@ void ExpansionOperations::onExandStatusChange()
 
     const unsigned char present = comCon::Bit_ExandCount;
     for (int u = 0; u < 2; ++u) {
-        const ExpansionUnit& unit = kUnits[u];
+        const ExpansionUnitEntry& unit = kUnits[u];
         if (hasBit(present, unit) == hasBit(lastExandCount, unit))
             continue;
         if (hasBit(present, unit)) {
@@ -162,7 +162,7 @@ void ExpansionOperations::onExandStatusChange()
     lastExandCount = present;
 
     const unsigned char awake = comCon::Bit_ObjStatus;
-    for (const ExpansionUnit& unit : kUnits) {
+    for (const ExpansionUnitEntry& unit : kUnits) {
         if (!hasBit(present, unit) || hasBit(awake, unit) == hasBit(lastObjStatus, unit))
             continue;
         notice.append(hasBit(awake, unit) ? kWokenText : kShutDownText, unit);
@@ -171,7 +171,7 @@ void ExpansionOperations::onExandStatusChange()
 
     const unsigned char linked = comCon::Bit_SoundStatus;
     for (int u = 0; u < 2; ++u) {
-        const ExpansionUnit& unit = kUnits[u];
+        const ExpansionUnitEntry& unit = kUnits[u];
         if (hasBit(linked, unit) == hasBit(lastSoundStatus, unit))
             continue;
         if (hasBit(linked, unit)) {
@@ -190,7 +190,7 @@ void ExpansionOperations::onExandStatusChange()
     lastSoundStatus = linked;
 
     const unsigned char amplified = comCon::Bit_BridgeStatus;
-    for (const ExpansionUnit& unit : kUnits) {
+    for (const ExpansionUnitEntry& unit : kUnits) {
         if (hasBit(amplified, unit) && !hasBit(lastBridgeStatus, unit))
             notice.append(kAmplifierText, unit);
     }
@@ -206,7 +206,7 @@ void ExpansionOperations::onExandStatusChange()
 
     emit sigStatusChanged();
     if (!notice.text().isEmpty())
-        showNotice(notice.text(), kNoticeMs);
+        showNotice(notice.text(), kExpansionNoticeMs);
 }
 
 void ExpansionOperations::onToggleShownUnit()
@@ -214,7 +214,7 @@ void ExpansionOperations::onToggleShownUnit()
     const unsigned char present = comCon::Bit_ExandCount;
     if (present == 0)
         return;
-    const ExpansionUnit* unit = shownUnit();
+    const ExpansionUnitEntry* unit = shownUnit();
     if (unit && hasBit(present, *unit)) {
         const int u = unit == &kUnits[0] ? 0 : 1;
         sendUnitMute(u, kMuteAll);
@@ -244,7 +244,7 @@ void ExpansionOperations::onExpandStartText()
         return;
     comCon::INITEND = false;
     if (MessageBox::message(comCon::BaseWindows, kTestModeQuestion.current(), comCon::SysData.language)) {
-        if (const ExpansionUnit* unit = awakeUnit())
+        if (const ExpansionUnitEntry* unit = awakeUnit())
             frames.pack(CorePort::ExpansionA, comCon::ExTestHandle(unit->unitByte, kTestModeOn));
     }
     comCon::INITEND = true;
@@ -254,7 +254,7 @@ void ExpansionOperations::onExpandCancelText()
 {
     if (comCon::Bit_ExandCount == 0)
         return;
-    if (const ExpansionUnit* unit = awakeUnit())
+    if (const ExpansionUnitEntry* unit = awakeUnit())
         frames.pack(CorePort::ExpansionA, comCon::ExTestHandle(unit->unitByte, kTestModeOff));
 }
 

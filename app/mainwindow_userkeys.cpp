@@ -27,8 +27,8 @@ constexpr int kSecondEventOffset = 1000;
 
 enum UserKeyType { KeyNull = 0, KeyScenesMode = 1, KeyMuteGroup = 2, KeyDcaGroup = 3 };
 
-constexpr unsigned char kCustomLayer = 10;
-constexpr unsigned char kDcaLayerByKey = 2;
+constexpr unsigned char kUserKeyCustomLayer = 10;
+constexpr unsigned char kUserKeyDcaLayerByKey = 2;
 constexpr int kSwitchOn = 127;
 // The value of a message that carries no level: a layer or mute toggled by a key.
 constexpr int kNoLevel = 100;
@@ -112,7 +112,7 @@ void MainWindow::onCustomKey(int code)
     }
     case KeyDcaGroup: {
         StrGlobal& global = comCon::global();
-        if (global.faderPage == kCustomLayer) {
+        if (global.faderPage == kUserKeyCustomLayer) {
             MainWindowNotices::notify(kLayerProhibited);
             return;
         }
@@ -122,8 +122,8 @@ void MainWindow::onCustomKey(int code)
             qCWarning(lcApp) << "MainWindow::onCustomKey: key" << key + 1 << "names no DCA" << record.KeyTarget.num;
             return;
         }
-        if (global.rightBankMode != kDcaLayerByKey) {
-            global.rightBankMode = kDcaLayerByKey;
+        if (global.rightBankMode != kUserKeyDcaLayerByKey) {
+            global.rightBankMode = kUserKeyDcaLayerByKey;
             sendSignal(CTL_LAYER, CHANNEL_DCA, record.KeyTarget.num, -1);
         }
         sendSignal(CTL_SELECT_CH, CHANNEL_DCA, record.KeyTarget.num, -1);
@@ -139,7 +139,7 @@ void MainWindow::onCustomLayer()
     if (!clearLink())
         return;
     StrGlobal& global = comCon::global();
-    global.faderPage = global.faderPage == kCustomLayer ? 0 : kCustomLayer;
+    global.faderPage = global.faderPage == kUserKeyCustomLayer ? 0 : kUserKeyCustomLayer;
     sendSignal(CTL_LAYER, currentCH.type, currentCH.num, kNoLevel);
 }
 

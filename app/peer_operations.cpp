@@ -34,7 +34,7 @@ const QString kTransferBusy = QStringLiteral("DSP_LOAD");
 const QString kUdpPort = CorePort::NetUdp;
 constexpr int kConnectWaitMs = 5000;
 constexpr int kDataWaitMs = 10000;
-constexpr int kNoticeMs = 3000;
+constexpr int kPeerNoticeMs = 3000;
 constexpr int kRequestLead = 1;
 
 // Wire codes of the payloads exchanged with peers.
@@ -60,7 +60,7 @@ const Texts kTooFrequent{"The operation is too frequent, please try again later!
                              "操作過於頻繁，請稍後再試！"};
 const Texts kCommunicationError{"Communication error!", "通信出现异常！", "通信出現異常！"};
 const Texts kConnectionDown{"Connection down!", "连接已断开!", "鏈接已斷開!"};
-const Texts kDone{"Done", "完成", "完成"};
+const Texts kPeerDone{"Done", "完成", "完成"};
 const Texts kAskDisconnect{"Do you want to disconnect?", "是否要断开连接？", "是否要斷開鏈接？"};
 // By the write port's kind of failure: 0 unanswered, 1 not written, 2 no port.
 const Texts kWriteFailures[] = {
@@ -204,7 +204,7 @@ void PeerOperations::onStatus(SendType send, QByteArray data)
             comCon::removeConnectObj(send);
             m_busy->hideLoadind(kPairingBusy);
             comCon::INITEND = true;
-            showNotice(kTooFrequent.current(), kNoticeMs);
+            showNotice(kTooFrequent.current(), kPeerNoticeMs);
             if (send == comCon::syncObj())
                 dropSyncPartner();
         }
@@ -236,7 +236,7 @@ void PeerOperations::onStatus(SendType send, QByteArray data)
         return;
     if (send == comCon::syncObj())
         dropSyncPartner();
-    showNotice(kCommunicationError.current(), kNoticeMs);
+    showNotice(kCommunicationError.current(), kPeerNoticeMs);
     comCon::removeConnectObj(send);
 }
 
@@ -264,13 +264,13 @@ void PeerOperations::onTimeoutWrite(SendType send, QByteArray data, int flag)
         if (send == comCon::syncObj())
             dropSyncPartner();
         if (byteAt(data, kRequestKindByte) == kHeartbeatCode) {
-            showNotice(kConnectionDown.current(), kNoticeMs);
+            showNotice(kConnectionDown.current(), kPeerNoticeMs);
             return;
         }
     }
 
     const Texts& text = flag >= 0 && flag <= 2 ? kWriteFailures[flag] : kOtherWriteFailure;
-    showNotice(text.current().arg(port, detail), kNoticeMs);
+    showNotice(text.current().arg(port, detail), kPeerNoticeMs);
     comCon::ConnectObjType.remove(send);
 }
 
@@ -290,7 +290,7 @@ void PeerOperations::onWritListener(SendType send)
         for (const SendType& peer : peers)
             frames.pack(peer, pack);
     }
-    showNotice(kDone.current(), kNoticeMs);
+    showNotice(kPeerDone.current(), kPeerNoticeMs);
     comCon::INITEND = true;
 }
 
@@ -314,12 +314,12 @@ void PeerOperations::onConnectNetServer(QString ip)
     const std::optional<quint32> address = comCon::parseIpv4(ip);
     if (!address || !isHostAddress(*address)) {
         qCWarning(lcApp) << "not a console address:" << ip;
-        showNotice(kConnectFailed.current(), kNoticeMs);
+        showNotice(kConnectFailed.current(), kPeerNoticeMs);
         return;
     }
     const std::optional<quint32> own = comCon::parseIpv4(comCon::SysData.ip);
     if (own && *own == *address) {
-        showNotice(kIpConflict.current(), kNoticeMs);
+        showNotice(kIpConflict.current(), kPeerNoticeMs);
         return;
     }
     m_busy->showLoadind(kPairingBusy, kConnectWaitMs, kConnectFailed.current(), kRequestConnection.current());

@@ -15,7 +15,7 @@
 namespace {
 
 // Ids of the shared UI words of the captions.
-enum Word { WordAUX = 6, WordPhase = 23, WordSend = 47, WordBalance = 49 };
+enum MainWord { MainWordAUX = 6, MainWordPhase = 23, MainWordSend = 47, MainWordBalance = 49 };
 
 } // namespace
 
@@ -51,14 +51,14 @@ void MainOutputWindow::SetText()
     PageCaptions::write(m_captions, comCon::SysData.language);
 
     // Captions of the shared word table, in every language.
-    ui->label_SEND->setText(comCon::set_text(WordSend));
+    ui->label_SEND->setText(comCon::set_text(MainWordSend));
     for (int k = 0; k < m_expansionTitles.size(); ++k) {
         if (QLabel* title = m_expansionTitles.at(k))
-            title->setText(comCon::set_text(WordAUX) + QString::number(k % ExpansionAuxes + 1));
+            title->setText(comCon::set_text(MainWordAUX) + QString::number(k % ExpansionAuxes + 1));
     }
     ui->widget_Item->SetText();
-    ui->label_PAN->setText(comCon::set_text(WordBalance));
-    ui->label_Phase->setText(comCon::set_text(WordPhase));
+    ui->label_PAN->setText(comCon::set_text(MainWordBalance));
+    ui->label_Phase->setText(comCon::set_text(MainWordPhase));
     ui->page_PEQ->setText();
     ui->page_COMP->setText();
 }

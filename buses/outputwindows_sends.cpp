@@ -42,7 +42,7 @@ struct SendCell {
 };
 
 // Ids of the shared UI words of the titles.
-enum Word { WordCH = 0, WordST = 2, WordDIG = 3, WordFX = 5 };
+enum SourceWord { WordCH = 0, WordST = 2, WordDIG = 3, WordFX = 5 };
 
 constexpr int kCellWidth = 100;
 

@@ -18,7 +18,7 @@
 namespace {
 
 // Ids of the shared UI words the captions are made of.
-enum Word { WordAUX = 6, WordPhase = 23, WordSource = 51 };
+enum AuxWord { AuxWordAUX = 6, AuxWordPhase = 23, AuxWordSource = 51 };
 
 QString numbered(int word, int n)
 {
@@ -82,14 +82,14 @@ void OutputWindows::SetText()
         const int count = comCon::channelCount(type);
         for (int k = 0; k < targets.size(); ++k) {
             if (k < count)
-                targets.at(k)->setText(prefix + numbered(WordAUX, k + 1));
+                targets.at(k)->setText(prefix + numbered(AuxWordAUX, k + 1));
             targets.at(k)->setVisible(k < count);
         }
     }
 
     // Captions of the shared word table, in every language.
-    ui->label_SEND->setText(comCon::set_text(WordSource));
-    ui->label_Phase->setText(comCon::set_text(WordPhase));
+    ui->label_SEND->setText(comCon::set_text(AuxWordSource));
+    ui->label_Phase->setText(comCon::set_text(AuxWordPhase));
     for (const CellTitle& title : qAsConst(m_cellTitles))
         title.label->setText(title.number > 0 ? numbered(title.word, title.number) : comCon::set_text(title.word));
 }

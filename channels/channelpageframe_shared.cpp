@@ -39,7 +39,7 @@ namespace {
 
 constexpr int kFirstAuxSend = 21;
 constexpr int kAuxBuses = 12;
-constexpr int kFirstFxSend = 19;
+constexpr int kFrameFirstFxSend = 19;
 constexpr int kFirstMatrixSend = 82;
 constexpr int kMatrices = 8;
 
@@ -206,7 +206,7 @@ void ChannelPageFrame::FaderMode()
         tab = named<QWidget>(QStringLiteral("tab_ToFx"));
         to = unionCH(CHANNEL_FX, static_cast<unsigned char>(fx));
         type = EncoderFxSend;
-        id = kFirstFxSend + fx;
+        id = kFrameFirstFxSend + fx;
     }
     if (!tab)
         return;   // levels, or sends of a family the page has no tab for

@@ -15,7 +15,7 @@
 
 namespace {
 
-using Route = UiRoute<digitalWindows>;
+using DigitalRoute = UiRoute<digitalWindows>;
 
 bool isDigitalInput(unionCH ch)
 {
@@ -29,7 +29,7 @@ void digitalWindows::onHandleUI(const MessageCtl& msg)
     logEcho(msg);
     constexpr UiScope any = UiScope::AnyChannel;
     constexpr UiScope shown = UiScope::CurrentChannel;
-    static const Route routes[] = {
+    static const DigitalRoute routes[] = {
         {CTL_SELECT_CH, any, &digitalWindows::onSelectChannel},
         {CTL_ALL_UPDATE, any, &digitalWindows::onReload},
         {CTL_CLEAR_CH, any, &digitalWindows::onReload},

@@ -23,7 +23,7 @@
 
 namespace {
 
-using Route = UiRoute<InputWindows>;
+using InputRoute = UiRoute<InputWindows>;
 
 } // namespace
 
@@ -32,7 +32,7 @@ void InputWindows::onHandleUI(const MessageCtl& msg)
     logEcho(msg);
     constexpr UiScope any = UiScope::AnyChannel;
     constexpr UiScope shown = UiScope::CurrentChannel;
-    static const Route routes[] = {
+    static const InputRoute routes[] = {
         {CTL_SELECT_CH, any, &InputWindows::onSelectChannel},
         {CTL_COPY, any, &InputWindows::onReload},
         {CTL_ALL_UPDATE, any, &InputWindows::onReload},

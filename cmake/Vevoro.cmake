@@ -12,6 +12,14 @@ if((VEVORO_SANITIZE OR VEVORO_TSAN) AND NOT VEVORO_FUZZ)
     set(vevoro_shared_default ON)
 endif()
 option(VEVORO_SHARED_LIBS "Build the project's libraries as shared libraries" ${vevoro_shared_default})
+# The test trees also compile each library in a few large batches of its
+# sources (unity build): most of a source's compile time is parsing the Qt
+# headers it includes, which a batch parses once. Names private to a source
+# (anonymous namespaces, static functions) must therefore differ across the
+# sources of a library. Other builds compile every source alone, which keeps
+# each source's own includes honest.
+option(VEVORO_UNITY "Compile each library in batches of its sources" ${vevoro_shared_default})
+set(VEVORO_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
 option(VEVORO_PCH "Precompile the Qt headers of the widget kit, the pages and the application" ON)
 
 # The headers the widget kit, the pages and the application precompile once
@@ -52,6 +60,9 @@ function(vevoro_target_settings target)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE" OR type STREQUAL "SHARED_LIBRARY")
         target_link_options(${target} PRIVATE ${link_options})
+    endif()
+    if(VEVORO_UNITY AND (type STREQUAL "SHARED_LIBRARY" OR type STREQUAL "STATIC_LIBRARY"))
+        set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VEVORO_UNITY_BATCH_SIZE})
     endif()
     if(type STREQUAL "SHARED_LIBRARY")
         # Nothing is exported by name, and a symbol of the library's own

@@ -22,7 +22,6 @@ namespace {
 using Ranges = std::initializer_list<ChannelRange>;
 
 // The channel groups of the dump's families.
-constexpr ChannelRange RANGE_MAIN_SIDES{CHANNEL_MAIN, 0, 1};   // the grid has a row for each side
 constexpr ChannelRange RANGE_DCAS_WITH_MUTE{CHANNEL_DCA, 0, 7}; // peers take DCA mutes for DCAs 1-8 only
 
 // Every channel with a strip: ChannelIndex 0..81.
@@ -63,7 +62,6 @@ constexpr Ranges GRID_SOURCES = {RANGE_INPUTS,  RANGE_AUX,        RANGE_MAIN_SID
 
 constexpr int NAMED_CHANNELS = 105;     // peers take the names of channels 0..104
 constexpr int LINK_GROUPS_SENT = 16;    // the expansion units' link groups 16..31 stay out
-constexpr int AUTO_MIX_SLOTS_SENT = 8;
 
 int code(int ctl) { return ControlToData(ctl); }
 

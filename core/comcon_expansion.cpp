@@ -13,7 +13,7 @@ namespace {
 
 const char kDataHeader[] = "\xFA\x21\xD4";
 const char kAckHeader[] = "\xAF\x32\xA1";
-const char kReplyHeader[] = "\xAD\x21\xB4";
+const char kExpansionReplyHeader[] = "\xAD\x21\xB4";
 constexpr unsigned char kTestModeCode = 0xD0;
 
 // Bodies and reply data carry a one-byte length.
@@ -140,12 +140,12 @@ QByteArray ExDataToCheckout(unsigned char serial, QByteArray data)
     if (serial == 0 || data.size() > kMaxBody)
         return QByteArray();
     if (data.isEmpty()) {
-        QByteArray reply(kReplyHeader, 3);
+        QByteArray reply(kExpansionReplyHeader, 3);
         reply.append(char(serial));
         reply.append(char(0));
         return reply;
     }
-    return exFrame(kReplyHeader, serial, data);
+    return exFrame(kExpansionReplyHeader, serial, data);
 }
 
 } // namespace comCon

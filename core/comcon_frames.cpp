@@ -41,7 +41,7 @@ QByteArray frame(const char* header, unsigned char serial, int length, const QBy
     return bytes;
 }
 
-QByteArray record(int sub, int code)
+QByteArray recordMark(int sub, int code)
 {
     QByteArray bytes(kRecordMark, 3);
     if (sub != -1)
@@ -172,12 +172,12 @@ QByteArray DataToPack(int code, QByteArray& body)
 
 QByteArray DataToPack(int code, int sub, QByteArray& body)
 {
-    return record(sub, code) + take(body);
+    return recordMark(sub, code) + take(body);
 }
 
 QByteArray DataToPack(int type, int first, int last, int sub, int code, QByteArray& body)
 {
-    QByteArray bytes = record(sub, code);
+    QByteArray bytes = recordMark(sub, code);
     bytes.append(char(type));
     bytes.append(char(first));
     bytes.append(char(last));

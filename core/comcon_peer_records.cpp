@@ -34,7 +34,6 @@ constexpr int PLAYER_DESTINATIONS = 0x03;
 constexpr int RECORDER_LEVELS = 0x04;
 constexpr int PLAYER_LEVELS = 0x05;
 
-constexpr int AUTO_MIX_SLOTS_SENT = 8;
 constexpr int FILE_NAME_BYTES = 255;    // the length byte's limit
 // Peers know the colours of channels 0..81, all but the matrices and DCAs.
 constexpr int FIRST_UNNAMED_COLOUR = firstChannelIndex(CHANNEL_MATRIX);
@@ -51,7 +50,7 @@ constexpr EffectSpan EFFECT_BLOCKS[] = {
     {int(offsetof(StrCH, eff) + offsetof(StrEFF, rev)), int(sizeof(StrEFF::rev))},
     {int(offsetof(StrCH, eff) + offsetof(StrEFF, mod)), int(sizeof(StrEFF::mod))},
 };
-constexpr int EFFECT_MODES = 5;
+constexpr int PEER_EFFECT_MODES = 5;
 
 QByteArray channelBytes(unionCH ch) { return bytes({ch.type, ch.num}); }
 
@@ -650,9 +649,9 @@ QByteArray effectBlock(unionCH fxReturn)
     const int index = fxReturn.type == CHANNEL_FX ? checkedChannelIndex(fxReturn) : -1;
     if (index < 0)
         return QByteArray();
-    const int firstMode = EFFECT_MODES * (index - MsgDataToChData(CHANNEL_FX, 0));
+    const int firstMode = PEER_EFFECT_MODES * (index - MsgDataToChData(CHANNEL_FX, 0));
     return recordSpan(index, offsetof(StrCH, eff), 1)
-         + QByteArray(reinterpret_cast<const char*>(CurrentMode + firstMode), EFFECT_MODES)
+         + QByteArray(reinterpret_cast<const char*>(CurrentMode + firstMode), PEER_EFFECT_MODES)
          + recordSpan(index, offsetof(StrCH, eff) + 1, sizeof(StrEFF) - 1);
 }
 

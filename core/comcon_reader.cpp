@@ -21,7 +21,7 @@ namespace {
 
 const QByteArray kMark("\xF0\xF1\xF2", 3);
 
-constexpr int MAIN_SIDES = 2;          // left and right: two values per main send, two grid rows
+constexpr int MAIN_SIDE_VALUES = 2;          // left and right: two values per main send, two grid rows
 constexpr int AUTO_MIX_SLOTS = 16;
 constexpr int EFFECT_BLOCK_BYTES = 47;  // last preset, five modes, 41 parameter bytes
 constexpr int EFFECT_MODES = 5;
@@ -348,7 +348,7 @@ bool applySendLevels(const Body& body)
         return reject("21", "no sends into this bus type");
     if (checkedChannelIndex(bus) < 0)
         return reject("21", "bus number out of range");
-    const int width = bus.type == CHANNEL_MAIN ? MAIN_SIDES : 1;
+    const int width = bus.type == CHANNEL_MAIN ? MAIN_SIDE_VALUES : 1;
     Channels range;
     if (!readRangeWithValues(body, range, 5, width, "21"))
         return false;

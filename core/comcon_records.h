@@ -53,6 +53,11 @@ constexpr ChannelRange RANGE_EXA_AUX = ChannelRange::whole(CHANNEL_SLAVE_A_AUX);
 constexpr ChannelRange RANGE_EXB_INPUTS = ChannelRange::whole(CHANNEL_SLAVE_B_INPUT);
 constexpr ChannelRange RANGE_EXB_AUX = ChannelRange::whole(CHANNEL_SLAVE_B_AUX);
 constexpr ChannelRange RANGE_GRID{CHANNEL_DANTE, 0, 31};
+// Main left and right as sources of the routing grid: a row for each side.
+constexpr ChannelRange RANGE_MAIN_SIDES{CHANNEL_MAIN, 0, 1};
+
+// The auto-mixer slots of a group that peers are sent.
+constexpr int AUTO_MIX_SLOTS_SENT = 8;
 
 // The bytes of a list of values, each kept to its low 8 bits.
 QByteArray bytes(std::initializer_list<int> values);

@@ -160,9 +160,6 @@ QByteArray gridFromGroup(ChannelRange sources, int dir)
     return records;
 }
 
-// Main left and right as grid sources.
-constexpr ChannelRange MAIN_SIDES{CHANNEL_MAIN, 0, 1};
-
 } // namespace
 
 unsigned char getTalkSendVol(unionCH source, unionCH destination)
@@ -269,7 +266,7 @@ QByteArray sendVolAll(int dir)
 
     for (ChannelRange inputs : {RANGE_INPUTS, RANGE_EXA_INPUTS, RANGE_EXB_INPUTS})
         records += gridIntoInputs(inputs, dir);
-    for (ChannelRange sources : {RANGE_INPUTS, RANGE_AUX, MAIN_SIDES, RANGE_EXA_INPUTS, RANGE_EXA_AUX,
+    for (ChannelRange sources : {RANGE_INPUTS, RANGE_AUX, RANGE_MAIN_SIDES, RANGE_EXA_INPUTS, RANGE_EXA_AUX,
                                  RANGE_EXB_INPUTS, RANGE_EXB_AUX})
         records += gridFromGroup(sources, dir);
     return records;

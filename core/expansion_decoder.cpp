@@ -10,8 +10,8 @@
 
 namespace {
 
-const QByteArray kAckHeader("\xAF\x32\xA1", 3);
-const QByteArray kDataHeader("\xFA\x21\xD4", 3);
+const QByteArray kDecoderAckHeader("\xAF\x32\xA1", 3);
+const QByteArray kDecoderDataHeader("\xFA\x21\xD4", 3);
 
 // header, serial, length: the part of a frame before its data
 constexpr int kHead = 5;
@@ -27,7 +27,7 @@ int headerPrefixAtEnd(const QByteArray& bytes)
 {
     for (int length = 2; length >= 1; --length) {
         const QByteArray tail = bytes.right(length);
-        if (tail.size() == length && (kAckHeader.startsWith(tail) || kDataHeader.startsWith(tail)))
+        if (tail.size() == length && (kDecoderAckHeader.startsWith(tail) || kDecoderDataHeader.startsWith(tail)))
             return length;
     }
     return 0;
@@ -42,11 +42,11 @@ ExpansionDecoder::Output ExpansionDecoder::feed(const QByteArray& piece)
     for (;;) {
         dropGarbage(out);
         Step step;
-        const int ack = m_buffer.indexOf(kAckHeader);
+        const int ack = m_buffer.indexOf(kDecoderAckHeader);
         if (ack >= 0) {
             step = decodeAcknowledgement(ack, out);
         } else {
-            const int frame = m_buffer.indexOf(kDataHeader);
+            const int frame = m_buffer.indexOf(kDecoderDataHeader);
             if (frame < 0)
                 break;
             step = decodeDataFrame(frame, out);
@@ -80,7 +80,7 @@ ExpansionDecoder::Step ExpansionDecoder::decodeAcknowledgement(int at, Output& o
 
     const QByteArray data = m_buffer.mid(at + kHead, length);
     if (comCon::checkSum(data) != byteAt(m_buffer, at + kHead + length)) {
-        dropBadFrame(at, length, kAckHeader, out);
+        dropBadFrame(at, length, kDecoderAckHeader, out);
         return Step::Decoded;
     }
     ++out.framesDecoded;
@@ -101,7 +101,7 @@ ExpansionDecoder::Step ExpansionDecoder::decodeDataFrame(int at, Output& out)
     if (length == 0 || available < kHead + length + 1) {
         // Incomplete, or a body that can never come: a later header shows
         // that this one was garbage.
-        if (m_buffer.indexOf(kDataHeader, at + 3) < 0)
+        if (m_buffer.indexOf(kDecoderDataHeader, at + 3) < 0)
             return Step::Wait;
         dropFalseHeader(at, out);
         return Step::Decoded;
@@ -111,7 +111,7 @@ ExpansionDecoder::Step ExpansionDecoder::decodeDataFrame(int at, Output& out)
     qCDebug(lcCoreTraffic) << "ExpansionDecoder" << m_port << frame.toHex(' ');
     const QByteArray data = frame.mid(kHead, length);
     if (comCon::checkSum(data) != byteAt(frame, kHead + length)) {
-        dropBadFrame(at, length, kDataHeader, out);
+        dropBadFrame(at, length, kDecoderDataHeader, out);
         return Step::Decoded;
     }
     ++out.framesDecoded;
@@ -173,8 +173,8 @@ void ExpansionDecoder::dropFalseHeader(int at, Output& out)
 // Bytes before the first header of either kind belong to no frame.
 void ExpansionDecoder::dropGarbage(Output& out)
 {
-    int first = m_buffer.indexOf(kAckHeader);
-    const int frame = m_buffer.indexOf(kDataHeader);
+    int first = m_buffer.indexOf(kDecoderAckHeader);
+    const int frame = m_buffer.indexOf(kDecoderDataHeader);
     if (first < 0 || (frame >= 0 && frame < first))
         first = frame;
     if (first < 0)

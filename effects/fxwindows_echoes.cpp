@@ -19,7 +19,7 @@
 
 namespace {
 
-using Route = UiRoute<FxWindows>;
+using FxRoute = UiRoute<FxWindows>;
 
 } // namespace
 
@@ -28,7 +28,7 @@ void FxWindows::onHandleUI(const MessageCtl& msg)
     logEcho(msg);
     constexpr UiScope any = UiScope::AnyChannel;
     constexpr UiScope shown = UiScope::CurrentChannel;
-    static const Route routes[] = {
+    static const FxRoute routes[] = {
         {CTL_SELECT_CH, any, &FxWindows::onSelectChannel},
         {CTL_ALL_UPDATE, any, &FxWindows::onReload},
         {CTL_CLEAR_CH, any, &FxWindows::onReload},

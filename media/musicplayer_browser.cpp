@@ -25,9 +25,9 @@
 
 namespace {
 
-constexpr int kPaused = 0;
-constexpr int kPlaying = 1;
-constexpr int kStopped = 2;
+constexpr int kBrowserPaused = 0;
+constexpr int kBrowserPlaying = 1;
+constexpr int kBrowserStopped = 2;
 
 const LanguageText kDeleteQuestion{"Really want to delete <%1> ?", "确实要删除 <%1> ?", "確定要刪除 <%1> ?"};
 
@@ -76,7 +76,7 @@ void MusicPlayer::listViewDirInit(const QString& path)
         if (playingRow >= 0) {
             const int state = comCon::Mp3Data.playState;
             strListFileInfo row = rowInfo(playingRow);
-            row.playMark = state == kPaused ? 2 : state == kPlaying ? 1 : 0;
+            row.playMark = state == kBrowserPaused ? 2 : state == kBrowserPlaying ? 1 : 0;
             setRowInfo(playingRow, row);
         }
     }
@@ -184,7 +184,7 @@ void MusicPlayer::on_listView_doubleClicked(const QModelIndex& index)
     if (info.kind != 1)
         return;
     const int state = comCon::Mp3Data.playState;
-    if (state == kPaused || state == kPlaying) {
+    if (state == kBrowserPaused || state == kBrowserPlaying) {
         if (playIndex.isValid() && playIndex.row() == row) {
             mplayer_pause();
         } else {
@@ -195,7 +195,7 @@ void MusicPlayer::on_listView_doubleClicked(const QModelIndex& index)
             comCon::Mp3Data.trackNumber = row + 1;
             comCon::Mp3Data.fileCount = model->rowCount();
         }
-    } else if (state == kStopped) {
+    } else if (state == kBrowserStopped) {
         startIndex = QPersistentModelIndex(model->index(row, 0));
         startRow = row;
         mplayer_play(info.path);
@@ -394,14 +394,14 @@ void MusicPlayer::stepPlayList(int direction)
 void MusicPlayer::on_toolButton_next_clicked()
 {
     const int state = comCon::Mp3Data.playState;
-    if (!loading && (state == kPaused || state == kPlaying))
+    if (!loading && (state == kBrowserPaused || state == kBrowserPlaying))
         mplayer_next();
 }
 
 void MusicPlayer::on_toolButton_pre_clicked()
 {
     const int state = comCon::Mp3Data.playState;
-    if (!loading && (state == kPaused || state == kPlaying))
+    if (!loading && (state == kBrowserPaused || state == kBrowserPlaying))
         mplayer_pre();
 }
 

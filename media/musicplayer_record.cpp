@@ -18,12 +18,12 @@
 
 namespace {
 
-constexpr int kPaused = 0;
-constexpr int kPlaying = 1;
-constexpr int kStopped = 2;
-constexpr int kRecording = 3;
-constexpr int kStatusRecording = 3;
-constexpr int kStatusStopped = 4;
+constexpr int kRecordPaused = 0;
+constexpr int kRecordPlaying = 1;
+constexpr int kRecordStopped = 2;
+constexpr int kRecordRecording = 3;
+constexpr int kRecordStatusRecording = 3;
+constexpr int kRecordStatusStopped = 4;
 constexpr int kClockMs = 1000;
 // A recording shorter than three ticks of the clock is not kept.
 constexpr int kShortestSeconds = 3;
@@ -36,12 +36,12 @@ void MusicPlayer::on_toolButton_Record_clicked()
     if (browser->mounts().isEmpty() || browser->disksListed() || loading)
         return;
     const int state = comCon::Mp3Data.playState;
-    if (state == kPlaying || state == kPaused) {
+    if (state == kRecordPlaying || state == kRecordPaused) {
         CtlStop();
         recordAfterStop = true;
         return;
     }
-    if (state == kRecording) {
+    if (state == kRecordRecording) {
         CtlStop();
         announcePlayer();
         return;
@@ -49,7 +49,7 @@ void MusicPlayer::on_toolButton_Record_clicked()
     if (!QFileInfo(browser->currentPath()).isDir())
         return;
     recordPath = browser->currentPath() + QLatin1Char('/');
-    comCon::Mp3Data.playState = kRecording;
+    comCon::Mp3Data.playState = kRecordRecording;
     const QString stamp = clock().toString(QStringLiteral("yyyyMMdd_hh-mm-ss"));
     recordName = stamp + QStringLiteral(".wav");
     setMp3StatusIcon();
@@ -61,13 +61,13 @@ void MusicPlayer::on_toolButton_Record_clicked()
     recordSeconds = 0;
     ui->label_time->setText(dataTotime(0));
     ui->label_name->setText(recordName);
-    comCon::Mp3Data.statusCode = kStatusRecording;
+    comCon::Mp3Data.statusCode = kRecordStatusRecording;
     announcePlayer();
 }
 
 void MusicPlayer::timerEvent(QTimerEvent* event)
 {
-    if (event->timerId() != recordTimerId || recordTimerId == -1 || comCon::Mp3Data.playState != kRecording)
+    if (event->timerId() != recordTimerId || recordTimerId == -1 || comCon::Mp3Data.playState != kRecordRecording)
         return;
     ++recordSeconds;
     comCon::Mp3Data.currentTime = recordSeconds;
@@ -80,8 +80,8 @@ void MusicPlayer::rec_Stop_clear()
         killTimer(recordTimerId);
         recordTimerId = -1;
     }
-    comCon::Mp3Data.playState = kStopped;
-    comCon::Mp3Data.statusCode = kStatusStopped;
+    comCon::Mp3Data.playState = kRecordStopped;
+    comCon::Mp3Data.statusCode = kRecordStatusStopped;
     setMp3StatusIcon();
     onbuttonGroupSlot(0);
 }

@@ -17,8 +17,8 @@
 
 namespace {
 
-constexpr int kPaused = 0;
-constexpr int kPlaying = 1;
+constexpr int kTimebarPaused = 0;
+constexpr int kTimebarPlaying = 1;
 constexpr int kTipY = 610;
 constexpr int kTipMs = 2000;
 constexpr int kStepMs = 1000;
@@ -31,7 +31,7 @@ constexpr int kNoTarget = -1;
 bool isRunning()
 {
     const int state = comCon::Mp3Data.playState;
-    return state == kPaused || state == kPlaying;
+    return state == kTimebarPaused || state == kTimebarPlaying;
 }
 
 } // namespace

@@ -43,8 +43,8 @@ const LanguageText kEffectQuestion{"Do you want to export the FX%1 to %2 file?",
                                 "是否要將效果通道%1導出到\"%2\"文件？"};
 const LanguageText kExportFailed{"Export exception !", "导出异常 !", "導出異常 !"};
 const LanguageText kExported{"Export successfully !", "导出成功 !", "導出成功 !"};
-const LanguageText kNothingChosen{"Please select the loading source !", "请选择加载源 !", "請選擇加載源 !"};
-const LanguageText kDeleteQuestion{"Really want to delete <%1> ?", "确实要删除 <%1> ?", "確認要刪除 <%1> ?"};
+const LanguageText kUsbNothingChosen{"Please select the loading source !", "请选择加载源 !", "請選擇加載源 !"};
+const LanguageText kUsbDeleteQuestion{"Really want to delete <%1> ?", "确实要删除 <%1> ?", "確認要刪除 <%1> ?"};
 
 const char* const kSourceIcons[2][2] = {
     // the USB face, the user modes; each without and with a disk
@@ -227,7 +227,7 @@ void ScenesWindows::importData()
     const QModelIndex current = ui->listView->currentIndex();
     const strListFileInfo info = current.isValid() ? browser->row(current.row()) : strListFileInfo();
     if (!current.isValid() || info.kind != UsbBrowser::File) {
-        MediaTexts::notify(kNothingChosen);
+        MediaTexts::notify(kUsbNothingChosen);
         return;
     }
     // The file's own suffix tells an effect export from a scene export,
@@ -258,5 +258,5 @@ void ScenesWindows::onDeleteIndex(const QModelIndex& index)
 
 void ScenesWindows::deleteIndex(const QModelIndex& index)
 {
-    browser->deleteFile(index, kDeleteQuestion);
+    browser->deleteFile(index, kUsbDeleteQuestion);
 }

@@ -29,16 +29,16 @@ constexpr int kSources = 12;       // AUX 1-12
 // Source area and meters.
 constexpr int kFlowMargin = 20;
 constexpr int kFlowSpacing = 20;
-constexpr int kGreenUpTo = 70;
-constexpr int kYellowUpTo = 90;
-constexpr unsigned char kUnlitAlpha = 120;
-constexpr unsigned kSegment = 4;
-constexpr unsigned kSegmentGap = 1;
+constexpr int kMatrixGreenUpTo = 70;
+constexpr int kMatrixYellowUpTo = 90;
+constexpr unsigned char kMatrixUnlitAlpha = 120;
+constexpr unsigned kMatrixSegment = 4;
+constexpr unsigned kMatrixSegmentGap = 1;
 
-constexpr int kWordMUTE = 7;
+constexpr int kMatrixWordMUTE = 7;
 constexpr int kWordPFL = 8;
 
-const PageEdit::EditLog kSendLog{"MatrixWindows::sendSignal", QtDebugMsg, lcMixview};
+const PageEdit::EditLog kMatrixSendLog{"MatrixWindows::sendSignal", QtDebugMsg, lcMixview};
 
 // Captions and default names by language; %1 is the matrix or source number.
 const PageCaption kTitle{nullptr, QStringLiteral("  Matrix configuration"), QStringLiteral("  矩阵配置"),
@@ -125,10 +125,10 @@ MatrixWindows::MatrixWindows(QWidget* parent)
     const QColor backdrop = ui->frame_Matrix2->palette().color(ui->frame_Matrix2->backgroundRole());
     for (DLevelBarView* bar : qAsConst(m_meters)) {
         bar->setOpaqueBackground(backdrop);
-        bar->setDistributionColor(kGreenUpTo, kYellowUpTo);
-        bar->setBarSize(kSegment);
-        bar->setBarSpace(kSegmentGap);
-        bar->setBarTransparent(kUnlitAlpha);
+        bar->setDistributionColor(kMatrixGreenUpTo, kMatrixYellowUpTo);
+        bar->setBarSize(kMatrixSegment);
+        bar->setBarSpace(kMatrixSegmentGap);
+        bar->setBarTransparent(kMatrixUnlitAlpha);
         setConsoleMeterScale(bar);
         bar->setValue(0, 0);
     }
@@ -236,7 +236,7 @@ void MatrixWindows::SetText()
     for (int source = 0; source < kSources; ++source)
         sourceButton(source)->setText(kSourceWord.text(language).arg(source + 1));
     for (int num = 0; num < kMatrices; ++num) {
-        m_mutes->button(num)->setText(comCon::set_text(kWordMUTE));
+        m_mutes->button(num)->setText(comCon::set_text(kMatrixWordMUTE));
         m_pfls->button(num)->setText(comCon::set_text(kWordPFL));
     }
 }
@@ -262,7 +262,7 @@ void MatrixWindows::updateLevel()
 
 void MatrixWindows::sendSignal(int ctl, int type, int num, int value)
 {
-    PageEdit::announce(this, PageEdit::message(ctl, type, num, value), kSendLog);
+    PageEdit::announce(this, PageEdit::message(ctl, type, num, value), kMatrixSendLog);
 }
 
 void MatrixWindows::sendSignal(int ctl, int type, int num, int type2, int num2)

@@ -29,12 +29,12 @@ constexpr int kDcaBoxes = 8;
 constexpr int kPadClear = 10;
 
 // Shared text ids of the channel captions.
-constexpr int kTextInput = 0;
-constexpr int kTextStereo = 2;
-constexpr int kTextDigital = 3;
-constexpr int kTextFx = 5;
-constexpr int kTextAux = 6;
-constexpr int kTextMain = 24;
+constexpr int kKeyTextInput = 0;
+constexpr int kKeyTextStereo = 2;
+constexpr int kKeyTextDigital = 3;
+constexpr int kKeyTextFx = 5;
+constexpr int kKeyTextAux = 6;
+constexpr int kKeyTextMain = 24;
 
 const SetupTexts::Text kDuplicateMode{"Defined,please select another!", "已定义,请另选其他！", "已定義,請另選其他！"};
 const SetupTexts::Text kDuplicateDca{"The current option is duplicated, please choose another one!", "已定义,请另选其他！",
@@ -48,16 +48,16 @@ QString channelCaption(int index)
     const unionCH ch = ChDataToMsgData(index);
     const QString number = QString::number(ch.num + 1);
     switch (ch.type) {
-    case CHANNEL_INPUT: return comCon::set_text(kTextInput) + number;
-    case CHANNEL_DIGIT: return comCon::set_text(kTextDigital);
-    case CHANNEL_STEREO: return comCon::set_text(kTextStereo) + number;
-    case CHANNEL_FX: return comCon::set_text(kTextFx) + number;
-    case CHANNEL_AUX: return comCon::set_text(kTextAux) + number;
-    case CHANNEL_MAIN: return comCon::set_text(kTextMain);
-    case CHANNEL_SLAVE_A_INPUT: return QStringLiteral("ExA-") + comCon::set_text(kTextInput) + number;
-    case CHANNEL_SLAVE_A_AUX: return QStringLiteral("ExA-") + comCon::set_text(kTextAux) + number;
-    case CHANNEL_SLAVE_B_INPUT: return QStringLiteral("ExB-") + comCon::set_text(kTextInput) + number;
-    case CHANNEL_SLAVE_B_AUX: return QStringLiteral("ExB-") + comCon::set_text(kTextAux) + number;
+    case CHANNEL_INPUT: return comCon::set_text(kKeyTextInput) + number;
+    case CHANNEL_DIGIT: return comCon::set_text(kKeyTextDigital);
+    case CHANNEL_STEREO: return comCon::set_text(kKeyTextStereo) + number;
+    case CHANNEL_FX: return comCon::set_text(kKeyTextFx) + number;
+    case CHANNEL_AUX: return comCon::set_text(kKeyTextAux) + number;
+    case CHANNEL_MAIN: return comCon::set_text(kKeyTextMain);
+    case CHANNEL_SLAVE_A_INPUT: return QStringLiteral("ExA-") + comCon::set_text(kKeyTextInput) + number;
+    case CHANNEL_SLAVE_A_AUX: return QStringLiteral("ExA-") + comCon::set_text(kKeyTextAux) + number;
+    case CHANNEL_SLAVE_B_INPUT: return QStringLiteral("ExB-") + comCon::set_text(kKeyTextInput) + number;
+    case CHANNEL_SLAVE_B_AUX: return QStringLiteral("ExB-") + comCon::set_text(kKeyTextAux) + number;
     default: return QString();
     }
 }

@@ -45,7 +45,7 @@ constexpr ChannelRun kInputRuns[] = {
     {CHANNEL_SLAVE_B_INPUT, 32, 16, 0, "EX2-"},
 };
 
-constexpr int kTextInput = 60;
+constexpr int kDanteTextInput = 60;
 constexpr int kTextOutput = 61;
 
 const char kActiveMode[] = "QToolButton{background-color:rgb(108, 216, 255);border:1px solid rgb(64, 64, 64);"
@@ -200,7 +200,7 @@ void DDanteView::setText()
         m_outputModel->setHeaderData(card, Qt::Horizontal, caption);
         m_inputModel->setHeaderData(card, Qt::Vertical, caption);
     }
-    ui->toolButton_Input->setText(comCon::set_text(kTextInput));
+    ui->toolButton_Input->setText(comCon::set_text(kDanteTextInput));
     ui->toolButton_Output->setText(comCon::set_text(kTextOutput));
     PageCaptions::write({{ui->label_DCA, "Audio Card", "音频卡", "音頻卡"}}, comCon::SysData.language);
 }

@@ -17,14 +17,14 @@
 
 namespace {
 
-using Route = UiRoute<DRecordControlView>;
+using RecordRoute = UiRoute<DRecordControlView>;
 
 constexpr int kMembers = 16;          // member slots of a group in the image
 constexpr int kMemberButtons = 8;     // of which the page has buttons
 constexpr int kGroupY = 100;          // the first id of group Y
-constexpr int kUnitInputs = 16;
-constexpr int kLocalButtons = 32;     // toolButton_CH1 .. CH32; 17..32 stay hidden
-constexpr int kTextInput = 0;
+constexpr int kRecordUnitInputs = 16;
+constexpr int kRecordLocalButtons = 32;     // toolButton_CH1 .. CH32; 17..32 stay hidden
+constexpr int kRecordTextInput = 0;
 constexpr int kAutoMixGainClick = 24;
 constexpr qint32 kOn = 127;
 
@@ -33,7 +33,7 @@ const unionCH kAutoMix(CHANNEL_AUTO_MIX, 0);
 const char kGainPlain[] = "QToolButton{    border:1px solid rgb(255, 255, 255);    border-radius:6px;}";
 const char kGainFocus[] = "QToolButton{    border:1px solid rgb(0, 0, 255);    border-radius:6px;}";
 
-const PageEdit::EditLog kSendLog{"DRecordControlView::sendSignal", QtInfoMsg, lcSetup};
+const PageEdit::EditLog kRecordSendLog{"DRecordControlView::sendSignal", QtInfoMsg, lcSetup};
 const PageEdit::EditLog kEchoLog{"DRecordControlView::onHandleUI", QtInfoMsg, lcSetup};
 
 // The channels the picker offers, and so the only ones the page ever puts
@@ -117,7 +117,7 @@ DRecordControlView::DRecordControlView(QWidget* parent)
     m_gainFocus.add(kGainX, ui->toolButton_MixX_Gate);
     m_gainFocus.add(kGainY, ui->toolButton_MixY_Gate);
 
-    for (int n = 0; n < kUnitInputs; ++n) {
+    for (int n = 0; n < kRecordUnitInputs; ++n) {
         const auto number = static_cast<unsigned char>(n);
         m_channelGroup->addButton(findChild<QToolButton*>(QStringLiteral("toolButton_CH%1").arg(n + 1)),
                                   MsgDataToChData(CHANNEL_INPUT, number));
@@ -126,9 +126,9 @@ DRecordControlView::DRecordControlView(QWidget* parent)
         m_channelGroup->addButton(findChild<QToolButton*>(QStringLiteral("toolButton_B_CH%1").arg(n + 1)),
                                   MsgDataToChData(CHANNEL_SLAVE_B_INPUT, number));
     }
-    Q_ASSERT(m_channelGroup->buttons().size() == 3 * kUnitInputs);
+    Q_ASSERT(m_channelGroup->buttons().size() == 3 * kRecordUnitInputs);
     // The form has room for 32 local channels; only inputs take part.
-    for (int n = kUnitInputs; n < kLocalButtons; ++n)
+    for (int n = kRecordUnitInputs; n < kRecordLocalButtons; ++n)
         findChild<QToolButton*>(QStringLiteral("toolButton_CH%1").arg(n + 1))->hide();
 
     connect(m_slotGroup, &QButtonGroup::idClicked, this, &DRecordControlView::onAutoMixGroupXY);
@@ -161,10 +161,10 @@ void DRecordControlView::setText()
                          {ui->label_priority_x, "Priority Channel", "优先通道", "優先通道"},
                          {ui->label_priority_y, "Priority Channel", "优先通道", "優先通道"}},
                         comCon::SysData.language);
-    const QString prefix = comCon::set_text(kTextInput);
-    for (int n = 0; n < kLocalButtons; ++n)
+    const QString prefix = comCon::set_text(kRecordTextInput);
+    for (int n = 0; n < kRecordLocalButtons; ++n)
         findChild<QToolButton*>(QStringLiteral("toolButton_CH%1").arg(n + 1))->setText(prefix + QString::number(n + 1));
-    for (int n = 0; n < kUnitInputs; ++n) {
+    for (int n = 0; n < kRecordUnitInputs; ++n) {
         const QString number = prefix + QString::number(n + 1);
         ui->page_2->findChild<QToolButton*>(QStringLiteral("toolButton_A_CH%1").arg(n + 1))->setText(QStringLiteral("EXA-") + number);
         ui->page_2->findChild<QToolButton*>(QStringLiteral("toolButton_B_CH%1").arg(n + 1))->setText(QStringLiteral("EXB-") + number);
@@ -343,7 +343,7 @@ void DRecordControlView::on_widget_AutoMix_SW_checkedChanged(bool SW)
 
 void DRecordControlView::sendSignal(int ctl, int chType, int chNum, int value)
 {
-    PageEdit::announce(this, PageEdit::message(ctl, chType, chNum, value), kSendLog);
+    PageEdit::announce(this, PageEdit::message(ctl, chType, chNum, value), kRecordSendLog);
 }
 
 void DRecordControlView::sendSignal(int ctl, unionCH ch, int value)
@@ -355,7 +355,7 @@ void DRecordControlView::sendSignal(int ctl, unionCH ch, int value)
 
 void DRecordControlView::onHandleUI(const MessageCtl& msg)
 {
-    static const Route routes[] = {
+    static const RecordRoute routes[] = {
         {CTL_AUTO_MIX_SW, UiScope::AnyChannel, &DRecordControlView::onSwitch},
         {CTL_AUTO_MIX_GROUP, UiScope::AnyChannel, &DRecordControlView::onSlots},
         {CTL_AUTO_MIX, UiScope::AnyChannel, &DRecordControlView::onGain},

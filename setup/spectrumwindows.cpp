@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kChannels = 34;             // ChannelIndex 0..33: inputs .. main bus
 constexpr int kLastAnalysedType = CHANNEL_MAIN;
-constexpr int kOn = 127;
+constexpr int kAnalyserOn = 127;
 
 const SetupTexts::Text kPre{"RTA Pre", "频谱前", "頻譜前"};
 const SetupTexts::Text kPost{"RTA Post", "频谱后", "頻譜后"};
@@ -30,7 +30,7 @@ const SetupTexts::Text kScanOff{"Scan Off", "扫描 关", "掃描 关"};
 const SetupTexts::Text kScanOnTapped{"Scan ON", "扫描 开", "掃描 开"};
 const SetupTexts::Text kScanOffTapped{"Scan OFF", "扫描 关", "掃描 关"};
 
-const PageEdit::EditLog kSendLog{"sendSignal", QtInfoMsg, lcSetup};
+const PageEdit::EditLog kAnalyserSendLog{"sendSignal", QtInfoMsg, lcSetup};
 
 // Sets a caption only in a language the console knows.
 void writeCaption(QAbstractButton* button, const SetupTexts::Text& text)
@@ -93,7 +93,7 @@ QAbstractButton* SpectrumWindows::findButton(int index) const
 
 void SpectrumWindows::markAnalysed(bool marked)
 {
-    comCon::TButtonSW_2(qobject_cast<QToolButton*>(findButton(m_analysed)), marked ? kOn : 0);
+    comCon::TButtonSW_2(qobject_cast<QToolButton*>(findButton(m_analysed)), marked ? kAnalyserOn : 0);
 }
 
 void SpectrumWindows::init()
@@ -186,7 +186,7 @@ void SpectrumWindows::on_widget_RTA_SW_checkedChanged(bool SW)
 void SpectrumWindows::on_toolButton_Rta_Pre_clicked()
 {
     // Not stored: the DSP learns it with the analysed channel.
-    comCon::SpectrumPre = comCon::SpectrumPre != 0 ? 0 : kOn;
+    comCon::SpectrumPre = comCon::SpectrumPre != 0 ? 0 : kAnalyserOn;
     showPickOff();
     if (m_analysed >= 0)
         sendSignal(CTL_RTA_CH, ChDataToMsgData(m_analysed), -1);
@@ -195,7 +195,7 @@ void SpectrumWindows::on_toolButton_Rta_Pre_clicked()
 void SpectrumWindows::on_toolButton_Highlight_clicked()
 {
     const bool on = comCon::isSpectrumHighlight == 0;
-    comCon::isSpectrumHighlight = on ? kOn : 0;
+    comCon::isSpectrumHighlight = on ? kAnalyserOn : 0;
     writeCaption(ui->toolButton_Highlight, on ? kScanOnTapped : kScanOffTapped);
     ui->widget_EQ->setSpectrumHighlight(on);
     comCon::Save_Other();
@@ -211,7 +211,7 @@ void SpectrumWindows::allButtonSlot_Color(int num)
 
 void SpectrumWindows::sendSignal(int ctl, int type, int number, int value)
 {
-    PageEdit::announce(this, PageEdit::message(ctl, type, number, value), kSendLog);
+    PageEdit::announce(this, PageEdit::message(ctl, type, number, value), kAnalyserSendLog);
 }
 
 void SpectrumWindows::sendSignal(int ctl, unionCH ch, int value)

@@ -17,14 +17,14 @@
 
 namespace {
 
-using Route = UiRoute<SystemWindows>;
+using SystemRoute = UiRoute<SystemWindows>;
 
 const char kMenuOpened[] = "QToolButton{    border:0px;    background-color: rgb(84, 169, 182);    border-radius:0px;}";
 const char kMenuClosed[] = "QToolButton{    border:0px;    border-right:1px solid rgb(50, 50, 50);    "
                            "background-color: rgba(255, 255, 255,0);    border-radius:0px;}";
 
-const PageEdit::EditLog kSendLog{"sendSignal", QtInfoMsg, lcSetup};
-const PageEdit::EditLog kEchoLog{"SystemWindows::onHandleUI", QtInfoMsg, lcSetup};
+const PageEdit::EditLog kSystemSendLog{"sendSignal", QtInfoMsg, lcSetup};
+const PageEdit::EditLog kSystemEchoLog{"SystemWindows::onHandleUI", QtInfoMsg, lcSetup};
 
 } // namespace
 
@@ -246,7 +246,7 @@ void SystemWindows::onCustomizeLayerChange()
 
 void SystemWindows::sendSignal(int ctl, int type, int number, int value)
 {
-    PageEdit::announce(this, PageEdit::message(ctl, type, number, value), kSendLog);
+    PageEdit::announce(this, PageEdit::message(ctl, type, number, value), kSystemSendLog);
 }
 
 void SystemWindows::sendSignal(int ctl, int type, int number, int type2, int number2)
@@ -261,7 +261,7 @@ void SystemWindows::sendSignal(int ctl, int type, int number, int type2, int num
 
 void SystemWindows::onHandleUI(SendType send, const MessageCtl& msg)
 {
-    static const Route routes[] = {
+    static const SystemRoute routes[] = {
         {CTL_SIGNAL_GEN, UiScope::AnyChannel, &SystemWindows::onGeneratorType},
         {CTL_AUTO_MIX_SW, UiScope::AnyChannel, &SystemWindows::onAutoMix},
         {CTL_AUTO_MIX_GROUP, UiScope::AnyChannel, &SystemWindows::onAutoMix},
@@ -277,7 +277,7 @@ void SystemWindows::onHandleUI(SendType send, const MessageCtl& msg)
         {CTL_GAIN, UiScope::AnyChannel, &SystemWindows::onGeneratorValue},
         {CTL_SEND_TO_CH, UiScope::AnyChannel, &SystemWindows::onSendToChannel},
     };
-    PageEdit::logMessage(msg, kEchoLog);
+    PageEdit::logMessage(msg, kSystemEchoLog);
     m_echoOrigin = send;
     routeUi(this, routes, msg, unionCH());
 }

@@ -32,8 +32,8 @@ const char kFieldFocus[] = "QToolButton{    border:1px solid rgb(0, 0, 255);    
 
 // Shared text ids of the output captions.
 constexpr int kTextMute = 7;
-constexpr int kTextMain = 24;
-constexpr int kTextAux = 6;
+constexpr int kGeneratorTextMain = 24;
+constexpr int kGeneratorTextAux = 6;
 
 // The switch byte of the generator's output to a bus, null for a bus it does
 // not feed.
@@ -74,8 +74,8 @@ void SystemWindows::Signal_SetText()
                          {ui->label_sig_output, "OUTPUT:", "输出通道:", "輸出通道:"}},
                         comCon::SysData.language);
     ui->toolButton_Mute->setText(comCon::set_text(kTextMute));
-    ui->toolButton_SIG_MAIN->setText(comCon::set_text(kTextMain));
-    const QString aux = comCon::set_text(kTextAux);
+    ui->toolButton_SIG_MAIN->setText(comCon::set_text(kGeneratorTextMain));
+    const QString aux = comCon::set_text(kGeneratorTextAux);
     for (QAbstractButton* button : m_outputGroup->buttons()) {
         const unionCH bus = ChDataToMsgData(m_outputGroup->id(button));
         const QString number = QString::number(bus.num + 1);

@@ -30,7 +30,7 @@ using SetupTexts::Text;
 
 namespace {
 
-const Text kDone{"Done !", "完成 !", "完成 !"};
+const Text kSettingsDone{"Done !", "完成 !", "完成 !"};
 const Text kInvalidAddress{"Invalid address !", "地址无效 !", "地址無效 !"};
 const Text kNetworkFailed{"Network setting failed !", "网络设置失败 !", "網絡設置失敗 !"};
 const Text kChangeNetwork{" Change network", " 更改网络", " 更改網絡"};
@@ -151,7 +151,7 @@ void SystemWindows::on_toolButton_Net_OK_clicked()
     comCon::SysData.ip = texts.ip;
     comCon::SysData.mask = texts.mask;
     comCon::SysData.gateway = texts.gateway;
-    SetupTexts::promptInKnownLanguage(kDone);
+    SetupTexts::promptInKnownLanguage(kSettingsDone);
 }
 
 void SystemWindows::allButtonLanguageSlot(int language)
@@ -168,7 +168,7 @@ void SystemWindows::on_toolButton_Language_OK_clicked()
     About_SetText();
     const unionCH current = comCon::getCurrentCH();
     sendSignal(CTL_LANGUAGE, current.type, current.num, -1);
-    SetupTexts::prompt(kDone);
+    SetupTexts::prompt(kSettingsDone);
 }
 
 // --- factory reset ------------------------------------------------------------------

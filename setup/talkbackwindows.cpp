@@ -34,16 +34,16 @@ const char kSelectedLook[] =
 const SetupTexts::Text kChooseFirst{"Please select Input/Output !", "请选择输入/输出!", "請選擇輸入/輸出!"};
 
 // Shared text ids of the button captions.
-constexpr int kTextInput = 0;
-constexpr int kTextAux = 6;
-constexpr int kTextMain = 24;
+constexpr int kTalkbackTextInput = 0;
+constexpr int kTalkbackTextAux = 6;
+constexpr int kTalkbackTextMain = 24;
 
 // The encoder's target while the page is open.
 constexpr int kTalkbackClick = 34;
-constexpr qint32 kOn = 127;
+constexpr qint32 kTalkbackOn = 127;
 
-const PageEdit::EditLog kSendLog{"sendSignal", QtInfoMsg, lcSetup};
-const PageEdit::EditLog kEchoLog{"onHandleUI", QtInfoMsg, lcSetup};
+const PageEdit::EditLog kTalkbackSendLog{"sendSignal", QtInfoMsg, lcSetup};
+const PageEdit::EditLog kTalkbackEchoLog{"onHandleUI", QtInfoMsg, lcSetup};
 
 bool isInputIndex(int index)
 {
@@ -100,9 +100,9 @@ void TalkbackWindows::setText()
     for (QAbstractButton* button : m_channels->buttons()) {
         const unionCH ch = ChDataToMsgData(m_channels->id(button));
         if (ch.type == CHANNEL_MAIN)
-            button->setText(comCon::set_text(kTextMain));
+            button->setText(comCon::set_text(kTalkbackTextMain));
         else
-            button->setText(comCon::set_text(ch.type == CHANNEL_INPUT ? kTextInput : kTextAux)
+            button->setText(comCon::set_text(ch.type == CHANNEL_INPUT ? kTalkbackTextInput : kTalkbackTextAux)
                             + QString::number(ch.num + 1));
     }
 }
@@ -140,7 +140,7 @@ void TalkbackWindows::showSwitch()
 
 void TalkbackWindows::sendSignal(int ctl, int type, int num, int value)
 {
-    PageEdit::announce(this, PageEdit::message(ctl, type, num, value), kSendLog);
+    PageEdit::announce(this, PageEdit::message(ctl, type, num, value), kTalkbackSendLog);
 }
 
 void TalkbackWindows::sendSwitch()
@@ -182,7 +182,7 @@ void TalkbackWindows::on_widget_Talkback_SW_checkedChanged(bool SW)
     if (!SW) {
         area.talkbackOn = 0;
     } else if (area.talkbackDest.type != CHANNEL_NONE && area.talkbackSource.type != CHANNEL_NONE) {
-        area.talkbackOn = kOn;
+        area.talkbackOn = kTalkbackOn;
     } else {
         ui->widget_Talkback_SW->setChecked(false);
         SetupTexts::promptInKnownLanguage(kChooseFirst);
@@ -199,7 +199,7 @@ void TalkbackWindows::on_verticalSlider_Talkback_Val_sliderMoved(int position)
 
 void TalkbackWindows::onHandleUI(const MessageCtl& msg)
 {
-    PageEdit::logMessage(msg, kEchoLog);
+    PageEdit::logMessage(msg, kTalkbackEchoLog);
     if (msg.CTL == CTL_TALKBACK_VOL)
         showLevel();
     else if (msg.CTL == CTL_TALKBACK_SW)

@@ -70,8 +70,6 @@ static_assert(sizeof EFFECT_RESET == sizeof(StrEFF) - 1, "every effect block byt
 constexpr ChannelType SENDING_TYPES[] = {CHANNEL_INPUT, CHANNEL_DIGIT,         CHANNEL_STEREO,
                                          CHANNEL_FX,    CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_B_INPUT};
 
-constexpr int FIRST_EFFECT_RETURN = firstChannelIndex(CHANNEL_FX);
-constexpr int MODES_PER_RETURN = 5;
 constexpr unsigned char CENTRE = 100;
 constexpr unsigned char SEND_0DB = 100;
 constexpr unsigned char MAIN_0DB = 190;

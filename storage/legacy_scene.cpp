@@ -18,7 +18,6 @@ namespace {
 // Flat indexes the main console's text is laid out by.
 constexpr int LAST_INPUT = lastChannelIndex(CHANNEL_INPUT);
 constexpr int LAST_STEREO = lastChannelIndex(CHANNEL_STEREO);
-constexpr int FIRST_EFFECT_RETURN = firstChannelIndex(CHANNEL_FX);
 constexpr int LAST_EFFECT_RETURN = lastChannelIndex(CHANNEL_FX);
 constexpr int FIRST_AUX = firstChannelIndex(CHANNEL_AUX);
 constexpr int LAST_AUX = lastChannelIndex(CHANNEL_AUX);

@@ -22,8 +22,6 @@ const QLatin1String EFFECT_RECORD("V1-FX_PARAM");
 const QLatin1String SOURCE_RECORD("V1-SOURCE");
 
 constexpr int EFFECT_RETURNS = layoutOf(CHANNEL_FX).count;
-constexpr int FIRST_EFFECT_RETURN = firstChannelIndex(CHANNEL_FX);
-constexpr int MODES_PER_RETURN = 5;
 // Library entry (record byte 368), five block modes, then the 41 parameter
 // bytes 369..409 of the five effect blocks.
 constexpr int EFFECT_PARAMETERS = 41;

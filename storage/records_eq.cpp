@@ -39,7 +39,7 @@ const EqRun* eqRun(int run)
 // gain, Q, frequency and shape of every band.
 constexpr int itemLength(int bands) { return 14 + 10 * bands; }
 
-unsigned char rememberedType(unsigned char type) { return type ? type : 1; }
+unsigned char rememberedEqType(unsigned char type) { return type ? type : 1; }
 
 } // namespace
 
@@ -65,8 +65,8 @@ bool parseEq(const QStringList& parts)
         eq.hpfType = hexAt(payload, item + 6, 2);
         eq.lpfFreq = hexAt(payload, item + 8, 4);
         eq.lpfType = hexAt(payload, item + 12, 2);
-        OldHLType[channel].high = rememberedType(eq.hpfType);
-        OldHLType[channel].low = rememberedType(eq.lpfType);
+        OldHLType[channel].high = rememberedEqType(eq.hpfType);
+        OldHLType[channel].low = rememberedEqType(eq.lpfType);
         const qint64 bands = item + 14;
         for (int k = 0; k < n; ++k) {
             eq.gain[k] = hexAt(payload, bands + 2 * k, 2);

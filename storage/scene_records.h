@@ -7,12 +7,18 @@
 // one item per channel. One builder makes every record, one parser applies
 // every channel record to the parameter image.
 
+#include "core/channel_layout.h"
 #include "core/comcon_convert.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace comCon {
+
+// The effect returns' records: where they start and how many block modes
+// each return keeps.
+constexpr int FIRST_EFFECT_RETURN = firstChannelIndex(CHANNEL_FX);
+constexpr int MODES_PER_RETURN = 5;
 
 // "<V" + version + "-" + name, ":" + each field, ":" + payload (only when not
 // empty), ">" and a line feed. Empties `fields` and `payload` afterwards, so a

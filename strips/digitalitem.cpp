@@ -7,7 +7,7 @@
 namespace {
 
 // The digital input's source byte for Bluetooth.
-constexpr unsigned char kBluetoothSource = 3;
+constexpr unsigned char kDigitalBluetoothSource = 3;
 
 } // namespace
 
@@ -24,7 +24,7 @@ DigitalItem::~DigitalItem()
 
 void DigitalItem::setBlueTooch()
 {
-    ui->label_blueTooch->setVisible(comCon::UserData && comCon::tail().digitalSource == kBluetoothSource);
+    ui->label_blueTooch->setVisible(comCon::UserData && comCon::tail().digitalSource == kDigitalBluetoothSource);
 }
 
 void DigitalItem::initOwn(const StrCH& rec, const StrCH* live)

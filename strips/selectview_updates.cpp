@@ -47,7 +47,7 @@ const StrCH* recordOf(unionCH ch)
     return &comCon::record(index);
 }
 
-const unsigned char* bytesOf(const StrCH* record)
+const unsigned char* recordBytesOf(const StrCH* record)
 {
     return reinterpret_cast<const unsigned char*>(record);
 }
@@ -271,13 +271,13 @@ void SelectView::onSend(const MessageCtl& msg)
     const int fxSend = sendOffset(msg.CH2, CHANNEL_FX);
     if (msg.CTL == CTL_TO_FX_VOL) {
         if (fxSend >= 0)
-            onHandleBar(msg.CH, bytesOf(source)[fxSend], busIndex);
+            onHandleBar(msg.CH, recordBytesOf(source)[fxSend], busIndex);
     } else if (sourceShown && auxSend >= 0) {
-        onHandleBar(msg.CH, bytesOf(source)[auxSend], busIndex);
+        onHandleBar(msg.CH, recordBytesOf(source)[auxSend], busIndex);
     } else if (sourceShown && fxSend >= 0 && msg.CTL == CTL_SEND_TO_CH) {
-        onHandleBar(msg.CH, bytesOf(source)[fxSend], busIndex);
+        onHandleBar(msg.CH, recordBytesOf(source)[fxSend], busIndex);
     } else if (!sourceShown && auxSend >= 0 && msg.CTL == CTL_SEND_TO_CH) {
-        onHandleBar(msg.CH2, bytesOf(source)[auxSend], comCon::checkedChannelIndex(msg.CH));
+        onHandleBar(msg.CH2, recordBytesOf(source)[auxSend], comCon::checkedChannelIndex(msg.CH));
     }
 }
 
@@ -396,7 +396,7 @@ void SelectView::faderHandle(const MessageCtl& msg)
             const StrCH* record = recordOf(source);
             if (!record)
                 continue;
-            const int level = bytesOf(record)[offset];
+            const int level = recordBytesOf(record)[offset];
             if (CHtoPage(source) == m_currentPage)
                 onHandleBar(source, level, bus);
             if (busShown && source.type == CHANNEL_INPUT && source.num < kFirstSendingInputs)
@@ -416,7 +416,7 @@ void SelectView::faderHandle(const MessageCtl& msg)
             qCDebug(lcStrips) << "SelectView::faderHandle: no bus" << int(bus.type) << int(bus.num);
             continue;
         }
-        const int level = bytesOf(record)[offset];
+        const int level = recordBytesOf(record)[offset];
         if (sourceShown)
             onHandleBar(msg.CH, level, comCon::checkedChannelIndex(bus));
         if (CHtoPage(bus) == m_currentPage)

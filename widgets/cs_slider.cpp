@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kLongPressMs = 700;
+constexpr int kSliderLongPressMs = 700;
 const QColor kWhite(255, 255, 255);
 const QColor kDetentBarColor(0, 255, 0);
 
@@ -132,7 +132,7 @@ void CS_Slider::mousePressEvent(QMouseEvent* event)
     m_stepDirection = towardGreater > 0 ? 1 : towardGreater < 0 ? -1 : 0;
     m_grabOffset = pressed - startOf(handle, orientation());
     emit sliderPressed();
-    m_timerLPress->start(kLongPressMs);
+    m_timerLPress->start(kSliderLongPressMs);
 }
 
 void CS_Slider::mouseMoveEvent(QMouseEvent* event)

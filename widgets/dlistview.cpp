@@ -5,7 +5,7 @@
 #include <QTimer>
 
 namespace {
-constexpr int kLongPressMs = 1000;
+constexpr int kListLongPressMs = 1000;
 }
 
 DListView::DListView(QWidget* parent) : QListView(parent), m_longPress(new QTimer(this))
@@ -38,7 +38,7 @@ void DListView::mousePressEvent(QMouseEvent* event)
     if (DoubleTap::isEnabledItem(item) && m_tap.isSecondTap(item, now))
         QListView::mouseDoubleClickEvent(event);
     m_tap.remember(item, now);
-    m_longPress->start(kLongPressMs);
+    m_longPress->start(kListLongPressMs);
     QListView::mousePressEvent(event);
 }
 

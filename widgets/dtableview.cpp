@@ -5,7 +5,7 @@
 #include <QTimer>
 
 namespace {
-constexpr int kLongPressMs = 1500;
+constexpr int kTableLongPressMs = 1500;
 }
 
 DTableView::DTableView(QWidget* parent) : QTableView(parent), m_longPress(new QTimer(this))
@@ -36,7 +36,7 @@ void DTableView::mousePressEvent(QMouseEvent* event)
         return;
     }
     m_tap.remember(item, now);
-    m_longPress->start(kLongPressMs);
+    m_longPress->start(kTableLongPressMs);
     QTableView::mousePressEvent(event);
 }
 

@@ -5,7 +5,7 @@
 #include <QTimer>
 
 namespace {
-constexpr int kLongPressMs = 1500;
+constexpr int kTreeLongPressMs = 1500;
 }
 
 DTreeView::DTreeView(QWidget* parent) : QTreeView(parent), m_longPress(new QTimer(this))
@@ -60,7 +60,7 @@ void DTreeView::mousePressEvent(QMouseEvent* event)
     if (m_tap.isSecondTap(item, now))
         QTreeView::mouseDoubleClickEvent(event);
     m_tap.remember(item, now);
-    m_longPress->start(kLongPressMs);
+    m_longPress->start(kTreeLongPressMs);
 }
 
 void DTreeView::mouseMoveEvent(QMouseEvent* event)

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kLongPressMs = 500;
+constexpr int kMoveLongPressMs = 500;
 
 void clickIfEnabled(QAbstractButton* button)
 {
@@ -55,7 +55,7 @@ bool DWidgetMove::eventFilter(QObject* watched, QEvent* event)
         m_currentButton = m_pressedButton;
         m_pressed = true;
         if (m_pressedButton && m_pressedButton->isEnabled())
-            m_timerPress->start(kLongPressMs);
+            m_timerPress->start(kMoveLongPressMs);
         break;
     case QEvent::MouseMove: {
         m_timerPress->stop();

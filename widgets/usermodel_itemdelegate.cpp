@@ -8,7 +8,7 @@
 #include <QTimer>
 
 namespace {
-constexpr int kLongPressMs = 1000;
+constexpr int kDelegateLongPressMs = 1000;
 }
 
 UserModel_ItemDelegate::UserModel_ItemDelegate(QObject* parent)
@@ -77,7 +77,7 @@ bool UserModel_ItemDelegate::editorEvent(QEvent* event, QAbstractItemModel* mode
     if (event->type() == QEvent::MouseButtonPress) {
         m_pressedId = index.data(Qt::UserRole).toInt();
         qCDebug(lcWidgets) << "UserModel_ItemDelegate" << "editorEvent" << "MouseButtonPress row" << index.row() << m_pressedId;
-        m_longPress->start(kLongPressMs);
+        m_longPress->start(kDelegateLongPressMs);
     } else if (event->type() == QEvent::MouseButtonRelease) {
         qCDebug(lcWidgets) << "UserModel_ItemDelegate" << "editorEvent" << "MouseButtonRelease row" << index.row() << m_pressedId;
         m_pressedId = -1;

@@ -35,6 +35,9 @@ class QTimer;
 class WorkerThread;
 
 
+// The link value of a channel that is in no link group.
+constexpr int LinkValueUnlinked = 100;
+
 class ControlCore : public QObject {
     Q_OBJECT
 public:

@@ -22,7 +22,6 @@ constexpr int MainBusIndex = comCon::firstChannelIndex(CHANNEL_MAIN);
 // Graphic-EQ Q bytes a reset leaves: 15 bands of an AUX bus, 31 of the main bus.
 constexpr unsigned char AuxGeqQ = 21;
 constexpr unsigned char MainGeqQ = 44;
-constexpr int LinkValueUnlinked = 100;
 constexpr int LayerValueCustom = 100;
 
 bool isType(unionCH ch, std::initializer_list<int> types)

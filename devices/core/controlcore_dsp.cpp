@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr int LinkValueUnlinked = 100;
 
 // Gain frame types of the preamp board.
 constexpr int GainOne = 1;

@@ -17,7 +17,6 @@ namespace {
 
 // A DCA message with this value changed the memberships of many channels.
 constexpr int DcaBulkChange = 1000;
-constexpr int LinkValueUnlinked = 100;
 constexpr int CustomLayerSlots = 16;
 constexpr int PageRefreshDelayMs = 200;
 constexpr int ScreenBusyOverlayMs = 20000;

@@ -17,7 +17,6 @@ namespace {
 constexpr int SendsSubPage = 4;
 // A select message whose sub-page is the one the channel page shows now.
 constexpr int SubPageShown = -1;
-constexpr int LinkValueUnlinked = 100;
 constexpr int LastEqBand = 30;
 constexpr int LastDcaIndex = comCon::lastChannelIndex(CHANNEL_DCA);
 constexpr int FirstDcaIndex = comCon::firstChannelIndex(CHANNEL_DCA);
@@ -31,7 +30,7 @@ const QByteArray DemoOff = QByteArray::fromHex("a530f100");
 // The talkback-type channel: its sends are never on the faders.
 constexpr unionCH TalkbackChannel(CHANNEL_TALKBACK, 1);
 
-bool isType(unionCH ch, std::initializer_list<int> types)
+bool isSurfaceType(unionCH ch, std::initializer_list<int> types)
 {
     return comCon::typeIn(ch.type, types);
 }
@@ -168,7 +167,7 @@ void ControlCore::switchCH(MessageCtl msg)
     };
     if (g.faderPage == CUSTOM_PAGE) {
         changed = type == CHANNEL_STEREO;
-    } else if (isType(ch, {CHANNEL_INPUT, CHANNEL_DIGIT, CHANNEL_STEREO, CHANNEL_FX, CHANNEL_AUX, CHANNEL_MAIN,
+    } else if (isSurfaceType(ch, {CHANNEL_INPUT, CHANNEL_DIGIT, CHANNEL_STEREO, CHANNEL_FX, CHANNEL_AUX, CHANNEL_MAIN,
                            CHANNEL_DCA})) {
         if (type == CHANNEL_INPUT)
             set(g.faderPage, pageOfInput(n, g.faderPage));
@@ -176,7 +175,7 @@ void ControlCore::switchCH(MessageCtl msg)
             set(g.faderPage, n == 0 ? 0 : 1);
         set(g.faderBank, BANK_LOCAL);
         if (g.rightBankMode == RIGHT_DCA || g.rightBankMode == RIGHT_MATRIX) {
-            if (isType(ch, {CHANNEL_FX, CHANNEL_AUX, CHANNEL_MAIN}))
+            if (isSurfaceType(ch, {CHANNEL_FX, CHANNEL_AUX, CHANNEL_MAIN}))
                 set(g.rightBankMode, RIGHT_FX_AUX);
         } else if (type == CHANNEL_AUX && n <= 4) {
             set(g.rightBankMode, RIGHT_FX_AUX);
@@ -206,7 +205,7 @@ void ControlCore::switchCH(MessageCtl msg)
             if (type > 9) {
                 g.faderMode = FADER_LEVELS;
                 g.sendsBus = 0;
-            } else if (g.faderMode == FADER_FX_SENDS && isType(ch, {CHANNEL_DIGIT, CHANNEL_STEREO, CHANNEL_AUX})) {
+            } else if (g.faderMode == FADER_FX_SENDS && isSurfaceType(ch, {CHANNEL_DIGIT, CHANNEL_STEREO, CHANNEL_AUX})) {
                 g.faderMode = FADER_AUX_SENDS;
                 g.sendsBus = 0;
             }

@@ -118,8 +118,8 @@ constexpr int RecordDelayLeft = 10;
 constexpr int RecordDelayRight = 12;
 constexpr int RecordGate = 14;
 constexpr int RecordComp = 19;
-constexpr int RecordFxSend = 31;
-constexpr int RecordAuxSend = 47;
+constexpr int EncoderRecordFxSend = 31;
+constexpr int EncoderRecordAuxSend = 47;
 constexpr int RecordMain = 71;
 constexpr int RecordMatrixSend = 73;
 constexpr int RecordPan = 81;
@@ -127,7 +127,7 @@ constexpr int RecordExaSend = 98;
 constexpr int RecordExbSend = 114;
 
 constexpr Range FaderRange{0, 250};
-constexpr unionCH TalkbackChannel(CHANNEL_TALKBACK, 3);
+constexpr unionCH TalkbackLevelChannel(CHANNEL_TALKBACK, 3);
 constexpr unionCH MainBus(CHANNEL_MAIN, 0);
 
 // Image bytes outside the channel records.
@@ -331,7 +331,7 @@ void CMsgHandle::underclipperAnal(int code, int direction)
             return;
         if (imageField(ImageTalkbackOn, 4).get() != 0)
             level.set(moved);
-        sendSignal_Type(origin, CTL_TALKBACK_VOL, TalkbackChannel.type, TalkbackChannel.num, -1);
+        sendSignal_Type(origin, CTL_TALKBACK_VOL, TalkbackLevelChannel.type, TalkbackLevelChannel.num, -1);
         break;
     }
     case 1007:
@@ -472,12 +472,12 @@ void CMsgHandle::stepFocus(int direction, unionCH current, int index)
         switch (focus.ClickType) {
         case 26:
             if (bus.num < 2)
-                offset = RecordFxSend + bus.num;
+                offset = EncoderRecordFxSend + bus.num;
             kind = CTL_TO_FX_VOL;
             break;
         case 27:
             if (bus.type == CHANNEL_AUX && bus.num < 12)
-                offset = RecordAuxSend + bus.num;
+                offset = EncoderRecordAuxSend + bus.num;
             else if (bus.type == CHANNEL_SLAVE_A_AUX && bus.num < 8)
                 offset = RecordExaSend + bus.num;
             else if (bus.type == CHANNEL_SLAVE_B_AUX && bus.num < 8)
@@ -525,7 +525,7 @@ void CMsgHandle::stepFocus(int direction, unionCH current, int index)
         break;
     case 34:
         if (stepField(imageField(ImageTalkbackLevel, 4), FaderRange.min, FaderRange.max, 1, direction) != NoChange)
-            sendSignal_Type(origin, CTL_TALKBACK_VOL, TalkbackChannel.type, TalkbackChannel.num, 100);
+            sendSignal_Type(origin, CTL_TALKBACK_VOL, TalkbackLevelChannel.type, TalkbackLevelChannel.num, 100);
         break;
     default:
         break;

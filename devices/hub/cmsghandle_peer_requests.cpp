@@ -21,7 +21,7 @@ namespace {
 constexpr int NoValue = -1;
 
 // The player's pseudo channel.
-constexpr unionCH PlayerChannel{CHANNEL_PLAYER, 0};
+constexpr unionCH RequestPlayerChannel{CHANNEL_PLAYER, 0};
 
 // User presets of the effect returns: peers load 1..40 but save only into
 // the user entries, so the factory entries 1..20 stay as shipped.
@@ -335,7 +335,7 @@ struct EffectBlockLayout {
     int size;
 };
 
-constexpr EffectBlockLayout EffectBlocks[] = {
+constexpr EffectBlockLayout PeerEffectBlocks[] = {
     {RECORD_OFFSET(eff) + int(offsetof(StrEFF, wah)), 5},
     {RECORD_OFFSET(eff) + int(offsetof(StrEFF, dis)), 9},
     {RECORD_OFFSET(eff) + int(offsetof(StrEFF, pit)), 6},
@@ -385,7 +385,7 @@ void effectData(const Request& r)
     if (sub < 3 || sub > 7)
         return void(r.refuse("unknown effect request"));
     const int block = sub - 3;
-    const EffectBlockLayout& layout = EffectBlocks[block];
+    const EffectBlockLayout& layout = PeerEffectBlocks[block];
     if (!r.has(3 + layout.size))
         return;
     for (int i = 0; i < layout.size; ++i) {
@@ -868,7 +868,7 @@ void playerConfig(const Request& r)
         if (!r.has(2))
             return;
         tail.playerMaster = r.b(1);
-        r.emitFor(CTL_FADER, PlayerChannel, 100);
+        r.emitFor(CTL_FADER, RequestPlayerChannel, 100);
         return;
     case 2:
     case 3: {
@@ -881,7 +881,7 @@ void playerConfig(const Request& r)
         logPairs(record ? "CMsgHandle::PcDataHandle: CTL_MP3_CONFIG 0x02" : "CMsgHandle::PcDataHandle: CTL_MP3_CONFIG 0x03",
                  routes);
         std::memcpy(record ? tail.recordRoute : tail.playRoute, routes.constData(), 16);
-        r.emitFor(record ? CTL_RECORD_ROUTE : CTL_PLAY_ROUTE, PlayerChannel, NoValue);
+        r.emitFor(record ? CTL_RECORD_ROUTE : CTL_PLAY_ROUTE, RequestPlayerChannel, NoValue);
         return;
     }
     case 4:
@@ -890,7 +890,7 @@ void playerConfig(const Request& r)
             return;
         const bool record = r.b(0) == 4;
         std::memcpy(record ? tail.recordLevel : tail.playLevel, r.body.constData() + 1, 8);
-        r.emitFor(CTL_FADER, PlayerChannel, record ? 8 : 0);
+        r.emitFor(CTL_FADER, RequestPlayerChannel, record ? 8 : 0);
         return;
     }
     default:
@@ -905,20 +905,20 @@ void playerCommand(const Request& r)
     const int value = r.b(1);
     switch (r.b(0)) {
     case 1:
-        r.emitFor(CTL_PLAYER_CMD, PlayerChannel, value);
+        r.emitFor(CTL_PLAYER_CMD, RequestPlayerChannel, value);
         return;
     case 2: {
         // Peers' play, pause, stop and record buttons as the player's commands.
         static const QHash<int, int> commands = {{1, 2}, {2, 2}, {3, 3}, {0, 5}};
         if (commands.contains(value))
-            r.emitFor(CTL_PLAYER_CMD, PlayerChannel, commands.value(value));
+            r.emitFor(CTL_PLAYER_CMD, RequestPlayerChannel, commands.value(value));
         return;
     }
     case 3: {
         // The peers number the play modes apart from the player.
         static const QHash<int, int> modes = {{1, 1}, {0, 2}, {2, 3}};
         comCon::Mp3Data.playMode = modes.value(value, value);
-        r.emitFor(CTL_PLAYER_CMD, PlayerChannel, 4);
+        r.emitFor(CTL_PLAYER_CMD, RequestPlayerChannel, 4);
         return;
     }
     default:

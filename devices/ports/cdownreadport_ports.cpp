@@ -19,7 +19,7 @@
 
 namespace {
 
-void reportErrno(const char* what)
+void reportPortErrno(const char* what)
 {
     qCWarning(lcPorts, "%s: %s", what, std::strerror(errno));
 }
@@ -117,14 +117,14 @@ void CDownReadPort::openKeyServer()
 {
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        reportErrno("socket");
+        reportPortErrno("socket");
     } else {
         // Autobound in the abstract namespace: no file is left behind in
         // the working directory, and two consoles cannot take each other's.
         sockaddr_un self{};
         self.sun_family = AF_UNIX;
         if (::bind(fd, reinterpret_cast<sockaddr*>(&self), sizeof(sa_family_t)) != 0)
-            reportErrno("bind");
+            reportPortErrno("bind");
 
         const QByteArray serverPath = Platform::path(QStringLiteral("/serverSocketKey")).toLocal8Bit();
         sockaddr_un server{};
@@ -155,7 +155,7 @@ void CDownReadPort::openHotplugSocket()
 {
     const int fd = ::socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_KOBJECT_UEVENT);
     if (fd < 0) {
-        reportErrno("socket");
+        reportPortErrno("socket");
         qCDebug(lcPorts) << "NET_HOTPLUG_FD bind error";
         return;
     }
@@ -166,7 +166,7 @@ void CDownReadPort::openHotplugSocket()
     address.nl_pid = quint32(::getpid());
     address.nl_groups = 1;
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        reportErrno("bind");
+        reportPortErrno("bind");
         qCDebug(lcPorts) << "NET_HOTPLUG_FD bind error";
         ::close(fd);
         return;
@@ -188,7 +188,7 @@ void CDownReadPort::openUdpSocket()
     // The socket is kept even when the port is taken: it can still send
     // discovery answers and the writer's datagrams.
     if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
-        reportErrno("bind");
+        reportPortErrno("bind");
     const int broadcast = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &broadcast, sizeof broadcast);
     enter(CorePort::NetUdp, fd);

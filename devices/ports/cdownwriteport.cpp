@@ -39,7 +39,7 @@ QByteArray keyBytes(const QByteArray& frame, int from, int to)
     return frame.mid(from, to - from + 1);
 }
 
-int byteAt(const QByteArray& frame, int index)
+int frameByteAt(const QByteArray& frame, int index)
 {
     return index < frame.size() ? static_cast<unsigned char>(frame.at(index)) : -1;
 }
@@ -296,8 +296,8 @@ int CDownWritePort::isContains(const SendType& type, const QList<SendPack>& queu
         replaceInFlight = true;
     } else if (contains("ad2156") && type.name == CorePort::DspAndEffects) {
         // A DSP frame: byte 6 is the DSP code.
-        const int code = byteAt(frame, 6);
-        const int sub = byteAt(frame, 7);
+        const int code = frameByteAt(frame, 6);
+        const int sub = frameByteAt(frame, 7);
         if (code < 0 || sub < 0)
             return -1;
         from = 6;
@@ -310,7 +310,7 @@ int CDownWritePort::isContains(const SendType& type, const QList<SendPack>& queu
         } else if (code == comCon::DspCtlToData(CTL_GATE) || code == comCon::DspCtlToData(CTL_COMP)) {
             to = 9;
         } else if (code == comCon::DspCtlToData(CTL_EQ)) {
-            const int band = byteAt(frame, 9);
+            const int band = frameByteAt(frame, 9);
             if (band < 0)
                 return -1;
             to = band == 0x06 ? 10 : 9;
@@ -321,7 +321,7 @@ int CDownWritePort::isContains(const SendType& type, const QList<SendPack>& queu
         // A peer frame: byte 7 is the control code.
         if (frame.size() <= 10)
             return -1;
-        const int code = byteAt(frame, 7);
+        const int code = frameByteAt(frame, 7);
         from = 7;
         if (code == comCon::ControlToData(CTL_DATA_UPDATE))
             to = 8;
@@ -330,15 +330,15 @@ int CDownWritePort::isContains(const SendType& type, const QList<SendPack>& queu
         else if (code == comCon::ControlToData(CTL_GATE) || code == comCon::ControlToData(CTL_COMP))
             to = 10;
         else if (code == comCon::ControlToData(CTL_EQ))
-            to = (byteAt(frame, 8) == 0x06 || byteAt(frame, 8) == 0x07) ? 11 : 10;
+            to = (frameByteAt(frame, 8) == 0x06 || frameByteAt(frame, 8) == 0x07) ? 11 : 10;
         else
             to = 9;
     } else if (contains("e5a7be")) {
-        const int kind = byteAt(frame, 5);
+        const int kind = frameByteAt(frame, 5);
         if (kind == 0xF2) {
             // Any queued whole-state frame is replaced, whatever its header.
             for (int i = queue.size() - 1; i >= 0; --i) {
-                if (byteAt(queue.at(i).data, 5) == 0xF2)
+                if (frameByteAt(queue.at(i).data, 5) == 0xF2)
                     return i;
             }
             return -1;
@@ -357,7 +357,7 @@ int CDownWritePort::isContains(const SendType& type, const QList<SendPack>& queu
         replaceInFlight = true;
     } else if (contains("b1a5")) {
         // The small-display frames carry 32 here and are never replaced.
-        const int kind = byteAt(frame, 2);
+        const int kind = frameByteAt(frame, 2);
         if (kind != 0xF2 && kind != 0xFF)
             return -1;
         from = 0;
@@ -508,7 +508,7 @@ void CDownWritePort::ShareWrite(SendType type, QByteArray data)
     if (fd < 0)
         return;
 
-    if (byteAt(data, 8) != 0xF5 && type.name != CorePort::Faders
+    if (frameByteAt(data, 8) != 0xF5 && type.name != CorePort::Faders
         && type.name != CorePort::Leds) {
         qCDebug(lcDeviceTraffic) << ">>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>>CDownWritePort::ShareWrite" << fd
                                  << type.name << data.size() << data.toHex();

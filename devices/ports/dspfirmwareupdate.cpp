@@ -23,7 +23,7 @@ constexpr qint64 MaxImageBytes = 64 * 1024 * 1024;  // far above any board image
 const QByteArray StartCommand = QByteArray::fromHex("d6332401");
 const QByteArray DspHeader = QByteArray::fromHex("d53233");
 constexpr unsigned char LoaderHeadBase = 0xD9;      // + image number 1..4
-constexpr int LineStallMs = 1000;                   // longest wait for a full line to drain
+constexpr int FirmwareLineStallMs = 1000;                   // longest wait for a full line to drain
 
 QString imagePath(const QString& name, const char* suffix)
 {
@@ -40,7 +40,7 @@ int nextSequence(int seq)
 
 DspFirmwareUpdate::DspFirmwareUpdate(QObject* parent)
     : QObject(parent)
-    , m_write([](int fd, const QByteArray& bytes) { return CSerialPort::writeAll(fd, bytes, LineStallMs); })
+    , m_write([](int fd, const QByteArray& bytes) { return CSerialPort::writeAll(fd, bytes, FirmwareLineStallMs); })
 {
 }
 

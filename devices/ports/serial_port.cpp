@@ -23,7 +23,7 @@ constexpr Rate Rates[] = {
     {230400, B230400}, {460800, B460800},
 };
 
-void reportErrno(const char* what)
+void reportSerialErrno(const char* what)
 {
     qCWarning(lcPorts, "%s: %s", what, std::strerror(errno));
 }
@@ -56,7 +56,7 @@ void CSerialPort::set_speed(int fd, int baud)
         ::cfsetispeed(&options, rate.constant);
         ::cfsetospeed(&options, rate.constant);
         if (::tcsetattr(fd, TCSANOW, &options) != 0)
-            reportErrno("tcsetattr fd1");
+            reportSerialErrno("tcsetattr fd1");
         return;
     }
 }
@@ -74,7 +74,7 @@ int CSerialPort::set_Parity(int fd, int dataBits, int stopBits, int parity)
 {
     termios options;
     if (::tcgetattr(fd, &options) != 0) {
-        reportErrno("SetupSerial 1");
+        reportSerialErrno("SetupSerial 1");
         return 0;
     }
     options.c_cflag &= ~tcflag_t(CSIZE);
@@ -121,7 +121,7 @@ int CSerialPort::set_Parity(int fd, int dataBits, int stopBits, int parity)
     options.c_cc[VTIME] = 1;
     ::tcflush(fd, TCIOFLUSH);
     if (::tcsetattr(fd, TCSANOW, &options) != 0) {
-        reportErrno("SetupSerial 3");
+        reportSerialErrno("SetupSerial 3");
         return 0;
     }
     return 1;

@@ -7,9 +7,9 @@
 
 namespace {
 
-constexpr int kTopDb = 20;
-constexpr int kSpanDb = 100;
-constexpr int kGridStepDb = 20;
+constexpr int kCompTopDb = 20;
+constexpr int kCompSpanDb = 100;
+constexpr int kCompGridStepDb = 20;
 
 // Direction of a piece of the curve; none for a piece of no length.
 QPointF unit(QPointF v)
@@ -32,7 +32,7 @@ void throughCorner(QPainterPath& path, bool rounded, QPointF kneeIn, QPointF cor
 
 } // namespace
 
-COMP_VIEW::COMP_VIEW(QWidget* parent) : DynamicsCurveView(parent, kTopDb, kSpanDb, kGridStepDb) {}
+COMP_VIEW::COMP_VIEW(QWidget* parent) : DynamicsCurveView(parent, kCompTopDb, kCompSpanDb, kCompGridStepDb) {}
 
 void COMP_VIEW::setParam(int th, int ratio, int sw, int knee, int gain)
 {
@@ -48,7 +48,7 @@ COMP_VIEW::Corners COMP_VIEW::corners() const
 {
     // Pixel positions in whole pixels, as the curve has always been drawn.
     const float v = float(m_verticalScale);
-    const int tY = int((kTopDb - m_threshold) * v);
+    const int tY = int((kCompTopDb - m_threshold) * v);
     const int tX = (plotWidth() * (m_threshold + 80)) / 100;
     const int eY = (tY * m_ratio) / 100;
     Corners c;

@@ -13,8 +13,8 @@ constexpr double kPlotLnSpan = 7.108425974444288;
 // frequencies the console stores depend on it.
 constexpr double kTouchBase = 2.71828;
 
-constexpr double kTopDb = 15;
-constexpr double kDbSpan = 39;   // +15 .. -24 dB
+constexpr double kEqTopDb = 15;
+constexpr double kEqDbSpan = 39;   // +15 .. -24 dB
 
 double magnitudeDb(std::complex<double> h)
 {
@@ -71,8 +71,8 @@ EqPlot EqPlot::forWidget(int widgetWidth, int widgetHeight, bool brief)
         plot.width = widgetWidth - 37;
         plot.height = widgetHeight - 28;
     }
-    plot.pixelsPerDb = float(plot.height) / float(kDbSpan);
-    plot.zeroDbY = plot.y0 + kTopDb * plot.pixelsPerDb;
+    plot.pixelsPerDb = float(plot.height) / float(kEqDbSpan);
+    plot.zeroDbY = plot.y0 + kEqTopDb * plot.pixelsPerDb;
     plot.pixelsPerLnUnit = plot.width / kPlotLnSpan;
     plot.x20Hz = int(plot.x0 + plot.pixelsPerLnUnit * std::log(20.0 / 18));
     plot.x20kHz = int(plot.x0 + plot.pixelsPerLnUnit * std::log(20000.0 / 18));
@@ -88,7 +88,7 @@ double EqPlot::x(double frequency) const
 
 double EqPlot::y(double db) const
 {
-    return y0 + (kTopDb - db) * pixelsPerDb;
+    return y0 + (kEqTopDb - db) * pixelsPerDb;
 }
 
 double EqPlot::frequencyAt(double x) const

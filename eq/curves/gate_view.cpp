@@ -4,13 +4,13 @@
 
 namespace {
 
-constexpr int kTopDb = 0;
-constexpr int kSpanDb = 135;
-constexpr int kGridStepDb = 15;
+constexpr int kGateTopDb = 0;
+constexpr int kGateSpanDb = 135;
+constexpr int kGateGridStepDb = 15;
 
 } // namespace
 
-GATE_VIEW::GATE_VIEW(QWidget* parent) : DynamicsCurveView(parent, kTopDb, kSpanDb, kGridStepDb) {}
+GATE_VIEW::GATE_VIEW(QWidget* parent) : DynamicsCurveView(parent, kGateTopDb, kGateSpanDb, kGateGridStepDb) {}
 
 void GATE_VIEW::setParam(int th, int drop, int sw)
 {
@@ -22,8 +22,8 @@ void GATE_VIEW::setParam(int th, int drop, int sw)
 
 QPoint GATE_VIEW::thresholdPoint() const
 {
-    const int tX = (plotWidth() * (m_threshold + kSpanDb)) / kSpanDb;
-    const int tY = (-m_threshold * plotHeight()) / kSpanDb;
+    const int tX = (plotWidth() * (m_threshold + kGateSpanDb)) / kGateSpanDb;
+    const int tY = (-m_threshold * plotHeight()) / kGateSpanDb;
     return QPoint(m_x0 + tX, m_y0 + tY);
 }
 

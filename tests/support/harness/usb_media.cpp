@@ -105,7 +105,7 @@ SimulatedUsbDisk::~SimulatedUsbDisk()
 
 namespace {
 
-constexpr int TickMs = 5;
+constexpr int MediaTickMs = 5;
 
 // Lives in the sink's thread: takes from the FIFO what the card would have
 // played by the clock, and no more.
@@ -120,7 +120,7 @@ public:
         auto* timer = new QTimer(this);
         timer->setTimerType(Qt::PreciseTimer);
         connect(timer, &QTimer::timeout, this, [this] { tick(); });
-        timer->start(TickMs);
+        timer->start(MediaTickMs);
     }
 
 private:
