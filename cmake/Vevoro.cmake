@@ -20,6 +20,17 @@ option(VEVORO_SHARED_LIBS "Build the project's libraries as shared libraries" ${
 # each source's own includes honest.
 option(VEVORO_UNITY "Compile each library in batches of its sources" ${vevoro_shared_default})
 set(VEVORO_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
+# The test trees link about a hundred and sixty programs and libraries: gold
+# (part of binutils) links each in a third of the time of the default linker.
+set(vevoro_linker_default "")
+if(vevoro_shared_default)
+    include(CheckLinkerFlag)
+    check_linker_flag(CXX -fuse-ld=gold VEVORO_HAS_GOLD)
+    if(VEVORO_HAS_GOLD)
+        set(vevoro_linker_default gold)
+    endif()
+endif()
+set(VEVORO_LINKER "${vevoro_linker_default}" CACHE STRING "Linker for -fuse-ld= (empty: the compiler's default)")
 option(VEVORO_PCH "Precompile the Qt headers of the widget kit, the pages and the application" ON)
 
 # The headers the widget kit, the pages and the application precompile once
@@ -43,6 +54,9 @@ function(vevoro_target_settings target)
         list(APPEND options -Werror)
     endif()
     set(link_options "")
+    if(VEVORO_LINKER)
+        list(APPEND link_options -fuse-ld=${VEVORO_LINKER})
+    endif()
     if(VEVORO_SANITIZE)
         list(APPEND options -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
         list(APPEND link_options -fsanitize=address,undefined)
