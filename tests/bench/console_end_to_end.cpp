@@ -411,7 +411,7 @@ int awaitFrame(const SimulatedBoard* board, int from, const QByteArray& payload,
     return found;
 }
 
-// When the boards of a line took each frame, stamped in the harness thread as
+// When the boards of a line took each frame, stamped in the line's thread as
 // the frame's last byte arrives, so a time is held up neither by this thread
 // nor by a thread polling counters.
 class TakenFrames {

@@ -481,7 +481,7 @@ void ReadPortTest::pacedLineReadsAtItsBaudRate()
     SerialLine* line = harness->line("FADER_FD");
     QCOMPARE(line->baudRate(), 115200);
     line->setPacedReading(true);
-    harness->runInHarnessThread([] {});
+    harness->runInLineThread(QStringLiteral("FADER_FD"), [] {});
     const QByteArray block(size, '\x11');
     QElapsedTimer clock;
     clock.start();

@@ -22,7 +22,7 @@
 // (DeviceHarness::line(...)->attach(new MyBoard)).
 //
 // Threads: frameLength, acknowledgement, answers and onFrame run in the
-// harness thread. frames(), addAnswer(), setAcknowledging(), send() and
+// thread of the board's line. frames(), addAnswer(), setAcknowledging(), send() and
 // waitForFrames() may be called from any thread.
 
 #include <QByteArray>
@@ -70,7 +70,7 @@ public:
     void setAcknowledging(bool on);
     // The next frame for which `matches` holds is taken but not
     // acknowledged, as if the answer were lost; other frames are answered as
-    // usual. `matches` runs in the harness thread.
+    // usual. `matches` runs in the line's thread.
     void leaveUnacknowledgedOnce(std::function<bool(const QByteArray&)> matches);
     // Keep the frames taken for frames() (on by default); a long run turns
     // it off so memory stays flat.
@@ -109,7 +109,7 @@ private:
 enum class BusEvent { Taken, Sent, Unclaimed };
 using BusObserver = std::function<void(BusEvent, const QByteArray&)>;
 
-// Boards sharing one byte stream. Lives in the harness thread.
+// Boards sharing one byte stream. Lives in the thread of its line.
 class BoardBus {
 public:
     using Writer = std::function<void(const QByteArray&)>;
@@ -118,9 +118,9 @@ public:
     explicit BoardBus(Writer writer);
     ~BoardBus();
 
-    // Takes ownership; harness thread.
+    // Takes ownership; the line's thread.
     SimulatedBoard* attach(SimulatedBoard* board);
-    // The console's bytes, in order; harness thread.
+    // The console's bytes, in order; the line's thread.
     void feed(const QByteArray& bytes);
     void write(const QByteArray& bytes) const;
 

@@ -134,7 +134,7 @@ public:
     int frameLength(const QByteArray& buffer) const override;
 
     // Attaches a board behind a logical port byte (F0, F1, FA, FB); owned.
-    // Harness thread, or before the end itself is attached to its line.
+    // The line's thread, or before the end itself is attached to its line.
     template <typename Board>
     Board* attach(int port, Board* board)
     {
@@ -152,7 +152,7 @@ protected:
 private:
     BoardBus& busFor(int port);
     mutable QMutex m_busesMutex;                        // guards the map, not the buses
-    std::map<int, std::unique_ptr<BoardBus>> m_buses;   // buses are fed in the harness thread
+    std::map<int, std::unique_ptr<BoardBus>> m_buses;   // buses are fed in the line's thread
 };
 
 class PcPeer : public SimulatedBoard {

@@ -54,7 +54,7 @@ ByteEndpoint::~ByteEndpoint()
 
 void ByteEndpoint::send(const QByteArray& bytes)
 {
-    // A board answering in the harness thread writes at once: its
+    // A board answering in the line's thread writes at once: its
     // acknowledgement leaves right after the frame's last byte arrived.
     if (QThread::currentThread() == thread())
         outgoing(bytes);

@@ -5,10 +5,11 @@
 // records what the console sent, writes what the test or a board sends, and
 // can misbehave either way: drop, delay, split or corrupt bytes.
 //
-// An endpoint lives in the harness thread. send(), setFaults() and
-// setPacedReading() may be called from any thread (from another thread they
-// are queued to the harness thread, so calls from one thread keep their
-// order); received() and clearReceived() take a lock.
+// An endpoint lives in its own thread (a serial line's, or the harness
+// thread for the others). send(), setFaults() and setPacedReading() may be
+// called from any thread (from another thread they are queued to the
+// endpoint's, so calls from one thread keep their order); received() and
+// clearReceived() take a lock.
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -65,7 +66,7 @@ protected:
 
     // Bytes per second the line carries; 0 when it has no rate.
     virtual int bytesPerSecond() const { return 0; }
-    // Bytes from the console after the faults, in the harness thread, after
+    // Bytes from the console after the faults, in the endpoint's thread, after
     // they were recorded. Lines hand them to their boards.
     virtual void deliver(const QByteArray& bytes) { Q_UNUSED(bytes); }
 
@@ -93,7 +94,7 @@ private:
     bool m_readable = false;
     QSocketNotifier* m_readNotifier = nullptr;
     QSocketNotifier* m_writeNotifier = nullptr;
-    // Paced reading, all in the harness thread. The line carries the bytes
+    // Paced reading, all in the endpoint's thread. The line carries the bytes
     // the console wrote in one run while it stays busy: byte n of a run
     // (counting from 1) has arrived n / bytesPerSecond() after the run began.
     bool m_paced = false;
@@ -103,8 +104,8 @@ private:
     bool m_lineFull = false;            // reading stopped until the line takes more
     qint64 m_runStartNs = 0;            // CLOCK_MONOTONIC when the current run began
     qint64 m_runArrived = 0;            // bytes of the current run handed to the boards
-    QByteArray m_pendingOut;            // harness thread
-    Faults m_faults[2];                 // harness thread
+    QByteArray m_pendingOut;            // the endpoint's thread
+    Faults m_faults[2];                 // the endpoint's thread
     QElapsedTimer m_clock;
     qint64 m_nextFree[2] = {0, 0};      // per direction: when the last scheduled piece goes
     mutable QMutex m_mutex;             // guards m_received and m_recording

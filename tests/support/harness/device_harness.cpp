@@ -373,8 +373,9 @@ DeviceHarness::DeviceHarness(const QString& root, Parts parts)
                 removeEntry(link);
                 if (::symlink(pair.slavePath.constData(), link.toLocal8Bit().constData()) != 0)
                     fail("symlink", link);
-                m_lines.insert(QLatin1String(spec.portName),
-                               new SerialLine(QLatin1String(spec.portName), pair.master, pair.slave, m_home));
+                const QString portName = QLatin1String(spec.portName);
+                QObject* home = lineHome(portName);
+                runIn(home, [&] { m_lines.insert(portName, new SerialLine(portName, pair.master, pair.slave, home)); });
             }
         }
         for (const FifoSpec& spec : Fifos) {
@@ -409,7 +410,10 @@ DeviceHarness::DeviceHarness(const QString& root, Parts parts)
 
 DeviceHarness::~DeviceHarness()
 {
-    m_thread.stop();    // deletes every end in the harness thread
+    // Each line and its boards go in the line's thread, the other ends in
+    // the harness thread.
+    m_lineThreads.clear();
+    m_thread.stop();
     // What was built goes with it, so a later console finds no stale device.
     for (const LineSpec& spec : Lines)
         removeEntry(m_root + QLatin1String(spec.devicePath));
@@ -449,7 +453,8 @@ SerialLine* DeviceHarness::replugLine(const QString& portName, int consoleFd)
     if (!m_lines.contains(portName) || consoleFd < 0)
         return nullptr;
     SerialLine* fresh = nullptr;
-    runInHarnessThread([&] {
+    QObject* home = m_lineThreads.at(portName)->home;
+    runIn(home, [&] {
         delete m_lines.take(portName);
         const PtyPair pair = openPty(portName);
         // A line that hung up has no settings left to keep.
@@ -458,7 +463,7 @@ SerialLine* DeviceHarness::replugLine(const QString& portName, int consoleFd)
             ::tcsetattr(pair.slave, TCSANOW, &settings);
         if (::dup2(pair.slave, consoleFd) < 0)
             fail("dup2 for", portName);
-        fresh = new SerialLine(portName, pair.master, pair.slave, m_home);
+        fresh = new SerialLine(portName, pair.master, pair.slave, home);
         m_lines.insert(portName, fresh);
     });
     return fresh;
@@ -484,11 +489,35 @@ UdpPeer* DeviceHarness::addUdpPeer(const QString& address, quint16 port, quint16
 
 void DeviceHarness::runInHarnessThread(const std::function<void()>& fn) const
 {
-    if (QThread::currentThread() == m_thread.thread()) {
+    runIn(m_home, fn);
+}
+
+void DeviceHarness::runInLineThread(const QString& portName, const std::function<void()>& fn) const
+{
+    runIn(m_lineThreads.at(portName)->home, fn);
+}
+
+void DeviceHarness::runIn(QObject* home, const std::function<void()>& fn)
+{
+    if (QThread::currentThread() == home->thread()) {
         fn();
         return;
     }
-    QMetaObject::invokeMethod(m_home, fn, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(home, fn, Qt::BlockingQueuedConnection);
+}
+
+DeviceHarness::LineThread::LineThread(const QString& portName) : thread(QStringLiteral("line ") + portName)
+{
+    home = new QObject;
+    thread.start(home);
+}
+
+QObject* DeviceHarness::lineHome(const QString& portName)
+{
+    std::unique_ptr<LineThread>& line = m_lineThreads[portName];
+    if (!line)
+        line = std::make_unique<LineThread>(portName);
+    return line->home;
 }
 
 bool DeviceHarness::sendNetlinkUnicast(quint32 portId, const QByteArray& datagram, QString* reason)

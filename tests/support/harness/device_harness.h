@@ -21,10 +21,13 @@
 //   "/serverSocketKey": a listening key server (KeyServer).
 //   UDP peers on loopback addresses (UdpPeer), made on demand.
 //
-// Everything runs in one harness thread with its own event loop; the calls
-// below may be made from any thread (see ByteEndpoint and SimulatedBoard).
-// The harness stops its thread and closes every end in its destructor; stop
-// the console's reader first.
+// Each serial line, with the boards behind it, runs in a thread of its own,
+// as each board has its own receiver: one line's bytes, carried at its rate,
+// never hold up another line's answers. Everything else runs in one harness
+// thread. Each has its own event loop; the calls below may be made from any
+// thread (see ByteEndpoint and SimulatedBoard). The harness stops its
+// threads and closes every end in its destructor; stop the console's reader
+// first.
 
 #include "board.h"
 #include "byte_endpoint.h"
@@ -37,6 +40,9 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
+
+#include <map>
+#include <memory>
 
 #include <termios.h>
 
@@ -222,6 +228,9 @@ public:
 
     // Runs fn in the harness thread and waits for it.
     void runInHarnessThread(const std::function<void()>& fn) const;
+    // Runs fn in the thread of the line portName (which must be built) and
+    // waits for it: what was queued to the line before has been done.
+    void runInLineThread(const QString& portName, const std::function<void()>& fn) const;
 
     // Sends a kernel-event datagram from a netlink socket of our own (port
     // id not 0) to the netlink address portId; false with the reason when
@@ -229,9 +238,21 @@ public:
     static bool sendNetlinkUnicast(quint32 portId, const QByteArray& datagram, QString* reason);
 
 private:
+    // A serial line's thread; its worker is the parent of the line.
+    struct LineThread {
+        explicit LineThread(const QString& portName);
+        WorkerThread thread;
+        QObject* home = nullptr;
+    };
+    // The line's own thread, started on first use; harness thread or the
+    // constructor.
+    QObject* lineHome(const QString& portName);
+    static void runIn(QObject* home, const std::function<void()>& fn);
+
     QString m_root;
     mutable WorkerThread m_thread;
-    QObject* m_home = nullptr;          // parent of every end, in the harness thread
+    QObject* m_home = nullptr;          // parent of every other end, in the harness thread
+    std::map<QString, std::unique_ptr<LineThread>> m_lineThreads;
     QHash<QString, SerialLine*> m_lines;
     QHash<QString, DeviceFifo*> m_fifos;
     KeyServer* m_keyServer = nullptr;
