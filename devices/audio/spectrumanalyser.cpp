@@ -45,6 +45,7 @@ SpectrumAnalyserThread::SpectrumAnalyserThread(QObject* parent)
     , m_window(SampleCount)
     , m_spectrum(SampleCount)
 {
+    m_blockSilent.fill(true);
     calculateWindow();
 }
 
@@ -78,22 +79,38 @@ void SpectrumAnalyserThread::calculateSpectrum(quint8* ptr, int inputFrequency, 
 
 // Mono mix of both channels, scaled like pcmToReal_32, times the window: one
 // pass over the samples straight into the transform's input.
+//
+// The mix is (left + right) / 2^32 rounded once to single precision. The sum
+// needs 33 bits, so it is taken in two exact halves, the high 16 bits of both
+// samples and the low 16: each half converts to single precision exactly and
+// the one addition of the two scaled halves rounds the exact sum, as the
+// double-precision sum rounded to single precision would. All of it in 32-bit
+// lanes, four samples to a vector register with the portable instruction set.
 void SpectrumAnalyserThread::mixAndWindow(const quint8* frames)
 {
-    constexpr double sampleScale = 1.0 / 2147483648.0;
+    constexpr float highScale = 1.0f / 65536.0f;            // 2^16 / 2^32
+    constexpr float lowScale = 1.0f / 4294967296.0f;        // 1 / 2^32
     const float* window = m_window.constData();
     float* input = m_fft.input();
     for (int i = 0; i < SampleCount; ++i) {
-        const double left = qFromLittleEndian<qint32>(frames + 8 * i) * sampleScale;
-        const double right = qFromLittleEndian<qint32>(frames + 8 * i + 4) * sampleScale;
-        input[i] = float(0.5 * (left + right)) * window[i];
+        const qint32 left = qFromLittleEndian<qint32>(frames + 8 * i);
+        const qint32 right = qFromLittleEndian<qint32>(frames + 8 * i + 4);
+        const qint32 high = (left >> 16) + (right >> 16);  // arithmetic shifts: exact halves
+        const qint32 low = (left & 0xffff) + (right & 0xffff);
+        input[i] = (float(high) * highScale + float(low) * lowScale) * window[i];
     }
 }
 
 // amplitude = 0.108 x ln(|bin|) = 0.054 x ln(|bin|^2), clipped above 1 and
 // floored at 0; read straight from the transform's bins. A block of bins at
 // a time, so its levels stay in the nearest cache from one step to the next;
-// each step is a loop of its own over one contiguous array: vectorised.
+// the levels and the amplitudes are each a loop over contiguous arrays:
+// vectorised.
+//
+// A bin below 1 in |bin|^2 has a negative logarithm, so amplitude 0 and no
+// clipping. A block with every bin below it (silence, and most of the bins
+// of a few tones or of quiet music) skips the logarithm; its elements are
+// written only when the block was not all zero after the pass before.
 void SpectrumAnalyserThread::amplitudesFromBins(int inputFrequency)
 {
     FrequencySpectrum::Element* elements = m_spectrum.data();
@@ -104,23 +121,40 @@ void SpectrumAnalyserThread::amplitudesFromBins(int inputFrequency)
         m_frequenciesRate = inputFrequency;
     }
     const std::complex<float>* bins = m_fft.bins();
-    constexpr int Block = 512;
     float level[Block];
     bool clipped[Block];
-    for (int first = FirstBin; first <= LastBin; first += Block) {
+    for (int block = 0; block < Blocks; ++block) {
+        const int first = FirstBin + block * Block;
         const int count = std::min(Block, LastBin + 1 - first);
-        const std::complex<float>* block = bins + first;
-        for (int i = 0; i < count; ++i)
-            level[i] = block[i].real() * block[i].real() + block[i].imag() * block[i].imag();
-        if (first + count - 1 == LastBin)
+        const std::complex<float>* from = bins + first;
+        const bool last = first + count - 1 == LastBin;
+        const int complexCount = last ? count - 1 : count;
+        int audible = 0;
+        for (int i = 0; i < complexCount; ++i) {
+            level[i] = from[i].real() * from[i].real() + from[i].imag() * from[i].imag();
+            audible |= level[i] >= 1.0f ? 1 : 0;
+        }
+        if (last) {
             level[count - 1] = bins[LastBin].real() * bins[LastBin].real();   // no imaginary part
-        for (int i = 0; i < count; ++i)
-            level[i] = 0.054f * vectorLog(level[i]);
-        for (int i = 0; i < count; ++i)
-            clipped[i] = level[i] > 1.0f;
-        for (int i = 0; i < count; ++i)
-            level[i] = std::min(std::max(level[i], 0.0f), 1.0f);
+            audible |= level[count - 1] >= 1.0f ? 1 : 0;
+        }
         FrequencySpectrum::Element* out = elements + first;
+        if (!audible) {
+            if (!m_blockSilent[block]) {
+                for (int i = 0; i < count; ++i) {
+                    out[i].clipped = false;
+                    out[i].amplitude = 0.0;
+                }
+                m_blockSilent[block] = true;
+            }
+            continue;
+        }
+        m_blockSilent[block] = false;
+        for (int i = 0; i < count; ++i) {
+            const float amplitude = 0.054f * vectorLog(level[i]);
+            clipped[i] = amplitude > 1.0f;
+            level[i] = std::min(std::max(amplitude, 0.0f), 1.0f);
+        }
         for (int i = 0; i < count; ++i) {
             out[i].clipped = clipped[i];
             out[i].amplitude = level[i];

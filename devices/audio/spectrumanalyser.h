@@ -16,6 +16,7 @@
 #include <QObject>
 #include <QVector>
 
+#include <array>
 #include <atomic>
 
 // 0: no window (every coefficient 1.0); 1: raised cosine scaled by 0.2.
@@ -48,11 +49,18 @@ private:
     void mixAndWindow(const quint8* frames);
     void amplitudesFromBins(int inputFrequency);
 
+    // The amplitudes are worked out a block of bins at a time.
+    static constexpr int Block = 512;
+    static constexpr int Blocks = (LastBin + 1 - FirstBin + Block - 1) / Block;
+
     FFTRealWrapper m_fft;
     WindowFunction m_windowFunction = ScaledHannWindow;
     QVector<float> m_window;
     FrequencySpectrum m_spectrum;
     int m_frequenciesRate = 0;                      // rate the elements' frequencies are for
+    // By block: every element's amplitude 0 and clipped false, as the
+    // spectrum is made, so a block silent again needs no writing.
+    std::array<bool, Blocks> m_blockSilent;
 };
 
 class SpectrumAnalyser : public QObject {

@@ -97,6 +97,7 @@ private slots:
     void fullScaleSineAtItsBin();
     void noiseMatchesTheDoublePrecisionReference();
     void clippedAboveFullAmplitude();
+    void silenceAfterSoundClearsEveryBin();
     void packedTransformLayout();
     void estimatedAndMeasuredPlansAgree();
     void destroyedWhileItsPlanIsMeasured();
@@ -169,6 +170,46 @@ void SpectrumTest::clippedAboveFullAmplitude()
     QByteArray nothing = fullScaleSine(1500.0);
     const FrequencySpectrum zeroed = runPass(nothing, 7);
     QCOMPARE(zeroed[1024].amplitude, 0.0);
+}
+
+// One analyser, pass after pass: sound in most bins (one of them clipped),
+// then silence, then the same sound again.
+void SpectrumTest::silenceAfterSoundClearsEveryBin()
+{
+    std::mt19937 random(5);
+    std::uniform_int_distribution<qint32> noise(-(1 << 27), 1 << 27);
+    QByteArray loud = stereoWindow([&](int i) {
+        return qint32(0.9 * 2147483647.0 * std::sin(2.0 * M_PI * 1500.0 * i / Rate)) + noise(random);
+    });
+    QByteArray silence(N * 8, '\0');
+    SpectrumAnalyserThread worker;
+    worker.setWindowFunction(NoWindow);
+    FrequencySpectrum last;
+    QObject::connect(&worker, &SpectrumAnalyserThread::calculationComplete,
+                     [&last](const FrequencySpectrum& spectrum) { last = spectrum; });
+    const auto pass = [&](QByteArray& window) {
+        worker.calculateSpectrum(reinterpret_cast<quint8*>(window.data()), Rate, 8);
+        return last;
+    };
+
+    const FrequencySpectrum sound = pass(loud);
+    QVERIFY(sound[1024].clipped);
+    const auto sounding = std::count_if(sound.begin(), sound.end(),
+                                        [](const FrequencySpectrum::Element& e) { return e.amplitude > 0; });
+    QVERIFY2(sounding > N / 4, qPrintable(QString::number(sounding)));   // most of the N / 2 bins
+
+    const FrequencySpectrum quiet = pass(silence);
+    for (int i = 0; i < N; ++i) {
+        QCOMPARE(quiet[i].amplitude, 0.0);
+        QVERIFY(!quiet[i].clipped);
+        QCOMPARE(quiet[i].frequency, sound[i].frequency);
+    }
+
+    const FrequencySpectrum again = pass(loud);
+    for (int i = 0; i < N; ++i) {
+        QCOMPARE(again[i].amplitude, sound[i].amplitude);
+        QCOMPARE(again[i].clipped, sound[i].clipped);
+    }
 }
 
 void SpectrumTest::packedTransformLayout()
