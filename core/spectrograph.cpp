@@ -19,29 +19,35 @@ void Spectrograph::spectrumChanged(const FrequencySpectrum& spectrum)
     if (bars.isEmpty())
         return;
 
+    // Tens of thousands of elements a frame, many frames a second: one
+    // pass over them through plain pointers, the bar being raised at hand.
+    const int barCount = bars.count();
+    Bar* const bar = bars.data();
+    const double* const edge = edges.constData();
     const int last = edges.count() - 1;
-    int index = 0;
-    for (const FrequencySpectrum::Element& element : spectrum) {
-        bool moved = false;
-        while (index < last && element.frequency > edges[index]) {
-            ++index;
-            credit(index, element);
-            moved = true;
-        }
-        if (!moved)
-            credit(index, element);
-    }
-}
-
-void Spectrograph::credit(int bar, const FrequencySpectrum::Element& element)
-{
+    const double low = lowFreq;
+    const double high = highFreq;
     // After a new bar count the old edges may outnumber the bars until the
     // view lays them out again: those edges have no bar to raise.
-    if (bar >= bars.count())
-        return;
-    if (element.frequency < lowFreq || element.frequency >= highFreq)
-        return;
-    Bar& target = bars[bar];
-    target.value = std::max(target.value, element.amplitude);
-    target.clipped = target.clipped || element.clipped;
+    const auto raise = [&](int index, const FrequencySpectrum::Element& element) {
+        if (index >= barCount)
+            return;
+        Bar& target = bar[index];
+        target.value = std::max(target.value, element.amplitude);
+        target.clipped = target.clipped || element.clipped;
+    };
+    int index = 0;
+    for (const FrequencySpectrum::Element& element : spectrum) {
+        const double frequency = element.frequency;
+        const bool counts = !(frequency < low || frequency >= high);
+        if (index < last && frequency > edge[index]) {
+            do {
+                ++index;
+                if (counts)
+                    raise(index, element);
+            } while (index < last && frequency > edge[index]);
+        } else if (counts) {
+            raise(index, element);
+        }
+    }
 }

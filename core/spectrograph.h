@@ -37,7 +37,4 @@ public:
     QVector<double> edges;              // upper frequency of each bar, ascending
     double lowFreq = 0.0;
     double highFreq = 0.0;
-
-private:
-    void credit(int bar, const FrequencySpectrum::Element& element);
 };
