@@ -4,6 +4,7 @@
 
 #include "core/spectrograph.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -74,13 +75,13 @@ void CTouchViewPEQ::resizeEvent(QResizeEvent* event)
         drawAll();
 }
 
-void CTouchViewPEQ::paintEvent(QPaintEvent*)
+void CTouchViewPEQ::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     const QPixmap& picture = m_curveEnabled ? m_shownPicture : m_axisPicture;
     if (!picture.isNull())
         painter.drawPixmap(0, 0, picture);
-    drawSpectrum(painter);
+    drawSpectrum(painter, event->rect());
 }
 
 void CTouchViewPEQ::setParam(StrPEQ& peq, int count)

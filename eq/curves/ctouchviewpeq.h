@@ -128,8 +128,15 @@ protected:
 
     // Analyser overlay.
     void spectrumBarsPosInit();
-    void drawSpectrum(QPainter& painter);
+    // The bars, markers and label over the area dirty (and wherever else the
+    // painter's clip lets them).
+    void drawSpectrum(QPainter& painter, const QRect& dirty);
     void drawSpectrumTopF(QPainter* painter, float f, const QColor& colour);
+    QRectF markerRect(const QRectF& bar, unsigned int marker) const;
+    // Where the highlighted bars' label is centred, and the area its glyphs
+    // may cover.
+    QRectF labelBand() const;
+    QRectF labelArea() const;
     // "998Hz", "1.23KHz": the label of a bar's upper edge.
     static QString spectrumLabel(float f);
 
@@ -185,6 +192,9 @@ protected:
     float m_barAreaHeight = 0;
     float m_peakHeight = 1.0f;
     QList<int> m_maxBars;   // the bars holding the frame's largest value
+    // The highlighted bars as the last frame had them drawn: a frame that
+    // changes them repaints their columns and the label.
+    QList<int> m_highlightShown;
 
     QPixmap m_axisPicture;
     QPixmap m_shownPicture;

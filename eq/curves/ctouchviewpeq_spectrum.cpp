@@ -8,6 +8,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+#include <functional>
 #include <iterator>
 
 QColor CTouchViewPEQ::spectrumColor(67, 30, 255, 200);
@@ -85,6 +87,11 @@ void CTouchViewPEQ::spectrumBarsPosInit()
     }
 }
 
+// Only what a frame changes is repainted: each bar between its old and new
+// top, each peak marker at its old and new row, and, when the highlighted
+// bars change, their columns and the label band. A frame that moves a few
+// bars costs a few thin strips of the widget, not the whole of it and
+// whatever lies beneath.
 void CTouchViewPEQ::spectrumChanged(const FrequencySpectrum& spectrum)
 {
     if (!m_spectrograph || !m_spectrumEnabled || !plot().isSet() || m_brief)
@@ -98,6 +105,12 @@ void CTouchViewPEQ::spectrumChanged(const FrequencySpectrum& spectrum)
     const unsigned int lowestMarker = unsigned(qMax(0, int(bottom) - int(floor)));
     QList<int> maxBars;
     double maximum = 0;
+    QRegion dirty;
+    const auto touch = [&dirty](const QRectF& area) {
+        // Whole pixels around the area, and one more for the edge pixels
+        // an unaligned rectangle may or may not fill.
+        dirty += area.toAlignedRect().adjusted(-1, -1, 1, 1);
+    };
     for (int i = 0; i < model.bars.count(); ++i) {
         // Values outside 0..1 would put the bar outside the plot.
         double v = model.bars[i].value;
@@ -111,10 +124,21 @@ void CTouchViewPEQ::spectrumChanged(const FrequencySpectrum& spectrum)
 
         const double top = (1 - v) * m_barAreaHeight + p.y0 + m_barGap;
         QRectF& rect = model.rects[i];
+        const double topBefore = rect.top();
+        const double bottomBefore = rect.bottom();
         rect.setTop(top);
         rect.setHeight(bottom - top);
+        if (rect.top() != topBefore || rect.bottom() != bottomBefore) {
+            // The foot stays put from frame to frame: only the span between
+            // the two tops changes. The first frame may move both.
+            const double from = std::min(topBefore, rect.top());
+            const double to = rect.bottom() == bottomBefore ? std::max(topBefore, rect.top())
+                                                            : std::max(bottomBefore, rect.bottom());
+            touch(QRectF(rect.left(), from, rect.width(), to - from));
+        }
 
         unsigned int& marker = model.counters[i];
+        const unsigned int markerBefore = marker;
         signed char& hold = model.holds[i];
         if (hold > 0)
             --hold;
@@ -126,26 +150,70 @@ void CTouchViewPEQ::spectrumChanged(const FrequencySpectrum& spectrum)
         }
         if (marker > lowestMarker)
             marker = lowestMarker;
+        if (marker != markerBefore) {
+            touch(markerRect(rect, markerBefore));
+            touch(markerRect(rect, marker));
+        }
     }
     m_maxBars = maxBars;
-    update();
+
+    // The highlight as this frame draws it against the one on screen.
+    const QList<int> highlighted = m_spectrumHighlight ? maxBars : QList<int>();
+    if (highlighted != m_highlightShown) {
+        for (const QList<int>& bars : {std::cref(m_highlightShown), std::cref(highlighted)}) {
+            for (int bar : bars) {
+                if (bar < model.rects.count())
+                    touch(model.rects[bar]);
+            }
+        }
+        touch(labelArea());
+        m_highlightShown = highlighted;
+    }
+    if (!dirty.isEmpty())
+        update(dirty);
 }
 
-void CTouchViewPEQ::drawSpectrum(QPainter& painter)
+QRectF CTouchViewPEQ::markerRect(const QRectF& bar, unsigned int marker) const
+{
+    return QRectF(bar.left(), marker, bar.width(), m_peakHeight);
+}
+
+void CTouchViewPEQ::drawSpectrum(QPainter& painter, const QRect& dirty)
 {
     if (!m_spectrumEnabled || m_brief || !m_spectrograph || m_spectrograph->bars.isEmpty())
         return;
     const Spectrograph& model = *m_spectrograph;
+    const bool labelDirty = dirty.intersects(labelArea().toAlignedRect());
     for (int i = 0; i < model.bars.count(); ++i) {
         const QRectF& rect = model.rects[i];
-        if (m_spectrumHighlight && m_maxBars.contains(i) && i < model.edges.count()) {
+        const bool highlighted = m_spectrumHighlight && m_maxBars.contains(i) && i < model.edges.count();
+        // A bar wholly outside the repainted area paints nothing there; a
+        // highlighted one's label spans the plot.
+        if (!highlighted && (rect.right() + 1 < dirty.left() || rect.left() - 1 > dirty.right() + 1))
+            continue;
+        if (highlighted) {
             painter.fillRect(rect, kHighlightColour);
-            drawSpectrumTopF(&painter, float(model.edges[i]), kHighlightColour);
+            if (labelDirty)
+                drawSpectrumTopF(&painter, float(model.edges[i]), kHighlightColour);
         } else {
             painter.fillRect(rect, spectrumColor);
         }
-        painter.fillRect(QRectF(rect.left(), model.counters[i], rect.width(), m_peakHeight), kPeakMarkerColour);
+        painter.fillRect(markerRect(rect, model.counters[i]), kPeakMarkerColour);
     }
+}
+
+// The band the highlighted bars' label is centred in, between the +14 and
+// +11 dB lines, with room for the glyphs reaching out of it.
+QRectF CTouchViewPEQ::labelBand() const
+{
+    const EqPlot& p = plot();
+    return QRectF(p.x0, p.y0 + p.pixelsPerDb, p.width, 3 * p.pixelsPerDb);
+}
+
+QRectF CTouchViewPEQ::labelArea() const
+{
+    const double reach = 3 * plot().pixelsPerDb;
+    return labelBand().adjusted(-reach, -reach, reach, reach);
 }
 
 QString CTouchViewPEQ::spectrumLabel(float f)
@@ -165,6 +233,5 @@ void CTouchViewPEQ::drawSpectrumTopF(QPainter* painter, float f, const QColor& c
     font.setWeight(QFont::Bold);
     painter->setFont(font);
     painter->setPen(colour);
-    painter->drawText(QRectF(p.x0, p.y0 + p.pixelsPerDb, p.width, 3 * p.pixelsPerDb), Qt::AlignCenter,
-                      spectrumLabel(f));
+    painter->drawText(labelBand(), Qt::AlignCenter, spectrumLabel(f));
 }

@@ -8,6 +8,8 @@
 
 #include "devices/audio/spectrumanalyser.h"
 
+#include <QPaintEvent>
+#include <QScreen>
 #include <QtEndian>
 
 #include <cmath>
@@ -80,6 +82,8 @@ private slots:
     void equalMaximaAreAllHighlighted();
     void labelsOfBarEdges();
     void highlightAloneDoesNotRepaint();
+    void framesRepaintWhatTheyChangeAsAWholeRepaintShowsIt_data();
+    void framesRepaintWhatTheyChangeAsAWholeRepaintShowsIt();
     void framesWhileOffAreDropped();
     void overlayHidesTheParameterText();
     void briefModeHasNoBars();
@@ -209,6 +213,99 @@ void SpectrumOverlayTest::highlightAloneDoesNotRepaint()
     // The bar colour over the black background, not the highlight.
     const QColor bar = screen.pixelColor(inside);
     QVERIFY2(bar.blue() > 150 && bar.red() < 80, qPrintable(bar.name()));
+}
+
+// What the window shows (its backing store, where repaints of parts of the
+// view land) against the window painted afresh.
+QImage onScreen(QWidget* window)
+{
+    return QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+QImage repaintedWhole(QWidget* window)
+{
+    return window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// Collects the area of each paint the view gets.
+class PaintAreas : public QObject {
+public:
+    QList<QRegion> areas;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            areas.append(static_cast<QPaintEvent*>(event)->region());
+        return false;
+    }
+};
+
+void SpectrumOverlayTest::framesRepaintWhatTheyChangeAsAWholeRepaintShowsIt_data()
+{
+    QTest::addColumn<bool>("transparent");
+    QTest::newRow("opaque view") << false;
+    // As in the EQ panels: the view's own background transparent over a
+    // parent that paints its own.
+    QTest::newRow("transparent view over its parent") << true;
+}
+
+void SpectrumOverlayTest::framesRepaintWhatTheyChangeAsAWholeRepaintShowsIt()
+{
+    QFETCH(bool, transparent);
+    QWidget window;
+    QPalette teal = window.palette();
+    teal.setColor(QPalette::Window, QColor(0, 90, 90));
+    window.setPalette(teal);
+    window.setAutoFillBackground(true);
+    auto* view = new ProbeView(&window);
+    if (transparent)
+        view->setBackgroundColor(Qt::transparent);
+    view->setGeometry(QRect(QPoint(10, 10), kFullSize));
+    QVERIFY(touch::showAt(&window, kFullSize + QSize(20, 20)));
+    StrPEQ peq = eqblocks::fiveBands();
+    view->setParam(peq, 5);
+    view->setSpectrumParams(kBars, 16, 24000);
+    view->setSpectrumEnabled(true);
+    view->setSpectrumHighlight(true);
+
+    const auto show = [&](const QMap<int, double>& values) {
+        view->spectrumChanged(barFrame(*view, values));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    };
+    // A bar rises and falls, the maximum (and its label) moves from bar to
+    // bar, two bars share it, a bar reaches the top through the label band,
+    // the highlight is switched off and on between frames, markers hold and
+    // fall through silence.
+    const QList<QMap<int, double>> frames{
+        {{40, 0.5}},          {{40, 0.6}, {10, 0.2}}, {{10, 0.9}, {40, 0.3}}, {{10, 0.9}, {70, 0.9}},
+        {{70, 1.0}, {89, 0.4}}, {{0, 0.95}},          {},                     {{20, 0.05}, {21, 0.07}},
+    };
+    for (int round = 0; round < 2; ++round) {
+        for (const auto& frame : frames) {
+            show(frame);
+            QCOMPARE(onScreen(&window), repaintedWhole(&window));
+        }
+        view->setSpectrumHighlight(round == 1);
+    }
+    for (int frame = 0; frame < 40; ++frame) {
+        show({{frame % 3 == 0 ? 55 : 56, 0.4 + 0.01 * frame}});
+        QCOMPARE(onScreen(&window), repaintedWhole(&window));
+    }
+
+    // Once the markers rest, a frame that moves one bar repaints about that
+    // bar's column alone (no highlight: its label spans the plot), and a
+    // frame like the one before repaints nothing.
+    view->setSpectrumHighlight(false);
+    for (int frame = 0; frame < 200; ++frame)
+        show({});
+    PaintAreas painted;
+    view->installEventFilter(&painted);
+    show({{45, 0.5}});
+    show({{45, 0.5}});
+    QCOMPARE(painted.areas.count(), 1);
+    const QRect area = painted.areas.first().boundingRect();
+    QVERIFY2(area.width() < 3 * kFullSize.width() / kBars, qPrintable(QStringLiteral("%1 px wide").arg(area.width())));
+    QVERIFY(area.intersects(view->spectrograph()->rects[45].toAlignedRect()));
+    QCOMPARE(onScreen(&window), repaintedWhole(&window));
 }
 
 void SpectrumOverlayTest::framesWhileOffAreDropped()
