@@ -19,8 +19,10 @@ void Spectrograph::spectrumChanged(const FrequencySpectrum& spectrum)
     if (bars.isEmpty())
         return;
 
-    // Tens of thousands of elements a frame, many frames a second: one
-    // pass over them through plain pointers, the bar being raised at hand.
+    // Tens of thousands of elements a frame, many frames a second: one pass
+    // over them through plain pointers, the bar at hand kept in registers
+    // and stored once the elements move past it. Every bar is stored at
+    // most once, as the bars are passed in order.
     const int barCount = bars.count();
     Bar* const bar = bars.data();
     const double* const edge = edges.constData();
@@ -29,25 +31,29 @@ void Spectrograph::spectrumChanged(const FrequencySpectrum& spectrum)
     const double high = highFreq;
     // After a new bar count the old edges may outnumber the bars until the
     // view lays them out again: those edges have no bar to raise.
-    const auto raise = [&](int index, const FrequencySpectrum::Element& element) {
-        if (index >= barCount)
-            return;
-        Bar& target = bar[index];
-        target.value = std::max(target.value, element.amplitude);
-        target.clipped = target.clipped || element.clipped;
+    const auto store = [&](int index, double value, bool clipped) {
+        if (index < barCount)
+            bar[index] = Bar{value, clipped};
     };
     int index = 0;
+    Bar atHand;
     for (const FrequencySpectrum::Element& element : spectrum) {
         const double frequency = element.frequency;
         const bool counts = !(frequency < low || frequency >= high);
         if (index < last && frequency > edge[index]) {
-            do {
-                ++index;
+            store(index, atHand.value, atHand.clipped);
+            atHand = Bar();
+            // Each bar the element jumps over gets the element alone; the
+            // bar it lands on starts with it.
+            for (++index; index < last && frequency > edge[index]; ++index) {
                 if (counts)
-                    raise(index, element);
-            } while (index < last && frequency > edge[index]);
-        } else if (counts) {
-            raise(index, element);
+                    store(index, std::max(0.0, element.amplitude), element.clipped);
+            }
+        }
+        if (counts) {
+            atHand.value = std::max(atHand.value, element.amplitude);
+            atHand.clipped = atHand.clipped || element.clipped;
         }
     }
+    store(index, atHand.value, atHand.clipped);
 }
