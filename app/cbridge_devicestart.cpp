@@ -9,6 +9,7 @@
 #include "app/mainwindow.h"
 #include "core/comcon.h"
 #include "core/comcon_dsp.h"
+#include "core/image_field.h"
 #include "core/platform.h"
 #include "devices/surface/comcon_board_frames.h"
 #include "devices/surface/comcon_fader_frames.h"
@@ -115,7 +116,7 @@ void CBridge::quickWindowStart()
     // With the sends on the faders the channel opens on its sends, which
     // keeps the mode on.
     const unionCH current = getCurrentCH();
-    const int page = global().faderMode != 0 ? kSendsPage : kEqPage;
+    const int page = comCon::loadField(&global().faderMode) != 0 ? kSendsPage : kEqPage;
     sendSignal_Type(QStringLiteral("NULL"), CTL_SELECT_CH, current.type, current.num, page);
 }
 

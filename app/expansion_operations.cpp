@@ -6,6 +6,7 @@
 #include "core/comcon_expansion.h"
 #include "core/comcon_meters.h"
 #include "core/comcon_state.h"
+#include "core/image_field.h"
 #include "core/ports.h"
 #include "widgets/messagebox.h"
 
@@ -98,7 +99,7 @@ bool hasBit(unsigned char bits, const ExpansionUnitEntry& unit)
 // The unit of the shown layer, when it is one.
 const ExpansionUnitEntry* shownUnit()
 {
-    switch (comCon::global().faderBank) {
+    switch (comCon::loadField(&comCon::global().faderBank)) {
     case 1: return &kUnits[0];
     case 2: return &kUnits[1];
     default: return nullptr;

@@ -6,6 +6,7 @@
 
 #include "app/mainwindow.h"
 
+#include "core/image_field.h"
 #include "ui_mainwindow.h"
 
 #include "app/app_log.h"
@@ -176,7 +177,7 @@ void MainWindow::onCopy(SendType send, TypeNumCH CH, QList<TypeNumCH> objList)
         frames.pack(kExpansionLine, pack);
     }
 
-    const int bank = comCon::global().faderBank;
+    const int bank = comCon::loadField(&comCon::global().faderBank);
     if (bank >= 0 && bank < int(std::size(kFirstOverviewPage)))
         overviewPage->PageInit(kFirstOverviewPage[bank]);
     MainWindowNotices::notify(kDone);

@@ -4,6 +4,7 @@
 
 #include "app/mainwindow.h"
 
+#include "core/image_field.h"
 #include "ui_mainwindow.h"
 
 #include "app/app_log.h"
@@ -30,7 +31,7 @@ void MainWindow::onExpandShow()
 
 void MainWindow::changeExFlag()
 {
-    const unsigned char layer = comCon::global().faderBank;
+    const unsigned char layer = comCon::loadField(&comCon::global().faderBank);
     qCDebug(lcApp) << "MainWindow::changeExFlag" << layer;
     if (layer != 0) {
         ui->toolButton_EX_Flag->show();
@@ -55,7 +56,7 @@ void MainWindow::onSwitchSlave()
 {
     if (!comCon::isExpand)
         return;
-    switch (comCon::global().faderBank) {
+    switch (comCon::loadField(&comCon::global().faderBank)) {
     case 0: ctlPageSwitch(TitleExpandA); break;
     case 1: ctlPageSwitch(TitleExpandB); break;
     case 2: ctlPageSwitch(TitleHome); break;

@@ -3,6 +3,7 @@
 
 #include "app/mainwindow.h"
 
+#include "core/image_field.h"
 #include "ui_mainwindow.h"
 
 #include "app/app_log.h"
@@ -185,7 +186,7 @@ void MainWindow::switchToSelectedPage()
 {
     comCon::setNewPage(currentCH.type);
     inputMainPage();
-    onSwitchLayerType(comCon::global().faderBank);
+    onSwitchLayerType(comCon::loadField(&comCon::global().faderBank));
     changeExFlag();
     logoLabel->setVisible(comCon::newPage == kLogoPage);
     if (comCon::newPage != comCon::oldPage)

@@ -3,6 +3,7 @@
 
 #include "app/mainwindow.h"
 
+#include "core/image_field.h"
 #include "ui_mainwindow.h"
 
 #include "app/app_log.h"
@@ -97,17 +98,17 @@ void MainWindow::onCtlPageSwitch(int num)
 void MainWindow::ctlPageSwitch(int num)
 {
     StrGlobal& global = comCon::global();
-    const bool customLayer = global.faderPage == kCustomLayer;
+    const bool customLayer = comCon::loadField(&global.faderPage) == kCustomLayer;
 
     if (num == ctlPage && isServiceTitle(num)) {
         // The same service page again: back to the main page of the layer.
-        switch (global.faderBank) {
+        switch (comCon::loadField(&global.faderBank)) {
         case 0: num = TitleHome; break;
         case 1:
         case 2:
             if (customLayer)
                 return;
-            num = global.faderBank == 1 ? TitleExpandA : TitleExpandB;
+            num = comCon::loadField(&global.faderBank) == 1 ? TitleExpandA : TitleExpandB;
             break;
         default: break;
         }
@@ -116,7 +117,7 @@ void MainWindow::ctlPageSwitch(int num)
         return;
     }
 
-    qCDebug(lcApp) << "MainWindow::ctlPageSwitch" << ctlPage << num << global.faderBank;
+    qCDebug(lcApp) << "MainWindow::ctlPageSwitch" << ctlPage << num << comCon::loadField(&global.faderBank);
 
     if (num != ctlPage) {
         setCtlPageButtonStyle(ctlPage, kInactiveStyle);
@@ -139,8 +140,8 @@ void MainWindow::ctlPageSwitch(int num)
     case TitleExpandA:
     case TitleExpandB: {
         const int mode = layerModeOf(num);
-        if (global.faderBank == mode) {
-            if (num != ctlPage || (num == TitleHome && global.rightBankMode == kDcaLayerByKey)) {
+        if (comCon::loadField(&global.faderBank) == mode) {
+            if (num != ctlPage || (num == TitleHome && comCon::loadField(&global.rightBankMode) == kDcaLayerByKey)) {
                 ui->stackedWidget->setCurrentWidget(mainPage);
             } else if (visiblePage() == overviewPage) {
                 // Home on the overview: nothing to do, not even a restyle.
@@ -174,7 +175,7 @@ void MainWindow::ctlPageSwitch(int num)
 void MainWindow::changeLayer(int mode, unionCH firstChannel)
 {
     StrGlobal& global = comCon::global();
-    global.faderBank = uchar(mode);
+    comCon::storeField(&global.faderBank, uchar(mode));
     currentCH = firstChannel;
     if (comCon::getCurrentCH() != currentCH) {
         comCon::setCurrentCH(currentCH);
@@ -187,11 +188,11 @@ void MainWindow::changeLayer(int mode, unionCH firstChannel)
         comCon::setCompLevelCH(compressor, currentCH);
         frames.pack(CorePort::DspAndEffects, compressor);
     }
-    global.rightBankMode = 0;
-    global.faderPage = 0;
+    comCon::storeField(&global.rightBankMode, 0);
+    comCon::storeField(&global.faderPage, 0);
     comCon::GEQ_Flag = 0;
-    global.faderMode = 0;
-    global.sendsBus = 0;
+    comCon::storeField(&global.faderMode, 0);
+    comCon::storeField(&global.sendsBus, 0);
     if (visiblePage() != overviewPage) {
         overviewActive = true;
         mainPage = overviewPage;
@@ -280,7 +281,7 @@ void MainWindow::SetText()
 {
     setExandStatus();
 
-    switch (comCon::global().faderBank) {
+    switch (comCon::loadField(&comCon::global().faderBank)) {
     case 0: overviewPage->PageInit(0); break;
     case 1: overviewPage->PageInit(7); break;
     case 2: overviewPage->PageInit(10); break;

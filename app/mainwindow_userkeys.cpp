@@ -10,6 +10,7 @@
 #include "core/comcon_gate.h"
 #include "core/comcon_state.h"
 #include "core/comcon_led.h"
+#include "core/image_field.h"
 #include "storage/comcon_storage.h"
 #include "widgets/messageboxdca.h"
 #include "widgets/talkbackvoldialog.h"
@@ -112,7 +113,7 @@ void MainWindow::onCustomKey(int code)
     }
     case KeyDcaGroup: {
         StrGlobal& global = comCon::global();
-        if (global.faderPage == kUserKeyCustomLayer) {
+        if (comCon::loadField(&global.faderPage) == kUserKeyCustomLayer) {
             MainWindowNotices::notify(kLayerProhibited);
             return;
         }
@@ -122,8 +123,8 @@ void MainWindow::onCustomKey(int code)
             qCWarning(lcApp) << "MainWindow::onCustomKey: key" << key + 1 << "names no DCA" << record.KeyTarget.num;
             return;
         }
-        if (global.rightBankMode != kUserKeyDcaLayerByKey) {
-            global.rightBankMode = kUserKeyDcaLayerByKey;
+        if (comCon::loadField(&global.rightBankMode) != kUserKeyDcaLayerByKey) {
+            comCon::storeField(&global.rightBankMode, kUserKeyDcaLayerByKey);
             sendSignal(CTL_LAYER, CHANNEL_DCA, record.KeyTarget.num, -1);
         }
         sendSignal(CTL_SELECT_CH, CHANNEL_DCA, record.KeyTarget.num, -1);
@@ -139,7 +140,7 @@ void MainWindow::onCustomLayer()
     if (!clearLink())
         return;
     StrGlobal& global = comCon::global();
-    global.faderPage = global.faderPage == kUserKeyCustomLayer ? 0 : kUserKeyCustomLayer;
+    comCon::storeField(&global.faderPage, comCon::loadField(&global.faderPage) == kUserKeyCustomLayer ? 0 : kUserKeyCustomLayer);
     sendSignal(CTL_LAYER, currentCH.type, currentCH.num, kNoLevel);
 }
 

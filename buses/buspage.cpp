@@ -5,6 +5,7 @@
 #include "core/comcon_gate.h"
 #include "core/comcon_state.h"
 #include "core/frequencyspectrum.h"
+#include "core/image_field.h"
 #include "eq/panels/bus_eq_panel.h"
 #include "eq/curves/comp_view.h"
 #include "eq/panels/compview.h"
@@ -299,7 +300,7 @@ void BusPage::onFaderMoved(int id, int value)
     unsigned char* level = m_bus.isNone() ? nullptr : PageEdit::sendLevelByte(m_bus, matrix);
     if (!level)
         return;
-    *level = static_cast<unsigned char>(value);
+    comCon::storeField(level, value);   // read by the periodic save meanwhile
     sendSignal(CTL_SEND_TO_CH, m_bus, matrix);
 }
 

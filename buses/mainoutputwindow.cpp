@@ -1,5 +1,6 @@
 #include "buses/mainoutputwindow.h"
 
+#include "core/image_field.h"
 #include "ui_mainoutputwindow.h"
 
 #include "buses/buses_log.h"
@@ -157,7 +158,7 @@ void MainOutputWindow::sendFaderMoved(int id, int value)
     unsigned char* level = expansionSend(target);
     if (!level)
         return;
-    *level = static_cast<unsigned char>(value);
+    comCon::storeField(level, value);   // read by the periodic save meanwhile
     sendSignal(CTL_SEND_TO_CH, currentBus(), target);
 }
 

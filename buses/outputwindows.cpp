@@ -1,5 +1,6 @@
 #include "buses/outputwindows.h"
 
+#include "core/image_field.h"
 #include "ui_outputwindows.h"
 
 #include "buses/buses_log.h"
@@ -126,18 +127,18 @@ void OutputWindows::onSelectWidget(TypeNumCH, int code)
     // opens when that comes back; any other sub-page turns them back.
     StrGlobal& global = comCon::global();
     if (code == SendSubPage) {
-        if (bus.type == CHANNEL_AUX && global.rightBankMode <= 1 && global.faderMode == 0) {
-            global.faderMode = 2;
-            global.sendsBus = bus.num;
+        if (bus.type == CHANNEL_AUX && comCon::loadField(&global.rightBankMode) <= 1 && comCon::loadField(&global.faderMode) == 0) {
+            comCon::storeField(&global.faderMode, 2);
+            comCon::storeField(&global.sendsBus, bus.num);
             sendSignal(CTL_PAGE, bus.type, bus.num, SendSubPage);
         } else {
             showSubPage(SendSubPage);
         }
-    } else if (global.faderMode == 0) {
+    } else if (comCon::loadField(&global.faderMode) == 0) {
         showSubPage(code);
     } else {
-        global.faderMode = 0;
-        global.sendsBus = 0;
+        comCon::storeField(&global.faderMode, 0);
+        comCon::storeField(&global.sendsBus, 0);
         sendSignal(CTL_PAGE, bus.type, bus.num, code);
     }
 }

@@ -5,6 +5,7 @@
 
 #include "buses/outputwindows.h"
 
+#include "core/image_field.h"
 #include "ui_outputwindows.h"
 
 #include "core/channel_layout.h"
@@ -191,7 +192,7 @@ void OutputWindows::Init_CHSendPage()
     }
     updateSlider();
     // With the faders on the bus's sends the console's own sources come first.
-    if (comCon::global().faderMode == 2)
+    if (comCon::loadField(&comCon::global().faderMode) == 2)
         ui->tabWidget->setCurrentWidget(ui->tab_main);
     on_tabWidget_currentChanged(ui->tabWidget->currentIndex());
 }

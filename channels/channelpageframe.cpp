@@ -10,6 +10,7 @@
 #include "core/comcon_tables.h"
 #include "core/comcon_text.h"
 #include "core/control_fields.h"
+#include "core/image_field.h"
 #include "core/language_text.h"
 #include "core/comcon_surface.h"
 #include "eq/panels/compview.h"
@@ -172,7 +173,7 @@ void ChannelPageFrame::onSelectWidget(TypeNumCH CH, int num)
 
 bool ChannelPageFrame::rightBankTakesSends()
 {
-    const unsigned char bank = comCon::global().rightBankMode;
+    const unsigned char bank = comCon::loadField(&comCon::global().rightBankMode);
     return bank == comCon::RIGHT_FX_AUX || bank == comCon::RIGHT_AUX;
 }
 
@@ -203,14 +204,14 @@ bool ChannelPageFrame::driveSendsOnFaders(SendsEvent event, unionCH ch, int code
     };
     const Rule& rule = *std::find_if(std::begin(rules), std::end(rules), [event](const Rule& r) { return r.event == event; });
     StrGlobal& global = comCon::global();
-    if (global.faderMode == rule.mode)
+    if (comCon::loadField(&global.faderMode) == rule.mode)
         return false;
-    if (rule.onlyFromLevels && global.faderMode != comCon::FADER_LEVELS)
+    if (rule.onlyFromLevels && comCon::loadField(&global.faderMode) != comCon::FADER_LEVELS)
         return false;
     if (rule.ownChannelsOnly && !(carriesSendsOnFaders(ch) && rightBankTakesSends()))
         return false;
-    global.faderMode = rule.mode;
-    global.sendsBus = event == SendsEvent::SendsArea ? sendsArea.bus : 0;
+    comCon::storeField(&global.faderMode, rule.mode);
+    comCon::storeField(&global.sendsBus, event == SendsEvent::SendsArea ? sendsArea.bus : 0);
     sendSignal(CTL_PAGE, ch.type, ch.num, code);
     return true;
 }
@@ -535,7 +536,8 @@ void ChannelPageFrame::all_SliderValue_slot(int id)
     unsigned char* level = fader ? sendByte(ends.from, ends.to, false) : nullptr;
     if (!level)
         return;
-    *level = static_cast<unsigned char>(fader->value());
+    // The control core reads the level for the small screens at the same time.
+    comCon::storeField(level, fader->value());
     if (ends.to.type == CHANNEL_MAIN)
         sendSignal(CTL_TO_MAIN, ends.from.type, ends.from.num, 0);
     else
@@ -550,7 +552,7 @@ void ChannelPageFrame::onSliderValueMatrixChange(int id)
     unsigned char* level = fader && to.type == CHANNEL_MATRIX ? sendByte(to) : nullptr;
     if (!level)
         return;
-    *level = static_cast<unsigned char>(fader->value());
+    comCon::storeField(level, fader->value());   // read by the periodic save meanwhile
     sendSignal(CTL_SEND_TO_CH, CurrentCH, to);
 }
 
@@ -569,8 +571,8 @@ void ChannelPageFrame::all_SliderPress_slot(int id)
     // never while the right bank shows DCAs: an AUX press while they carry
     // effect sends would aim them at effect returns that do not exist.
     StrGlobal& global = comCon::global();
-    if (family->faderMode >= 0 && global.faderMode == family->faderMode && global.rightBankMode != comCon::RIGHT_DCA)
-        global.sendsBus = to.num;
+    if (family->faderMode >= 0 && comCon::loadField(&global.faderMode) == family->faderMode && comCon::loadField(&global.rightBankMode) != comCon::RIGHT_DCA)
+        comCon::storeField(&global.sendsBus, to.num);
 }
 
 void ChannelPageFrame::allButtonSlot(int id)

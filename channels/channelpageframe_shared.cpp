@@ -14,6 +14,7 @@
 #include "core/comcon_surface_state.h"
 #include "core/comcon_tables.h"
 #include "core/comcon_surface.h"
+#include "core/image_field.h"
 #include "eq/curves/comp_view.h"
 #include "eq/panels/compview.h"
 #include "eq/curves/gate_view.h"
@@ -188,18 +189,18 @@ void ChannelPageFrame::FaderMode()
 {
     m_sendFocus.clear();
     const StrGlobal& global = comCon::global();
-    const int bus = global.sendsBus;
+    const int bus = comCon::loadField(&global.sendsBus);
     QWidget* tab = nullptr;
     unionCH to;
     int type = -1;
     int id = -1;
-    if (global.faderMode == comCon::FADER_AUX_SENDS) {
+    if (comCon::loadField(&global.faderMode) == comCon::FADER_AUX_SENDS) {
         const int aux = bus >= 0 && bus < kAuxBuses ? bus : 0;
         tab = named<QWidget>(QStringLiteral("tab_ToAux"));
         to = unionCH(CHANNEL_AUX, static_cast<unsigned char>(aux));
         type = EncoderAuxSend;
         id = kFirstAuxSend + aux;
-    } else if (global.faderMode == comCon::FADER_FX_SENDS) {
+    } else if (comCon::loadField(&global.faderMode) == comCon::FADER_FX_SENDS) {
         // A bus beyond the two effect returns (an AUX bus a press chose while
         // the faders carried AUX sends) stands for the first return.
         const int fx = bus == 1 ? 1 : 0;

@@ -5,6 +5,7 @@
 
 #include "channels/inputwindows.h"
 
+#include "core/image_field.h"
 #include "ui_inputwindows.h"
 
 #include "channels/channels_log.h"
@@ -195,7 +196,7 @@ QString InputWindows::linkRefusedPrompt(int language)
 
 void InputWindows::ButtonLinkSW(bool on)
 {
-    if (comCon::global().faderPage == comCon::CUSTOM_PAGE) {
+    if (comCon::loadField(&comCon::global().faderPage) == comCon::CUSTOM_PAGE) {
         promptBox::showPromptBox(comCon::BaseWindows, linkRefusedPrompt(comCon::SysData.language), kPromptMs, 0);
         ui->widget_LinkSW->setChecked(false);
         return;

@@ -3,6 +3,7 @@
 #include "core/comcon.h"
 #include "core/ports.h"
 #include "core/comcon_surface.h"
+#include "core/image_field.h"
 
 #include <initializer_list>
 
@@ -56,7 +57,7 @@ void selectCustomSlots(TypeTest holds)
 
 bool leftPagesShown()
 {
-    const unsigned char page = global().faderPage;
+    const unsigned char page = loadField(&global().faderPage);
     return page == 0 || page == 1;
 }
 
@@ -198,11 +199,11 @@ void LED_Flash()
     if (locked)
         setLed(LED_PANEL_LOCK, false);
     phaseOn = !phaseOn;
-    setLed(LED_EXPANSION, global().faderBank != BANK_LOCAL);
+    setLed(LED_EXPANSION, loadField(&global().faderBank) != BANK_LOCAL);
     if (!phaseOn)
         return;
 
-    const qint32 mode = global().faderMode;
+    const qint32 mode = loadField(&global().faderMode);
     if (mode == FADER_AUX_SENDS)
         setLed(LED_AUX_SENDS_ON_FADERS, true);
     else if (mode == FADER_FX_SENDS)
@@ -213,7 +214,7 @@ void LED_Flash()
     if (peers.contains(SendType(CorePort::ExpansionA))
         || (peers.contains(SendType(CorePort::ExpansionB)) && !haveRecordOutput))
         setLed(LED_EXPANSION, true);
-    if (global().rightBankMode == RIGHT_DCA)
+    if (loadField(&global().rightBankMode) == RIGHT_DCA)
         setLed(LED_DCA_LAYER, true);
 }
 
@@ -242,7 +243,7 @@ void Led_Sele_CH(int type, int num)
         setLed(LED_STEREO_SELECT, true);
 
     showSectionLeds(static_cast<unsigned char>(type), index);
-    Led_Post_Value(index, global().faderMode);
+    Led_Post_Value(index, loadField(&global().faderMode));
     Led_EQ_Band();
 }
 
@@ -251,7 +252,7 @@ void Led_Post_Value(int index, int mode)
     setLeds({LED_AUX_SENDS_ON_FADERS, LED_FX_SENDS_ON_FADERS}, false);
     const bool pages = leftPagesShown();
     const bool custom = customPageShown();
-    const unsigned char rightBank = global().rightBankMode;
+    const unsigned char rightBank = loadField(&global().rightBankMode);
 
     if (mode == FADER_FX_SENDS) {
         setLed(LED_FX_SENDS_ON_FADERS, true);
@@ -329,7 +330,7 @@ void LED_SoloCH(int type, int num)
     for (int position : surfacePositions(index))
         showSolo(index, ledSolo(position));
     // In the DCA layer the dedicated solo keys are left as they are.
-    if (!expansionBankShown() && leftPagesShown() && global().rightBankMode == RIGHT_DCA)
+    if (!expansionBankShown() && leftPagesShown() && loadField(&global().rightBankMode) == RIGHT_DCA)
         return;
     if (index == DigitalInputIndex)
         showSolo(index, LED_DIGITAL_SOLO);
@@ -346,15 +347,15 @@ void Led_Layer()
     const unionCH current = getCurrentCH();
     Led_Sele_CH(current.type, current.num);
 
-    const unsigned char page = global().faderPage;
+    const unsigned char page = loadField(&global().faderPage);
     const bool expansion = expansionBankShown();
     setLed(LED_EXPANSION, expansion);
     if (!expansion) {
         setLed(LED_PAGE_0, page == 0 || page == CUSTOM_PAGE);
         setLed(LED_PAGE_1, page == 1 || page == CUSTOM_PAGE);
         if (leftPagesShown()) {
-            setLed(LED_DCA_LAYER, global().rightBankMode == RIGHT_DCA);
-            setLed(LED_MATRIX_LAYER, global().rightBankMode == RIGHT_MATRIX);
+            setLed(LED_DCA_LAYER, loadField(&global().rightBankMode) == RIGHT_DCA);
+            setLed(LED_MATRIX_LAYER, loadField(&global().rightBankMode) == RIGHT_MATRIX);
         }
     } else {
         setLed(LED_PAGE_0, page == 0);

@@ -9,6 +9,7 @@
 #include "core/comcon_records.h"
 #include "core/comcon_state.h"
 #include "core/core_log.h"
+#include "core/image_field.h"
 
 #include <QTextCodec>
 
@@ -306,7 +307,7 @@ bool applyGridToInput(const Body& body, unionCH input)
     if (!holds(body, 5 + range.count(), "21"))
         return false;
     for (int i = 0; i < range.count(); ++i)
-        global().danteGrid[row][range.first + i] = body[5 + i];
+        storeField(&global().danteGrid[row][range.first + i], body[5 + i]);
     return true;
 }
 
@@ -324,7 +325,7 @@ bool applyChannelsToGrid(const Body& body, int gridChannel)
     // The rows of one type follow each other (main left, then right).
     const int firstRow = gridOutputRow(unionCH(range.type, range.first));
     for (int i = 0; i < range.count(); ++i)
-        global().danteGrid[firstRow + i][gridChannel] = body[5 + i];
+        storeField(&global().danteGrid[firstRow + i][gridChannel], body[5 + i]);
     return true;
 }
 

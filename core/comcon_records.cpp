@@ -4,6 +4,7 @@
 #include "core/comcon_frames.h"
 #include "core/comcon_state.h"
 #include "core/core_log.h"
+#include "core/image_field.h"
 #include "core/record_subcodes.h"
 
 #include <QDebug>
@@ -304,7 +305,7 @@ int gridInputRow(unionCH input)
 unsigned char gridCell(int row, int gridChannel)
 {
     Q_ASSERT(row >= 0 && row < GRID_ROWS && gridChannel >= 0 && gridChannel < GRID_CHANNELS);
-    return static_cast<unsigned char>(global().danteGrid[row][gridChannel] & 0xFF);
+    return static_cast<unsigned char>(loadField(&global().danteGrid[row][gridChannel]) & 0xFF);
 }
 
 QByteArray gridRowValues(int row)

@@ -2,13 +2,16 @@
 
 #include "core/comcon_records.h"
 #include "core/comcon_state.h"
+#include "core/image_field.h"
 
 namespace comCon {
 
 SurfaceLayer shownLayer()
 {
+    // The pages, the message thread and the control core all switch the layer;
+    // each field is read in one load, a switch half seen lasts one refresh.
     const StrGlobal& g = global();
-    return SurfaceLayer{g.faderBank, g.faderPage, g.rightBankMode};
+    return SurfaceLayer{loadField(&g.faderBank), loadField(&g.faderPage), loadField(&g.rightBankMode)};
 }
 
 bool expansionBankShown()
@@ -131,21 +134,21 @@ unsigned char faderValue(unionCH channel, int faderMode, unionCH current)
     if (faderMode == FADER_FX_SENDS) {
         if (current.type == CHANNEL_FX && currentIndex >= 0) {
             if (channel.type == CHANNEL_INPUT)
-                return record(index).fxSend[current.num];
+                return loadField(&record(index).fxSend[current.num]);
         } else if (channel.type == CHANNEL_FX) {
             const StrCH* sender = currentRecord();
-            return sender ? sender->fxSend[channel.num] : 0;
+            return sender ? loadField(&sender->fxSend[channel.num]) : 0;
         }
     } else if (faderMode == FADER_AUX_SENDS) {
         if (current.type == CHANNEL_AUX && currentIndex >= 0) {
             if (channel.type >= CHANNEL_INPUT && channel.type <= CHANNEL_FX)
-                return record(index).auxSend[current.num];
+                return loadField(&record(index).auxSend[current.num]);
         } else if (channel.type == CHANNEL_AUX) {
             const StrCH* sender = currentRecord();
-            return sender ? sender->auxSend[channel.num] : 0;
+            return sender ? loadField(&sender->auxSend[channel.num]) : 0;
         }
     }
-    return record(index).fader;
+    return loadField(&record(index).fader);
 }
 
 int inputSourceIndex(int index)

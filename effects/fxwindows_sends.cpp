@@ -8,6 +8,7 @@
 
 #include "effects/fxwindows.h"
 
+#include "core/image_field.h"
 #include "ui_fxwindows.h"
 
 #include "effects/effects_log.h"
@@ -75,7 +76,7 @@ void FxWindows::Init_CHSendPage()
 {
     m_sendFocus.clear();
     updateSlider();
-    if (comCon::global().faderMode == comCon::FADER_FX_SENDS) {
+    if (comCon::loadField(&comCon::global().faderMode) == comCon::FADER_FX_SENDS) {
         ui->tabWidget_Source->setCurrentWidget(ui->tab_main);
         showView(SourceView);
     } else {
@@ -97,12 +98,12 @@ bool FxWindows::announceFaders(int mode)
 {
     StrGlobal& global = comCon::global();
     // The faders follow only while the right bank takes sends.
-    if (!isReturn(CurrentCH) || global.faderMode == mode || global.rightBankMode > comCon::RIGHT_AUX)
+    if (!isReturn(CurrentCH) || comCon::loadField(&global.faderMode) == mode || comCon::loadField(&global.rightBankMode) > comCon::RIGHT_AUX)
         return false;
-    global.faderMode = mode;
+    comCon::storeField(&global.faderMode, mode);
     // The sources go with the return's number, as the strip's sends area
     // gives them; the sends with none.
-    global.sendsBus = mode == comCon::FADER_FX_SENDS ? CurrentCH.num : 0;
+    comCon::storeField(&global.sendsBus, mode == comCon::FADER_FX_SENDS ? CurrentCH.num : 0);
     sendSignal(CTL_PAGE, CurrentCH.type, CurrentCH.num, SendsPage);
     return true;
 }

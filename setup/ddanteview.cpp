@@ -1,5 +1,6 @@
 #include "setup/ddanteview.h"
 
+#include "core/image_field.h"
 #include "ui_ddanteview.h"
 
 #include "setup/setup_log.h"
@@ -172,7 +173,8 @@ void DDanteView::showCell(TabelModel* model, int row, int column, qint32 cell)
 
 void DDanteView::toggle(qint32& cell)
 {
-    cell = cell == 0 ? kConnected : 0;
+    // The periodic save (control core) and the peers read the grid meanwhile.
+    comCon::storeField(&cell, comCon::loadField(&cell) == 0 ? kConnected : 0);
 }
 
 void DDanteView::init()
@@ -180,11 +182,11 @@ void DDanteView::init()
     setText();
     for (int row = 0; row < kOutputRows; ++row) {
         for (int card = 0; card < kCardChannels; ++card)
-            showCell(m_outputModel, row, card, outputCell(row, card));
+            showCell(m_outputModel, row, card, comCon::loadField(&outputCell(row, card)));
     }
     for (int card = 0; card < kCardChannels; ++card) {
         for (int column = 0; column < kInputColumns; ++column)
-            showCell(m_inputModel, card, column, inputCell(column, card));
+            showCell(m_inputModel, card, column, comCon::loadField(&inputCell(column, card)));
     }
     on_toolButton_Output_clicked();
 }
@@ -245,7 +247,7 @@ void DDanteView::TriggerTableView_Output(const QModelIndex& index)
         return;
     qint32& cell = outputCell(row, card);
     toggle(cell);
-    showCell(m_outputModel, row, card, cell);
+    showCell(m_outputModel, row, card, comCon::loadField(&cell));
     sendSignal(CTL_SEND_TO_CH, outputSource(row), unionCH(CHANNEL_DANTE, static_cast<unsigned char>(card)));
 }
 
@@ -258,7 +260,7 @@ void DDanteView::TriggerTableView_Input(const QModelIndex& index)
         return;
     qint32& cell = inputCell(column, card);
     toggle(cell);
-    showCell(m_inputModel, card, column, cell);
+    showCell(m_inputModel, card, column, comCon::loadField(&cell));
     sendSignal(CTL_SEND_TO_CH, unionCH(CHANNEL_DANTE, static_cast<unsigned char>(card)), inputDestination(column));
 }
 
@@ -281,11 +283,11 @@ void DDanteView::onHandleUI(SendType, const MessageCtl& msg)
         const int row = lineOf(kOutputRuns, msg.CH);
         if (row < 0 || !isCard(msg.CH2.num))
             return;
-        showCell(m_outputModel, row, msg.CH2.num, outputCell(row, msg.CH2.num));
+        showCell(m_outputModel, row, msg.CH2.num, comCon::loadField(&outputCell(row, msg.CH2.num)));
     } else if (msg.CH.type == CHANNEL_DANTE) {
         const int column = lineOf(kInputRuns, msg.CH2);
         if (column < 0 || !isCard(msg.CH.num))
             return;
-        showCell(m_inputModel, msg.CH.num, column, inputCell(column, msg.CH.num));
+        showCell(m_inputModel, msg.CH.num, column, comCon::loadField(&inputCell(column, msg.CH.num)));
     }
 }

@@ -5,6 +5,7 @@
 // a run of bytes inside each source channel's record.
 
 #include "storage/scene_record_family.h"
+#include "core/image_field.h"
 #include "storage/storage_log.h"
 
 #include "core/comcon_state.h"
@@ -146,24 +147,26 @@ QString writeRouting(const QString& name, const QString& source, const QString& 
     const ChannelRun& channels = runAt(run);
     const int last = channels.first + channels.length - 1;
     const int n = itemBytes(*spec, run);
+    // The periodic save runs in the control core while the pages and peers
+    // edit the routing: each byte is read in one load.
     QString payload;
     switch (spec->order) {
     case Order::PerChannel:
         for (int c = channels.first; c <= last; ++c) {
             for (int b = 0; b < n; ++b)
-                appendHexByte(payload, recordBytes(c)[spec->firstByte + b]);
+                appendHexByte(payload, loadField(recordBytes(c) + spec->firstByte + b));
         }
         break;
     case Order::DestinationMajor:
         for (int d = 0; d < spec->destinations; ++d) {
             for (int c = channels.first; c <= last; ++c)
-                appendHexByte(payload, recordBytes(c)[spec->firstByte + d]);
+                appendHexByte(payload, loadField(recordBytes(c) + spec->firstByte + d));
         }
         break;
     case Order::SourceMajor:
         for (int c = channels.first; c <= last; ++c) {
             for (int d = 0; d < spec->destinations; ++d)
-                appendHexByte(payload, recordBytes(c)[spec->firstByte + d]);
+                appendHexByte(payload, loadField(recordBytes(c) + spec->firstByte + d));
         }
         break;
     }

@@ -5,6 +5,7 @@
 #include "core/comcon_names.h"
 #include "core/comcon_records.h"
 #include "core/comcon_state.h"
+#include "core/image_field.h"
 #include "storage/comcon_storage.h"
 #include "storage/scene_records.h"
 #include "storage/settings_io.h"
@@ -50,10 +51,10 @@ const OtherSetting OTHER_SETTINGS[] = {
     {"Language", [] { return int(SysData.language); }, [](int) { SysData.language = 0; }},
     {"ScreenLock", [] { return Adjust_Lock ? 1 : 0; }, [](int v) { Adjust_Lock = v != 0; }},
     // Only the custom fader layer survives a restart.
-    {"FaderLayer", [] { return int(global().faderPage); },
+    {"FaderLayer", [] { return int(loadField(&global().faderPage)); },
      [](int v) {
          const unsigned char layer = static_cast<unsigned char>(v);
-         global().faderPage = layer == CUSTOM_LAYER ? layer : 0;
+         storeField(&global().faderPage, layer == CUSTOM_LAYER ? layer : 0);
      }},
 };
 

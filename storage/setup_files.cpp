@@ -2,6 +2,7 @@
 
 #include "core/comcon_convert.h"
 #include "core/comcon_state.h"
+#include "core/image_field.h"
 #include "storage/comcon_storage.h"
 #include "storage/scene_records.h"
 #include "storage/settings_io.h"
@@ -160,7 +161,7 @@ bool Save_Dante()
         QString text;
         text.reserve(2 * GRID_CELLS);
         for (int cell = 0; cell < GRID_CELLS; ++cell)
-            appendHexByte(text, gridCells()[cell]);
+            appendHexByte(text, loadField(&gridCells()[cell]));   // the pages and peers edit it meanwhile
         return text;
     });
 }

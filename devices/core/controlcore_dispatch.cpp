@@ -4,6 +4,7 @@
 #include "devices/core/controlcore.h"
 
 #include "core/comcon.h"
+#include "core/image_field.h"
 #include "devices/surface/comcon_fader_frames.h"
 #include "core/comcon_led.h"
 #include "devices/core/core_log.h"
@@ -55,7 +56,7 @@ void ControlCore::messageHandle(SendType origin, MessageCtl msg)
 {
     comCon::removeMsg(msg);
     qCInfo(lcControlCore) << "ControlCore::messageHandle" << origin.name << msg.CTL << "layer"
-                      << comCon::global().faderBank << comCon::global().faderPage << msg.CH.type << msg.CH.num
+                      << comCon::loadField(&comCon::global().faderBank) << comCon::loadField(&comCon::global().faderPage) << msg.CH.type << msg.CH.num
                       << msg.value;
     m_ledImageDue = false;
     m_fadersDue = false;

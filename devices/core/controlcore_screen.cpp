@@ -5,6 +5,7 @@
 #include "devices/core/controlcore.h"
 
 #include "core/comcon.h"
+#include "core/image_field.h"
 #include "devices/surface/comcon_glyphs.h"
 #include "devices/surface/comcon_screen.h"
 #include "devices/core/core_log.h"
@@ -116,7 +117,7 @@ void ControlCore::ScreenHandle(SendType origin, const MessageCtl& msg)
     auto sendStep = [&] {
         if (MsgDataToChData(msg.CH.type, msg.CH.num) == TalkbackChannelIndex)
             return false;
-        if (global().faderMode > 0 || msg.CH.type == CHANNEL_STEREO)
+        if (comCon::loadField(&global().faderMode) > 0 || msg.CH.type == CHANNEL_STEREO)
             onFaderScreenUpdate();
         return true;
     };
@@ -163,7 +164,7 @@ void ControlCore::ScreenHandle(SendType origin, const MessageCtl& msg)
             writeScreenName(msg.CH, true);
         break;
     case CTL_SELECT_CH:
-        if (global().faderMode != 0) {
+        if (comCon::loadField(&global().faderMode) != 0) {
             const int s = getWriteSerial();
             writeScreen(smallScreenLayer(s, false), smallScreenLayer(s, true));
             onFaderScreenUpdate();

@@ -4,6 +4,7 @@
 #include "devices/core/controlcore.h"
 
 #include "core/comcon.h"
+#include "core/image_field.h"
 #include "devices/surface/comcon_fader_frames.h"
 #include "core/comcon_led.h"
 #include "core/comcon_surface.h"
@@ -102,13 +103,13 @@ void ControlCore::switchCH(MessageCtl msg)
     using namespace comCon;
     StrGlobal& g = global();
     const unionCH ch = msg.CH;
-    qCInfo(lcControlCore) << "ControlCore::switchCH msg CH" << ch.type << ch.num << "Layer" << g.faderPage << "CurrentCH"
-                      << getCurrentCH().type << getCurrentCH().num << g.faderMode;
+    qCInfo(lcControlCore) << "ControlCore::switchCH msg CH" << ch.type << ch.num << "Layer" << comCon::loadField(&g.faderPage) << "CurrentCH"
+                      << getCurrentCH().type << getCurrentCH().num << comCon::loadField(&g.faderMode);
     auto layerChanged = [this] {
         Led_Layer();
         markLayerChanged();
     };
-    const bool levelsOrAuxOnRight = g.rightBankMode == RIGHT_FX_AUX || g.rightBankMode == RIGHT_AUX;
+    const bool levelsOrAuxOnRight = comCon::loadField(&g.rightBankMode) == RIGHT_FX_AUX || comCon::loadField(&g.rightBankMode) == RIGHT_AUX;
 
     EQ_Band = 0;
 
@@ -116,33 +117,33 @@ void ControlCore::switchCH(MessageCtl msg)
     if (levelsOrAuxOnRight) {
         const bool sendsShown = msg.value == SendsSubPage || (msg.value == SubPageShown && CurrentIterface == SendsSubPage);
         if (sendsShown) {
-            if (g.faderMode == FADER_LEVELS) {
+            if (comCon::loadField(&g.faderMode) == FADER_LEVELS) {
                 if (ch.type >= CHANNEL_INPUT && ch.type <= CHANNEL_FX) {
-                    g.faderMode = FADER_AUX_SENDS;
-                    g.sendsBus = 0;
+                    comCon::storeField(&g.faderMode, FADER_AUX_SENDS);
+                    comCon::storeField(&g.sendsBus, 0);
                 } else if (ch.type == CHANNEL_AUX) {
-                    g.faderMode = FADER_AUX_SENDS;
-                    g.sendsBus = ch.num;
+                    comCon::storeField(&g.faderMode, FADER_AUX_SENDS);
+                    comCon::storeField(&g.sendsBus, ch.num);
                 }
                 markLayerChanged();
             }
-        } else if (g.faderMode != FADER_LEVELS) {
-            g.faderMode = FADER_LEVELS;
-            g.sendsBus = 0;
+        } else if (comCon::loadField(&g.faderMode) != FADER_LEVELS) {
+            comCon::storeField(&g.faderMode, FADER_LEVELS);
+            comCon::storeField(&g.sendsBus, 0);
             markLayerChanged();
         }
     }
 
     // Leaving a bank for a channel it does not show.
-    if (g.faderPage != CUSTOM_PAGE) {
+    if (comCon::loadField(&g.faderPage) != CUSTOM_PAGE) {
         const int bank = bankOfType(ch.type);
-        if (g.faderBank != BANK_LOCAL && ch.type <= CHANNEL_MAIN) {
-            g.faderBank = BANK_LOCAL;
-            g.faderPage = 0;
+        if (comCon::loadField(&g.faderBank) != BANK_LOCAL && ch.type <= CHANNEL_MAIN) {
+            comCon::storeField(&g.faderBank, BANK_LOCAL);
+            comCon::storeField(&g.faderPage, 0);
             layerChanged();
-        } else if (g.faderBank == BANK_LOCAL && bank >= 0) {
-            g.faderBank = static_cast<unsigned char>(bank);
-            g.faderPage = 0;
+        } else if (comCon::loadField(&g.faderBank) == BANK_LOCAL && bank >= 0) {
+            comCon::storeField(&g.faderBank, static_cast<unsigned char>(bank));
+            comCon::storeField(&g.faderPage, 0);
             layerChanged();
         }
     }
@@ -159,55 +160,55 @@ void ControlCore::switchCH(MessageCtl msg)
     const unsigned char type = ch.type;
     const int n = ch.num;
     bool changed = false;
-    auto set = [&changed](auto& field, int value) {
-        if (field != value) {
-            field = static_cast<std::remove_reference_t<decltype(field)>>(value);
+    auto set = [&changed](auto* field, int value) {
+        if (comCon::loadField(field) != value) {
+            comCon::storeField(field, value);
             changed = true;
         }
     };
-    if (g.faderPage == CUSTOM_PAGE) {
+    if (comCon::loadField(&g.faderPage) == CUSTOM_PAGE) {
         changed = type == CHANNEL_STEREO;
     } else if (isSurfaceType(ch, {CHANNEL_INPUT, CHANNEL_DIGIT, CHANNEL_STEREO, CHANNEL_FX, CHANNEL_AUX, CHANNEL_MAIN,
                            CHANNEL_DCA})) {
         if (type == CHANNEL_INPUT)
-            set(g.faderPage, pageOfInput(n, g.faderPage));
+            set(&g.faderPage, pageOfInput(n, comCon::loadField(&g.faderPage)));
         else if (type == CHANNEL_STEREO)
-            set(g.faderPage, n == 0 ? 0 : 1);
-        set(g.faderBank, BANK_LOCAL);
-        if (g.rightBankMode == RIGHT_DCA || g.rightBankMode == RIGHT_MATRIX) {
+            set(&g.faderPage, n == 0 ? 0 : 1);
+        set(&g.faderBank, BANK_LOCAL);
+        if (comCon::loadField(&g.rightBankMode) == RIGHT_DCA || comCon::loadField(&g.rightBankMode) == RIGHT_MATRIX) {
             if (isSurfaceType(ch, {CHANNEL_FX, CHANNEL_AUX, CHANNEL_MAIN}))
-                set(g.rightBankMode, RIGHT_FX_AUX);
+                set(&g.rightBankMode, RIGHT_FX_AUX);
         } else if (type == CHANNEL_AUX && n <= 4) {
-            set(g.rightBankMode, RIGHT_FX_AUX);
+            set(&g.rightBankMode, RIGHT_FX_AUX);
         } else if (type == CHANNEL_AUX && n <= 11) {
-            set(g.rightBankMode, RIGHT_AUX);
+            set(&g.rightBankMode, RIGHT_AUX);
         } else if (type == CHANNEL_FX) {
-            set(g.rightBankMode, RIGHT_FX_AUX);
+            set(&g.rightBankMode, RIGHT_FX_AUX);
         }
     } else if (bankOfType(type) >= 0) {
         const int bank = bankOfType(type);
-        if (g.faderBank != bank) {
-            g.faderPage = 0;
-            g.faderBank = static_cast<unsigned char>(bank);
+        if (comCon::loadField(&g.faderBank) != bank) {
+            comCon::storeField(&g.faderPage, 0);
+            comCon::storeField(&g.faderBank, static_cast<unsigned char>(bank));
             changed = true;
         }
-        if (g.rightBankMode > RIGHT_AUX)
-            set(g.rightBankMode, RIGHT_FX_AUX);
+        if (comCon::loadField(&g.rightBankMode) > RIGHT_AUX)
+            set(&g.rightBankMode, RIGHT_FX_AUX);
         if (type == CHANNEL_SLAVE_A_INPUT || type == CHANNEL_SLAVE_B_INPUT)
-            set(g.faderPage, pageOfInput(n, g.faderPage));
+            set(&g.faderPage, pageOfInput(n, comCon::loadField(&g.faderPage)));
     }
     if (changed)
         layerChanged();
 
     // The sends on the faders follow the new current channel.
-    if (g.rightBankMode == RIGHT_FX_AUX || g.rightBankMode == RIGHT_AUX) {
-        if (g.faderMode == FADER_AUX_SENDS || g.faderMode == FADER_FX_SENDS) {
+    if (comCon::loadField(&g.rightBankMode) == RIGHT_FX_AUX || comCon::loadField(&g.rightBankMode) == RIGHT_AUX) {
+        if (comCon::loadField(&g.faderMode) == FADER_AUX_SENDS || comCon::loadField(&g.faderMode) == FADER_FX_SENDS) {
             if (type > 9) {
-                g.faderMode = FADER_LEVELS;
-                g.sendsBus = 0;
-            } else if (g.faderMode == FADER_FX_SENDS && isSurfaceType(ch, {CHANNEL_DIGIT, CHANNEL_STEREO, CHANNEL_AUX})) {
-                g.faderMode = FADER_AUX_SENDS;
-                g.sendsBus = 0;
+                comCon::storeField(&g.faderMode, FADER_LEVELS);
+                comCon::storeField(&g.sendsBus, 0);
+            } else if (comCon::loadField(&g.faderMode) == FADER_FX_SENDS && isSurfaceType(ch, {CHANNEL_DIGIT, CHANNEL_STEREO, CHANNEL_AUX})) {
+                comCon::storeField(&g.faderMode, FADER_AUX_SENDS);
+                comCon::storeField(&g.sendsBus, 0);
             }
             markLayerChanged();
         }
@@ -234,13 +235,13 @@ void ControlCore::faderCtlHandle(SendType origin, const MessageCtl& msg)
         return;
     const StrGlobal& g = global();
     qCDebug(lcControlCore) << "ControlCore::faderCtlHandle CH" << msg.CH.type << msg.CH.num << "sigType" << msg.CTL
-                       << "Layer" << g.faderBank << g.faderPage << g.rightBankMode << g.faderMode;
+                       << "Layer" << comCon::loadField(&g.faderBank) << comCon::loadField(&g.faderPage) << comCon::loadField(&g.rightBankMode) << comCon::loadField(&g.faderMode);
     const int i = checkedChannelIndex(msg.CH);
     const unionCH current = getCurrentCH();
 
     switch (msg.CTL) {
     case CTL_SELECT_CH:
-        if (g.faderMode != FADER_LEVELS)
+        if (comCon::loadField(&g.faderMode) != FADER_LEVELS)
             m_fadersDue = true;
         break;
     case CTL_PAGE:
@@ -267,12 +268,12 @@ void ControlCore::faderCtlHandle(SendType origin, const MessageCtl& msg)
         // With sends on the faders a level of the other side is not shown.
         const bool input = msg.CH.type == CHANNEL_INPUT;
         const bool fxReturn = msg.CH.type == CHANNEL_FX;
-        if (g.faderMode == FADER_FX_SENDS
+        if (comCon::loadField(&g.faderMode) == FADER_FX_SENDS
             && ((current.type == CHANNEL_INPUT && fxReturn) || (current.type == CHANNEL_FX && input)))
             break;
         const bool source = msg.CH.type >= CHANNEL_INPUT && msg.CH.type <= CHANNEL_FX;
         const bool currentSource = current.type >= CHANNEL_INPUT && current.type <= CHANNEL_FX;
-        if (g.faderMode == FADER_AUX_SENDS && ((current.type == CHANNEL_AUX && source)
+        if (comCon::loadField(&g.faderMode) == FADER_AUX_SENDS && ((current.type == CHANNEL_AUX && source)
                                                || (currentSource && msg.CH.type == CHANNEL_AUX)))
             break;
         const int fader = faderPosition(msg.CH);
@@ -290,7 +291,7 @@ void ControlCore::faderCtlHandle(SendType origin, const MessageCtl& msg)
         break;
     }
     case CTL_TO_AUX_VOL:
-        qCDebug(lcControlCore) << "ControlCore::faderCtlHandle CTL_TO_AUX_VOL: FaderSendType" << g.faderMode << "CH"
+        qCDebug(lcControlCore) << "ControlCore::faderCtlHandle CTL_TO_AUX_VOL: FaderSendType" << comCon::loadField(&g.faderMode) << "CH"
                            << current.type << current.num << "msg.CH" << msg.CH.type << msg.CH.num << "msg.CH2"
                            << msg.CH2.type << msg.CH2.num;
         sendOnFaders(msg, CHANNEL_AUX, FADER_AUX_SENDS);
@@ -313,7 +314,7 @@ void ControlCore::sendOnFaders(const MessageCtl& msg, unsigned char busType, int
 {
     using namespace comCon;
     const StrGlobal& g = global();
-    if (g.faderBank != BANK_LOCAL || g.faderMode != faderMode || msg.CH2.type != busType || msg.CH == TalkbackChannel)
+    if (comCon::loadField(&g.faderBank) != BANK_LOCAL || comCon::loadField(&g.faderMode) != faderMode || msg.CH2.type != busType || msg.CH == TalkbackChannel)
         return;
     if (checkedChannelIndex(msg.CH) < 0 || checkedChannelIndex(msg.CH2) < 0)
         return;

@@ -8,6 +8,7 @@
 // pending-message gate; a refused message leaves the value in place.
 
 #include "core/comcon.h"
+#include "core/image_field.h"
 #include "core/ports.h"
 #include "devices/hub/cmsghandle.h"
 #include "devices/hub/cmsghandle_panel.h"
@@ -38,7 +39,7 @@ struct Field {
     int get() const
     {
         if (width == 1)
-            return *at;
+            return comCon::loadField(at);
         if (width == 2) {
             quint16 value;
             std::memcpy(&value, at, sizeof value);
@@ -52,7 +53,7 @@ struct Field {
     void set(int value) const
     {
         if (width == 1) {
-            *at = static_cast<unsigned char>(value);
+            comCon::storeField(at, value);
         } else if (width == 2) {
             const quint16 narrow = static_cast<quint16>(value);
             std::memcpy(at, &narrow, sizeof narrow);

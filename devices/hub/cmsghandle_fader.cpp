@@ -4,6 +4,7 @@
 // and, when the faders carried sends, one send message.
 
 #include "core/comcon.h"
+#include "core/image_field.h"
 #include "core/ports.h"
 #include "devices/hub/cmsghandle.h"
 #include "core/comcon_surface.h"
@@ -129,7 +130,7 @@ void CMsgHandle::FaderHandle(const QByteArray& report)
     // getCurrentCH takes the read lock of the same lock itself.
     const unionCH current = comCon::getCurrentCH();
     QWriteLocker locker(&comCon::lockRW);
-    const comCon::SurfaceLayer layer{comCon::global().faderBank, at(BodyPage), at(BodyRightBankMode)};
+    const comCon::SurfaceLayer layer{comCon::loadField(&comCon::global().faderBank), at(BodyPage), at(BodyRightBankMode)};
     if (layer.page != 0 && layer.page != 1 && !layer.custom())
         return;
 
@@ -139,11 +140,12 @@ void CMsgHandle::FaderHandle(const QByteArray& report)
         const FaderTarget target = targetOf(position, faderMode, layer, selected);
         if (target.record < 0)
             continue;
-        unsigned char& stored = comCon::recordBytes(target.record)[target.recordByte];
+        // The pages read and write the same levels: one relaxed load and store each.
+        unsigned char* stored = comCon::recordBytes(target.record) + target.recordByte;
         const unsigned char moved = at(BodyFirstFader + position - 1);
-        if (!target.always && stored == moved)
+        if (!target.always && comCon::loadField(stored) == moved)
             continue;
-        stored = moved;
+        comCon::storeField(stored, moved);
         addObjCH(target.send ? sends : levels, target.listed.type, target.listed.num);
     }
     qCDebug(lcHub) << "=======changeVol.size()==========" << levels.size() << sends.size();

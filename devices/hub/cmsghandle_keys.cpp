@@ -8,6 +8,7 @@
 // still on its way) leaves the change in place.
 
 #include "core/comcon.h"
+#include "core/image_field.h"
 #include "core/platform.h"
 #include "core/ports.h"
 #include "devices/hub/cmsghandle.h"
@@ -196,21 +197,21 @@ void CMsgHandle::KeyHandle(int code, int interval)
         SoloHandle(DigitalInputIndex);
         break;
     case 107:
-        if (layer.faderPage != comCon::CUSTOM_PAGE)
+        if (comCon::loadField(&layer.faderPage) != comCon::CUSTOM_PAGE)
             emit sigSwitchSlave();
         break;
     case 108:
     case 109:
-        if (layer.faderPage == 3 || layer.faderPage == comCon::CUSTOM_PAGE)
+        if (comCon::loadField(&layer.faderPage) == 3 || comCon::loadField(&layer.faderPage) == comCon::CUSTOM_PAGE)
             return;
-        layer.faderPage = static_cast<unsigned char>(code - 108);
+        comCon::storeField(&layer.faderPage, static_cast<unsigned char>(code - 108));
         comCon::GEQ_Flag = 0;
         sendSignal_Type(origin, CTL_LAYER, t, current.num, -1);
         break;
     case 110:
-        if (layer.faderPage == comCon::CUSTOM_PAGE || layer.faderBank != comCon::BANK_LOCAL)
+        if (comCon::loadField(&layer.faderPage) == comCon::CUSTOM_PAGE || comCon::loadField(&layer.faderBank) != comCon::BANK_LOCAL)
             return;
-        layer.rightBankMode = layer.rightBankMode == comCon::RIGHT_FX_AUX ? comCon::RIGHT_AUX : comCon::RIGHT_FX_AUX;
+        comCon::storeField(&layer.rightBankMode, comCon::loadField(&layer.rightBankMode) == comCon::RIGHT_FX_AUX ? comCon::RIGHT_AUX : comCon::RIGHT_FX_AUX);
         comCon::ControlLed(RightBankLed, 127);
         sendSignal_Type(origin, CTL_LAYER, t, current.num, -1);
         // The timer runs in the thread that owns the hub, which has an event loop.
@@ -231,7 +232,7 @@ void CMsgHandle::KeyHandle(int code, int interval)
         tapTempo(interval, current, index);
         break;
     case 444:
-        if (layer.faderBank == comCon::BANK_LOCAL && layer.rightBankMode != comCon::RIGHT_DCA)
+        if (comCon::loadField(&layer.faderBank) == comCon::BANK_LOCAL && comCon::loadField(&layer.rightBankMode) != comCon::RIGHT_DCA)
             emit sigCustomLayer();
         break;
     case 888:
@@ -302,12 +303,12 @@ void CMsgHandle::stepEqBand(int code, unionCH current)
 void CMsgHandle::toggleSendsOnFaders(int faderMode, unionCH current)
 {
     StrGlobal& layer = comCon::global();
-    if (layer.faderPage == 3 || layer.rightBankMode > comCon::RIGHT_AUX || layer.faderBank != comCon::BANK_LOCAL
+    if (comCon::loadField(&layer.faderPage) == 3 || comCon::loadField(&layer.rightBankMode) > comCon::RIGHT_AUX || comCon::loadField(&layer.faderBank) != comCon::BANK_LOCAL
         || comCon::GEQ_Flag != 0)
         return;
     const int t = current.type;
-    if (layer.faderMode == faderMode) {
-        layer.faderMode = comCon::FADER_LEVELS;
+    if (comCon::loadField(&layer.faderMode) == faderMode) {
+        comCon::storeField(&layer.faderMode, comCon::FADER_LEVELS);
         sendSignal_Type(keyOrigin(), CTL_PAGE, t, current.num, PageOfChannel);
         return;
     }
@@ -323,8 +324,8 @@ void CMsgHandle::toggleSendsOnFaders(int faderMode, unionCH current)
         bus = current.num;
     else
         return;
-    layer.faderMode = faderMode;
-    layer.sendsBus = bus;
+    comCon::storeField(&layer.faderMode, faderMode);
+    comCon::storeField(&layer.sendsBus, bus);
     sendSignal_Type(keyOrigin(), CTL_PAGE, t, current.num, PageOfSends);
 }
 
@@ -334,20 +335,20 @@ void CMsgHandle::toggleSendsOnFaders(int faderMode, unionCH current)
 void CMsgHandle::toggleBusLayer(unsigned char rightBankMode, unionCH layerChannel, unionCH current)
 {
     StrGlobal& layer = comCon::global();
-    if (layer.faderPage == comCon::CUSTOM_PAGE)
+    if (comCon::loadField(&layer.faderPage) == comCon::CUSTOM_PAGE)
         return;
     const int t = current.type;
-    if (layer.rightBankMode != rightBankMode) {
-        layer.faderBank = comCon::BANK_LOCAL;
-        layer.rightBankMode = rightBankMode;
-        layer.faderMode = comCon::FADER_LEVELS;
-        layer.sendsBus = 0;
+    if (comCon::loadField(&layer.rightBankMode) != rightBankMode) {
+        comCon::storeField(&layer.faderBank, comCon::BANK_LOCAL);
+        comCon::storeField(&layer.rightBankMode, rightBankMode);
+        comCon::storeField(&layer.faderMode, comCon::FADER_LEVELS);
+        comCon::storeField(&layer.sendsBus, 0);
         const bool ownPage = t != CHANNEL_NONE && (t <= CHANNEL_AUX || t == CHANNEL_MAIN);
         m_layerReturn = ownPage ? current : unionCH(CHANNEL_INPUT, 0);
         sendSignal_Type(keyOrigin(), CTL_LAYER, t, current.num, -1);
         SwitchCH(layerChannel.type, layerChannel.num);
     } else {
-        layer.rightBankMode = comCon::RIGHT_FX_AUX;
+        comCon::storeField(&layer.rightBankMode, comCon::RIGHT_FX_AUX);
         sendSignal_Type(keyOrigin(), CTL_LAYER, t, current.num, -1);
         if (t == layerChannel.type)
             sendSignal_Type(keyOrigin(), CTL_SELECT_CH, m_layerReturn.type, m_layerReturn.num, ReturnSelection);
@@ -454,9 +455,9 @@ void CMsgHandle::togglePanelLock(unionCH current)
             comCon::GEQ_Flag = 0;
             sendSignal_Type(keyOrigin(), CTL_LAYER, current.type, current.num, -1);
         }
-        if (layer.faderMode != comCon::FADER_LEVELS) {
-            layer.faderMode = comCon::FADER_LEVELS;
-            layer.sendsBus = 0;
+        if (comCon::loadField(&layer.faderMode) != comCon::FADER_LEVELS) {
+            comCon::storeField(&layer.faderMode, comCon::FADER_LEVELS);
+            comCon::storeField(&layer.sendsBus, 0);
             sendSignal_Type(keyOrigin(), CTL_LAYER, current.type, current.num, -1);
         }
     }

@@ -7,6 +7,7 @@
 // and the main window.
 
 #include "core/comcon.h"
+#include "core/image_field.h"
 #include "devices/hub/cmsghandle.h"
 #include "devices/hub/hub_log.h"
 
@@ -104,7 +105,7 @@ void setChannelByte(const Request& r, int offset, int lastIndex)
     const int index = r.channelIndexAt(0, lastIndex);
     if (index < 0)
         return;
-    *recordAt(index, offset) = r.b(2);
+    comCon::storeField(recordAt(index, offset), r.b(2));
     r.emitFor(r.kind, r.channelAt(0), NoValue);
 }
 
@@ -485,7 +486,7 @@ bool setBlockByte(const Request& r, const BlockByte (&rows)[N], int index)
     if (!row)
         return false;
     if (r.has(4)) {
-        *recordAt(index, row->offset) = r.b(3);
+        comCon::storeField(recordAt(index, row->offset), r.b(3));
         r.emitForIndex(row->announced, index, row->value);
     }
     return true;
@@ -616,7 +617,7 @@ void preampByte(const Request& r, int offset, std::initializer_list<int> types)
     const int index = preampRecord(r);
     if (index < 0)
         return void(r.refuse("channel out of range"));
-    *recordAt(index, offset) = r.b(2);
+    comCon::storeField(recordAt(index, offset), r.b(2));
     r.emitFor(r.kind, r.channelAt(0), NoValue);
 }
 
@@ -772,7 +773,7 @@ void setGridCell(const Request& r, int row, int gridChannel, unionCH ch, unionCH
 {
     if (row < 0 || gridChannel >= comCon::GRID_CHANNELS)
         return void(r.refuse("routing grid out of range"));
-    comCon::global().danteGrid[row][gridChannel] = r.b(4);
+    comCon::storeField(&comCon::global().danteGrid[row][gridChannel], r.b(4));
     r.emitPair(CTL_SEND_TO_CH, ch, ch2);
 }
 

@@ -1,6 +1,7 @@
 // The message builders shared by the key, encoder and fader decoders.
 
 #include "core/comcon.h"
+#include "core/image_field.h"
 #include "devices/hub/cmsghandle.h"
 #include "core/comcon_surface.h"
 #include "devices/hub/hub_log.h"
@@ -76,10 +77,10 @@ void CMsgHandle::addObjCH(QList<unionCH>& list, unsigned char type, unsigned cha
 void CMsgHandle::sendSubPage(const SendType& origin, unionCH current, int index, int subPage)
 {
     StrGlobal& layer = comCon::global();
-    if (layer.faderMode == comCon::FADER_LEVELS) {
+    if (comCon::loadField(&layer.faderMode) == comCon::FADER_LEVELS) {
         sendSignal_CH(origin, CTL_SUB_PAGE, index, subPage);
     } else {
-        layer.faderMode = comCon::FADER_LEVELS;
+        comCon::storeField(&layer.faderMode, comCon::FADER_LEVELS);
         sendSignal_Type(origin, CTL_PAGE, current.type, current.num, subPage);
     }
 }

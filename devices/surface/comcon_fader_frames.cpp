@@ -1,6 +1,7 @@
 #include "devices/surface/comcon_fader_frames.h"
 
 #include "core/comcon.h"
+#include "core/image_field.h"
 #include "devices/surface/comcon_board_frames.h"
 #include "core/comcon_surface.h"
 #include "devices/surface/surface_log.h"
@@ -22,11 +23,11 @@ unsigned char layerCode()
 {
     if (customPageShown())
         return 255;
-    if (global().faderBank == BANK_EXPANSION_A)
+    if (comCon::loadField(&global().faderBank) == BANK_EXPANSION_A)
         return 2;
-    if (global().faderBank == BANK_EXPANSION_B)
+    if (comCon::loadField(&global().faderBank) == BANK_EXPANSION_B)
         return 3;
-    return global().faderPage;
+    return comCon::loadField(&global().faderPage);
 }
 
 // Whether the faders carry anything in a sends mode with this current channel:
@@ -46,8 +47,8 @@ bool sendsShownFor(int mode, unionCH current)
 // Fader levels of the layer; false when the layer has no frame at all.
 bool layerLevels(QByteArray& levels, unionCH current)
 {
-    const int mode = global().faderMode;
-    const bool rightBankLevels = global().rightBankMode == RIGHT_FX_AUX || global().rightBankMode == RIGHT_AUX;
+    const int mode = comCon::loadField(&global().faderMode);
+    const bool rightBankLevels = comCon::loadField(&global().rightBankMode) == RIGHT_FX_AUX || comCon::loadField(&global().rightBankMode) == RIGHT_AUX;
 
     if (mode == FADER_LEVELS) {
         if (customPageShown()) {
@@ -88,9 +89,9 @@ QByteArray FaderUpdate(bool key)
 
     QByteArray body;
     body.append(char(layerCode()));
-    body.append(char(global().faderMode));
-    body.append(char(global().faderPage));
-    body.append(char(global().rightBankMode));
+    body.append(char(comCon::loadField(&global().faderMode)));
+    body.append(char(comCon::loadField(&global().faderPage)));
+    body.append(char(comCon::loadField(&global().rightBankMode)));
     body.append(char(currentIndex >= 0 ? currentIndex : 0xFF));
     if (!layerLevels(body, current))
         return QByteArray();
@@ -137,8 +138,8 @@ QByteArray FaderCtl(int index, int link, bool key)
 
     if (index >= 0 && index < CHANNELS_IN_USE) {
         const StrCH& channel = record(index);
-        const qint32 bus = global().sendsBus;
-        switch (global().faderMode) {
+        const qint32 bus = comCon::loadField(&global().sendsBus);
+        switch (comCon::loadField(&global().faderMode)) {
         case FADER_LEVELS:
             body.append(char(channel.fader));
             break;

@@ -1,6 +1,7 @@
 #include "devices/surface/comcon_screen.h"
 
 #include "core/comcon.h"
+#include "core/image_field.h"
 #include "core/language_text.h"
 #include "core/comcon_surface.h"
 
@@ -87,7 +88,7 @@ bool faderValues(QByteArray& values)
     const auto append = [&values](unsigned char value) { values.append(char(value)); };
 
     if (expansionBankShown()) {
-        const bool unitA = global().faderBank == BANK_EXPANSION_A;
+        const bool unitA = comCon::loadField(&global().faderBank) == BANK_EXPANSION_A;
         const unsigned char inputs = unitA ? CHANNEL_SLAVE_A_INPUT : CHANNEL_SLAVE_B_INPUT;
         if (!customPageShown()) {
             for (int k = 0; k < 8; ++k)
@@ -116,7 +117,7 @@ bool faderValues(QByteArray& values)
         return true;
     }
 
-    const unsigned char rightBank = global().rightBankMode;
+    const unsigned char rightBank = comCon::loadField(&global().rightBankMode);
     if (rightBank == RIGHT_DCA || rightBank == RIGHT_MATRIX) {
         if (!customPageShown()) {
             for (int position = 1; position <= 9; ++position)
@@ -131,7 +132,7 @@ bool faderValues(QByteArray& values)
     // Effect sends follow every current channel up to the main bus, AUX sends
     // an AUX bus or a source; on pages 0 and 1 other current channels leave
     // only the main level. The custom layer follows every current channel.
-    const int mode = global().faderMode;
+    const int mode = comCon::loadField(&global().faderMode);
     if (!customPageShown()) {
         const bool sendsFollow = mode == FADER_FX_SENDS ? current.type <= CHANNEL_MAIN
             : mode == FADER_AUX_SENDS ? current.type >= CHANNEL_INPUT && current.type <= CHANNEL_AUX
@@ -165,7 +166,7 @@ QByteArray meterValues()
     };
 
     if (expansionBankShown()) {
-        const bool unitA = global().faderBank == BANK_EXPANSION_A;
+        const bool unitA = comCon::loadField(&global().faderBank) == BANK_EXPANSION_A;
         const unsigned char inputs = unitA ? CHANNEL_SLAVE_A_INPUT : CHANNEL_SLAVE_B_INPUT;
         if (!customPageShown())
             run(inputs, shownFirstInput(), 8, left);
@@ -174,7 +175,7 @@ QByteArray meterValues()
         return values;
     }
 
-    const unsigned char rightBank = global().rightBankMode;
+    const unsigned char rightBank = comCon::loadField(&global().rightBankMode);
     if (customPageShown()) {
         if (rightBank == RIGHT_DCA) {
             silent(8);
@@ -550,10 +551,10 @@ QByteArray smallScreenLayer(int serial, bool key)
         return smallScreenKey(serial);
 
     QByteArray body = bytes({SUB_LAYER});
-    const unsigned char page = global().faderPage;
+    const unsigned char page = comCon::loadField(&global().faderPage);
     const bool custom = customPageShown();
     if (expansionBankShown()) {
-        const bool unitA = global().faderBank == BANK_EXPANSION_A;
+        const bool unitA = comCon::loadField(&global().faderBank) == BANK_EXPANSION_A;
         const int firstInputGroup = unitA ? 5 : 8;
         body.append(char(custom ? 0xFF : firstInputGroup + shownFirstInput() / 8));
         body.append(char(unitA ? 7 : 10));
@@ -561,7 +562,7 @@ QByteArray smallScreenLayer(int serial, bool key)
         return smallScreenFrame(serial, body);
     }
 
-    const unsigned char rightBank = global().rightBankMode;
+    const unsigned char rightBank = comCon::loadField(&global().rightBankMode);
     if (rightBank == RIGHT_DCA || rightBank == RIGHT_MATRIX) {
         if (!custom)
             body.append(char(page));
@@ -574,7 +575,7 @@ QByteArray smallScreenLayer(int serial, bool key)
         body.append(bytes({12, 4, 0xFF}));
     else
         body.append(bytes({page, rightBank == RIGHT_FX_AUX ? 2 : 3, 4}));
-    if (!sendsDescription(body, global().faderMode, getCurrentCH()))
+    if (!sendsDescription(body, comCon::loadField(&global().faderMode), getCurrentCH()))
         return QByteArray();
     return smallScreenFrame(serial, body);
 }
