@@ -36,9 +36,9 @@ namespace {
 constexpr int kStartMs = 180000;
 constexpr int kWaitMs = 30000;
 // "Within a few seconds" of the stop signal on the console; a sanitizer
-// build's exit with its leak check needed 10 s under that load, and more
-// than 30 s under a load of 28 where the start took 93 s. The limit only
-// tells a console that never ends from a slow one.
+// build's exit with its leak check needed 10 s under that load, more than
+// 30 s under a load of 28 where the start took 93 s, and far more under
+// ThreadSanitizer. The limit only tells a console that never ends from a slow one.
 constexpr int kStopMs = 120000;
 
 const QByteArray kHomePagePainted = "home page painted after ";

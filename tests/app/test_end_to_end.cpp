@@ -15,6 +15,7 @@
 // changed or checks only what it changed itself.
 
 #include "touch.h"
+#include "hold_timer.h"
 
 #include "whole_console.h"
 
@@ -23,6 +24,7 @@
 #include "media_pcm.h"
 #include "pageharness.h"
 #include "testenvironment.h"
+#include "thread_spy.h"
 #include "window_fixture.h"
 
 #include "app/cbridge.h"
@@ -40,6 +42,7 @@
 #include "core/platform.h"
 #include "core/comcon_peer_records.h"
 #include "core/comcon_tables.h"
+#include "core/image_field.h"
 #include "devices/ports/cdownwriteport.h"
 #include "devices/surface/comcon_board_frames.h"
 #include "core/comcon_led.h"
@@ -78,7 +81,6 @@
 #include <QStyleOptionSlider>
 #include <QTabWidget>
 #include <QScopeGuard>
-#include <QSignalSpy>
 #include <QStandardItemModel>
 #include <QTimer>
 #include <QToolButton>
@@ -156,7 +158,7 @@ private:
     // the tablet sets the send and the fader, its label and `stored` follow.
     // `shows`, when given, checks what else follows each level. A failure
     // ends the test.
-    void dragSendThenTabletSetsIt(CS_Slider* fader, QLabel* label, unionCH from, unionCH to, const quint8& stored,
+    void dragSendThenTabletSetsIt(CS_Slider* fader, QLabel* label, unionCH from, unionCH to, const quint8* stored,
                                   const std::function<void(quint8)>& shows = {});
 
     TestEnvironment env;
@@ -184,11 +186,11 @@ QByteArray EndToEndTest::faderReportMoving(int position, quint8 level) const
     QVector<quint8> levels;
     for (int p = 1; p <= 17; ++p) {
         const int index = comCon::checkedChannelIndex(comCon::surfaceChannel(p, layer));
-        levels.append(index < 0 ? 0 : comCon::record(index).fader);
+        levels.append(index < 0 ? 0 : comCon::loadField(&comCon::record(index).fader));
     }
     levels[position - 1] = level;
     const int selected = comCon::checkedChannelIndex(comCon::getCurrentCH());
-    return FaderBoard::report(quint8(comCon::global().faderMode), layer.page, layer.rightBankMode, quint8(selected),
+    return FaderBoard::report(quint8(comCon::loadField(&comCon::global().faderMode)), layer.page, layer.rightBankMode, quint8(selected),
                               levels);
 }
 
@@ -201,7 +203,7 @@ void EndToEndTest::goHome()
 }
 
 void EndToEndTest::dragSendThenTabletSetsIt(CS_Slider* fader, QLabel* label, unionCH from, unionCH to,
-                                            const quint8& stored, const std::function<void(quint8)>& shows)
+                                            const quint8* stored, const std::function<void(quint8)>& shows)
 {
     const int before = fader->value();
     const int dspBefore = console.boards.dsp->frameCount();
@@ -210,7 +212,7 @@ void EndToEndTest::dragSendThenTabletSetsIt(CS_Slider* fader, QLabel* label, uni
     dragHandleUp(fader);
     const quint8 level = quint8(fader->value());
     QVERIFY(level > before);
-    QCOMPARE(stored, level);
+    QCOMPARE(comCon::loadField(stored), level);
 
     const QByteArray send = bytes({0x21, from.type, from.num, to.type, to.num, level});
     QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, send));
@@ -227,7 +229,7 @@ void EndToEndTest::dragSendThenTabletSetsIt(CS_Slider* fader, QLabel* label, uni
     console.tablet->request(bytes({0x00, 0x21, from.type, from.num, to.type, to.num, asked}));
     QTRY_COMPARE_WITH_TIMEOUT(fader->value(), int(asked), kWaitMs);
     QCOMPARE(label->text(), QString_Vol(asked));
-    QCOMPARE(stored, asked);
+    QCOMPARE(comCon::loadField(stored), asked);
     if (shows)
         shows(asked);
 }
@@ -242,14 +244,14 @@ void EndToEndTest::muteTappedOnTheOverview()
     QVERIFY(strip);
     auto* mute = strip->findChild<QToolButton*>(QStringLiteral("toolButton_MUTE"));
     QVERIFY(mute);
-    const bool wasMuted = comCon::record(3).mute != 0;
+    const bool wasMuted = comCon::loadField(&comCon::record(3).mute) != 0;
     const quint8 muted = wasMuted ? 0x00 : 0x7F;
     const int dspBefore = console.boards.dsp->frameCount();
     const int tabletBefore = console.tablet->payloadCount();
     const int deskBefore = console.desk->payloadCount();
 
     touch::tap(mute);
-    QCOMPARE(comCon::record(3).mute, muted);
+    QCOMPARE(comCon::loadField(&comCon::record(3).mute), muted);
 
     // The DSP: one mute record 02 t n value.
     QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, bytes({0x02, 0x01, 0x03, muted})));
@@ -267,7 +269,7 @@ void EndToEndTest::muteTappedOnTheOverview()
 
     // And back.
     touch::tap(mute);
-    QCOMPARE(comCon::record(3).mute, quint8(wasMuted ? 0x7F : 0x00));
+    QCOMPARE(comCon::loadField(&comCon::record(3).mute), quint8(wasMuted ? 0x7F : 0x00));
     QVERIFY(console.boards.dsp->waitForFrames(dspBefore + 2, kWaitMs));
     QVERIFY(waitUntil([&] { return comCon::BytToint_Led(lastLedImage(), led) == (wasMuted ? 0 : 1); }, kWaitMs));
 }
@@ -289,12 +291,12 @@ void EndToEndTest::phaseSwitchedOnAnInputsPage()
 
     auto* phase = page->findChild<QToolButton*>(QStringLiteral("toolButton_Phase"));
     QVERIFY(phase);
-    const quint8 inverted = comCon::record(1).phase ? 0x00 : 0x7F;
+    const quint8 inverted = comCon::loadField(&comCon::record(1).phase) ? 0x00 : 0x7F;
     const int dspBefore = console.boards.dsp->frameCount();
     const int tabletBefore = console.tablet->payloadCount();
     const int deskBefore = console.desk->payloadCount();
     touch::tap(phase);
-    QCOMPARE(comCon::record(1).phase, inverted);
+    QCOMPARE(comCon::loadField(&comCon::record(1).phase), inverted);
 
     // The DSP: the phase record 08 t n value; every app: 01 08 t n value.
     QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, bytes({0x08, 0x01, 0x01, inverted})));
@@ -306,7 +308,7 @@ void EndToEndTest::phaseSwitchedOnAnInputsPage()
 
     // The tablet switches it off again; the page follows.
     console.tablet->request(bytes({0x00, 0x08, 0x01, 0x01, 0x00}));
-    QTRY_COMPARE_WITH_TIMEOUT(comCon::record(1).phase, quint8(0), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::loadField(&comCon::record(1).phase), quint8(0), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(phase->text(), QStringLiteral("   0 °"), kWaitMs);
 }
 
@@ -339,6 +341,7 @@ void EndToEndTest::sendLevelOnAnInputsSendsPage()
     const int deskBefore = console.desk->payloadCount();
     QPoint at = handleCentre(fader);
     const int start = fader->value();
+    const touch::HoldTimerHeldOff heldOff(touch::longPressTimer(fader));
     touch::press(fader, at);
     for (int i = 0; i < 40 && fader->value() < start + 10; ++i) {
         at.ry() -= 1;
@@ -346,7 +349,7 @@ void EndToEndTest::sendLevelOnAnInputsSendsPage()
         handOff();
     }
     touch::release(fader, at);
-    const quint8 level = comCon::record(2).auxSend[2];
+    const quint8 level = comCon::loadField(&comCon::record(2).auxSend[2]);
     QVERIFY(level > start);
 
     // The DSP: the send record 21 t n bus-type bus-number level.
@@ -363,11 +366,11 @@ void EndToEndTest::sendLevelOnAnInputsSendsPage()
     console.tablet->request(bytes({0x00, 0x21, ch.type, ch.num, aux3.type, aux3.num, fromTablet}));
     QTRY_COMPARE_WITH_TIMEOUT(fader->value(), int(fromTablet), kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(label->text(), QString_Vol(fromTablet), kWaitMs);
-    QCOMPARE(comCon::record(2).auxSend[2], fromTablet);
+    QCOMPARE(comCon::loadField(&comCon::record(2).auxSend[2]), fromTablet);
 
     // The faders back on levels.
     touch::tap(strip->area(2));
-    QTRY_COMPARE_WITH_TIMEOUT(comCon::global().faderMode, 0, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::loadField(&comCon::global().faderMode), 0, kWaitMs);
     settle();
 }
 
@@ -382,7 +385,7 @@ void EndToEndTest::sendLevelOnTheDigitalInputsSendsPage()
     const unionCH selectedBefore = comCon::getCurrentCH();
     const auto reselect = qScopeGuard([&] {
         window()->sendSignal(CTL_SELECT_CH, selectedBefore.type, selectedBefore.num, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(comCon::global().faderMode, 0, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(comCon::loadField(&comCon::global().faderMode), 0, kWaitMs);
         goHome();
     });
     overview()->switchPage(digital);
@@ -403,7 +406,7 @@ void EndToEndTest::sendLevelOnTheDigitalInputsSendsPage()
     QTRY_VERIFY_WITH_TIMEOUT(fader->isVisible(), kWaitMs);
 
     // The tablet's send arrives as a send to a channel.
-    dragSendThenTabletSetsIt(fader, label, digital, aux3, comCon::record(16).auxSend[2]);
+    dragSendThenTabletSetsIt(fader, label, digital, aux3, &comCon::record(16).auxSend[2]);
 }
 
 void EndToEndTest::sendLevelOnAStereoInputsSendsPage()
@@ -417,7 +420,7 @@ void EndToEndTest::sendLevelOnAStereoInputsSendsPage()
     const unionCH selectedBefore = comCon::getCurrentCH();
     const auto reselect = qScopeGuard([&] {
         window()->sendSignal(CTL_SELECT_CH, selectedBefore.type, selectedBefore.num, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(comCon::global().faderMode, 0, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(comCon::loadField(&comCon::global().faderMode), 0, kWaitMs);
         goHome();
     });
     overview()->switchPage(st1);
@@ -440,7 +443,7 @@ void EndToEndTest::sendLevelOnAStereoInputsSendsPage()
 
     // The tablet's send arrives as a send to a channel; the strip's bar
     // follows each level too.
-    dragSendThenTabletSetsIt(fader, label, st1, aux2, comCon::record(comCon::checkedChannelIndex(st1)).auxSend[1],
+    dragSendThenTabletSetsIt(fader, label, st1, aux2, &comCon::record(comCon::checkedChannelIndex(st1)).auxSend[1],
                              [bar](quint8 level) { QTRY_COMPARE_WITH_TIMEOUT(bar->value(), int(level), kWaitMs); });
 }
 
@@ -494,7 +497,7 @@ void EndToEndTest::gridCrossPointTappedOnTheSystemPage()
     auto* table = page->findChild<DTableView*>(QStringLiteral("tableView"));
     QVERIFY(table);
     const auto cleanup = qScopeGuard([this, page] {
-        comCon::global().danteGrid[28][0] = 0;
+        comCon::storeField(&comCon::global().danteGrid[28][0], 0);
         touch::tap(window()->findChild<QToolButton*>(QStringLiteral("toolButton_Home")));
         QTRY_VERIFY_WITH_TIMEOUT(window()->visiblePage() != page, kWaitMs);
         goHome();
@@ -525,7 +528,7 @@ void EndToEndTest::gridCrossPointTappedOnTheSystemPage()
         touch::tap(table->viewport(), centre);
         tapTime += 100;
         touch::tap(table->viewport(), centre);
-        QCOMPARE(comCon::global().danteGrid[28][0], connected);
+        QCOMPARE(comCon::loadField(&comCon::global().danteGrid[28][0]), connected);
         const QByteArray record = comCon::findDspData(CTL_SEND_TO_CH, send, -1);
         QVERIFY(!record.isEmpty());
         QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, record));
@@ -590,12 +593,12 @@ void EndToEndTest::compressorSwitchedOnTheEffectsPage()
     auto* compSwitch = page->findChild<SwitchButton*>(QStringLiteral("widget_COMP_SW"));
     QVERIFY(compSwitch);
     const int fx1Index = MsgDataToChData(fx1);
-    const quint8 on = comCon::record(fx1Index).comp.sw ? 0x00 : 0x7F;
+    const quint8 on = comCon::loadField(&comCon::record(fx1Index).comp.sw) ? 0x00 : 0x7F;
     const int dspBefore = console.boards.dsp->frameCount();
     const int tabletBefore = console.tablet->payloadCount();
     const int deskBefore = console.desk->payloadCount();
     touch::tap(compSwitch);
-    QCOMPARE(comCon::record(fx1Index).comp.sw, on);
+    QCOMPARE(comCon::loadField(&comCon::record(fx1Index).comp.sw), on);
 
     // The DSP: the compressor record 05 t n, switch 01, value; every app:
     // 01 05, switch 01, t n value.
@@ -608,7 +611,7 @@ void EndToEndTest::compressorSwitchedOnTheEffectsPage()
     // The tablet turns it the other way; the page follows.
     const quint8 back = on ? 0x00 : 0x7F;
     console.tablet->request(bytes({0x00, 0x05, 0x01, CHANNEL_FX, 0x00, back}));
-    QTRY_COMPARE_WITH_TIMEOUT(comCon::record(fx1Index).comp.sw, back, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::loadField(&comCon::record(fx1Index).comp.sw), back, kWaitMs);
     QTRY_COMPARE_WITH_TIMEOUT(compSwitch->isChecked(), back != 0, kWaitMs);
 }
 
@@ -654,8 +657,11 @@ void EndToEndTest::effectParameterDraggedOnTheEffectsPage()
     const int effectsBefore = console.boards.effects->frameCount();
     const int tabletBefore = console.tablet->payloadCount();
     const int deskBefore = console.desk->payloadCount();
-    touch::press(preHp, grab);
-    touch::drag(preHp, grab, grab + QPoint(60, 0), 20);
+    {
+        const touch::HoldTimerHeldOff heldOff(touch::longPressTimer(preHp));
+        touch::press(preHp, grab);
+        touch::drag(preHp, grab, grab + QPoint(60, 0), 20);
+    }
     touch::release(preHp, grab + QPoint(60, 0));
     const quint8 value = quint8(preHp->value());
     QVERIFY(value > before);
@@ -688,7 +694,7 @@ void EndToEndTest::faderMovedOnThePanel()
     const unionCH ch = comCon::surfaceChannel(position);
     const int index = comCon::checkedChannelIndex(ch);
     QVERIFY(index >= 0);
-    const quint8 level = comCon::record(index).fader == 150 ? 151 : 150;
+    const quint8 level = comCon::loadField(&comCon::record(index).fader) == 150 ? 151 : 150;
     const int dspBefore = console.boards.dsp->frameCount();
     const int displaysBefore = console.boards.displays->frameCount();
     const int tabletBefore = console.tablet->payloadCount();
@@ -697,11 +703,11 @@ void EndToEndTest::faderMovedOnThePanel()
 
     // The DSP: the fader family, a fader record F0 F1 F2 01 t n n level
     // for the moved fader and one for the main bus, which always goes.
-    const quint8 main = comCon::record(33).fader;
+    const quint8 main = comCon::loadField(&comCon::record(33).fader);
     const QByteArray faderRecords = hex("f0f1f201") + bytes({ch.type, ch.num, ch.num, level}) + hex("f0f1f2010a0000")
         + char(main);
     QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, hex("f001") + faderRecords));
-    QCOMPARE(comCon::record(index).fader, level);
+    QCOMPARE(comCon::loadField(&comCon::record(index).fader), level);
 
     // The displays: the faders at once (serial 0), then once more acknowledged.
     QVERIFY(waitUntil([&] {
@@ -731,7 +737,7 @@ void EndToEndTest::faderMovedByAPcApp()
     goHome();
     const unionCH ch(CHANNEL_INPUT, 5);      // CH6, at position 6 of the first layer
     QCOMPARE(comCon::surfaceChannel(6), ch);
-    const quint8 level = comCon::record(5).fader == 160 ? 161 : 160;
+    const quint8 level = comCon::loadField(&comCon::record(5).fader) == 160 ? 161 : 160;
     StripItem* strip = stripOf(ch);
     QVERIFY(strip);
     auto* name = strip->findChild<QLabel*>(QStringLiteral("label_name"));
@@ -755,7 +761,7 @@ void EndToEndTest::faderMovedByAPcApp()
     // edit of the other app's, made afterwards, reaches this one, the level did not.
     const QByteArray record = bytes({0x01, 0x01, ch.type, ch.num, level});
     QVERIFY(console.desk->waitForPayload(record, deskBefore));
-    const quint8 muted = comCon::record(15).mute ? 0x00 : 0x7F;
+    const quint8 muted = comCon::loadField(&comCon::record(15).mute) ? 0x00 : 0x7F;
     console.desk->request(bytes({0x00, 0x02, CHANNEL_INPUT, 15, muted}));
     QVERIFY(console.tablet->waitForPayload(bytes({0x01, 0x02, CHANNEL_INPUT, 15, muted}), tabletBefore));
     QVERIFY(!console.tablet->payloads().mid(tabletBefore).contains(record));
@@ -779,7 +785,7 @@ void EndToEndTest::panelKeysAndEncoderActAsTheOperatorsHands()
     // The mute key of position 7 (68 + 7): CH7 muted or unmuted, as a tap would.
     const unionCH ch(CHANNEL_INPUT, 6);
     QCOMPARE(comCon::surfaceChannel(7), ch);
-    const quint8 muted = comCon::record(6).mute ? 0x00 : 0x7F;
+    const quint8 muted = comCon::loadField(&comCon::record(6).mute) ? 0x00 : 0x7F;
     int dspBefore = console.boards.dsp->frameCount();
     keys->sendCode(68 + 7);
     QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, bytes({0x02, ch.type, ch.num, muted})));
@@ -791,7 +797,7 @@ void EndToEndTest::panelKeysAndEncoderActAsTheOperatorsHands()
     dspBefore = console.boards.dsp->frameCount();
     keys->sendCode(68 + 7);
     QVERIFY(console.boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
-    QTRY_COMPARE_WITH_TIMEOUT(comCon::record(6).mute, quint8(muted ? 0x00 : 0x7F), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::loadField(&comCon::record(6).mute), quint8(muted ? 0x00 : 0x7F), kWaitMs);
 
     // The select key of position 3 (49 + 3): CH3 becomes the current channel,
     // its select LED lights and its page opens; back home its strip is marked.
@@ -807,14 +813,14 @@ void EndToEndTest::panelKeysAndEncoderActAsTheOperatorsHands()
     // One step of the gain encoder clockwise (1001 + 1000): CH3's preamp
     // gain one up, sent to the preamp and to the apps.
     const int source = comCon::inputSourceIndex(2);
-    const int gain = comCon::record(source).gain;
+    const int gain = comCon::loadField(&comCon::record(source).gain);
     if (gain >= 63)
-        comCon::record(source).gain = 10;
-    const quint8 expected = quint8(comCon::record(source).gain + 1);
+        comCon::storeField(&comCon::record(source).gain, 10);
+    const quint8 expected = quint8(comCon::loadField(&comCon::record(source).gain) + 1);
     const int preampBefore = console.boards.preamp->frameCount();
     const int deskBefore = console.desk->payloadCount();
     encoder->sendCode(2001);
-    QTRY_COMPARE_WITH_TIMEOUT(comCon::record(source).gain, expected, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::loadField(&comCon::record(source).gain), expected, kWaitMs);
     QVERIFY(console.boards.preamp->waitForFrames(preampBefore + 1, kWaitMs));
     QVERIFY(console.boards.preamp->frames().at(preampBefore).startsWith(hex("d13233")));
     QVERIFY(console.desk->waitForPayload(bytes({0x01, 0x09, CHANNEL_INPUT, 2, expected}), deskBefore));
@@ -832,12 +838,12 @@ void EndToEndTest::dcaMembersFromThePageAndFromAnApp()
 
     // CH3 into DCA 1 (or out of it), pressed on the page.
     QToolButton* ch3 = page->findButton(2);
-    const quint8 member = comCon::record(2).dca[0] ? 0x00 : 0x7F;
+    const quint8 member = comCon::loadField(&comCon::record(2).dca[0]) ? 0x00 : 0x7F;
     const int dspBefore = console.boards.dsp->frameCount();
     const int tabletBefore = console.tablet->payloadCount();
     const int deskBefore = console.desk->payloadCount();
     touch::tap(ch3);
-    QCOMPARE(comCon::record(2).dca[0], member);
+    QCOMPARE(comCon::loadField(&comCon::record(2).dca[0]), member);
     // The DSP: a data update of the send family with CH3's DCA record,
     // DCA 1-16 as 16 bytes.
     const QByteArray dcas = char(member) + QByteArray(15, 0);
@@ -854,7 +860,7 @@ void EndToEndTest::dcaMembersFromThePageAndFromAnApp()
     QToolButton* ch4 = page->findButton(3);
     console.tablet->request(bytes({0x00, 0x21, CHANNEL_INPUT, 3, CHANNEL_DCA, 0, 0x7F}));
     QTRY_COMPARE_WITH_TIMEOUT(ch4->styleSheet(), QString::fromLatin1(comCon::StyleOn), kWaitMs);
-    QCOMPARE(comCon::record(3).dca[0], quint8(0x7F));
+    QCOMPARE(comCon::loadField(&comCon::record(3).dca[0]), quint8(0x7F));
     console.tablet->request(bytes({0x00, 0x21, CHANNEL_INPUT, 3, CHANNEL_DCA, 0, 0x00}));
     QTRY_COMPARE_WITH_TIMEOUT(ch4->styleSheet(), QString::fromLatin1(comCon::StyleOff), kWaitMs);
 }
@@ -868,12 +874,12 @@ void EndToEndTest::matrixSourcesFromThePageAndFromAnApp()
 
     // AUX2 feeds matrix 1 (or stops feeding it), pressed on the page.
     QToolButton* aux2 = page->sourceButton(1);
-    const quint8 fed = comCon::record(82).matrixSource[1] ? 0x00 : 0x7F;
+    const quint8 fed = comCon::loadField(&comCon::record(82).matrixSource[1]) ? 0x00 : 0x7F;
     const int dspBefore = console.boards.dsp->frameCount();
     const int tabletBefore = console.tablet->payloadCount();
     const int deskBefore = console.desk->payloadCount();
     touch::tap(aux2);
-    QCOMPARE(comCon::record(82).matrixSource[1], fed);
+    QCOMPARE(comCon::loadField(&comCon::record(82).matrixSource[1]), fed);
     // The DSP: AUX output 2 takes matrix 1 in place of its bus, or its bus again.
     const QByteArray feed = fed ? bytes({CHANNEL_MATRIX, 0}) : bytes({CHANNEL_AUX, 1});
     QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, bytes({0xA7, CHANNEL_AUX, 1}) + feed));
@@ -963,9 +969,9 @@ void EndToEndTest::pcAppSavesAndRecallsAUserMode()
     settle();
     const int mode = 3;
     const int index = 7;        // CH8's level is changed after the save
-    const quint8 saved = comCon::record(index).fader == 100 ? 101 : 100;
+    const quint8 saved = comCon::loadField(&comCon::record(index).fader) == 100 ? 101 : 100;
     console.tablet->request(bytes({0x00, 0x01, CHANNEL_INPUT, index, saved}));
-    QTRY_COMPARE_WITH_TIMEOUT(comCon::record(index).fader, saved, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::loadField(&comCon::record(index).fader), saved, kWaitMs);
     settle();
 
     // The save: the mode's files under the private root.
@@ -978,7 +984,7 @@ void EndToEndTest::pcAppSavesAndRecallsAUserMode()
 
     // A change after the save.
     console.tablet->request(bytes({0x00, 0x01, CHANNEL_INPUT, index, quint8(saved + 20)}));
-    QTRY_COMPARE_WITH_TIMEOUT(comCon::record(index).fader, quint8(saved + 20), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::loadField(&comCon::record(index).fader), quint8(saved + 20), kWaitMs);
     settle();
 
     // The recall: every board gets its part of the push, in the push's order.
@@ -990,7 +996,7 @@ void EndToEndTest::pcAppSavesAndRecallsAUserMode()
                         int(console.harness->fifo(QStringLiteral("LED_DEV_FD"))->received().size()),
                         console.desk->payloadCount(), console.tablet->payloadCount()};
     const QByteArray lineBefore = console.harness->line(QStringLiteral("GAIN_FX_FD"))->received();
-    QSignalSpy markers(console.bridge->writer(), &CDownWritePort::sigWritListener);
+    ThreadSpy markers(console.bridge->writer(), &CDownWritePort::sigWritListener);
     bool busyShown = false;
     struct ShowWatch : QObject {
         bool* shown;
@@ -1019,7 +1025,7 @@ void EndToEndTest::pcAppSavesAndRecallsAUserMode()
     QTRY_VERIFY_WITH_TIMEOUT(comCon::INITEND, kWaitMs);
 
     // The stored value is back, and on the DSP line in the full state.
-    QCOMPARE(comCon::record(index).fader, saved);
+    QCOMPARE(comCon::loadField(&comCon::record(index).fader), saved);
 
     // DSP: the five data updates 0, 46, 47, 90, 54, in order.
     QVERIFY(console.boards.dsp->waitForFrames(before.dsp + 5, kWaitMs));
@@ -1099,9 +1105,9 @@ void EndToEndTest::userModeSavedAndRecalledOnTheScenesPage()
     settle();
     const int mode = 4;
     const int index = 9;        // CH10's level is changed after the save
-    const quint8 saved = comCon::record(index).fader == 120 ? 121 : 120;
+    const quint8 saved = comCon::loadField(&comCon::record(index).fader) == 120 ? 121 : 120;
     console.tablet->request(bytes({0x00, 0x01, CHANNEL_INPUT, index, saved}));
-    QTRY_COMPARE_WITH_TIMEOUT(comCon::record(index).fader, saved, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::loadField(&comCon::record(index).fader), saved, kWaitMs);
     settle();
 
     touch::tap(window()->findChild<QToolButton*>(QStringLiteral("toolButton_Scenes")));
@@ -1125,7 +1131,7 @@ void EndToEndTest::userModeSavedAndRecalledOnTheScenesPage()
     window::closeNotice();
 
     console.tablet->request(bytes({0x00, 0x01, CHANNEL_INPUT, index, quint8(saved + 20)}));
-    QTRY_COMPARE_WITH_TIMEOUT(comCon::record(index).fader, quint8(saved + 20), kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::loadField(&comCon::record(index).fader), quint8(saved + 20), kWaitMs);
     settle();
 
     // Tile 4, still chosen (a second tap this soon would rename it), Load,
@@ -1149,7 +1155,7 @@ void EndToEndTest::userModeSavedAndRecalledOnTheScenesPage()
     }, 60000));
     QTRY_VERIFY_WITH_TIMEOUT(!window::busyShown(window()), kWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(comCon::INITEND, kWaitMs);
-    QCOMPARE(comCon::record(index).fader, saved);
+    QCOMPARE(comCon::loadField(&comCon::record(index).fader), saved);
     QCOMPARE(scenes->markedMode(), mode);
     QVERIFY(tile.data(Qt::UserRole + 2).toBool());
     QCOMPARE(scenes->findChild<QLabel*>(QStringLiteral("label_title"))->text(), QStringLiteral("  Scene setting [4]"));
@@ -1168,7 +1174,7 @@ void EndToEndTest::sendMovedOnAnAuxBusPage()
     const unionCH selectedBefore = comCon::getCurrentCH();
     const auto reselect = qScopeGuard([&] {
         window()->sendSignal(CTL_SELECT_CH, selectedBefore.type, selectedBefore.num, 0);
-        QTRY_COMPARE_WITH_TIMEOUT(comCon::global().faderMode, 0, kWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(comCon::loadField(&comCon::global().faderMode), 0, kWaitMs);
         goHome();
     });
     overview()->switchPage(aux7);
@@ -1184,9 +1190,9 @@ void EndToEndTest::sendMovedOnAnAuxBusPage()
     auto* label = page->findChild<QLabel*>(QStringLiteral("label_CH5_V"));
     QVERIFY(fader && label);
     QTRY_VERIFY_WITH_TIMEOUT(fader->isVisible(), kWaitMs);
-    QCOMPARE(fader->value(), int(comCon::record(4).auxSend[6]));
+    QCOMPARE(fader->value(), int(comCon::loadField(&comCon::record(4).auxSend[6])));
 
-    dragSendThenTabletSetsIt(fader, label, ch5, aux7, comCon::record(4).auxSend[6]);
+    dragSendThenTabletSetsIt(fader, label, ch5, aux7, &comCon::record(4).auxSend[6]);
 }
 
 void EndToEndTest::matrixSendMovedOnTheMainBusPage()
@@ -1198,7 +1204,7 @@ void EndToEndTest::matrixSendMovedOnTheMainBusPage()
     const auto backHome = qScopeGuard([&] { goHome(); });
     // A level the drag can raise, whatever the cases before left.
     StrCH& record = comCon::record(comCon::flatIndex(CHANNEL_MAIN, 0));
-    record.matrixSend[2] = 100;
+    comCon::storeField(&record.matrixSend[2], 100);
     overview()->switchPage(main);
     StripItem* strip = stripOf(main);
     QVERIFY(strip);
@@ -1216,7 +1222,7 @@ void EndToEndTest::matrixSendMovedOnTheMainBusPage()
     QTRY_VERIFY_WITH_TIMEOUT(fader->isVisible(), kWaitMs);
     QCOMPARE(fader->value(), 100);
 
-    dragSendThenTabletSetsIt(fader, label, main, matrix3, record.matrixSend[2]);
+    dragSendThenTabletSetsIt(fader, label, main, matrix3, &record.matrixSend[2]);
 }
 
 // ---------------------------------------------------------------- bad input
@@ -1234,10 +1240,10 @@ void EndToEndTest::framesSplitOverReadsAndGarbageOnTheFaderLine()
     split.splitSize = 2;
     split.splitGapMs = 3;
     line->setFaults(Direction::ToConsole, split);
-    const quint8 first = comCon::record(index).fader == 120 ? 121 : 120;
+    const quint8 first = comCon::loadField(&comCon::record(index).fader) == 120 ? 121 : 120;
     int dspBefore = console.boards.dsp->frameCount();
     console.boards.faders->send(faderReportMoving(position, first));
-    QTRY_COMPARE_WITH_TIMEOUT(comCon::record(index).fader, first, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::loadField(&comCon::record(index).fader), first, kWaitMs);
     QVERIFY(console.boards.dsp->waitForFrames(dspBefore + 1, kWaitMs));
     line->setFaults(Direction::ToConsole, Faults());
 
@@ -1246,22 +1252,22 @@ void EndToEndTest::framesSplitOverReadsAndGarbageOnTheFaderLine()
     dspBefore = console.boards.dsp->frameCount();
     console.boards.faders->send(hex("00ff13a5a530") + faderReportMoving(position, 1).left(9) + hex("5a5a")
                         + faderReportMoving(position, second));
-    QTRY_COMPARE_WITH_TIMEOUT(comCon::record(index).fader, second, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::loadField(&comCon::record(index).fader), second, kWaitMs);
     const unionCH ch = comCon::surfaceChannel(position);
     QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore,
                               hex("f001f0f1f201") + bytes({ch.type, ch.num, ch.num, second}) + hex("f0f1f2010a0000")
-                                  + char(comCon::record(33).fader)));
+                                  + char(comCon::loadField(&comCon::record(33).fader))));
     // The line keeps working afterwards.
     dspBefore = console.boards.dsp->frameCount();
     console.boards.faders->send(faderReportMoving(position, first));
-    QTRY_COMPARE_WITH_TIMEOUT(comCon::record(index).fader, first, kWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(comCon::loadField(&comCon::record(index).fader), first, kWaitMs);
 }
 
 void EndToEndTest::aDroppedAcknowledgementIsResent()
 {
     settle();
     const int index = 9;
-    const quint8 level = comCon::record(index).fader == 90 ? 91 : 90;
+    const quint8 level = comCon::loadField(&comCon::record(index).fader) == 90 ? 91 : 90;
     const int dspBefore = console.boards.dsp->frameCount();
 
     // The DSP takes the level's frame but its acknowledgement never comes.
@@ -1296,7 +1302,7 @@ void EndToEndTest::aBoardFallingSilentIsReportedAndTheRestWorks()
     console.boards.faders->setAcknowledging(false);
     auto restore = qScopeGuard([this] { console.boards.faders->setAcknowledging(true); });
     const int index = 4;        // CH5, on a fader of the first layer
-    const quint8 level = comCon::record(index).fader == 70 ? 71 : 70;
+    const quint8 level = comCon::loadField(&comCon::record(index).fader) == 70 ? 71 : 70;
     console.tablet->request(bytes({0x00, 0x01, CHANNEL_INPUT, index, level}));
 
     // After its resends the console says so, naming the line.
@@ -1307,7 +1313,7 @@ void EndToEndTest::aBoardFallingSilentIsReportedAndTheRestWorks()
     window::closeNotice();
     const int dspBefore = console.boards.dsp->frameCount();
     const int deskBefore = console.desk->payloadCount();
-    const quint8 muted = comCon::record(12).mute ? 0x00 : 0x7F;
+    const quint8 muted = comCon::loadField(&comCon::record(12).mute) ? 0x00 : 0x7F;
     console.tablet->request(bytes({0x00, 0x02, CHANNEL_INPUT, 12, muted}));
     QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, bytes({0x02, CHANNEL_INPUT, 12, muted})));
     QVERIFY(console.desk->waitForPayload(bytes({0x01, 0x02, CHANNEL_INPUT, 12, muted}), deskBefore));

@@ -29,6 +29,7 @@
 #include "core/comcon_frames.h"
 #include "core/comcon_peer_records.h"
 #include "core/comcon_state.h"
+#include "core/image_field.h"
 #include "devices/surface/comcon_board_frames.h"
 #include "widgets/dlevelbarview.h"
 #include "widgets/dtableview.h"
@@ -291,7 +292,7 @@ QByteArray dataUpdate(const MessageCtl& change)
 void backToLevels(TourTest& tour)
 {
     tour.openOnPage(ChannelPageFrame::EqPage);
-    QTRY_COMPARE_WITH_TIMEOUT(int(comCon::global().faderMode), 0, WaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(int(comCon::loadField(&comCon::global().faderMode)), 0, WaitMs);
 }
 
 const unionCH ch2(CHANNEL_INPUT, 1);

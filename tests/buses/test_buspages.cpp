@@ -11,6 +11,7 @@
 #include "log_capture.h"
 #include "pageharness.h"
 #include "record_notation.h"
+#include "test_shard.h"
 #include "testenvironment.h"
 #include "window_fixture.h"
 
@@ -1239,5 +1240,5 @@ void BusPagesTest::screenshotsOfTheMainSubPages()
     }
 }
 
-QTEST_MAIN(BusPagesTest)
+VEVORO_TEST_MAIN_SHARDED(BusPagesTest)
 #include "test_buspages.moc"

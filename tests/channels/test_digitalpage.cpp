@@ -16,6 +16,7 @@
 #include "log_capture.h"
 #include "pageharness.h"
 #include "record_notation.h"
+#include "test_shard.h"
 #include "testenvironment.h"
 #include "window_fixture.h"
 
@@ -730,5 +731,5 @@ void DigitalPageTest::everySubPageInTheThreeLanguages()
     shootSubPageInLanguages("digitalpage", kDigital, code, tab);
 }
 
-QTEST_MAIN(DigitalPageTest)
+VEVORO_TEST_MAIN_SHARDED(DigitalPageTest)
 #include "test_digitalpage.moc"

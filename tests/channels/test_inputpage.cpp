@@ -9,6 +9,7 @@
 // control core's echo of a selection does.
 
 #include "touch.h"
+#include "hold_timer.h"
 
 #include "channelpage_fixture.h"
 #include "gallery.h"
@@ -16,6 +17,7 @@
 #include "mixer_snapshot.h"
 #include "pageharness.h"
 #include "record_notation.h"
+#include "test_shard.h"
 #include "testenvironment.h"
 #include "window_fixture.h"
 
@@ -82,6 +84,7 @@ QRect handleRect(QSlider* slider)
 // then lifts the finger.
 void dragTo(QSlider* fader, int target)
 {
+    const touch::HoldTimerHeldOff heldOff(touch::longPressTimer(fader));
     QPoint at = handleRect(fader).center();
     touch::press(fader, at);
     for (int i = 0; i < 1000 && fader->value() != target; ++i) {
@@ -1189,5 +1192,5 @@ void InputPageTest::everySubPageInTheThreeLanguages()
     shootSubPageInLanguages("inputpage", channel, code, tab);
 }
 
-QTEST_MAIN(InputPageTest)
+VEVORO_TEST_MAIN_SHARDED(InputPageTest)
 #include "test_inputpage.moc"

@@ -3,6 +3,7 @@
 // their presses give, the side-chain picker, the meters and the texts.
 
 #include "touch.h"
+#include "hold_timer.h"
 
 #include "gallery.h"
 #include "pageharness.h"
@@ -58,6 +59,7 @@ QRect handleRect(QSlider* slider)
 // `target`, then lifts the finger.
 void dragTo(QSlider* slider, int target)
 {
+    const touch::HoldTimerHeldOff heldOff(touch::longPressTimer(slider));
     QPoint at = handleRect(slider).center();
     touch::press(slider, at);
     for (int i = 0; i < 600 && slider->value() != target; ++i) {

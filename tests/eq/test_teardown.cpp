@@ -5,6 +5,7 @@
 // report it at exit) and no timer of theirs outlives them.
 
 #include "touch.h"
+#include "hold_timer.h"
 
 #include "curve_probe.h"
 #include "testenvironment.h"
@@ -270,6 +271,10 @@ void TeardownTest::eqCurveTimersGoWithTheView()
     QSignalSpy edits(view, &CTouchViewPEQ::sigDataChange);
 
     const QPoint dot = view->dotPoint(2);
+    // The finger is still down when the view goes, however slowly the
+    // machine delivers the press and moves.
+    const touch::HoldTimerHeldOff longPressHeldOff(view->longPressTimer());
+    const touch::HoldTimerHeldOff settleHeldOff(view->moveTimer());
     touch::press(view, dot);
     if (dragging) {
         touch::move(view, dot + QPoint(2, 0));
@@ -314,6 +319,7 @@ void TeardownTest::panelsGoWithTheirSliderTimers()
     QVERIFY(touch::showAt(form, QSize(1100, 750)));
     QSignalSpy edits(view, &DynamicsPanel::sigDataChange);
     CS_Slider* slider = view->findChildren<CS_Slider*>().first();
+    const touch::HoldTimerHeldOff heldOff(touch::longPressTimer(slider));
     touch::press(slider, QPoint(5, slider->height() / 2));
     QPointer<QTimer> hold = touch::longPressTimer(slider);
     QVERIFY(hold && hold->isActive());

@@ -5,6 +5,7 @@
 // controls by number. Each widget is built once and shared by its cases.
 
 #include "touch.h"
+#include "hold_timer.h"
 
 #include "gallery.h"
 #include "image_notation.h"
@@ -66,6 +67,7 @@ QStringList disabledPickerButtons(const QWidget* view)
 // A press, a drag of `travel` pixels up and a release on a fader.
 void dragUp(QSlider* fader, int travel)
 {
+    const touch::HoldTimerHeldOff heldOff(touch::longPressTimer(fader));
     const QPoint start = fader->rect().center();
     touch::press(fader, start);
     touch::drag(fader, start, start - QPoint(0, travel));

@@ -10,6 +10,7 @@
 //
 // Include touch.h before this header (it must come before QtTest).
 
+#include "hold_timer.h"
 #include "record_notation.h"
 
 #include "boards.h"
@@ -135,6 +136,7 @@ inline QPoint handleCentre(const QSlider* fader)
 // console swallows the first move after a press).
 inline void dragHandleUp(QSlider* fader)
 {
+    const touch::HoldTimerHeldOff heldOff(touch::longPressTimer(fader));
     const QPoint grab = handleCentre(fader);
     touch::press(fader, grab);
     touch::drag(fader, grab, grab - QPoint(0, 40), 20);
@@ -240,7 +242,9 @@ public:
         // A new root gets the console's factory archive, as a desktop run's does.
         QProcess factory;
         factory.start(factoryTool, {m_env.makeDir("/Data") + QStringLiteral("/Data.tar.gz")});
-        QVERIFY(factory.waitForFinished(WaitMs));
+        // The tool packs the whole factory tree; a sanitized build on a busy
+        // machine takes far longer than a plain one.
+        QVERIFY2(factory.waitForFinished(180000), qPrintable(factory.errorString()));
         QCOMPARE(factory.exitCode(), 0);
 
         harness = std::make_unique<DeviceHarness>(m_env.root());

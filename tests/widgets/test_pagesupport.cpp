@@ -4,6 +4,7 @@
 // table, focus looks and the send-fader scale.
 
 #include "touch.h"
+#include "hold_timer.h"
 
 #include "gallery.h"
 #include "pageharness.h"
@@ -229,6 +230,7 @@ private slots:
 private:
     void select(unionCH ch) { page->onHandleUI(PageEdit::message(CTL_SELECT_CH, ch.type, ch.num, -1)); }
     void holdAndRelease(QAbstractButton* button);
+    void tapTarget(QAbstractButton* button);
 
     TestEnvironment env;
     QWidget host;
@@ -264,6 +266,11 @@ void PageSupportTest::cleanup()
         comCon::setChannelColour(c, 0);
 }
 
+void PageSupportTest::tapTarget(QAbstractButton* button)
+{
+    touch::tapHeldOff(button, QPoint(20, 20), touch::longPressTimer(page->widgetCopy_Move));
+}
+
 void PageSupportTest::holdAndRelease(QAbstractButton* button)
 {
     QVERIFY(touch::hold(button, QPoint(20, 20), touch::longPressTimer(page->widgetCopy_Move)));
@@ -277,7 +284,7 @@ void PageSupportTest::theOwnTargetIsDisabledAndFreedOnTheNextChannel()
     QCOMPARE(page->target(5)->styleSheet(), QLatin1String(comCon::StyleTaken));
     QCOMPARE(page->copy->CopySelf(), 4);
 
-    touch::tap(page->target(3));
+    touch::tapHeldOff(page->target(3), page->target(3)->rect().center(), touch::longPressTimer(page->widgetCopy_Move));
     select(unionCH(CHANNEL_INPUT, 5));
     QVERIFY(page->target(5)->isEnabled());
     QCOMPARE(page->target(5)->styleSheet(), QLatin1String(comCon::StyleOff));
@@ -317,7 +324,7 @@ void PageSupportTest::copySelection()
         if (words[0] == QLatin1String("hold"))
             holdAndRelease(button);
         else
-            touch::tap(button, QPoint(20, 20));
+            tapTarget(button);
     }
     const Channels list = page->copy->CopyList();
     QCOMPARE(sortedNumbers(list), chosen);
@@ -377,8 +384,8 @@ void PageSupportTest::copyingNothingPromptsInTheLanguage()
 void PageSupportTest::copyingHandsTheChoiceToTheMainWindow()
 {
     select(unionCH(CHANNEL_SLAVE_B_INPUT, 0));
-    touch::tap(page->target(4), QPoint(20, 20));
-    touch::tap(page->target(2), QPoint(20, 20));
+    tapTarget(page->target(4));
+    tapTarget(page->target(2));
     QSignalSpy copied(page, &SetupPage::sigCopy);
     touch::tap(page->BUTTON_Copy);
     QCOMPARE(copied.count(), 1);
@@ -665,7 +672,7 @@ void PageSupportTest::screenshotsInTheThreeLanguages()
     select(unionCH(CHANNEL_INPUT, 3));
     comCon::setChannelColour(3, 4);
     page->colours->Transform(4);
-    touch::tap(page->target(2), QPoint(20, 20));
+    tapTarget(page->target(2));
     QVERIFY(gallery::shootInLanguages(page, QStringLiteral("page_setup_support"), [this] { page->SetText(); }));
 }
 
