@@ -100,7 +100,7 @@ void MainOutputWindow::on_widget_EQ_SW_checkedChanged(bool on)
     StrCH* record = busRecord();
     if (!record)
         return;
-    record->eq.sw = on ? 127 : 0;
+    comCon::storeField(&record->eq.sw, on ? 127 : 0);   // shown by the small screens
     sendSignal(CTL_EQ_SW, currentBus().type, currentBus().num, -1);
 }
 

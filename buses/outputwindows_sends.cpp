@@ -268,7 +268,7 @@ void OutputWindows::sendFaderMoved(int id, int value)
     unsigned char* level = isSource(id) ? PageEdit::sendLevelByte(source, currentBus()) : nullptr;
     if (!level)
         return;
-    *level = static_cast<unsigned char>(value);
+    comCon::storeField(level, value);   // the control core shows it on the small screens
     sendSignal(CTL_TO_AUX_VOL, source, currentBus());
 }
 

@@ -1,6 +1,7 @@
 #include "core/comcon_convert.h"
 
 #include "core/comcon_state.h"
+#include "core/image_field.h"
 #include "core/language_text.h"
 
 #include <array>
@@ -137,7 +138,9 @@ int dbToLevel(int db)
     return int(from.step + float(db - from.db) * slope);
 }
 
-void Shift_SW(unsigned char* value) { *value = *value == 0 ? 127 : 0; }
+// Switches of the image: the pages and the message thread's keys both switch
+// them while the control core reads them.
+void Shift_SW(unsigned char* value) { storeField(value, loadField(value) == 0 ? 127 : 0); }
 void Shift_SW(int* value) { *value = *value == 0 ? 127 : 0; }
 void Shift_SW_Main(unsigned char* value) { *value = *value == 0 ? 190 : 0; }
 

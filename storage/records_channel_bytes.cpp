@@ -6,6 +6,7 @@
 #include "storage/scene_record_family.h"
 
 #include "core/comcon_state.h"
+#include "core/image_field.h"
 
 namespace comCon {
 namespace SceneRecordFamily {
@@ -69,11 +70,12 @@ bool parseChannelBytes(const QStringList& parts)
         const qint64 item = qint64(j) * itemLength;
         if (spec->word) {
             const int value = hexAt(payload, item, 4);
-            bytes[0] = value & 0xFF;
-            bytes[1] = value >> 8;
+            // A recall writes while the control core draws the small screens.
+            storeField(bytes, value & 0xFF);
+            storeField(bytes + 1, value >> 8);
         } else {
             for (int b = 0; b < spec->bytes; ++b)
-                bytes[b] = hexAt(payload, item + 2 * b, 2);
+                storeField(bytes + b, hexAt(payload, item + 2 * b, 2));
         }
     }
     return true;

@@ -324,15 +324,17 @@ unsigned char getByteCH(int type, int number)
         return 0;
     const StrCH& channel = record(index);
     const int phantomRecord = type == CHANNEL_INPUT ? inputSourceIndex(index) : index;
-    const bool inDca = std::any_of(std::begin(channel.dca), std::end(channel.dca), [](unsigned char b) { return b != 0; });
+    // The pages and the message thread switch these while the screens are drawn.
+    const bool inDca = std::any_of(std::begin(channel.dca), std::end(channel.dca),
+                                   [](const unsigned char& b) { return loadField(&b) != 0; });
     const int colour = channelColour(index);
 
     unsigned char attributes = 0;
-    if (channel.eq.sw != 0)
+    if (loadField(&channel.eq.sw) != 0)
         attributes |= 0x80;
     if (inDca)
         attributes |= 0x40;
-    if (record(phantomRecord).phantom != 0)
+    if (loadField(&record(phantomRecord).phantom) != 0)
         attributes |= 0x20;
     if (channel.mf != 0)
         attributes |= 0x10;
