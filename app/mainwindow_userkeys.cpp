@@ -140,7 +140,7 @@ void MainWindow::onCustomLayer()
     if (!clearLink())
         return;
     StrGlobal& global = comCon::global();
-    comCon::storeField(&global.faderPage, comCon::loadField(&global.faderPage) == kUserKeyCustomLayer ? 0 : kUserKeyCustomLayer);
+    comCon::updateField(&global.faderPage, [](unsigned char page) { return page == kUserKeyCustomLayer ? 0 : kUserKeyCustomLayer; });
     sendSignal(CTL_LAYER, currentCH.type, currentCH.num, kNoLevel);
 }
 

@@ -140,7 +140,7 @@ int dbToLevel(int db)
 
 // Switches of the image: the pages and the message thread's keys both switch
 // them while the control core reads them.
-void Shift_SW(unsigned char* value) { storeField(value, loadField(value) == 0 ? 127 : 0); }
+void Shift_SW(unsigned char* value) { updateField(value, [](unsigned char v) { return v == 0 ? 127 : 0; }); }
 void Shift_SW(int* value) { *value = *value == 0 ? 127 : 0; }
 void Shift_SW_Main(unsigned char* value) { *value = *value == 0 ? 190 : 0; }
 

@@ -28,4 +28,20 @@ inline void storeField(T* field, V value)
     __atomic_store_n(field, static_cast<T>(value), __ATOMIC_RELAXED);
 }
 
+// A read-modify-write of a field that two threads change (a switch both the
+// pages and the panel keys flip): the new value is worked out from the old
+// and stored only if the field still holds the old, so no change is lost.
+// Returns the value stored.
+template <typename T, typename Change>
+inline T updateField(T* field, Change change)
+{
+    static_assert(std::is_integral<T>::value, "image fields are bytes and words");
+    T old = loadField(field);
+    T next;
+    do {
+        next = static_cast<T>(change(old));
+    } while (!__atomic_compare_exchange_n(field, &old, next, false, __ATOMIC_RELAXED, __ATOMIC_RELAXED));
+    return next;
+}
+
 } // namespace comCon

@@ -174,7 +174,7 @@ void DDanteView::showCell(TabelModel* model, int row, int column, qint32 cell)
 void DDanteView::toggle(qint32& cell)
 {
     // The periodic save (control core) and the peers read the grid meanwhile.
-    comCon::storeField(&cell, comCon::loadField(&cell) == 0 ? kConnected : 0);
+    comCon::updateField(&cell, [](qint32 on) { return on == 0 ? kConnected : 0; });
 }
 
 void DDanteView::init()

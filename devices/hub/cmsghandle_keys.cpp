@@ -211,7 +211,9 @@ void CMsgHandle::KeyHandle(int code, int interval)
     case 110:
         if (comCon::loadField(&layer.faderPage) == comCon::CUSTOM_PAGE || comCon::loadField(&layer.faderBank) != comCon::BANK_LOCAL)
             return;
-        comCon::storeField(&layer.rightBankMode, comCon::loadField(&layer.rightBankMode) == comCon::RIGHT_FX_AUX ? comCon::RIGHT_AUX : comCon::RIGHT_FX_AUX);
+        comCon::updateField(&layer.rightBankMode, [](unsigned char mode) {
+            return mode == comCon::RIGHT_FX_AUX ? comCon::RIGHT_AUX : comCon::RIGHT_FX_AUX;
+        });
         comCon::ControlLed(RightBankLed, 127);
         sendSignal_Type(origin, CTL_LAYER, t, current.num, -1);
         // The timer runs in the thread that owns the hub, which has an event loop.
