@@ -4,6 +4,7 @@
 #include "devices/core/controlcore.h"
 
 #include "core/comcon.h"
+#include "core/image_field.h"
 #include "devices/surface/comcon_board_frames.h"
 #include "core/comcon_led.h"
 #include "core/comcon_surface.h"
@@ -61,25 +62,26 @@ void ControlCore::LedHandleCurrentCH(const MessageCtl& msg)
     case CTL_FX_SW:
         Tapinit();
         break;
+    // The pages switch these while the LEDs follow: each read whole.
     case CTL_EQ_SW:
         if (rec)
-            setLeds({LED_EQ_ON_D, LED_EQ_ON_B, LED_EQ_ON_A, LED_EQ_ON_C}, rec->eq.sw != 0);
+            setLeds({LED_EQ_ON_D, LED_EQ_ON_B, LED_EQ_ON_A, LED_EQ_ON_C}, comCon::loadField(&rec->eq.sw) != 0);
         break;
     case CTL_GATE_SW:
         if (rec && typeIn(msg.CH.type, {CHANNEL_INPUT, CHANNEL_STEREO, CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_B_INPUT}))
-            setLeds({LED_GATE_ON_B, LED_GATE_ON_A}, rec->gate.sw != 0);
+            setLeds({LED_GATE_ON_B, LED_GATE_ON_A}, comCon::loadField(&rec->gate.sw) != 0);
         break;
     case CTL_COMP_SW:
         if (rec)
-            setLeds({LED_COMP_ON_B, LED_COMP_ON_A}, rec->comp.sw != 0);
+            setLeds({LED_COMP_ON_B, LED_COMP_ON_A}, comCon::loadField(&rec->comp.sw) != 0);
         break;
     case CTL_EQ_H_TYPE:
         if (rec)
-            setLeds({LED_HIGH_CUT_A, LED_HIGH_CUT_B}, rec->eq.hpfType != 0);
+            setLeds({LED_HIGH_CUT_A, LED_HIGH_CUT_B}, comCon::loadField(&rec->eq.hpfType) != 0);
         break;
     case CTL_EQ_L_TYPE:
         if (rec)
-            setLeds({LED_LOW_CUT_A, LED_LOW_CUT_B}, rec->eq.lpfType != 0);
+            setLeds({LED_LOW_CUT_A, LED_LOW_CUT_B}, comCon::loadField(&rec->eq.lpfType) != 0);
         break;
     case CTL_48V:
     case CTL_INPUT_SOURCE:
@@ -87,7 +89,7 @@ void ControlCore::LedHandleCurrentCH(const MessageCtl& msg)
         if (rec && msg.CH.type == CHANNEL_INPUT)
             ControlLed(LED_PHANTOM, record(inputSourceIndex(i)).phantom);
         else if (rec && typeIn(msg.CH.type, {CHANNEL_STEREO, CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_B_INPUT}))
-            ControlLed(LED_PHANTOM, rec->phantom);
+            ControlLed(LED_PHANTOM, comCon::loadField(&rec->phantom));
         break;
     default:
         return;
