@@ -7,6 +7,7 @@
 
 #include "core/comcon_records.h"
 #include "core/comcon_state.h"
+#include "core/image_field.h"
 
 namespace comCon {
 namespace {
@@ -85,6 +86,14 @@ QByteArray talkDataPack(unionCH ch, bool on)
     }
 }
 
+unionCH loadChannel(const unionCH* ch) { return unionCH(loadField(&ch->type), loadField(&ch->num)); }
+
+void storeChannel(unionCH* ch, unionCH value)
+{
+    storeField(&ch->type, value.type);
+    storeField(&ch->num, value.num);
+}
+
 QByteArray talkbackSwitchData()
 {
     StrTail& t = tail();
@@ -93,10 +102,13 @@ QByteArray talkbackSwitchData()
         records = talkDataPack(t.talkbackSource, true) + talkDataPack(t.talkbackDest, true);
         // Switching off restores this pair even if the selection changes
         // while talkback is on.
-        t.talkbackLastSource = t.talkbackSource;
-        t.talkbackLastDest = t.talkbackDest;
+        // Every thread that works out the switch's data notes the same pair:
+        // each byte stored whole.
+        storeChannel(&t.talkbackLastSource, t.talkbackSource);
+        storeChannel(&t.talkbackLastDest, t.talkbackDest);
     } else {
-        records = talkDataPack(t.talkbackLastSource, false) + talkDataPack(t.talkbackLastDest, false);
+        records = talkDataPack(loadChannel(&t.talkbackLastSource), false)
+                  + talkDataPack(loadChannel(&t.talkbackLastDest), false);
     }
     return dataUpdateRecord(dspCode(CTL_SEND_TO_CH), records);
 }

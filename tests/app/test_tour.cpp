@@ -28,7 +28,6 @@
 #include "core/comcon_dsp.h"
 #include "core/comcon_frames.h"
 #include "core/comcon_peer_records.h"
-#include "core/comcon_sends.h"
 #include "core/comcon_state.h"
 #include "core/image_field.h"
 #include "devices/surface/comcon_board_frames.h"
@@ -444,16 +443,7 @@ const std::vector<Stop>& stops()
          {title("toolButton_SYS"), tapOn("toolButton_Talkback"), tapOn("toolButton_CH16"), tapOn("toolButton_AUX12")},
          "SystemWindows",
          "page_Talkback", named("widget_Talkback_SW"), G::Tap, message(CTL_TALKBACK_SW, selected, -1),
-         Dsp | NoRecord, nullptr, tapOn("widget_Talkback_SW"), 0,
-         // The switch's own data, which also notes the pair switched on for
-         // the control core: read here without that note.
-         [](const MessageCtl&) {
-             const StrTail& t = comCon::tail();
-             return t.talkbackOn != 0
-                        ? comCon::talkDataPack(t.talkbackSource, true) + comCon::talkDataPack(t.talkbackDest, true)
-                        : comCon::talkDataPack(t.talkbackLastSource, false)
-                              + comCon::talkDataPack(t.talkbackLastDest, false);
-         }},
+         Dsp | NoRecord, nullptr, tapOn("widget_Talkback_SW")},
         {"system: analyser", {title("toolButton_SYS"), tapOn("toolButton_Spectrum"), tapOn("toolButton_Rta_CH")},
          "SystemWindows", "page_CH", analysedChannel(ch5), G::Tap, message(CTL_RTA_CH, ch5, -1),
          Dsp | ShowsNothing | NoRecord, nullptr, nullptr, 0, spectrumChannel},
