@@ -86,6 +86,8 @@ QByteArray talkDataPack(unionCH ch, bool on)
     }
 }
 
+namespace {
+
 unionCH loadChannel(const unionCH* ch) { return unionCH(loadField(&ch->type), loadField(&ch->num)); }
 
 void storeChannel(unionCH* ch, unionCH value)
@@ -93,6 +95,8 @@ void storeChannel(unionCH* ch, unionCH value)
     storeField(&ch->type, value.type);
     storeField(&ch->num, value.num);
 }
+
+} // namespace
 
 QByteArray talkbackSwitchData()
 {
