@@ -6,6 +6,7 @@
 
 #include "effects/fxwindows.h"
 
+#include "core/image_field.h"
 #include "ui_fxwindows.h"
 
 #include "effects/effects_log.h"
@@ -177,7 +178,8 @@ void FxWindows::editParam(int block, int n)
     const FxParam* edited = param(paramCode(block, n));
     if (!rec || !edited)
         return;
-    kLayouts[block].bytes(rec->eff)[n] = static_cast<unsigned char>(edited->slider->value());
+    // The control core reads the parameter for the effect processor meanwhile.
+    comCon::storeField(&kLayouts[block].bytes(rec->eff)[n], edited->slider->value());
     sendSignal(CTL_FX_PARAM, CurrentCH.type, CurrentCH.num, paramCode(block, n));
 }
 
@@ -196,7 +198,7 @@ void FxWindows::editType(int block, int type)
     if (!rec)
         return;
     const int n = kLayouts[block].typeParam;
-    kLayouts[block].bytes(rec->eff)[n] = static_cast<unsigned char>(type);
+    comCon::storeField(&kLayouts[block].bytes(rec->eff)[n], type);
     sendSignal(CTL_FX_PARAM, CurrentCH.type, CurrentCH.num, paramCode(block, n));
 }
 
@@ -205,7 +207,7 @@ void FxWindows::editSwitch(int block, bool on)
     StrCH* rec = record();
     if (!rec)
         return;
-    kLayouts[block].bytes(rec->eff)[0] = on ? 127 : 0;
+    comCon::storeField(&kLayouts[block].bytes(rec->eff)[0], on ? 127 : 0);
     sendSignal(CTL_FX_SW, CurrentCH.type, CurrentCH.num, block);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/comcon.h"
 #include "core/comcon_surface.h"
+#include "core/image_field.h"
 
 #include <cstddef>
 
@@ -52,7 +53,7 @@ bool fxKindValue(int unit, int kind, unsigned char& value)
     for (int block = 0; block < 5; ++block) {
         for (int parameter = 0; parameter < MaxBlockParameters; ++parameter) {
             if (BlockKinds[block][parameter] == kind && kind != NoKind) {
-                value = recordBytes(FirstFxUnitRecord + unit)[BlockFirstByte[block] + parameter];
+                value = loadField(recordBytes(FirstFxUnitRecord + unit) + BlockFirstByte[block] + parameter);
                 return true;
             }
         }
