@@ -53,6 +53,19 @@ QLabel* fullScreenPicture(QWidget* window)
     return label;
 }
 
+// The three frame writes a page or an operations object asks for, passed on
+// as the window's own.
+template <class Sender>
+void relayWrites(Sender* sender, MainWindow* window)
+{
+    QObject::connect(sender, qOverload<SendType, QByteArray>(&Sender::sigWrite), window,
+                     qOverload<SendType, QByteArray>(&MainWindow::sigWrite));
+    QObject::connect(sender, qOverload<SendType, QByteArray, QByteArray>(&Sender::sigWrite), window,
+                     qOverload<SendType, QByteArray, QByteArray>(&MainWindow::sigWrite));
+    QObject::connect(sender, qOverload<SendType, SendPack>(&Sender::sigWrite), window,
+                     qOverload<SendType, SendPack>(&MainWindow::sigWrite));
+}
+
 } // namespace
 
 MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui_MainWindow)
@@ -219,12 +232,7 @@ void MainWindow::hostPages()
 
     std::function<SystemWindows*()> system = [this, make = inStack("System", systemPage, "page_SYS")] {
         SystemWindows* page = make();
-        connect(page, qOverload<SendType, QByteArray>(&SystemWindows::sigWrite), this,
-                qOverload<SendType, QByteArray>(&MainWindow::sigWrite));
-        connect(page, qOverload<SendType, QByteArray, QByteArray>(&SystemWindows::sigWrite), this,
-                qOverload<SendType, QByteArray, QByteArray>(&MainWindow::sigWrite));
-        connect(page, qOverload<SendType, SendPack>(&SystemWindows::sigWrite), this,
-                qOverload<SendType, SendPack>(&MainWindow::sigWrite));
+        relayWrites(page, this);
         connect(page, &SystemWindows::sigRestoreFactory, this, &MainWindow::onRestoreFactory);
         connect(page, &SystemWindows::sigDspUpdate, this, &MainWindow::onDspUpdate);
         return page;
@@ -426,12 +434,7 @@ template <class Operations>
 Operations* MainWindow::adopt(Operations* operations)
 {
     connect(operations, &WindowOperations::sigDataChange, this, &MainWindow::sigDataChange);
-    connect(operations, qOverload<SendType, QByteArray>(&WindowOperations::sigWrite), this,
-            qOverload<SendType, QByteArray>(&MainWindow::sigWrite));
-    connect(operations, qOverload<SendType, QByteArray, QByteArray>(&WindowOperations::sigWrite), this,
-            qOverload<SendType, QByteArray, QByteArray>(&MainWindow::sigWrite));
-    connect(operations, qOverload<SendType, SendPack>(&WindowOperations::sigWrite), this,
-            qOverload<SendType, SendPack>(&MainWindow::sigWrite));
+    relayWrites(static_cast<WindowOperations*>(operations), this);
     return operations;
 }
 
