@@ -107,19 +107,8 @@ CBridge::~CBridge()
 
 bool CBridge::eventFilter(QObject* watched, QEvent* event)
 {
-    switch (event->type()) {
-    case QEvent::MouseButtonPress:
-        m_movesSincePress = 0;
-        break;
-    case QEvent::MouseMove:
-        if (m_movesSincePress <= 0) {
-            ++m_movesSincePress;
-            return true;
-        }
-        break;
-    default:
-        break;
-    }
+    if (m_spuriousMoves.drops(event->type()))
+        return true;
     return QObject::eventFilter(watched, event);
 }
 

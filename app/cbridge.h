@@ -21,6 +21,7 @@
 // in the GUI thread. The destructor stops and joins every worker thread
 // before it closes the port descriptors.
 
+#include "app/spuriousmovefilter.h"
 #include "core/comcon_types.h"
 #include "core/frame_writer.h"
 
@@ -63,9 +64,8 @@ public:
     // and the program must end.
     bool imageAttached() const { return m_imageAttached; }
 
-    // Swallows the first mouse move after each press (and the first one
-    // before any press): a touch panel reports a spurious move right after
-    // the finger lands.
+    // Swallows the touch panel's spurious moves (SpuriousMoveFilter); the
+    // entry function installs the bridge on the application.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     // Attaches (creating when absent) the shared parameter image and stores its
@@ -142,7 +142,7 @@ private:
     int m_mode = NormalStart;
     bool m_imageAttached = false;
     bool m_startStepDone = false;
-    int m_movesSincePress = 0;      // mouse moves since the last press
+    SpuriousMoveFilter m_spuriousMoves;
     QMetaObject::Connection m_earlyConnects;
     bool m_windowConnected = false;                 // the window registers connects itself
     QList<QPair<SendType, QByteArray>> m_keptConnects;

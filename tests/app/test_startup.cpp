@@ -12,6 +12,7 @@
 
 #include "app/cbridge.h"
 #include "app/mainwindow.h"
+#include "app/spuriousmovefilter.h"
 #include "channels/inputwindows.h"
 #include "core/comcon.h"
 #include "core/comcon_dsp.h"
@@ -28,6 +29,7 @@
 
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QHash>
 #include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QProcess>
@@ -182,8 +184,9 @@ private slots:
     void quickStartSelectsTheCurrentChannel();
     void quickStartLeavesTheStoredStateAlone();
     void linkGroupsOfInputsGetOneFaderFrameEach();
-    void eventFilterDropsTheFirstMoveAfterEachPress_data();
-    void eventFilterDropsTheFirstMoveAfterEachPress();
+    void spuriousMovesAreDropped_data();
+    void spuriousMovesAreDropped();
+    void theBridgeDropsTheSpuriousMovesItFilters();
     void startWithoutAnyDeviceReachesTheStartStep();
     void desktopRunMayStartInAnotherLanguage_data();
     void desktopRunMayStartInAnotherLanguage();
@@ -500,23 +503,38 @@ void StartupTest::linkGroupsOfInputsGetOneFaderFrameEach()
     QVERIFY(boards.faders->frames().at(3).startsWith(QByteArray::fromHex("a530f0")));
 }
 
-void StartupTest::eventFilterDropsTheFirstMoveAfterEachPress_data()
+void StartupTest::spuriousMovesAreDropped_data()
 {
-    QTest::addColumn<QString>("events");     // p press, m move
-    QTest::addColumn<int>("movesDelivered");
-    QTest::addColumn<int>("pressesDelivered");
-    QTest::newRow("press, move, move, move, press, move") << "pmmmpm" << 2 << 2;
-    QTest::newRow("a move before any press") << "m" << 0 << 0;
-    QTest::newRow("moves before any press") << "mmm" << 2 << 0;
-    QTest::newRow("press, then one move") << "pm" << 0 << 1;
-    QTest::newRow("two presses, one move") << "ppm" << 0 << 2;
+    QTest::addColumn<QString>("events");     // p press, m move, r release
+    QTest::addColumn<QString>("passed");     // the events let through, in order
+    QTest::newRow("press, move, move, move, press, move") << "pmmmpm" << "pmmp";
+    QTest::newRow("a move before any press") << "m" << "";
+    QTest::newRow("moves before any press") << "mmm" << "mm";
+    QTest::newRow("press, then one move") << "pm" << "p";
+    QTest::newRow("two presses, one move") << "ppm" << "pp";
+    QTest::newRow("a release between press and move") << "prmm" << "prm";
 }
 
-void StartupTest::eventFilterDropsTheFirstMoveAfterEachPress()
+void StartupTest::spuriousMovesAreDropped()
 {
     QFETCH(QString, events);
-    QFETCH(int, movesDelivered);
-    QFETCH(int, pressesDelivered);
+    QFETCH(QString, passed);
+    const QHash<QChar, QEvent::Type> types{{QLatin1Char('p'), QEvent::MouseButtonPress},
+                                           {QLatin1Char('m'), QEvent::MouseMove},
+                                           {QLatin1Char('r'), QEvent::MouseButtonRelease}};
+    SpuriousMoveFilter filter;
+    QString through;
+    for (QChar event : events) {
+        if (!filter.drops(types.value(event)))
+            through += event;
+    }
+    QCOMPARE(through, passed);
+}
+
+// The entry function installs the bridge on the application; the bridge
+// drops what its filter says.
+void StartupTest::theBridgeDropsTheSpuriousMovesItFilters()
+{
     // No devices: the filter needs the bridge, not the boards.
     start(CBridge::QuickStart);
     qApp->installEventFilter(bridge.get());
@@ -524,14 +542,14 @@ void StartupTest::eventFilterDropsTheFirstMoveAfterEachPress()
     MouseCounter target;
     target.setMouseTracking(true);
     const QPoint at(10, 10);
-    for (QChar event : events) {
+    for (QChar event : QStringLiteral("pmmmpm")) {
         const bool press = event == QLatin1Char('p');
         QMouseEvent mouse(press ? QEvent::MouseButtonPress : QEvent::MouseMove, at, Qt::LeftButton,
                           press ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(&target, &mouse);
     }
-    QCOMPARE(target.moves, movesDelivered);
-    QCOMPARE(target.presses, pressesDelivered);
+    QCOMPARE(target.moves, 2);
+    QCOMPARE(target.presses, 2);
 }
 
 void StartupTest::startWithoutAnyDeviceReachesTheStartStep()
