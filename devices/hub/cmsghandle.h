@@ -209,6 +209,7 @@ private:
     // more can be taken until more bytes arrive.
     bool takeReplyFrame(const SendType& peer, QByteArray& residue, int at);
     bool takeRequestFrame(const SendType& peer, QByteArray& residue, int at);
+    void dropBadSumFrame(const SendType& peer, QByteArray& residue, int at, int length, const QByteArray& header);
     // The central controller's state answer for a type; empty when the type
     // has none (meters only when subscribing).
     static QByteArray centralStateAnswer(unsigned char type, bool subscribing);

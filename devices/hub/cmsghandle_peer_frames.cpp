@@ -73,18 +73,7 @@ bool CMsgHandle::takeReplyFrame(const SendType& origin, QByteArray& residue, int
         PCDataHandle(origin, payload);      // a reply's payload carries no answer of its own
         return true;
     }
-    if (residue.indexOf(ReplyHeader, at + 3) < 0) {
-        qCDebug(lcDeviceTraffic) << "======================error1" << residue.toHex(' ');
-        junkDropped(portText(origin), at + HeaderBytes + length, "bad sum");
-        residue.remove(0, at + HeaderBytes + length);
-        qCDebug(lcDeviceTraffic) << "======================error2" << residue.toHex(' ');
-    } else {
-        // Another reply starts inside this one: only the header is dropped.
-        qCDebug(lcDeviceTraffic) << "====================== data error 1 ========================";
-        junkDropped(portText(origin), at + 4, "bad sum");
-        residue.remove(0, at + 4);
-        qCDebug(lcDeviceTraffic) << at << "data error:" << residue.toHex(' ');
-    }
+    dropBadSumFrame(origin, residue, at, length, ReplyHeader);
     return true;
 }
 
@@ -109,18 +98,7 @@ bool CMsgHandle::takeRequestFrame(const SendType& origin, QByteArray& residue, i
                 emit sigWrite(origin, reply);
             return true;
         }
-        const int next = residue.indexOf(RequestHeader, at + 3);
-        if (next < 0) {
-            qCDebug(lcDeviceTraffic) << "======================error1" << residue.toHex(' ');
-            junkDropped(portText(origin), at + HeaderBytes + length, "bad sum");
-            residue.remove(0, at + HeaderBytes + length);
-            qCDebug(lcDeviceTraffic) << "======================error2" << residue.toHex(' ');
-        } else {
-            qCDebug(lcDeviceTraffic) << "====================== data error3 ========================";
-            junkDropped(portText(origin), at + 4, "bad sum");
-            residue.remove(0, at + 4);
-            qCDebug(lcDeviceTraffic) << at << next << "data error:" << residue.toHex(' ');
-        }
+        dropBadSumFrame(origin, residue, at, length, RequestHeader);
         return true;
     }
     // Without a length, or incomplete: wait, unless another request header
@@ -133,6 +111,19 @@ bool CMsgHandle::takeRequestFrame(const SendType& origin, QByteArray& residue, i
     residue.remove(0, at + 4);
     qCDebug(lcDeviceTraffic) << at << "data error2:" << residue.toHex(' ');
     return true;
+}
+
+// A whole frame whose sum is wrong goes, together with whatever stood before
+// it; when another frame of its kind starts inside it, only the false
+// header goes, so that frame is still found.
+void CMsgHandle::dropBadSumFrame(const SendType& origin, QByteArray& residue, int at, int length,
+                                 const QByteArray& header)
+{
+    const int next = residue.indexOf(header, at + 3);
+    const int dropped = next < 0 ? at + HeaderBytes + length : at + 4;
+    junkDropped(portText(origin), dropped, "bad sum");
+    residue.remove(0, dropped);
+    qCDebug(lcDeviceTraffic) << "bad sum at" << at << "next frame at" << next << "left:" << residue.toHex(' ');
 }
 
 void CMsgHandle::response(const SendType& origin, const QByteArray& frame)

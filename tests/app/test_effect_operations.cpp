@@ -107,6 +107,7 @@ private slots:
 
 private:
     TestEnvironment env;
+    page::NoticesHeldUp prompts;   // up until read, however loaded the machine
     EffectOperations effects;
 };
 

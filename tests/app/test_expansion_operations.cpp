@@ -31,6 +31,7 @@ private slots:
 
 private:
     TestEnvironment env;
+    page::NoticesHeldUp prompts;   // up until read, however loaded the machine
     std::unique_ptr<ExpansionOperations> expansion;
     std::unique_ptr<window::WriteRecorder> recorder;
 };

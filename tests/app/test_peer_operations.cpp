@@ -60,6 +60,7 @@ private:
     }
 
     TestEnvironment env;
+    page::NoticesHeldUp prompts;   // up until read, however loaded the machine
     // The busy overlay the window would lend the operations.
     std::unique_ptr<LoadWindows> busy;
     std::unique_ptr<PeerOperations> peers;

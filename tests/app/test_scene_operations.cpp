@@ -200,6 +200,7 @@ private:
     void storeUserMode(int mode, int fader);
 
     TestEnvironment env;
+    page::NoticesHeldUp prompts;   // up until read, however loaded the machine
     // The busy overlay the window would lend the operations.
     std::unique_ptr<LoadWindows> busy;
     std::unique_ptr<SceneOperations> scenes;

@@ -851,6 +851,7 @@ void MusicPlayerTest::deletes()
 
 void MusicPlayerTest::aFailingListStopsAfterOneRound()
 {
+    const page::NoticesHeldUp::ExpiryLetThrough noticesGo(session->notices());
     QVERIFY(env.writeFile(QStringLiteral("/udisk/bad1.mp3"), QByteArray(4096, '\x5a')));
     QVERIFY(env.writeFile(QStringLiteral("/udisk/bad2.mp3"), QByteArray(4096, '\x33')));
     showPlayer();

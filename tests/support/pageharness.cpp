@@ -148,6 +148,22 @@ QString takePrompt()
     return text;
 }
 
+NoticesHeldUp::NoticesHeldUp()
+{
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+NoticesHeldUp::~NoticesHeldUp()
+{
+    QCoreApplication::instance()->removeEventFilter(this);
+}
+
+bool NoticesHeldUp::eventFilter(QObject* watched, QEvent* event)
+{
+    return m_holding && event->type() == QEvent::Timer && qobject_cast<promptBox*>(watched->parent())
+           && watched->objectName() == QLatin1String("closeTimer");
+}
+
 namespace {
 
 MessageCtl hostile(int ctl, unionCH ch, qint32 value, unionCH ch2, const QList<unionCH>& list = {})

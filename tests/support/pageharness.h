@@ -94,6 +94,36 @@ bool pickPopupRow(int row);
 // it, so the next test starts without one.
 QString takePrompt();
 
+// Holds every timed prompt up until the test reads it (takePrompt()): a
+// loaded machine may take longer than a prompt's time between the step that
+// shows it and the check that reads it. Only the prompt's expiry is held
+// back; its countdown still shows as running.
+class NoticesHeldUp : public QObject {
+public:
+    NoticesHeldUp();
+    ~NoticesHeldUp() override;
+    NoticesHeldUp(const NoticesHeldUp&) = delete;
+    NoticesHeldUp& operator=(const NoticesHeldUp&) = delete;
+
+    // While it lives, prompts go at the end of their time again: for the
+    // cases that wait for a prompt to go by itself.
+    class ExpiryLetThrough {
+    public:
+        explicit ExpiryLetThrough(NoticesHeldUp& held) : m_held(held) { m_held.m_holding = false; }
+        ~ExpiryLetThrough() { m_held.m_holding = true; }
+        ExpiryLetThrough(const ExpiryLetThrough&) = delete;
+        ExpiryLetThrough& operator=(const ExpiryLetThrough&) = delete;
+
+    private:
+        NoticesHeldUp& m_held;
+    };
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool m_holding = true;
+};
+
 // Messages a page must take without reading or writing outside its records
 // and without crashing: every message kind 0-127, first for `shown` with
 // extreme values, second channels beyond their types and stray lists, then

@@ -91,6 +91,7 @@ public:
     Session& operator=(const Session&) = delete;
 
     MainWindow* get() const { return m_window.get(); }
+    page::NoticesHeldUp& notices() { return m_notices; }
     MainWindow* operator->() const { return m_window.get(); }
 
     // Before each case: every area of the shared state at its start with a
@@ -138,6 +139,7 @@ private:
 
     TestEnvironment& m_env;
     const Window m_lifetime;
+    page::NoticesHeldUp m_notices;
     std::unique_ptr<MainWindow> m_window;
 };
 

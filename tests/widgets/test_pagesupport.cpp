@@ -233,6 +233,7 @@ private:
     void tapTarget(QAbstractButton* button);
 
     TestEnvironment env;
+    page::NoticesHeldUp prompts;   // up until read, however loaded the machine
     QWidget host;
     SetupPage* page = nullptr;
     std::unique_ptr<page::FakeEcho> echo;
