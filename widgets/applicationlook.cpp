@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QSize>
 #include <QString>
 
@@ -26,9 +27,13 @@ QFont font()
 
 QPixmap fittedPicture(const QString& resource, const QSize& box)
 {
-    // Pictures are made and kept in the GUI thread only.
+    // Pictures are made and kept in the GUI thread only, once per size they
+    // come out at: boxes of other shapes that fit the picture to the same
+    // size (a square gear in a 50 x 50 label and a 60 x 50 icon) share it.
+    // The file's header tells the size; decoding the picture is what costs.
     static QHash<QString, QPixmap> made;
-    const QString key = QStringLiteral("%1@%2x%3").arg(resource).arg(box.width()).arg(box.height());
+    const QSize fittedSize = QImageReader(resource).size().scaled(box, Qt::KeepAspectRatio);
+    const QString key = QStringLiteral("%1@%2x%3").arg(resource).arg(fittedSize.width()).arg(fittedSize.height());
     const auto found = made.constFind(key);
     if (found != made.constEnd())
         return *found;
