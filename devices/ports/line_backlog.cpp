@@ -132,6 +132,15 @@ void LineBacklog::stalled(const QString& port)
     if (found == m_lines.constEnd())
         return;
     const std::shared_ptr<Line> keep = found.value();
+    // A terminal wakes its writer only once a good part of its buffer is
+    // free: a slow line may have taken bytes without saying so. Only a line
+    // that takes no byte now either has stalled.
+    if (m_descriptor(port) == keep->fd) {
+        const qint64 waitingBefore = keep->bytes;
+        writeWaiting(port);
+        if (keep->frames.empty() || keep->bytes < waitingBefore)
+            return;
+    }
     giveUp(port, *keep, EAGAIN);
 }
 
