@@ -30,7 +30,6 @@ constexpr int HeartbeatMs = 5000;
 constexpr int MinTapHalfPeriodMs = 20;
 constexpr int TapLed = 341;
 constexpr int MaxBatchPieces = 255;     // piece count and number are one byte each
-constexpr int LineStallMs = 1000;       // longest wait for a full line to drain
 constexpr int MaxFailureRuns = 64;      // ports and network peers whose failures are followed at once
 
 // The frame bytes at from..to (what the frame has of them).
@@ -60,9 +59,11 @@ WriteInfo freshEntry(const SendType& target, const SendPack& pack)
 
 } // namespace
 
-CDownWritePort::CDownWritePort(QObject* parent)
+CDownWritePort::CDownWritePort(QObject* parent) : CDownWritePort(DefaultLineStallMs, parent) {}
+
+CDownWritePort::CDownWritePort(int lineStallMs, QObject* parent)
     : QObject(parent)
-    , m_lines(new LineBacklog(LineStallMs, &CDownWritePort::portDescriptor,
+    , m_lines(new LineBacklog(lineStallMs, &CDownWritePort::portDescriptor,
                               [this](const QString& port, const SendType& type, qint64 written, int size, int error) {
                                   lineWritten(port, type, written, size, error);
                               },

@@ -35,7 +35,14 @@ class QTimer;
 class CDownWritePort : public QObject {
     Q_OBJECT
 public:
+    // The longest a full line may take no byte before what waits for it is
+    // given up.
+    static constexpr int DefaultLineStallMs = 1000;
+
     explicit CDownWritePort(QObject* parent = nullptr);
+    // With another stall limit: tests whose simulated boards share a loaded
+    // machine give their lines longer.
+    explicit CDownWritePort(int lineStallMs, QObject* parent = nullptr);
     ~CDownWritePort() override;
 
     // The port whose descriptor carries a logical port's frames: the PC

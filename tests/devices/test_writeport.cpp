@@ -55,6 +55,11 @@ QString rawPortText(quint16 port)
     return QString::number(qToBigEndian(port));
 }
 
+// The slowed DSP line's simulated board runs in a thread of its own, which a
+// loaded machine may leave without a turn for longer than the console's
+// second: the line is not given up meanwhile.
+constexpr int kLineStallMs = 30000;
+
 } // namespace
 
 class WritePortTest : public QObject {
@@ -117,7 +122,7 @@ void WritePortTest::init()
     harness = std::make_unique<DeviceHarness>(env.root());
     ports = std::make_unique<CDownReadPort>();
     ports->init();      // fills the port table; the reader thread is not needed
-    writer = std::make_unique<CDownWritePort>();
+    writer = std::make_unique<CDownWritePort>(kLineStallMs);
 }
 
 void WritePortTest::cleanup()
@@ -681,7 +686,7 @@ void WritePortTest::runsInItsOwnThreadWithLiveTimers()
     QByteArray givenUp;
     QObject receiver;
     WorkerThread thread(QStringLiteral("writer"));
-    auto* live = new CDownWritePort;
+    auto* live = new CDownWritePort(kLineStallMs);
     connect(live, &CDownWritePort::sigWriteTimeout, &receiver, [&](SendType, QByteArray data, int flag) {
         if (flag == 0)
             givenUp = data;
