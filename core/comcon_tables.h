@@ -167,8 +167,9 @@ void clearSceneNames();
 QHash<int, QString> sceneNames();
 
 // Five effect modes per effect return. Bytes beside the image and treated like
-// it: written in single-byte stores (GUI thread, message thread), read by the
-// frame builders.
+// it: written by the effects page (GUI thread) and a peer's request (message
+// thread), read by the frame builders and the periodic save (control core);
+// those accesses go through core/image_field.h.
 inline unsigned char CurrentMode[20] = {};
 inline QString CurrentModeName;                 // GUI thread only
 inline QString TotalData;                       // GUI thread only: scratch of a scene being saved

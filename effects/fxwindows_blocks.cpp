@@ -215,7 +215,7 @@ void FxWindows::chooseMode(int block, int mode)
 {
     if (!record())
         return;
-    comCon::CurrentMode[CurrentCH.num * kModesPerReturn + block] = static_cast<unsigned char>(mode);
+    comCon::storeField(&comCon::CurrentMode[CurrentCH.num * kModesPerReturn + block], mode);
     emit sigLoadFxMode(PageEdit::uiOrigin(), CurrentCH, block);
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/channel_layout.h"
 #include "core/comcon_state.h"
+#include "core/image_field.h"
 
 #include <QDebug>
 
@@ -99,12 +100,13 @@ QString effectsText()
 {
     QString payload;
     for (int j = 0; j < EFFECT_RETURNS; ++j) {
+        // The effects page and the peers edit these while the control core saves.
         const unsigned char* block = effectBlock(FIRST_EFFECT_RETURN + j);
-        appendHexByte(payload, block[0]);
+        appendHexByte(payload, loadField(&block[0]));
         for (int i = 0; i < MODES_PER_RETURN; ++i)
-            appendHexByte(payload, CurrentMode[MODES_PER_RETURN * j + i]);
+            appendHexByte(payload, loadField(&CurrentMode[MODES_PER_RETURN * j + i]));
         for (int i = 0; i < EFFECT_PARAMETERS; ++i)
-            appendHexByte(payload, block[1 + i]);
+            appendHexByte(payload, loadField(&block[1 + i]));
     }
     QStringList fields{QStringLiteral("FX"), QString::number(EFFECT_RETURNS), QString::number(EFFECT_ITEM_LENGTH)};
     return montage(EFFECT_RECORD, fields, payload);

@@ -158,9 +158,10 @@ void ControlCore::Tapinit()
     if (current.type == CHANNEL_FX && i >= 0) {
         const unsigned char* rec = recordBytes(i);
         const int reverb = fxBlockFirstByte(FX_REV);
-        const unsigned char mode = CurrentMode[5 * current.num + 3];
-        if (rec[reverb] != 0 && reverbModeHasTap(mode)) {
-            emit sigTapInit(TimeDel_int(rec[reverb + ReverbDelayParameter]));
+        // The effects page edits the block and its mode meanwhile.
+        const unsigned char mode = loadField(&CurrentMode[5 * current.num + 3]);
+        if (loadField(&rec[reverb]) != 0 && reverbModeHasTap(mode)) {
+            emit sigTapInit(TimeDel_int(loadField(&rec[reverb + ReverbDelayParameter])));
             return;
         }
     }

@@ -366,7 +366,7 @@ void effectData(const Request& r)
             const int kind = r.b(3);
             if (kind < FirstPeerModeKind || kind > LastPeerModeKind)
                 return void(r.refuse("effect mode kind out of range"));
-            comCon::CurrentMode[fxReturn.num * ModeKindsPerReturn + kind] = r.b(4);
+            comCon::storeField(&comCon::CurrentMode[fxReturn.num * ModeKindsPerReturn + kind], r.b(4));
             emit r.hub.sigLoadFxMode(r.peer, fxReturn, kind);
             return;
         }
