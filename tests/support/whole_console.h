@@ -198,7 +198,16 @@ public:
     int payloadCount() const { return payloads().size(); }
     bool waitForPayload(const QByteArray& payload, int from = 0, int timeoutMs = WaitMs) const
     {
-        return waitUntil([&] { return payloads().mid(from).contains(payload); }, timeoutMs);
+        if (waitUntil([&] { return payloads().mid(from).contains(payload); }, timeoutMs))
+            return true;
+        // Whether the console still counts the app among its peers tells a
+        // record never sent from an app the console gave up.
+        const QList<QByteArray> since = payloads().mid(from);
+        qWarning("PC app %s: still connected: %s; %d payloads since, the last: %s; notice on screen: \"%s\"",
+                 qPrintable(m_peer->address().toString()), comCon::connectObjList().contains(identity()) ? "yes" : "no",
+                 int(since.size()), since.isEmpty() ? "none" : since.last().toHex(' ').constData(),
+                 qPrintable(window::shownNotice().text));
+        return false;
     }
 
 private:
