@@ -199,7 +199,11 @@ void EndToEndTest::goHome()
     auto* home = window()->findChild<QToolButton*>(QStringLiteral("toolButton_Home"));
     QVERIFY(home);
     touch::tap(home);
-    QTRY_COMPARE_WITH_TIMEOUT(window()->visiblePage(), static_cast<QWidget*>(overview()), kWaitMs);
+    const auto inFront = [this] {
+        return QByteArray("in front: ") + window()->visiblePage()->metaObject()->className() + ", title key "
+               + QByteArray::number(window()->titlePage());
+    };
+    QTRY_VERIFY2_WITH_TIMEOUT(window()->visiblePage() == overview(), inFront().constData(), kWaitMs);
 }
 
 void EndToEndTest::dragSendThenTabletSetsIt(CS_Slider* fader, QLabel* label, unionCH from, unionCH to,
