@@ -390,6 +390,9 @@ void EndToEndTest::sendLevelOnTheDigitalInputsSendsPage()
     const auto reselect = qScopeGuard([&] {
         window()->sendSignal(CTL_SELECT_CH, selectedBefore.type, selectedBefore.num, 0);
         QTRY_COMPARE_WITH_TIMEOUT(comCon::loadField(&comCon::global().faderMode), 0, kWaitMs);
+        // The control core puts the faders back before the window has its
+        // echo, which opens the selected channel's page: home comes after it.
+        settle();
         goHome();
     });
     overview()->switchPage(digital);
@@ -425,6 +428,9 @@ void EndToEndTest::sendLevelOnAStereoInputsSendsPage()
     const auto reselect = qScopeGuard([&] {
         window()->sendSignal(CTL_SELECT_CH, selectedBefore.type, selectedBefore.num, 0);
         QTRY_COMPARE_WITH_TIMEOUT(comCon::loadField(&comCon::global().faderMode), 0, kWaitMs);
+        // The control core puts the faders back before the window has its
+        // echo, which opens the selected channel's page: home comes after it.
+        settle();
         goHome();
     });
     overview()->switchPage(st1);
@@ -1179,6 +1185,9 @@ void EndToEndTest::sendMovedOnAnAuxBusPage()
     const auto reselect = qScopeGuard([&] {
         window()->sendSignal(CTL_SELECT_CH, selectedBefore.type, selectedBefore.num, 0);
         QTRY_COMPARE_WITH_TIMEOUT(comCon::loadField(&comCon::global().faderMode), 0, kWaitMs);
+        // The control core puts the faders back before the window has its
+        // echo, which opens the selected channel's page: home comes after it.
+        settle();
         goHome();
     });
     overview()->switchPage(aux7);
