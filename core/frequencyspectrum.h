@@ -19,24 +19,53 @@ public:
     explicit FrequencySpectrum(int numPoints = 0) : m_elements(numPoints) {}
 
     // Zeroes every field of every element.
-    void reset() { m_elements.fill(Element()); }
+    void reset()
+    {
+        m_elements.fill(Element());
+        m_zeroFrom = 0;
+    }
 
     int count() const { return m_elements.count(); }
-    Element& operator[](int index) { return m_elements[index]; }
+    // Every access that can write an element forgets what zeroFrom() knew.
+    Element& operator[](int index)
+    {
+        m_zeroFrom = count();
+        return m_elements[index];
+    }
     const Element& operator[](int index) const { return m_elements[index]; }
 
     using iterator = QVector<Element>::iterator;
     using const_iterator = QVector<Element>::const_iterator;
-    iterator begin() { return m_elements.begin(); }         // detaches a shared copy
-    iterator end() { return m_elements.end(); }
+    iterator begin()                                         // detaches a shared copy
+    {
+        m_zeroFrom = count();
+        return m_elements.begin();
+    }
+    iterator end()
+    {
+        m_zeroFrom = count();
+        return m_elements.end();
+    }
     const_iterator begin() const { return m_elements.begin(); }
     const_iterator end() const { return m_elements.end(); }
 
     // Mutable view of all elements at once, for the analyser's pass.
-    Element* data() { return m_elements.data(); }
+    Element* data()
+    {
+        m_zeroFrom = count();
+        return m_elements.data();
+    }
+
+    // Every element from this index on has all its fields zero, so a reader
+    // may stop there: the analyser fills only the first half of its
+    // elements, the transform's bins. count() when nothing is known.
+    int zeroFrom() const { return m_zeroFrom; }
+    // The writer's word that the elements from index on are all zero.
+    void setZeroFrom(int index) { m_zeroFrom = qBound(0, index, count()); }
 
 private:
     QVector<Element> m_elements;
+    int m_zeroFrom = 0;     // the elements are made zero
 };
 
 Q_DECLARE_METATYPE(FrequencySpectrum)

@@ -37,7 +37,7 @@ void Spectrograph::spectrumChanged(const FrequencySpectrum& spectrum)
     };
     int index = 0;
     Bar atHand;
-    for (const FrequencySpectrum::Element& element : spectrum) {
+    const auto fold = [&](const FrequencySpectrum::Element& element) {
         const double frequency = element.frequency;
         const bool counts = !(frequency < low || frequency >= high);
         if (index < last && frequency > edge[index]) {
@@ -54,6 +54,15 @@ void Spectrograph::spectrumChanged(const FrequencySpectrum& spectrum)
             atHand.value = std::max(atHand.value, element.amplitude);
             atHand.clipped = atHand.clipped || element.clipped;
         }
-    }
+    };
+    // A run of zero elements does all it does with its first one: it may
+    // pass edges below 0 Hz and, when 0 Hz counts, raise nothing. The
+    // analyser's spectra end in half their elements zero.
+    const FrequencySpectrum::Element* const elements = spectrum.begin();
+    const int used = spectrum.zeroFrom();
+    for (int i = 0; i < used; ++i)
+        fold(elements[i]);
+    if (used < spectrum.count())
+        fold(FrequencySpectrum::Element());
     store(index, atHand.value, atHand.clipped);
 }

@@ -160,6 +160,9 @@ void SpectrumAnalyserThread::amplitudesFromBins(int inputFrequency)
             out[i].amplitude = level[i];
         }
     }
+    // The elements past the last bin are never written: the bars' fold
+    // stops at them.
+    m_spectrum.setZeroFrom(LastBin + 1);
 }
 
 SpectrumAnalyser::SpectrumAnalyser(QObject* parent)

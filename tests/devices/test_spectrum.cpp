@@ -95,6 +95,7 @@ class SpectrumTest : public QObject {
 private slots:
     void silenceGivesAnEmptySpectrum();
     void fullScaleSineAtItsBin();
+    void onlyTheElementsPastTheBinsAreMarkedZero();
     void noiseMatchesTheDoublePrecisionReference();
     void clippedAboveFullAmplitude();
     void silenceAfterSoundClearsEveryBin();
@@ -124,6 +125,20 @@ void SpectrumTest::silenceGivesAnEmptySpectrum()
     QCOMPARE(spectrum[12].frequency, 12 * 48000.0 / N);
     QCOMPARE(spectrum[N / 2].frequency, 24000.0);
     QCOMPARE(spectrum[N / 2 + 1].frequency, 0.0);
+}
+
+// Readers stop at zeroFrom(): the last bin (24 kHz, loud in a signal that
+// changes sign at every sample) comes before it, only zero elements after.
+void SpectrumTest::onlyTheElementsPastTheBinsAreMarkedZero()
+{
+    QByteArray window = stereoWindow([](int i) { return i % 2 ? -(1 << 20) : (1 << 20); });
+    const FrequencySpectrum spectrum = runPass(window);
+    QCOMPARE(spectrum.zeroFrom(), N / 2 + 1);
+    QVERIFY(spectrum[N / 2].amplitude > 0);
+    for (int i = spectrum.zeroFrom(); i < N; ++i) {
+        const FrequencySpectrum::Element& element = spectrum[i];
+        QVERIFY(element.frequency == 0 && element.amplitude == 0 && element.phase == 0 && !element.clipped);
+    }
 }
 
 void SpectrumTest::fullScaleSineAtItsBin()
@@ -328,17 +343,22 @@ void SpectrumTest::barFolding_data()
     QTest::addColumn<double>("lowFreq");
     QTest::addColumn<QVector<double>>("frequencies");
     QTest::addColumn<QVector<double>>("expectedBars");
+    QTest::addColumn<int>("zeroTail");     // zero elements after them, marked so
 
     QTest::newRow("one element per bar")
-        << 20.0 << QVector<double>{90, 150, 500} << QVector<double>{0.5, 0.5, 0.5};
+        << 20.0 << QVector<double>{90, 150, 500} << QVector<double>{0.5, 0.5, 0.5} << 0;
     QTest::newRow("at an edge belongs to that bar")
-        << 20.0 << QVector<double>{200} << QVector<double>{0.0, 0.5, 0.0};
+        << 20.0 << QVector<double>{200} << QVector<double>{0.0, 0.5, 0.0} << 0;
     QTest::newRow("the last bar takes everything above")
-        << 20.0 << QVector<double>{30000} << QVector<double>{0.0, 0.0, 0.0};
+        << 20.0 << QVector<double>{30000} << QVector<double>{0.0, 0.0, 0.0} << 0;
     QTest::newRow("below low frequency advances but never counts")
-        << 150.0 << QVector<double>{120, 300} << QVector<double>{0.0, 0.0, 0.5};
+        << 150.0 << QVector<double>{120, 300} << QVector<double>{0.0, 0.0, 0.5} << 0;
     QTest::newRow("a jump credits every bar passed")
-        << 20.0 << QVector<double>{500} << QVector<double>{0.0, 0.5, 0.5};
+        << 20.0 << QVector<double>{500} << QVector<double>{0.0, 0.5, 0.5} << 0;
+    QTest::newRow("a marked zero tail: the last element before it still counts")
+        << 20.0 << QVector<double>{90, 150, 500} << QVector<double>{0.5, 0.5, 0.5} << 1000;
+    QTest::newRow("a marked zero tail where 0 Hz counts")
+        << 0.0 << QVector<double>{150} << QVector<double>{0.0, 0.5, 0.0} << 1000;
 }
 
 void SpectrumTest::barFolding()
@@ -346,11 +366,18 @@ void SpectrumTest::barFolding()
     QFETCH(double, lowFreq);
     QFETCH(QVector<double>, frequencies);
     QFETCH(QVector<double>, expectedBars);
+    QFETCH(int, zeroTail);
 
     Spectrograph bars;
     bars.setParams(3, lowFreq, 20000.0);
     bars.edges = {100, 200, 400};
-    bars.spectrumChanged(spectrumAt(frequencies));
+    FrequencySpectrum spectrum(frequencies.count() + zeroTail);
+    for (int i = 0; i < frequencies.count(); ++i) {
+        spectrum[i].frequency = frequencies[i];
+        spectrum[i].amplitude = 0.5;
+    }
+    spectrum.setZeroFrom(frequencies.count());
+    bars.spectrumChanged(spectrum);
     QVector<double> values;
     for (const Spectrograph::Bar& bar : bars.bars)
         values << bar.value;
