@@ -302,6 +302,8 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 void MainWindow::buildNextPage()
 {
+    if (!buildPagesWhenIdle)
+        return;
     for (const auto& page : pageTable) {
         if (!page->widget()) {
             page->build();

@@ -115,6 +115,10 @@ public:
 
     // The page table. A row's widget() is null until its page is built.
     const std::vector<std::unique_ptr<pages::HostedPage>>& hostedPages() const { return pageTable; }
+    // Off: the pages are no longer built in the idle time after the home
+    // page's first paint, each only when first needed. For tests of one
+    // page, which need not build the others.
+    void setBuildingPagesWhenIdle(bool on) { buildPagesWhenIdle = on; }
     // Every hand-off to a page from then on, of every window, goes to
     // `observer` first (none: an empty function). For tests and benchmarks.
     static void observeHandOffs(pages::HandOffObserver observer);
@@ -343,6 +347,7 @@ private:
     qint32 lastLevelR = -1;
     qint32 lastComp0 = 0;
     qint32 lastComp1 = 0;
+    bool buildPagesWhenIdle = true;
     bool expansionTabsShown = false;            // onExpandShow() ran: pages built later show the tabs
     bool spectrumWanted = true;                 // as last announced; the analyser starts on
     unionCH currentCH;

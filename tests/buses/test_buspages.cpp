@@ -174,9 +174,9 @@ private:
 void BusPagesTest::initTestCase()
 {
     env = std::make_unique<TestEnvironment>();
-    session = std::make_unique<window::Session>(*env);
+    session = std::make_unique<window::Session>(*env, window::Session::Window::PerProgram, window::Pages::OnDemand);
     QVERIFY(QTest::qWaitForWindowExposed(window()));
-    VirtualKeyboardQml::init(window());
+    VirtualKeyboardQml::initOnFirstEntry(window());
 }
 
 void BusPagesTest::init()

@@ -361,7 +361,7 @@ private:
     QStringList commands() const;
 
     TestEnvironment m_env;
-    window::Session m_session{m_env};
+    window::Session m_session{m_env, window::Session::Window::PerProgram, window::Pages::OnDemand};
     int m_commandsBefore = 0;
     qint64 m_tapTime = 0;
 };
@@ -370,7 +370,7 @@ void SystemPageTest::initTestCase()
 {
     // The start-up picture goes once the console runs.
     m_session->showMainBackground(false);
-    VirtualKeyboardQml::init(m_session.get());
+    VirtualKeyboardQml::initOnFirstEntry(m_session.get());
     QVERIFY(QTest::qWaitForWindowExposed(m_session.get()));
 }
 

@@ -2,7 +2,9 @@
 
 // What the tests of the pages on the channel-page frame (input, digital,
 // stereo, effects) have around the page: one main window for every case,
-// each case begun from the shared state at its start; the page's widgets by
+// which builds the pages only as they are needed (the page under test, and
+// any other a case reaches), each case begun from the shared state at its
+// start; the page's widgets by
 // name; the selection echo that brings the page to the front; taps on the
 // strip's areas and the send tabs.
 //
@@ -50,13 +52,14 @@ protected:
     // The page under test in the session's main window.
     virtual Page* page() const = 0;
 
-    // `keyboard`: the on-screen keyboard the renaming opens is set up, as the
-    // console's start sets it up.
+    // `keyboard`: the on-screen keyboard the renaming opens is set up as the
+    // console's start sets it up, made when first opened.
     void startSession(bool keyboard = false)
     {
-        m_session = std::make_unique<window::Session>(m_env);
+        m_session = std::make_unique<window::Session>(m_env, window::Session::Window::PerProgram,
+                                                      window::Pages::OnDemand);
         if (keyboard)
-            VirtualKeyboardQml::init(m_session->get());
+            VirtualKeyboardQml::initOnFirstEntry(m_session->get());
     }
     void beginCase() { m_session->beginCase(); }
     void endSession() { m_session.reset(); }

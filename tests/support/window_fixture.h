@@ -37,16 +37,27 @@ inline void buildEveryPage(MainWindow& window)
         page->build();
 }
 
+// Which pages a window opened for tests builds: every page at once, as the
+// idle time after the home page's first paint leaves them; or each only when
+// a case first needs it (shows it, hands it a message or asks the window
+// for it), for a program that tests one page: building the pages it does
+// not test takes longer than most of its cases.
+enum class Pages { Every, OnDemand };
+
 // The main window as the operator sees it: the console's base window, shown,
 // with its meter timer stopped so no tick runs between a test's steps, and
-// every page built. Wait for it to be exposed where a test needs that.
-inline std::unique_ptr<MainWindow> openMainWindow()
+// every page built (or each as needed). Wait for it to be exposed where a
+// test needs that.
+inline std::unique_ptr<MainWindow> openMainWindow(Pages pages = Pages::Every)
 {
     auto shown = std::make_unique<MainWindow>();
     comCon::BaseWindows = shown.get();
     shown->meterTimer()->stop();
+    if (pages == Pages::OnDemand)
+        shown->setBuildingPagesWhenIdle(false);
     shown->show();
-    buildEveryPage(*shown);
+    if (pages == Pages::Every)
+        buildEveryPage(*shown);
     return shown;
 }
 
@@ -73,13 +84,14 @@ class Session {
 public:
     enum class Window { PerProgram, PerCase };
 
-    explicit Session(TestEnvironment& env, Window lifetime = Window::PerProgram) : m_env(env), m_lifetime(lifetime)
+    explicit Session(TestEnvironment& env, Window lifetime = Window::PerProgram, Pages pages = Pages::Every)
+        : m_env(env), m_lifetime(lifetime), m_pages(pages)
     {
         registerMessageTypes();
         registerDeviceMessageTypes();
         prepareSharedState();
         if (m_lifetime == Window::PerProgram)
-            m_window = openMainWindow();
+            m_window = openMainWindow(m_pages);
     }
     ~Session()
     {
@@ -106,7 +118,7 @@ public:
         if (m_lifetime == Window::PerCase) {
             m_window.reset();
             prepareSharedState();
-            m_window = openMainWindow();
+            m_window = openMainWindow(m_pages);
             return;
         }
         prepareSharedState();
@@ -126,7 +138,7 @@ public:
     {
         closeNotice();
         m_window.reset();
-        m_window = openMainWindow();
+        m_window = openMainWindow(m_pages);
         return m_window.get();
     }
 
@@ -139,6 +151,7 @@ private:
 
     TestEnvironment& m_env;
     const Window m_lifetime;
+    const Pages m_pages;
     page::NoticesHeldUp m_notices;
     std::unique_ptr<MainWindow> m_window;
 };
