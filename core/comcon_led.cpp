@@ -68,14 +68,17 @@ int dedicatedStereoIndex()
     return ST_CH <= 1 ? FirstStereoIndex + ST_CH : -1;
 }
 
+// The pages, the panel's keys (message thread) and central control flip the
+// switches these LEDs show while the control core draws them: each is read
+// whole.
 void showMute(int index, int led)
 {
-    setLed(led, record(index).mute == 0);
+    setLed(led, loadField(&record(index).mute) == 0);
 }
 
 void showSolo(int index, int led)
 {
-    setLed(led, record(index).pfl != 0);
+    setLed(led, loadField(&record(index).pfl) != 0);
 }
 
 void clearSectionLeds()
@@ -99,12 +102,12 @@ void showSectionLeds(unsigned char type, int index)
     switch (type) {
     case CHANNEL_INPUT:
         hasGate = true;
-        phantom = record(inputSourceIndex(index)).phantom != 0;
+        phantom = loadField(&record(inputSourceIndex(index)).phantom) != 0;
         break;
     case CHANNEL_SLAVE_A_INPUT:
     case CHANNEL_SLAVE_B_INPUT:
         hasGate = true;
-        phantom = channel.phantom != 0;
+        phantom = loadField(&channel.phantom) != 0;
         break;
     case CHANNEL_STEREO:
         hasGate = true;
@@ -120,14 +123,14 @@ void showSectionLeds(unsigned char type, int index)
         clearSectionLeds();
         return;
     }
-    const bool gateOn = hasGate && channel.gate.sw != 0;
+    const bool gateOn = hasGate && loadField(&channel.gate.sw) != 0;
     setLed(LED_PHANTOM, phantom);
     setLeds({LED_GATE_ON_A, LED_GATE_ON_B}, gateOn);
     setLed(LED_HAS_GATE, hasGate);
-    setLeds({LED_HIGH_CUT_A, LED_HIGH_CUT_B}, channel.eq.hpfType != 0);
-    setLeds({LED_LOW_CUT_A, LED_LOW_CUT_B}, channel.eq.lpfType != 0);
-    setLeds({LED_EQ_ON_A, LED_EQ_ON_B, LED_EQ_ON_C, LED_EQ_ON_D}, channel.eq.sw != 0);
-    setLeds({LED_COMP_ON_A, LED_COMP_ON_B}, channel.comp.sw != 0);
+    setLeds({LED_HIGH_CUT_A, LED_HIGH_CUT_B}, loadField(&channel.eq.hpfType) != 0);
+    setLeds({LED_LOW_CUT_A, LED_LOW_CUT_B}, loadField(&channel.eq.lpfType) != 0);
+    setLeds({LED_EQ_ON_A, LED_EQ_ON_B, LED_EQ_ON_C, LED_EQ_ON_D}, loadField(&channel.eq.sw) != 0);
+    setLeds({LED_COMP_ON_A, LED_COMP_ON_B}, loadField(&channel.comp.sw) != 0);
 }
 
 // The EQ band key (0-4) owning a band of a channel type's EQ, or -1.
