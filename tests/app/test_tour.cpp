@@ -166,6 +166,8 @@ public:
     void tapTab(const char* page);
     // A key of the panel pressed and let go.
     void pressPanelKey(int code);
+    // Waits until the console's control core has echoed everything so far.
+    void settle() { console.settle(); }
 
     QWidget* named(const char* name) const;
 
@@ -220,6 +222,19 @@ Step tabOf(const char* page)
 Step panelKey(int code)
 {
     return [code](TourTest& tour) { tour.pressPanelKey(code); };
+}
+
+// A bus layer's key pressed again: the layer goes and, when one of its
+// channels is selected, the channel selected before it comes back, which
+// opens that channel's page. The key travels through the console's reader
+// and message threads; the next stop begins once the window has that page.
+Step leaveLayer(int code, unsigned char layerType)
+{
+    return [code, layerType](TourTest& tour) {
+        tour.pressPanelKey(code);
+        QTRY_VERIFY_WITH_TIMEOUT(comCon::getCurrentCH().type != layerType, WaitMs);
+        tour.settle();
+    };
 }
 
 Locator named(const char* name)
@@ -419,11 +434,11 @@ const std::vector<Stop>& stops()
         {"meter bridge", {title("toolButton_Level")}, "LevelWindows", nullptr,
          meterOf(4), G::Tap, message(CTL_SELECT_CH, ch5, -1), Leds | ShowsNothing | NoRecord},
         {"DCA", {panelKey(DcaLayerKey)}, "DcaWindows", nullptr,
-         dcaMember(2), G::Tap, message(CTL_DCA_ASSIGN, ch3, 0, dca1), Dsp, nullptr, panelKey(DcaLayerKey), 0,
+         dcaMember(2), G::Tap, message(CTL_DCA_ASSIGN, ch3, 0, dca1), Dsp, nullptr, leaveLayer(DcaLayerKey, CHANNEL_DCA), 0,
          dataUpdate},
         {"matrix", {panelKey(MatrixLayerKey)}, "MatrixWindows", nullptr,
          matrixSource(1), G::Tap, message(CTL_MATRIX_SOURCE, matrix1, 0, aux2), Dsp, nullptr,
-         panelKey(MatrixLayerKey)},
+         leaveLayer(MatrixLayerKey, CHANNEL_MATRIX)},
 
         // ------------------------------------------------------- the player
         {"player: level", {title("toolButton_MP3"), tapOn("toolButton_List")}, "MusicPlayer", "page_List",
