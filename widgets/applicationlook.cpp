@@ -30,9 +30,14 @@ QPixmap fittedPicture(const QString& resource, const QSize& box)
     // Pictures are made and kept in the GUI thread only, once per size they
     // come out at: boxes of other shapes that fit the picture to the same
     // size (a square gear in a 50 x 50 label and a 60 x 50 icon) share it.
-    // The file's header tells the size; decoding the picture is what costs.
+    // The file's header tells the size, read once per picture; decoding the
+    // picture is what costs.
+    static QHash<QString, QSize> natural;
     static QHash<QString, QPixmap> made;
-    const QSize fittedSize = QImageReader(resource).size().scaled(box, Qt::KeepAspectRatio);
+    auto size = natural.constFind(resource);
+    if (size == natural.constEnd())
+        size = natural.insert(resource, QImageReader(resource).size());
+    const QSize fittedSize = size->scaled(box, Qt::KeepAspectRatio);
     const QString key = QStringLiteral("%1@%2x%3").arg(resource).arg(fittedSize.width()).arg(fittedSize.height());
     const auto found = made.constFind(key);
     if (found != made.constEnd())

@@ -21,9 +21,9 @@ QFont font();
 
 // The picture of `resource` scaled to fit `box` (aspect kept) exactly as a
 // label with scaled contents or an icon would scale it to draw it, made once
-// per resource and size it comes out at. For pictures drawn far larger than they are shown:
-// the full-size picture is not kept, where a label or icon would keep it for
-// as long as it lives.
+// per resource and size it comes out at. For pictures drawn far larger than
+// they are shown: the full-size picture is not kept, where a label or icon
+// would keep it for as long as it lives.
 QPixmap fittedPicture(const QString& resource, const QSize& box);
 
 } // namespace ApplicationLook
