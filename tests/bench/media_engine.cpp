@@ -3,10 +3,11 @@
 //
 // - Decode: the engine playing a file into the unpaced PCM, from its
 //   "PLAY_STATUS:PLAY" line to its final line, against a bare FFmpeg decode
-//   (and conversion, where the engine converts) of the same file, opening
-//   aside. Goal: within 1.2x, for the 44.1 kHz mono FLAC and MP3 and the
-//   48 kHz stereo WAV. The same bare loop also writing to the PCM shows what
-//   the device itself takes.
+//   of the same file into what the engine plays (a stereo 48 kHz S32 source
+//   as it is, any other through one converter to 48 kHz S32 on 8 channels),
+//   opening aside. Goal: within 1.2x, for the 44.1 kHz mono FLAC and MP3
+//   and the 48 kHz stereo WAV. The same bare loop also writing to the PCM
+//   shows what the device itself takes.
 // - Record: the engine recording from an unpaced capture file, from the
 //   command to "RECORD_STATUS:END", against a bare snd_pcm_readi and fwrite
 //   loop over the same data into the same folder, synced and closed alike.
@@ -18,9 +19,10 @@
 //
 // Decode and record give their ratio in wall time and in CPU time (the
 // engine's threads against the bare loop's): on a machine others load as
-// well the CPU time is the steadier. Each figure is the median of runs
-// taken in turns with the reference, and the load average is printed with
-// them.
+// well the CPU time is the steadier. Each figure is the fastest of runs
+// taken in turns with the reference (others' load only ever adds time, so
+// the fastest run is the one it disturbed least), the medians beside it,
+// and the load average is printed with them.
 
 #include "core/platform.h"
 #include "figures.h"
@@ -123,9 +125,9 @@ double threadCpuSeconds(const QString& name)
     return seconds;
 }
 
-// The medians of runs taken in turns with their reference, so that the
-// machine's moods fall on both alike.
-struct Medians {
+// Runs taken in turns with their reference, so that the machine's moods
+// fall on both alike: the fastest, and the medians.
+struct Runs {
     std::vector<double> wall;
     std::vector<double> cpu;
     void add(const Cost& cost)
@@ -133,13 +135,18 @@ struct Medians {
         wall.push_back(cost.wall);
         cpu.push_back(cost.cpu);
     }
-    Cost cost() const { return {bench::median(wall), bench::median(cpu)}; }
+    Cost fastest() const { return {bench::percentile(wall, 0), bench::percentile(cpu, 0)}; }
+    Cost median() const { return {bench::median(wall), bench::median(cpu)}; }
 };
 
-void report(benchmark::State& state, const std::string& figure, const Cost& engine, const Cost& bare)
+void report(benchmark::State& state, const std::string& figure, const Runs& engineRuns, const Runs& bareRuns)
 {
+    const Cost engine = engineRuns.fastest();
+    const Cost bare = bareRuns.fastest();
     bench::reportRatio(figure, engine.wall * 1e3, "ms", "bare loop", bare.wall * 1e3, 1.2);
     bench::reportPlain(figure + ", CPU", engine.cpu * 1e3, "ms", "bare loop", bare.cpu * 1e3);
+    state.counters["engine_median_ms"] = engineRuns.median().wall * 1e3;
+    state.counters["bare_median_ms"] = bareRuns.median().wall * 1e3;
     state.counters["engine_ms"] = engine.wall * 1e3;
     state.counters["bare_ms"] = bare.wall * 1e3;
     state.counters["engine_cpu_ms"] = engine.cpu * 1e3;
@@ -271,27 +278,28 @@ Cost bareDecode(const QString& path, bool toDevice = false)
     return cost;
 }
 
-constexpr int DecodeRounds = 7;
+constexpr int DecodeRounds = 11;
 
 void Decode(benchmark::State& state, const char* name)
 {
     const QString path = World::get().file(QLatin1String(name));
     // Codecs and file in memory before anything is timed.
     bareDecode(path);
-    Medians engine;
-    Medians bare;
-    Medians withPcm;
+    Runs engine;
+    Runs bare;
+    Runs withPcm;
     for (auto _ : state) {
         for (int i = 0; i < DecodeRounds; ++i) {
             engine.add(engineDecode(path));
             bare.add(bareDecode(path));
             withPcm.add(bareDecode(path, true));
         }
-        state.SetIterationTime(engine.cost().wall);
+        state.SetIterationTime(engine.fastest().wall);
     }
-    report(state, std::string("decode ") + name, engine.cost(), bare.cost());
+    report(state, std::string("decode ") + name, engine, bare);
     // The bare loop writing to the same PCM too: what the device itself takes.
-    state.counters["bare_with_pcm_cpu_ms"] = withPcm.cost().cpu * 1e3;
+    state.counters["bare_with_pcm_ms"] = withPcm.fastest().wall * 1e3;
+    state.counters["bare_with_pcm_cpu_ms"] = withPcm.fastest().cpu * 1e3;
 }
 
 // ---- Record ----
@@ -377,17 +385,17 @@ Cost bareRecord()
 void Record(benchmark::State& state)
 {
     writeCaptureFile();
-    Medians engine;
-    Medians bare;
+    Runs engine;
+    Runs bare;
     for (auto _ : state) {
         for (int i = 0; i < RecordRounds; ++i) {
             engine.add(engineRecord());
             bare.add(bareRecord());
         }
-        state.SetIterationTime(engine.cost().wall);
+        state.SetIterationTime(engine.fastest().wall);
     }
     state.counters["MiB"] = double(RecordBytes >> 20);
-    report(state, "record " + std::to_string(RecordBytes >> 20) + " MiB", engine.cost(), bare.cost());
+    report(state, "record " + std::to_string(RecordBytes >> 20) + " MiB", engine, bare);
 }
 
 // ---- Paced ----
