@@ -27,8 +27,10 @@ SoundCardCtl::SoundCardCtl(QObject* parent)
 SoundCardCtl::~SoundCardCtl()
 {
     finish();
-    // The device block outlives the jobs; the rest went with each job.
+    // The device block and the converted samples outlive the jobs; the rest
+    // went with each job.
     av_freep(&m_block);
+    av_freep(&m_rated[0]);
 }
 
 void SoundCardCtl::finish()

@@ -31,12 +31,14 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstdint>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 
 #include "core/worker_thread.h"
 
+struct AVChannelLayout;
 struct AVCodecContext;
 struct AVFormatContext;
 struct AVFrame;
@@ -114,6 +116,7 @@ private:
     // Play job.
     void playJob(const JobTicket& job);
     int ffmpge_Init(const QString& path);
+    bool makeConverter(AVChannelLayout& input);
     void releaseDecoder();
     int alsa_Init(snd_pcm_stream_t direction);
     void closeDevice(bool drain);
@@ -124,6 +127,9 @@ private:
     enum class FrameStep { Write, DropForSeek, End };
     FrameStep controlStep(const JobTicket& job, int& result, bool& silentPause);
     int alsa_play(AVFrame* frame);
+    // Converts a frame's samples to `frames` at most at `output`: the
+    // number converted, negative on failure.
+    int convert(const AVFrame* frame, unsigned char* output, int frames);
     void alsa_play_Mute();
     // The block gathers frames for the device so that it is written a period
     // or more at a time: few calls, whatever the decoder's frame size.
@@ -204,6 +210,17 @@ private:
     AVFormatContext* m_format = nullptr;
     AVCodecContext* m_decoder = nullptr;
     SwrContext* m_resampler = nullptr;
+    // When the source's channels are all among the eight, the resampler
+    // changes the rate on the source's channels alone and this one spreads
+    // them onto the eight: the same samples as one converter doing both,
+    // which would filter every one of the eight; none otherwise.
+    SwrContext* m_spreader = nullptr;
+    // The resampler's output before spreading, planar in the format the
+    // converters compute in; it grows and is kept from job to job.
+    uint8_t* m_rated[8] = {};
+    int m_ratedFrames = 0;                          // capacity
+    int m_ratedChannels = 0;
+    int m_ratedFormat = -1;
     AVStream* m_stream = nullptr;
     int m_streamIndex = -1;
     // What the decoder gave at the start: frames of another shape are dropped.

@@ -159,18 +159,13 @@ int SoundCardCtl::ffmpge_Init(const QString& path)
         m_channels = 2;
     } else {
         m_channels = ConvertedChannels;
-        AVChannelLayout output = {};
-        av_channel_layout_default(&output, ConvertedChannels);
         AVChannelLayout input = {};
         if (m_decoder->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC)
             av_channel_layout_copy(&input, &m_decoder->ch_layout);
         else
             av_channel_layout_default(&input, m_sourceChannels);
-        const bool made = swr_alloc_set_opts2(&m_resampler, &output, AV_SAMPLE_FMT_S32, int(OutputRate), &input,
-                                              AVSampleFormat(m_sourceFormat), m_sourceRate, 0, nullptr) >= 0
-                          && swr_init(m_resampler) >= 0;
+        const bool made = makeConverter(input);
         av_channel_layout_uninit(&input);
-        av_channel_layout_uninit(&output);
         if (!made) {
             qCDebug(lcMedia) << "no conversion for:" << path;
             releaseDecoder();
@@ -184,11 +179,65 @@ int SoundCardCtl::ffmpge_Init(const QString& path)
     return 1;
 }
 
+// The converter to 48000 Hz S32 on the eight channels of the 7.1 layout.
+// Changing the rate is what costs, once per channel. One converter spreads a
+// mono or stereo source onto the eight channels first and then filters all
+// eight, six or seven of them silent. Where every source channel has its own
+// place among the eight (the converter's own matrix then copies each across
+// with a gain of exactly 1 and fills the rest with zeros) the rate is changed
+// on the source's channels alone and the result spread afterwards; both
+// steps compute in the very format the one converter would, so the samples
+// are the same to the bit.
+bool SoundCardCtl::makeConverter(AVChannelLayout& input)
+{
+    AVChannelLayout output = {};
+    av_channel_layout_default(&output, ConvertedChannels);
+    const auto sourceFormat = AVSampleFormat(m_sourceFormat);
+    bool made = swr_alloc_set_opts2(&m_resampler, &output, AV_SAMPLE_FMT_S32, int(OutputRate), &input, sourceFormat,
+                                    m_sourceRate, 0, nullptr) >= 0
+                && swr_init(m_resampler) >= 0;
+    const bool placed = input.order == AV_CHANNEL_ORDER_NATIVE && output.order == AV_CHANNEL_ORDER_NATIVE
+                        && (input.u.mask & ~output.u.mask) == 0 && input.nb_channels < ConvertedChannels;
+    if (made && placed && m_sourceRate != int(OutputRate)) {
+        // A converter that changes the channels and the rate into S32
+        // computes in planar float, or in planar double for sources of more
+        // than 32 bits.
+        const AVSampleFormat internal =
+            av_get_bytes_per_sample(sourceFormat) <= 4 ? AV_SAMPLE_FMT_FLTP : AV_SAMPLE_FMT_DBLP;
+        SwrContext* rate = nullptr;
+        SwrContext* spread = nullptr;
+        const bool split =
+            swr_alloc_set_opts2(&rate, &input, internal, int(OutputRate), &input, sourceFormat, m_sourceRate, 0, nullptr) >= 0
+            && av_opt_set_sample_fmt(rate, "internal_sample_fmt", internal, 0) >= 0 && swr_init(rate) >= 0
+            && swr_alloc_set_opts2(&spread, &output, AV_SAMPLE_FMT_S32, int(OutputRate), &input, internal,
+                                   int(OutputRate), 0, nullptr) >= 0
+            && av_opt_set_sample_fmt(spread, "internal_sample_fmt", internal, 0) >= 0 && swr_init(spread) >= 0;
+        if (split) {
+            swr_free(&m_resampler);
+            m_resampler = rate;
+            m_spreader = spread;
+            if (m_ratedChannels != input.nb_channels || m_ratedFormat != internal) {
+                av_freep(&m_rated[0]);
+                m_ratedFrames = 0;
+                m_ratedChannels = input.nb_channels;
+                m_ratedFormat = internal;
+            }
+        } else {
+            // The one converter does it all.
+            swr_free(&rate);
+            swr_free(&spread);
+        }
+    }
+    av_channel_layout_uninit(&output);
+    return made;
+}
+
 void SoundCardCtl::releaseDecoder()
 {
     avcodec_free_context(&m_decoder);
     avformat_close_input(&m_format);
     swr_free(&m_resampler);
+    swr_free(&m_spreader);
     m_stream = nullptr;
     m_streamIndex = -1;
 }
@@ -415,6 +464,7 @@ int SoundCardCtl::ffmpeg_Decoding(const JobTicket& job)
     closeDevice(false);
     av_freep(&m_silence);
     swr_free(&m_resampler);
+    swr_free(&m_spreader);
     m_stream = nullptr;
     m_streamIndex = -1;
     qCDebug(lcMedia) << "======exit=========" << result;
@@ -567,14 +617,31 @@ int SoundCardCtl::alsa_play(AVFrame* frame)
         return -1;
     // Converted straight into the block, behind the frames waiting there.
     unsigned char* output = blockEnd();
-    const int converted = swr_convert(m_resampler, &output, outputFrames,
-                                      const_cast<const uint8_t**>(frame->extended_data), frame->nb_samples);
+    const int converted = convert(frame, output, outputFrames);
     if (converted < 0) {
         qCWarning(lcMedia, "Error while converting");
         return -1;
     }
     attenuationVolume(output, converted);
     return blockFilled(converted) ? 1 : -1;
+}
+
+int SoundCardCtl::convert(const AVFrame* frame, unsigned char* output, int frames)
+{
+    auto input = const_cast<const uint8_t**>(frame->extended_data);
+    if (!m_spreader)
+        return swr_convert(m_resampler, &output, frames, input, frame->nb_samples);
+    if (frames > m_ratedFrames) {
+        av_freep(&m_rated[0]);
+        m_ratedFrames = 0;
+        if (av_samples_alloc(m_rated, nullptr, m_ratedChannels, frames, AVSampleFormat(m_ratedFormat), 0) < 0)
+            return -1;
+        m_ratedFrames = frames;
+    }
+    const int rated = swr_convert(m_resampler, m_rated, frames, input, frame->nb_samples);
+    if (rated <= 0)
+        return rated;
+    return swr_convert(m_spreader, &output, rated, const_cast<const uint8_t**>(m_rated), rated);
 }
 
 bool SoundCardCtl::reserveBlock(int frames)

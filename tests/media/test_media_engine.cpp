@@ -28,6 +28,13 @@
 #include <memory>
 #include <unistd.h>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libswresample/swresample.h>
+}
+
 namespace {
 
 using namespace mediapcm;
@@ -70,6 +77,66 @@ QByteArray wavData(const QByteArray& file)
         at += 8 + int(size) + int(size & 1);
     }
     return QByteArray();
+}
+
+// A file decoded and converted, frame by frame as it is decoded, by one
+// converter to 48000 Hz S32 on the eight channels of the 7.1 layout (the
+// converter's tail left in it): what the engine must play of a file it
+// converts, to the bit. Empty when the file cannot be decoded.
+QByteArray convertedByOneConverter(const QString& path)
+{
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, QFile::encodeName(path).constData(), nullptr, nullptr) < 0)
+        return {};
+    avformat_find_stream_info(format, nullptr);
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    AVCodecContext* decoder = avcodec_alloc_context3(nullptr);
+    SwrContext* converter = nullptr;
+    AVChannelLayout output = {};
+    av_channel_layout_default(&output, 8);
+    AVChannelLayout input = {};
+    bool opened = index >= 0 && decoder
+                  && avcodec_parameters_to_context(decoder, format->streams[index]->codecpar) >= 0
+                  && avcodec_open2(decoder, avcodec_find_decoder(decoder->codec_id), nullptr) >= 0;
+    if (opened) {
+        if (decoder->ch_layout.order != AV_CHANNEL_ORDER_UNSPEC)
+            av_channel_layout_copy(&input, &decoder->ch_layout);
+        else
+            av_channel_layout_default(&input, decoder->ch_layout.nb_channels);
+        opened = swr_alloc_set_opts2(&converter, &output, AV_SAMPLE_FMT_S32, Rate, &input, decoder->sample_fmt,
+                                     decoder->sample_rate, 0, nullptr) >= 0
+                 && swr_init(converter) >= 0;
+    }
+    QByteArray converted;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    for (bool more = opened; more;) {
+        if (av_read_frame(format, packet) < 0) {
+            avcodec_send_packet(decoder, nullptr);
+            more = false;
+        } else if (packet->stream_index == index) {
+            avcodec_send_packet(decoder, packet);
+        }
+        av_packet_unref(packet);
+        while (avcodec_receive_frame(decoder, frame) >= 0) {
+            const int room = int(av_rescale_rnd(swr_get_delay(converter, frame->sample_rate) + frame->nb_samples, Rate,
+                                                frame->sample_rate, AV_ROUND_UP));
+            QByteArray block(room * 32, Qt::Uninitialized);
+            auto* out = reinterpret_cast<uint8_t*>(block.data());
+            const int frames = swr_convert(converter, &out, room, const_cast<const uint8_t**>(frame->extended_data),
+                                           frame->nb_samples);
+            converted += block.left(qMax(frames, 0) * 32);
+            av_frame_unref(frame);
+        }
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    swr_free(&converter);
+    av_channel_layout_uninit(&input);
+    av_channel_layout_uninit(&output);
+    avcodec_free_context(&decoder);
+    avformat_close_input(&format);
+    return converted;
 }
 
 // An ID3v2.3 tag holding one attached picture (a PNG), which a demuxer
@@ -271,6 +338,8 @@ private slots:
     void playsFiles_data();
     void playsFiles();
     void stereoSourcePassesThroughBitExact();
+    void convertedSourcesMatchOneConverter_data();
+    void convertedSourcesMatchOneConverter();
     void failedStarts_data();
     void failedStarts();
     void playDuringPlayStopsTheFirst();
@@ -318,6 +387,14 @@ void MediaEngineTest::initTestCase()
     QVERIFY(sox({"-n", "-r", "44100", "-c", "1", "-b", "16", file("mono.flac"), "synth", "3", "sine", "440", "gain", "-3"}));
     QVERIFY(sox({"-n", "-r", "44100", "-c", "1", file("mono.mp3"), "synth", "3", "sine", "440", "gain", "-3"}));
     QVERIFY(sox({"-n", "-r", "44100", "-c", "6", "-b", "16", file("surround.wav"), "synth", "2", "sine", "440"}));
+    QVERIFY(sox({"-n", "-r", "44100", "-c", "2", "-b", "16", file("stereo.flac"), "synth", "2", "sine", "440", "sine",
+                 "3000", "gain", "-3"}));
+    QVERIFY(sox({"-n", "-r", "32000", "-c", "1", "-e", "floating-point", "-b", "32", file("float.wav"), "synth", "1",
+                 "sine", "440", "gain", "-3"}));
+    QVERIFY(sox({"-n", "-r", "44100", "-c", "2", "-e", "floating-point", "-b", "64", file("double.wav"), "synth", "1",
+                 "sine", "440", "sine", "200", "gain", "-3"}));
+    QVERIFY(sox({"-n", "-r", "48000", "-c", "1", "-b", "16", file("mono48.wav"), "synth", "1", "sine", "440", "gain",
+                 "-3"}));
     QFile::copy(file("mono.flac"), file(QStringLiteral("Lied für Sie – 歌.flac")));
     QVERIFY(m_env.writeFile("/udisk/picture.mp3", pictureTag() + m_env.readFile("/udisk/mono.mp3")));
     QByteArray noise = pattern(7, 64 * 1024);
@@ -408,6 +485,33 @@ void MediaEngineTest::stereoSourcePassesThroughBitExact()
     const QByteArray source = wavData(m_env.readFile("/udisk/stereo.wav"));
     QCOMPARE(source.size(), 2 * Rate * 8);
     QVERIFY(played == source);
+}
+
+void MediaEngineTest::convertedSourcesMatchOneConverter_data()
+{
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("44.1 kHz mono FLAC, 16-bit") << "mono.flac";
+    QTest::newRow("44.1 kHz mono MP3, planar float") << "mono.mp3";
+    QTest::newRow("44.1 kHz stereo FLAC") << "stereo.flac";
+    QTest::newRow("44.1 kHz six channels") << "surround.wav";
+    QTest::newRow("32 kHz mono float") << "float.wav";
+    QTest::newRow("44.1 kHz stereo 64-bit float") << "double.wav";
+    QTest::newRow("48 kHz mono, channels alone") << "mono48.wav";
+}
+
+void MediaEngineTest::convertedSourcesMatchOneConverter()
+{
+    QFETCH(QString, name);
+
+    QByteArray played;
+    const QStringList lines = playToTheEnd(file(name), &played);
+    QCOMPARE(lines.first(), "MP3_INFO:" + file(name) + ":48000:8");
+    QCOMPARE(lines.last(), QStringLiteral("PLAY_STATUS:END"));
+    const QByteArray expected = convertedByOneConverter(file(name));
+    QVERIFY(expected.size() > Rate * 32 / 2);
+    QCOMPARE(played.size(), expected.size());
+    QVERIFY(played == expected);
 }
 
 void MediaEngineTest::failedStarts_data()
