@@ -12,19 +12,24 @@
 //                   line's bytes;
 //   quick start     the program itself, from exec to the first paint of its
 //                   home page (its "home page painted" debug line);
-//   idle            the program with the boards (the DSP's meter stream
+//   idle            the console with the boards (the DSP's meter stream
 //                   included, so meters and analyser move) and two peers
-//                   whose heartbeats are answered: its CPU over 60 s and its
-//                   resident memory at start and 2 minutes later;
+//                   whose heartbeats are answered, the home page in front:
+//                   its CPU over 60 s and its resident memory at start and
+//                   2 minutes later;
 //   idle per page   the same console with each page in front in turn (the
-//                   home page first), its CPU over 10 s per page. The console
-//                   is this program started again as a child that builds it
-//                   as the program's main() does and opens the page it is
-//                   told on its standard input, as a finger would.
+//                   home page first), its CPU over 10 s per page.
 //
-// The first three run the program's entry code in this process; the others
-// start the program (or this one as it) as a child against boards in this
-// process. Every figure
+// At its start the console selects input 1 and opens its page, as it does
+// for the board; a finger then brings up the page a row measures. The idle
+// rows' console is therefore this program started again as a child that
+// builds it as the program's main() does and opens the page it is told on
+// its standard input, as a finger would; after each measurement it says
+// which page is in front, and a row whose page left the front fails.
+//
+// The first three run the program's entry code in this process; the quick
+// start runs the program itself, the idle rows this one as it, as a child
+// against boards in this process. Every figure
 // is printed as a ratio to a reference measured in the same run, beside its
 // goal, in the figure table at the end (and as counters of its benchmark's row):
 //
@@ -732,8 +737,10 @@ const QByteArray kHomePainted("home page painted");
 // Set in the environment of this program started again as the page driver.
 const char* const kPageDriverVariable = "VEVORO_BENCH_PAGE_DRIVER";
 const char* const kPageDriverName = "PageDriver";
-// Its answer to an order: this, the row, then "ok" or "failed <page in front>".
+// Its answer to an order: this, the row, then "ok" or the page in front;
+// to kFrontOrder: this, the order, then the page in front.
 const char* const kPageDriverAnswer = "page driver: ";
+const char* const kFrontOrder = "front";
 
 // A page held in front while the console idles, and how a finger brings it
 // up: from the home page, `title` tapped and then the page's own button
@@ -814,7 +821,8 @@ bool bringUp(MainWindow& window, const FrontPage& row)
 }
 
 // This program as the console: what the program's main() does, then the
-// orders on the standard input, a row of kFrontPages each, or "quit".
+// orders on the standard input, a row of kFrontPages each, "front" (which
+// page is in front, changing nothing) or "quit".
 void PageDriver(benchmark::State& state)
 {
     for (auto _ : state) {
@@ -849,6 +857,11 @@ void PageDriver(benchmark::State& state)
                 if (order == "quit") {
                     loop.quit();
                     return;
+                }
+                if (order == kFrontOrder) {
+                    std::printf("%s%s %s\n", kPageDriverAnswer, kFrontOrder, frontPageName(window));
+                    std::fflush(stdout);
+                    continue;
                 }
                 bool number = false;
                 const int page = order.toInt(&number);
@@ -982,6 +995,23 @@ public:
         const bool shown = at >= 0 && m_output.mid(at + answer.size(), 2) == "ok";
         m_output.clear();
         return shown;
+    }
+    // The page driver's page in front (its row's `page` in the main
+    // window's page table), empty when it did not answer.
+    QByteArray frontPage(int timeoutMs)
+    {
+        const QByteArray answer = QByteArray(kPageDriverAnswer) + kFrontOrder + ' ';
+        m_process.write(QByteArray(kFrontOrder) + '\n');
+        spinUntil([&] {
+            m_output += m_process.readAllStandardOutput();
+            const int at = m_output.indexOf(answer);
+            return (at >= 0 && m_output.indexOf('\n', at) >= 0) || m_process.state() == QProcess::NotRunning;
+        }, timeoutMs);
+        const int at = m_output.indexOf(answer);
+        const QByteArray page =
+            at < 0 ? QByteArray() : m_output.mid(at + answer.size(), m_output.indexOf('\n', at) - at - answer.size());
+        m_output.clear();
+        return page;
     }
     // From exec to the home page's first paint; -1 when it did not come.
     std::int64_t waitForHomePage(int timeoutMs)
@@ -1133,12 +1163,18 @@ void IdleWithBoardsAndPeers(benchmark::State& state)
     // The DSP's meter stream too: meters and analyser move, as with the
     // boards program.
     MeterStreamFeeder meters(env.root());
-    ChildConsole console(env, childKey(env, 2), false, &meters);
+    ChildConsole console(env, childKey(env, 2), false, &meters, true);
     AnsweringPeers peers(harness, env.udpPort(), 2);
+    const FrontPage& home = kFrontPages[0];
 
     for (auto _ : state) {
         if (!startWithPeersConnected(state, console, peers))
             return;
+        if (!console.bringToFront(0, 60000)) {
+            state.SkipWithError("the home page did not come to the front");
+            return;
+        }
+        spinFor(2000);
         const qint64 pid = console.pid();
         const qint64 rssStart = residentKb(pid);
         const double cpuStart = cpuSeconds(pid);
@@ -1148,18 +1184,25 @@ void IdleWithBoardsAndPeers(benchmark::State& state)
         spinUntil([&] { return nowNs() - idleStart >= 120'000'000'000LL; }, 70000);
         const qint64 rssLater = residentKb(pid);
         const int heard = std::min(peers.requests(0), peers.requests(1));
+        const QByteArray front = console.frontPage(30000);
         console.stop();
+        if (front != home.page) {
+            state.SkipWithError(qPrintable(QStringLiteral("%1 in front after the idle time, not the home page")
+                                               .arg(QString::fromLatin1(front))));
+            return;
+        }
         state.SetIterationTime(double(nowNs() - idleStart) / 1e9);
 
         state.counters["cpu_percent"] = cpu * 100;
         state.counters["rss_start_MB"] = double(rssStart) / 1024;
         state.counters["rss_2min_MB"] = double(rssLater) / 1024;
         state.counters["requests_per_peer"] = heard;
-        bench::reportAtMost("idle, 2 peers, meters moving: CPU over 60 s", cpu * 100, "% of a core", "one core", 100, 5);
-        bench::reportRatio("idle, 2 peers, meters moving: RSS 2 min on", rssLater / 1024.0, "MB", "RSS at start",
-                           rssStart / 1024.0, 1.02);
-        bench::reportAtMost("idle, 2 peers, meters moving: RSS", rssLater / 1024.0, "MB", "RSS at start",
-                            rssStart / 1024.0, 64);
+        bench::reportAtMost("idle, home in front, 2 peers, meters moving: CPU over 60 s", cpu * 100, "% of a core",
+                            "one core", 100, 2);
+        bench::reportRatio("idle, home in front, 2 peers, meters moving: RSS 2 min on", rssLater / 1024.0, "MB",
+                           "RSS at start", rssStart / 1024.0, 1.02);
+        bench::reportAtMost("idle, home in front, 2 peers, meters moving: RSS", rssLater / 1024.0, "MB",
+                            "RSS at start", rssStart / 1024.0, 64);
     }
 }
 
@@ -1191,6 +1234,12 @@ void IdleWithEachPageInFront(benchmark::State& state)
             const std::int64_t idleStart = nowNs();
             spinFor(10000);
             const double cpu = (cpuSeconds(pid) - cpuStart) / (double(nowNs() - idleStart) / 1e9);
+            const QByteArray front = console.frontPage(30000);
+            if (front != row.page) {
+                state.SkipWithError(qPrintable(QStringLiteral("%1 in front after the idle time of %2")
+                                                   .arg(QString::fromLatin1(front), QLatin1String(row.name))));
+                return;
+            }
             const bool home = page == 0;
             const double goal = home ? 0.02 : 0.05;
             worst = std::max(worst, cpu);
