@@ -2,6 +2,7 @@
 
 #include "ui_selectview.h"
 
+#include "strips/strippages.h"
 #include "strips/strips_log.h"
 
 #include "core/comcon_image_access.h"
@@ -106,6 +107,8 @@ const char* const kLRStrips[] = {"inputItem_1",  "inputItem_2",  "inputItem_3", 
 SelectView::SelectView(QWidget* parent) : QWidget(parent), ui(new Ui_SelectView), m_hideTimer(new QTimer(this))
 {
     ui->setupUi(this);
+    // The form showed the page of the AUX, main, digital and stereo strips.
+    ui->stackedWidget->adoptPages(FormMainDigSt);
     for (const PageEntry& entry : pageTable()) {
         QVector<PageSlot> pageStrips;
         for (const PageStrip& strip : entry.strips)
