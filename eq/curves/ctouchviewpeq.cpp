@@ -78,7 +78,7 @@ void CTouchViewPEQ::resizeEvent(QResizeEvent* event)
 void CTouchViewPEQ::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    const QPixmap& picture = m_curveEnabled ? m_shownPicture : m_axisPicture;
+    const QPixmap& picture = m_curveEnabled ? shownPicture() : m_axisPicture;
     if (!picture.isNull())
         painter.drawPixmap(0, 0, picture);
     drawSpectrum(painter, event->rect());
@@ -204,11 +204,13 @@ void CTouchViewPEQ::setBypass(int on)
     if (wasOn == nowOn) {
         drawAll();
     } else if (m_curveChanged || m_switchedPicture[nowOn].isNull()) {
-        m_switchedPicture[wasOn] = m_shownPicture;
+        m_switchedPicture[wasOn] = shownPicture();
         drawAll();
-        m_switchedPicture[nowOn] = m_shownPicture;
+        m_switchedPicture[nowOn] = shownPicture();
         m_curveChanged = false;
     } else {
+        // The kept picture is whole: nothing asked for before applies to it.
+        m_pending = Pending::Nothing;
         m_shownPicture = m_switchedPicture[nowOn];
         // Drawn under the other switch state: the next redraw starts afresh.
         m_curvePicture = QPixmap();
@@ -293,6 +295,8 @@ void CTouchViewPEQ::setFontColor(const QColor& colour)
 
 void CTouchViewPEQ::setLineColor_ON(const QColor& colour)
 {
+    // What was asked for before is drawn in the colour of its time.
+    paintPending();
     m_lineColorOn = colour;
     invalidateFillLayers();
     forgetFills();
@@ -300,6 +304,8 @@ void CTouchViewPEQ::setLineColor_ON(const QColor& colour)
 
 void CTouchViewPEQ::setLineColor_OFF(const QColor& colour)
 {
+    // What was asked for before is drawn in the colour of its time.
+    paintPending();
     m_lineColorOff = colour;
     invalidateFillLayers();
     forgetFills();

@@ -4,7 +4,9 @@
 // touch editing in the EQ panels; as a miniature (brief mode) in the channel
 // strips. It keeps its own copy of the channel's EQ block, computes the
 // response from it and draws everything into cached pictures, so paintEvent
-// only copies a picture.
+// only copies a picture. A change only notes what its pictures lack; they
+// are drawn when the widget is next painted, so a burst of changes between
+// two frames is drawn once, and a hidden view draws nothing.
 //
 // Touch edits change the widget's own copy and are announced with raw values
 // through sigDataChange; the owning panel writes them into the channel record.
@@ -20,6 +22,7 @@
 #include <QRectF>
 #include <QWidget>
 
+#include <algorithm>
 #include <memory>
 
 class FrequencySpectrum;
@@ -112,6 +115,8 @@ protected:
     static constexpr int kGridLines = 14;   // +15 .. -24 dB, 3 dB apart
     std::array<int, kGridLines> gridRows() const;
     void drawGrid(QPainter& painter, bool withTwentyKilohertz);
+    // Asks for the curve, the dots and the texts to be drawn anew at the next
+    // paint; the dot positions the touch handling reads are placed at once.
     void drawAll();
     void bandLineNumPath(int i);
     void MainLinePath();
@@ -119,6 +124,7 @@ protected:
     void AllDotPos();
     void drawDot();
     void DotNum(QPainter& painter, int key, QPointF centre, bool selected);
+    // Asks for the Q button and the texts over the dots to be drawn anew.
     void drawSubjoin();
     void drawDotQ(QPainter& painter);
     void drawParam(QPainter& painter);
@@ -232,6 +238,23 @@ private:
         m_fillsPicture = QPixmap();
         m_curvePicture = QPixmap();
     }
-    // The dots, the Q button and the texts over the curve picture.
+    // Asks for the dots, the Q button and the texts over the curve picture
+    // to be drawn anew.
     void drawSelection();
+
+    // What the pictures lack of the values held, the most first: the curve
+    // includes the selection, which includes the texts.
+    enum class Pending { Nothing, Subjoin, Selection, Curve };
+    Pending m_pending = Pending::Nothing;
+    void ask(Pending what) { m_pending = std::max(m_pending, what); }
+    // Draws what was asked for since the last time.
+    void paintPending();
+    void paintCurve();
+    void paintSelection();
+    void paintSubjoin();
+    QRectF qButtonRect() const;
+
+protected:
+    // The picture paintEvent copies, drawn up to date.
+    const QPixmap& shownPicture();
 };

@@ -115,6 +115,8 @@ void CTouchViewPEQ::drawAxisBrief()
 
 void CTouchViewPEQ::drawAxisPicture(bool labelled)
 {
+    // Whatever was asked for belongs to the pictures of the old size.
+    m_pending = Pending::Nothing;
     forgetFills();
     if (size().isEmpty()) {
         m_axisPicture = QPixmap();
@@ -148,26 +150,81 @@ void CTouchViewPEQ::drawAll()
 {
     if (m_axisPicture.isNull())
         return;
-    AllPoint();
-    drawCurve();
-    m_curvePicture = m_shownPicture;
-    drawSelection();
+    ask(Pending::Curve);
+    if (!m_brief) {
+        AllDotPos();
+        m_qButton = qButtonRect();
+    }
+    m_curveChanged = true;
 }
 
 void CTouchViewPEQ::drawSelection()
 {
-    if (m_curvePicture.isNull()) {
+    if (m_curvePicture.isNull() && m_pending != Pending::Curve) {
         drawAll();
         return;
     }
+    ask(Pending::Selection);
+    if (!m_brief) {
+        AllDotPos();
+        m_qButton = qButtonRect();
+    }
+    m_curveChanged = true;
+}
+
+void CTouchViewPEQ::drawSubjoin()
+{
+    ask(Pending::Subjoin);
+}
+
+const QPixmap& CTouchViewPEQ::shownPicture()
+{
+    paintPending();
+    return m_shownPicture;
+}
+
+void CTouchViewPEQ::paintPending()
+{
+    const Pending pending = m_pending;
+    m_pending = Pending::Nothing;
+    switch (pending) {
+    case Pending::Nothing:
+        return;
+    case Pending::Curve:
+        paintCurve();
+        break;
+    case Pending::Selection:
+        // The curve picture was forgotten since it was asked for.
+        if (m_curvePicture.isNull())
+            paintCurve();
+        else
+            paintSelection();
+        break;
+    case Pending::Subjoin:
+        paintSubjoin();
+        break;
+    }
+}
+
+void CTouchViewPEQ::paintCurve()
+{
+    if (m_axisPicture.isNull())
+        return;
+    AllPoint();
+    drawCurve();
+    m_curvePicture = m_shownPicture;
+    paintSelection();
+}
+
+void CTouchViewPEQ::paintSelection()
+{
     m_shownPicture = m_curvePicture;
     if (!m_brief) {
         AllDotPos();
         drawDot();
         m_dotsPicture = m_shownPicture;
-        drawSubjoin();
+        paintSubjoin();
     }
-    m_curveChanged = true;
 }
 
 // The area between the band's response and the 0 dB line.
@@ -387,7 +444,7 @@ void CTouchViewPEQ::DotNum(QPainter& painter, int key, QPointF c, bool selected)
     }
 }
 
-void CTouchViewPEQ::drawSubjoin()
+void CTouchViewPEQ::paintSubjoin()
 {
     if (m_dotsPicture.isNull())
         return;
@@ -400,11 +457,16 @@ void CTouchViewPEQ::drawSubjoin()
         drawPass(painter);
 }
 
-void CTouchViewPEQ::drawDotQ(QPainter& painter)
+QRectF CTouchViewPEQ::qButtonRect() const
 {
     const EqPlot& p = plot();
     const QPointF centre(onGetFx(700), float(p.y0 + 31 * p.pixelsPerDb));
-    m_qButton = QRectF(centre.x() - 50, centre.y() - 20, 100, 40);
+    return QRectF(centre.x() - 50, centre.y() - 20, 100, 40);
+}
+
+void CTouchViewPEQ::drawDotQ(QPainter& painter)
+{
+    m_qButton = qButtonRect();
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setFont(labelFont(10, kDemiBold));

@@ -56,7 +56,7 @@ int countColour(const QImage& image, const QRect& area, const QColor& colour, in
 }
 
 // The overall curve's pixel in the column of frequency f.
-bool curveDrawnAt(const ProbeView& view, double f, double db, const QColor& colour)
+bool curveDrawnAt(ProbeView& view, double f, double db, const QColor& colour)
 {
     const EqPlot& p = view.geometry();
     const int x = int(p.x(f));

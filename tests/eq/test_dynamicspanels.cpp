@@ -507,9 +507,9 @@ void DynamicsPanelsTest::tapsOnAHandleStepOrResend()
 {
     gate->show();
     auto* attack = child<CS_Slider>(gate, "verticalSlider_GATE_Attack");
-    touch::tap(attack, handleRect(attack).center());
+    touch::tapHeldOff(attack, handleRect(attack).center(), touch::longPressTimer(attack));
     QCOMPARE(env.recordByte(kInput3, 15), 60);
-    touch::tap(attack, handleRect(attack).center() - QPoint(30, 0));
+    touch::tapHeldOff(attack, handleRect(attack).center() - QPoint(30, 0), touch::longPressTimer(attack));
     QCOMPARE(env.recordByte(kInput3, 15), 59);
     QCOMPARE(describe(gateEcho->sent), (QStringList{sent(CTL_GATE, kInput3, 1), sent(CTL_GATE, kInput3, 1)}));
 
@@ -517,7 +517,7 @@ void DynamicsPanelsTest::tapsOnAHandleStepOrResend()
     env.setRecordByte(kInput3, 14, 0);
     bindBoth();
     auto* threshold = child<CS_Slider>(gate, "verticalSlider_GATE_TH");
-    touch::tap(threshold, QPoint(2, threshold->height() / 2));
+    touch::tapHeldOff(threshold, QPoint(2, threshold->height() / 2), touch::longPressTimer(threshold));
     QCOMPARE(threshold->value(), 0);
     QCOMPARE(env.recordByte(kInput3, 14), 0);
 }

@@ -2,6 +2,7 @@
 // row, curve drags, the graphic faders, the mode switch with its question,
 // the control core's reset and the mode files, and hostile numbers.
 
+#include "hold_timer.h"
 #include "panel_gestures.h"
 
 #include "curve_probe.h"
@@ -165,7 +166,7 @@ void PeqView15Test::faderMovesOnlyItsGain()
 
     // A tap above the handle steps the fader up by one.
     CS_Slider* band1 = fader(1);
-    touch::tap(band1, QPoint(band1->width() / 2, 5));
+    touch::tapHeldOff(band1, QPoint(band1->width() / 2, 5), touch::longPressTimer(band1));
     QCOMPARE(band1->value(), 132);
     QCOMPARE(label("label_F1_V")->text(), QStringLiteral("1.2dB"));
     QCOMPARE(int(eq().gain[0]), 132);

@@ -2,6 +2,7 @@
 // buses' panel (a selection that always refreshes, no limit on a band left by
 // another panel, two fader pages) and the form it is built from.
 
+#include "hold_timer.h"
 #include "panel_gestures.h"
 
 #include "curve_probe.h"
@@ -162,7 +163,7 @@ void PeqView31Test::lastFaderWritesItsGain()
     touch::tap(button("toolButton_Freq2"));
     const qint32 frequency = eq().freq[30];
     page::FakeEcho echo(m_page.get());
-    touch::tap(fader(31), QPoint(fader(31)->width() / 2, 3));
+    touch::tapHeldOff(fader(31), QPoint(fader(31)->width() / 2, 3), touch::longPressTimer(fader(31)));
     QCOMPARE(int(eq().gain[30]), fader(31)->value());
     QCOMPARE(eq().freq[30], frequency);
     QCOMPARE(int(eq().q[30]), 44);

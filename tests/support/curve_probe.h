@@ -27,10 +27,11 @@ public:
     QTimer* moveTimer() const { return m_moveTimer; }
     QTimer* longPressTimer() const { return m_longPressTimer; }
 
-    // The picture paintEvent copies; its key changes whenever it is redrawn.
-    const QPixmap& shown() const { return m_shownPicture; }
-    qint64 shownKey() const { return m_shownPicture.cacheKey(); }
-    QImage shownImage() const { return m_shownPicture.toImage(); }
+    // The picture paintEvent copies, drawn up to date; its key changes
+    // whenever it is redrawn.
+    const QPixmap& shown() { return shownPicture(); }
+    qint64 shownKey() { return shownPicture().cacheKey(); }
+    QImage shownImage() { return shownPicture().toImage(); }
     const QPixmap& axes() const { return m_axisPicture; }
 
     const Spectrograph* spectrograph() const { return m_spectrograph.get(); }
