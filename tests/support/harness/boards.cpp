@@ -306,7 +306,6 @@ QByteArray CentralController::command(const QByteArray& body)
 
 ExpansionUnit::ExpansionUnit(int unit)
     : SimulatedBoard(unit == 0 ? QStringLiteral("expansion unit A") : QStringLiteral("expansion unit B")),
-      m_unit(unit),
       m_status(hexBytes("000000"))
 {
 }

@@ -206,7 +206,6 @@ public:
 private:
     QByteArray statusData() const;
 
-    int m_unit;
     mutable QMutex m_statusMutex;
     QByteArray m_status;
 };
