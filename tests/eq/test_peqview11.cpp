@@ -31,7 +31,6 @@ namespace {
 // The block belongs to CH5; the console's current channel is CH10.
 const unionCH kBound(CHANNEL_INPUT, 4);
 const unionCH kCurrent(CHANNEL_INPUT, 9);
-constexpr int kEqByte = 132;
 const char* const kBandSelected = "QToolButton {    color: rgb(0, 0, 0);    background-color: rgb(84, 169, 182);}";
 
 // Eleven bands at the form's frequencies, each with its own gain and Q so a
