@@ -22,12 +22,23 @@ option(VEVORO_UNITY "Compile each library in batches of its sources" ${vevoro_sh
 set(VEVORO_UNITY_BATCH_SIZE 8 CACHE STRING "Sources per batch of a unity build")
 # The test trees link about a hundred and sixty programs and libraries: gold
 # (part of binutils) links each in a third of the time of the default linker.
+# With clang they link with lld: as fast, and it takes the symbols clang's
+# sanitizer runtimes keep local without a word (gold warns of each, over a
+# hundred lines for every program).
 set(vevoro_linker_default "")
 if(vevoro_shared_default)
     include(CheckLinkerFlag)
-    check_linker_flag(CXX -fuse-ld=gold VEVORO_HAS_GOLD)
-    if(VEVORO_HAS_GOLD)
-        set(vevoro_linker_default gold)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        check_linker_flag(CXX -fuse-ld=lld VEVORO_HAS_LLD)
+        if(VEVORO_HAS_LLD)
+            set(vevoro_linker_default lld)
+        endif()
+    endif()
+    if(NOT vevoro_linker_default)
+        check_linker_flag(CXX -fuse-ld=gold VEVORO_HAS_GOLD)
+        if(VEVORO_HAS_GOLD)
+            set(vevoro_linker_default gold)
+        endif()
     endif()
 endif()
 set(VEVORO_LINKER "${vevoro_linker_default}" CACHE STRING "Linker for -fuse-ld= (empty: the compiler's default)")

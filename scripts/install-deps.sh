@@ -5,6 +5,9 @@ set -euo pipefail
 
 packages=(
     build-essential cmake ninja-build pkg-config ccache
+    # The test trees and the fuzzers compile with clang (its sanitizer
+    # runtimes are a package of their own) and link with lld.
+    clang lld libclang-rt-14-dev
     qtbase5-dev qtdeclarative5-dev qtmultimedia5-dev libqt5svg5-dev
     qml-module-qtquick2 qml-module-qtquick-window2 qml-module-qtquick-layouts
     qml-module-qtquick-controls2 qml-module-qtquick-virtualkeyboard

@@ -56,11 +56,29 @@ end_phase "install"
 # cores, so more of them run at once than there are cores.
 jobs=$(( $(nproc) * 2 ))
 
+# The test trees compile with clang when it is installed (install-deps.sh
+# installs it): it compiles the same sources two to three times faster than
+# GCC, and loads a precompiled header only as far as a source uses it.
+# VEVORO_TEST_COMPILER=gcc has them compile with GCC.
+compiler=()
+case "${VEVORO_TEST_COMPILER:-clang}" in
+    clang)
+        if command -v clang >/dev/null && command -v clang++ >/dev/null; then
+            compiler=(-DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+        fi
+        ;;
+    gcc) compiler=(-DCMAKE_C_COMPILER=gcc -DCMAKE_CXX_COMPILER=g++) ;;
+    *)
+        echo "VEVORO_TEST_COMPILER must be clang or gcc" >&2
+        exit 2
+        ;;
+esac
+
 if [ "$tsan_gui" = 1 ]; then
     # The tests of the libraries below the widget kit run in the other trees.
     tsan_gui_dir=${VEVORO_TSAN_GUI_BUILD:-$here/build-tsan-gui}
     begin_phase
-    "$here/scripts/build.sh" "$tsan_gui_dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVEVORO_TSAN=ON \
+    "$here/scripts/build.sh" "$tsan_gui_dir" "${compiler[@]}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVEVORO_TSAN=ON \
         -DVEVORO_WERROR=ON "-DVEVORO_TEST_AREAS=widgets;eq;strips;channels;buses;effects;mixview;media;routing;setup;app"
     end_phase "ThreadSanitizer build"
     begin_phase
@@ -72,7 +90,7 @@ fi
 # Line tables are all a sanitizer's report needs, and keep both builds short.
 build_dir=${VEVORO_TEST_BUILD:-$here/build-tests}
 begin_phase
-"$here/scripts/build.sh" "$build_dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVEVORO_SANITIZE=ON \
+"$here/scripts/build.sh" "$build_dir" "${compiler[@]}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVEVORO_SANITIZE=ON \
     -DVEVORO_WERROR=ON
 end_phase "build"
 begin_phase
@@ -82,7 +100,7 @@ end_phase "tests"
 if [ "${VEVORO_TEST_TSAN:-1}" = 1 ]; then
     tsan_dir=${VEVORO_TSAN_BUILD:-$here/build-tsan}
     begin_phase
-    "$here/scripts/build.sh" "$tsan_dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVEVORO_TSAN=ON \
+    "$here/scripts/build.sh" "$tsan_dir" "${compiler[@]}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVEVORO_TSAN=ON \
         -DVEVORO_GUI=OFF -DVEVORO_WERROR=ON
     end_phase "ThreadSanitizer build"
     begin_phase
