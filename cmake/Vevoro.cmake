@@ -42,17 +42,27 @@ if(vevoro_shared_default)
     endif()
 endif()
 set(VEVORO_LINKER "${vevoro_linker_default}" CACHE STRING "Linker for -fuse-ld= (empty: the compiler's default)")
-option(VEVORO_PCH "Precompile the Qt headers of the widget kit, the pages and the application" ON)
+option(VEVORO_PCH "Precompile the Qt headers of the widget kit, the pages, the application and (with clang) the tests" ON)
 
 # The headers the widget kit, the pages and the application precompile once
-# and reuse. On this kind of machine a precompiled header costs seconds of
-# page faults in every source that loads it, so the set holds only what all
-# of those sources parse anyway, where it saves more than it costs; the
-# libraries below the widget kit and the test programs (whose time goes into
-# their own code) compile without. No QtTest header may ever be in a set:
-# tests/support/touch.h must come before them to choose how mouse events
-# travel.
+# and reuse. GCC loads a precompiled header whole, which on this kind of
+# machine costs seconds of page faults in every source that loads it, so the
+# set holds only what all of those sources parse anyway, where it saves more
+# than it costs; the libraries below the widget kit compile without.
 set(VEVORO_PCH_HEADERS_WIDGETS <QWidget> <QPainter> <QMouseEvent> <QLabel> <QAbstractButton> <QTimer> <QDebug>)
+# Clang reads only the parts of a precompiled header a source uses, so with
+# clang the test programs and fuzz replays precompile QtTest (whose mouse
+# events travel as the window system delivers them: QTEST_QPA_MOUSE_HANDLING
+# is defined for every program on the test support library) and the widget
+# headers. With GCC they measured no faster: most of their time goes into
+# their own code.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    if(VEVORO_GUI)
+        set(VEVORO_PCH_HEADERS_TESTS <QtTest> ${VEVORO_PCH_HEADERS_WIDGETS})
+    else()
+        set(VEVORO_PCH_HEADERS_TESTS <QtTest> <QTimer> <QDebug>)
+    endif()
+endif()
 
 # vevoro_target_settings(<target>)
 # The build settings every target of the project carries, as properties of
@@ -81,6 +91,11 @@ function(vevoro_target_settings target)
         list(APPEND options -fsanitize=fuzzer-no-link)
         list(APPEND link_options -fsanitize=fuzzer-no-link)
     endif()
+    if(VEVORO_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        # A precompiled header the compiler cache can keep (no time in it)
+        # and use in another checkout (see vevoro_precompiled_headers).
+        list(APPEND options "SHELL:-Xclang -fno-pch-timestamp" "SHELL:-Xclang -fmodules-embed-all-files")
+    endif()
     target_compile_options(${target} PRIVATE ${options})
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE" OR type STREQUAL "SHARED_LIBRARY")
@@ -96,23 +111,42 @@ function(vevoro_target_settings target)
     endif()
 endfunction()
 
-# vevoro_precompiled_headers(<target> CORE|WIDGETS)
-# The first target of a kind precompiles that kind's headers; every later one
-# reuses them. A target reusing them must compile with the same options,
-# which vevoro_target_settings gives every target, and at least the owner's
-# definitions (the build fails on a header it cannot use). The CORE kind has
-# no set: its targets compile without.
+# vevoro_precompiled_headers(<target> CORE|WIDGETS|TESTS <dependencies>...)
+# Every target of a kind reuses one precompiled header of that kind's
+# headers, made by a target of its own that compiles like them and links the
+# given dependencies (those of the first target of the kind). A target
+# reusing it must compile with the same options, which vevoro_target_settings
+# gives every target, and at least its definitions (the build fails on a
+# header it cannot use). The CORE kind has no set: its targets compile
+# without.
+#
+# The compiler cache shares the header between checkouts, and with it every
+# object compiled with it: clang's header then names the files of the
+# checkout that made it. It carries their content (-fmodules-embed-all-files),
+# so it still works once that checkout is gone, and the target making it is
+# named after its set of headers, so a file it names never changes size
+# (which clang would refuse).
 function(vevoro_precompiled_headers target kind)
     if(NOT VEVORO_PCH OR NOT DEFINED VEVORO_PCH_HEADERS_${kind})
         return()
     endif()
-    get_property(owner GLOBAL PROPERTY VEVORO_PCH_OWNER_${kind})
-    if(owner)
-        target_precompile_headers(${target} REUSE_FROM ${owner})
-    else()
-        target_precompile_headers(${target} PRIVATE ${VEVORO_PCH_HEADERS_${kind}})
-        set_property(GLOBAL PROPERTY VEVORO_PCH_OWNER_${kind} ${target})
+    string(SHA1 set_hash "${VEVORO_PCH_HEADERS_${kind}}")
+    string(SUBSTRING ${set_hash} 0 10 set_hash)
+    string(TOLOWER ${kind} kind_name)
+    set(owner vevoro_pch_${kind_name}_${set_hash})
+    if(NOT TARGET ${owner})
+        set(source ${CMAKE_BINARY_DIR}/${owner}.cpp)
+        file(CONFIGURE OUTPUT ${source} CONTENT "// Makes the precompiled headers of the ${kind_name} kind.\n")
+        add_library(${owner} OBJECT ${source})
+        vevoro_target_settings(${owner})
+        set_target_properties(${owner} PROPERTIES AUTOMOC OFF)
+        if(VEVORO_SHARED_LIBS AND NOT kind STREQUAL "TESTS")
+            set_target_properties(${owner} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+        endif()
+        target_link_libraries(${owner} PRIVATE ${ARGN})
+        target_precompile_headers(${owner} PRIVATE ${VEVORO_PCH_HEADERS_${kind}})
     endif()
+    target_precompile_headers(${target} REUSE_FROM ${owner})
 endfunction()
 
 # vevoro_add_executable(<name> <sources>...)
@@ -187,7 +221,7 @@ function(vevoro_add_library folder)
         endif()
     endforeach()
     set_target_properties(${target} PROPERTIES VEVORO_KIND ${kind})
-    vevoro_precompiled_headers(${target} ${kind})
+    vevoro_precompiled_headers(${target} ${kind} ${ARG_DEPENDS})
     target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
     target_include_directories(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
     target_link_libraries(${target} PUBLIC ${ARG_DEPENDS})

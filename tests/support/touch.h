@@ -3,9 +3,13 @@
 // Finger gestures for widget and page tests, and a paint counter. The events
 // travel the way the window system delivers them (mouse grab on press, the
 // held button on every move, the widget under the finger found by the
-// window), so include this header before any other QtTest header.
+// window): everything built on the test support library is compiled with
+// QTEST_QPA_MOUSE_HANDLING (tests/CMakeLists.txt), which QtTest's headers
+// read, precompiled or not.
 
-#define QTEST_QPA_MOUSE_HANDLING
+#ifndef QTEST_QPA_MOUSE_HANDLING
+#error "QtTest's mouse events must travel as the window system delivers them: link vevoro_testsupport"
+#endif
 #include <QtTest>
 
 #include <QTimer>
