@@ -9,6 +9,7 @@
 
 #include "busy_console.h"
 #include "gallery.h"
+#include "hold_timer.h"
 #include "pageharness.h"
 #include "record_notation.h"
 #include "testenvironment.h"
@@ -401,6 +402,9 @@ void OverviewTest::swipeBandRevealsTheSelector()
 
     view->PageInit(0);
     QVERIFY(touch::showAt(view.get(), QSize(1190, 720)));
+    // The hide timer waits for the checks below, however long a loaded
+    // machine takes to deliver a release and what it queues.
+    auto hideHeldOff = std::make_unique<touch::HoldTimerHeldOff>(view->selectorHideTimer());
     const QPoint start(600, pressY);
     touch::press(view.get(), start);
     touch::drag(view.get(), start, start + QPoint(-400, 100), 20);
@@ -418,6 +422,7 @@ void OverviewTest::swipeBandRevealsTheSelector()
     touch::press(view.get(), QPoint(600, 30));
     QVERIFY(!view->selectorHideTimer()->isActive());
     touch::release(view.get(), QPoint(600, 30));
+    hideHeldOff.reset();
     QVERIFY(touch::expireNow(view->selectorHideTimer()));
     QVERIFY(view->selector()->isHidden());
 }
