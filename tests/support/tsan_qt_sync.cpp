@@ -73,6 +73,25 @@ Function next(const char* symbol)
 
 #define VEVORO_NEXT(type, symbol) static const auto real = next<type>(symbol)
 
+} // namespace
+
+// The C library functions below are ThreadSanitizer's own interceptions too,
+// and ours must call its interceptor: that is what starts a thread it knows
+// or sees a datagram. GCC's runtime is a shared library, which
+// dlsym(RTLD_NEXT) finds after the program; clang links the runtime into the
+// program, where our definitions take the place of its interceptors, which
+// it keeps under these names as well.
+extern "C" {
+int __interceptor_pthread_create(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*) __attribute__((weak));
+ssize_t __interceptor_sendto(int, const void*, size_t, int, const sockaddr*, socklen_t) __attribute__((weak));
+ssize_t __interceptor_recvfrom(int, void*, size_t, int, sockaddr*, socklen_t*) __attribute__((weak));
+}
+
+#define VEVORO_INTERCEPTED(type, name) \
+    static const auto real = __interceptor_##name ? &__interceptor_##name : next<type>(#name)
+
+namespace {
+
 // The point every datagram sent releases and every datagram received acquires.
 char datagrams;
 
@@ -224,7 +243,7 @@ Constructor unseenConstructor(Constructor constructor)
 extern "C" ssize_t sendto(int fd, const void* data, size_t size, int flags, const sockaddr* to, socklen_t toSize)
 {
     using Send = ssize_t (*)(int, const void*, size_t, int, const sockaddr*, socklen_t);
-    VEVORO_NEXT(Send, "sendto");
+    VEVORO_INTERCEPTED(Send, sendto);
     __tsan_release(&datagrams);
     return real(fd, data, size, flags, to, toSize);
 }
@@ -232,7 +251,7 @@ extern "C" ssize_t sendto(int fd, const void* data, size_t size, int flags, cons
 extern "C" ssize_t recvfrom(int fd, void* buffer, size_t size, int flags, sockaddr* from, socklen_t* fromSize)
 {
     using Receive = ssize_t (*)(int, void*, size_t, int, sockaddr*, socklen_t*);
-    VEVORO_NEXT(Receive, "recvfrom");
+    VEVORO_INTERCEPTED(Receive, recvfrom);
     const ssize_t count = real(fd, buffer, size, flags, from, fromSize);
     if (count >= 0)
         __tsan_acquire(&datagrams);
@@ -261,7 +280,7 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attribute
                               void* argument)
 {
     using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
-    VEVORO_NEXT(Create, "pthread_create");
+    VEVORO_INTERCEPTED(Create, pthread_create);
     {
         std::lock_guard<std::mutex> lock(threadsMutex);
         ++runningThreads()[argument];
