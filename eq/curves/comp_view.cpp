@@ -41,7 +41,7 @@ void COMP_VIEW::setParam(int th, int ratio, int sw, int knee, int gain)
     m_sw = sw;
     m_knee = knee;
     m_gain = gain;
-    painterLine();
+    askCurve();
 }
 
 COMP_VIEW::Corners COMP_VIEW::corners() const

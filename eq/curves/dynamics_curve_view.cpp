@@ -26,11 +26,15 @@ void DynamicsCurveView::setTableColor(const QColor& colour)
 
 void DynamicsCurveView::setLineColor_ON(const QColor& colour)
 {
+    // A curve asked for before is drawn in the colour of its time.
+    shownPicture();
     m_lineColorOn = colour;
 }
 
 void DynamicsCurveView::setLineColor_OFF(const QColor& colour)
 {
+    // A curve asked for before is drawn in the colour of its time.
+    shownPicture();
     m_lineColorOff = colour;
 }
 
@@ -56,7 +60,7 @@ void DynamicsCurveView::resizeEvent(QResizeEvent* event)
     m_verticalScale = double(plotHeight()) / m_spanDb;
     m_horizontalScale = double(plotWidth()) / m_spanDb;
     ShowRect();
-    painterLine();
+    askCurve();
 }
 
 void DynamicsCurveView::ShowRect()
@@ -101,15 +105,30 @@ void DynamicsCurveView::ShowRect()
 void DynamicsCurveView::showCurve(const QPixmap& picture)
 {
     m_shownPicture = picture;
-    repaint();
+}
+
+void DynamicsCurveView::askCurve()
+{
+    m_curvePending = true;
+    update();
+}
+
+const QPixmap& DynamicsCurveView::shownPicture()
+{
+    if (m_curvePending) {
+        m_curvePending = false;
+        painterLine();
+    }
+    return m_shownPicture;
 }
 
 void DynamicsCurveView::paintEvent(QPaintEvent*)
 {
-    if (m_shownPicture.isNull())
+    const QPixmap& picture = shownPicture();
+    if (picture.isNull())
         return;
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_shownPicture);
+    painter.drawPixmap(0, 0, picture);
 }
 
 void DynamicsCurveView::mousePressEvent(QMouseEvent* event)

@@ -2,8 +2,10 @@
 
 // What the compressor and gate transfer-curve views share: a square dB scale
 // with input level along x and output level along y, drawn once per resize
-// into the axes picture; the curve is drawn onto a copy of it at every change
-// of values, and paintEvent only copies the result. Full size the scale is
+// into the axes picture; the curve is drawn onto a copy of it when the view
+// is next painted after a change of values (a burst of changes between two
+// frames draws once, a hidden view not at all), and paintEvent only copies
+// the result. Full size the scale is
 // labelled; a miniature (brief mode) keeps a 2-pixel margin and no labels.
 // A tap is reported with clicked(); presses stay with the view.
 
@@ -39,13 +41,17 @@ protected:
 
     // Draws the scale into the axes picture; the shown picture becomes a copy.
     void ShowRect();
-    // Draws the curve onto a fresh copy of the axes picture and repaints.
+    // Draws the curve onto a fresh copy of the axes picture.
     virtual void painterLine() = 0;
+    // The values changed: the curve is drawn at the next paint.
+    void askCurve();
+    // The picture paintEvent copies, drawn up to date.
+    const QPixmap& shownPicture();
 
     int plotWidth() const { return m_width - m_left - m_right; }
     int plotHeight() const { return m_height - m_top - m_bottom; }
     QColor lineColour(int sw) const { return sw != 0 ? m_lineColorOn : m_lineColorOff; }
-    // Ends a curve: the shown picture becomes `picture`, painted at once.
+    // Ends a curve: the shown picture becomes `picture`.
     void showCurve(const QPixmap& picture);
 
     int m_width = 0;
@@ -71,6 +77,7 @@ protected:
     QPixmap m_shownPicture;
 
 private:
+    bool m_curvePending = false;
     int m_topDb;
     int m_spanDb;
     int m_stepDb;

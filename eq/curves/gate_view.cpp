@@ -17,7 +17,7 @@ void GATE_VIEW::setParam(int th, int drop, int sw)
     m_threshold = 3 * th - 135;
     m_drop = drop;
     m_sw = sw;
-    painterLine();
+    askCurve();
 }
 
 QPoint GATE_VIEW::thresholdPoint() const

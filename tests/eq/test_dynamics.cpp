@@ -17,14 +17,14 @@ const QSize kMiniature(120, 50);
 class CompProbe : public COMP_VIEW {
 public:
     using COMP_VIEW::corners;
-    const QPixmap& shown() const { return m_shownPicture; }
+    const QPixmap& shown() { return shownPicture(); }
 };
 
 class GateProbe : public GATE_VIEW {
 public:
     using GATE_VIEW::dropPoint;
     using GATE_VIEW::thresholdPoint;
-    const QPixmap& shown() const { return m_shownPicture; }
+    const QPixmap& shown() { return shownPicture(); }
 };
 
 template <typename View>
