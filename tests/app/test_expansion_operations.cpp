@@ -11,7 +11,7 @@
 #include "core/comcon_tables.h"
 
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -8,7 +8,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 #include <QWidget>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

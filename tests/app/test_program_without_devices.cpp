@@ -6,8 +6,9 @@
 #include "testenvironment.h"
 
 #include <QProcess>
+#include <QScopeGuard>
 #include <QUdpSocket>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -26,7 +26,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSignalSpy>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

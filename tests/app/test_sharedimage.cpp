@@ -7,7 +7,7 @@
 #include "core/shared_image.h"
 #include "testenvironment.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <sys/ipc.h>
 #include <sys/shm.h>

@@ -35,7 +35,7 @@
 #include <QProcess>
 #include <QScopeGuard>
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 #include <sys/ipc.h>
 #include <sys/shm.h>

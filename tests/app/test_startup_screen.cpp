@@ -9,7 +9,7 @@
 #include "core/comcon_state.h"
 #include "devices/surface/comcon_screen.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 

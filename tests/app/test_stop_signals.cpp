@@ -8,7 +8,7 @@
 #include <QCoreApplication>
 #include <QSignalSpy>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 #include <csignal>
 #include <unistd.h>

@@ -9,7 +9,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -35,7 +35,7 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QProcess>
-#include <QtTest>
+#include <QTest>
 
 #include <benchmark/benchmark.h>
 

@@ -3,7 +3,7 @@
 
 #include "core/comcon.h"
 
-#include <QtTest>
+#include <QTest>
 
 class AddressingTest : public QObject {
     Q_OBJECT

@@ -4,7 +4,7 @@
 #include "core/comcon.h"
 
 #include <QHash>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "core/comcon.h"
 
-#include <QtTest>
+#include <QTest>
 
 using TextOf = QString (*)(int);
 Q_DECLARE_METATYPE(TextOf)

@@ -12,7 +12,7 @@
 
 #include <QLoggingCategory>
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 

@@ -7,7 +7,7 @@
 #include <QLoggingCategory>
 #include <QSet>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 #include <vector>

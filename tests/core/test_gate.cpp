@@ -7,7 +7,7 @@
 
 #include <QLoggingCategory>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 
 #include <atomic>
 #include <memory>

@@ -7,7 +7,7 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 #include <cstring>
 
 class ImageTest : public QObject {

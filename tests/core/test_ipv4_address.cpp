@@ -3,7 +3,7 @@
 
 #include "core/ipv4_address.h"
 
-#include <QtTest>
+#include <QTest>
 
 class Ipv4AddressTest : public QObject {
     Q_OBJECT

@@ -9,7 +9,7 @@
 #include "testenvironment.h"
 
 #include <QLoggingCategory>
-#include <QtTest>
+#include <QTest>
 
 class PeerRecordsTest : public QObject {
     Q_OBJECT

@@ -4,7 +4,7 @@
 #include "core/comcon.h"
 
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 #include <vector>

@@ -10,7 +10,7 @@
 #include "testenvironment.h"
 
 #include <QLoggingCategory>
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 

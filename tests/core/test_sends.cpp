@@ -8,7 +8,7 @@
 #include "testenvironment.h"
 
 #include <QLoggingCategory>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

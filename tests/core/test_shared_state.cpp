@@ -5,7 +5,7 @@
 #include "testenvironment.h"
 
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

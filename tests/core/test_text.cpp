@@ -2,7 +2,7 @@
 
 #include "core/comcon.h"
 
-#include <QtTest>
+#include <QTest>
 
 class TextTest : public QObject {
     Q_OBJECT

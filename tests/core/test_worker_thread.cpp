@@ -7,7 +7,7 @@
 #include <QAtomicPointer>
 #include <QPointer>
 #include <QTimer>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

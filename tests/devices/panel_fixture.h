@@ -17,7 +17,7 @@
 
 #include <QSignalSpy>
 #include <QStringList>
-#include <QtTest>
+#include <QTest>
 
 #include <atomic>
 #include <memory>

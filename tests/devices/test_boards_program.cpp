@@ -19,7 +19,7 @@
 #include <QSet>
 #include <QUdpSocket>
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 
 #include <alsa/asoundlib.h>
 

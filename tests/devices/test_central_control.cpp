@@ -5,7 +5,7 @@
 #include "peer_fixture.h"
 #include "testenvironment.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

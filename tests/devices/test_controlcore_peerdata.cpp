@@ -18,7 +18,7 @@
 #include <QLoggingCategory>
 #include <QSignalSpy>
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -12,7 +12,7 @@
 #include "testenvironment.h"
 
 #include <QLoggingCategory>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

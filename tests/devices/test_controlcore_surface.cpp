@@ -11,7 +11,7 @@
 #include "testenvironment.h"
 
 #include <QLoggingCategory>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "devices/ports/multiplex.h"
 #include "testenvironment.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 #include <unistd.h>

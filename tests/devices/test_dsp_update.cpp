@@ -7,7 +7,7 @@
 #include "device_harness.h"
 #include "testenvironment.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <atomic>
 #include <fcntl.h>

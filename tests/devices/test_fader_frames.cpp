@@ -10,7 +10,7 @@
 #include "surface_fixture.h"
 #include "testenvironment.h"
 
-#include <QtTest>
+#include <QTest>
 
 using namespace comCon;
 

@@ -9,7 +9,8 @@
 #include "record_notation.h"
 #include "testenvironment.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 class TestFaderReports : public QObject {
     Q_OBJECT

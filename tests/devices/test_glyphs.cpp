@@ -8,7 +8,7 @@
 #include "testenvironment.h"
 
 #include <QFile>
-#include <QtTest>
+#include <QTest>
 
 using namespace comCon;
 

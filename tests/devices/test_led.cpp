@@ -9,7 +9,7 @@
 #include "testenvironment.h"
 
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 
 #include <atomic>
 

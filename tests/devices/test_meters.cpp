@@ -14,7 +14,7 @@
 
 #include <QSignalSpy>
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 
 #include <cfloat>
 #include <cmath>

@@ -10,7 +10,7 @@
 #include "thread_spy.h"
 
 #include <QLoggingCategory>
-#include <QtTest>
+#include <QTest>
 
 #include <atomic>
 #include <functional>

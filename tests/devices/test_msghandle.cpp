@@ -7,7 +7,8 @@
 #include "devices/hub/cmsghandle.h"
 #include "boards.h"
 
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <atomic>
 

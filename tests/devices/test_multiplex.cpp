@@ -4,7 +4,8 @@
 #include "devices/ports/multiplex.h"
 #include "log_capture.h"
 
-#include <QtTest>
+#include <QRegularExpression>
+#include <QTest>
 
 using namespace comCon;
 

@@ -7,7 +7,7 @@
 #include "panel_fixture.h"
 #include "surface_fixture.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 

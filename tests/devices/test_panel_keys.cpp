@@ -13,7 +13,8 @@
 
 #include <QDir>
 #include <QFile>
-#include <QtTest>
+#include <QSignalSpy>
+#include <QTest>
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include "devices/audio/pcm.h"
 
-#include <QtTest>
+#include <QTest>
 #include <limits>
 
 namespace {

@@ -6,7 +6,7 @@
 #include "peer_fixture.h"
 #include "testenvironment.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 

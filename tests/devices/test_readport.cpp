@@ -10,7 +10,7 @@
 #include "testenvironment.h"
 #include "thread_spy.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <fcntl.h>
 #include <memory>

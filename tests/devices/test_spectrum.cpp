@@ -9,7 +9,7 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <QtEndian>
-#include <QtTest>
+#include <QTest>
 
 #include <fftw3.h>
 

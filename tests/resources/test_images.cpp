@@ -11,7 +11,7 @@
 #include <QFile>
 #include <QImage>
 #include <QPixmap>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

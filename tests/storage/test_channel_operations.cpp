@@ -4,7 +4,7 @@
 #include "storage/channel_operations.h"
 #include "testenvironment.h"
 
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 

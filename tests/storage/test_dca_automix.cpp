@@ -6,7 +6,7 @@
 #include "storage/dca_automix.h"
 #include "testenvironment.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "storage/effect_presets.h"
 #include "testenvironment.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

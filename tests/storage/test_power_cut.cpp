@@ -24,7 +24,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 

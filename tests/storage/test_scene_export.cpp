@@ -12,7 +12,7 @@
 #include "testenvironment.h"
 
 #include <QThread>
-#include <QtTest>
+#include <QTest>
 
 #include <atomic>
 

@@ -8,7 +8,7 @@
 #include "testenvironment.h"
 
 #include <QRandomGenerator>
-#include <QtTest>
+#include <QTest>
 
 #include <cstring>
 

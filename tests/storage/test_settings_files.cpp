@@ -5,7 +5,7 @@
 #include "storage/settings_files.h"
 #include "testenvironment.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

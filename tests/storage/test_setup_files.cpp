@@ -4,7 +4,7 @@
 #include "storage/setup_files.h"
 #include "testenvironment.h"
 
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "testenvironment.h"
 
 #include <QDir>
-#include <QtTest>
+#include <QTest>
 
 #include <dlfcn.h>
 #include <sys/stat.h>

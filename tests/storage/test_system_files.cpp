@@ -10,7 +10,7 @@
 #include "testenvironment.h"
 
 #include <QCryptographicHash>
-#include <QtTest>
+#include <QTest>
 
 class SystemFilesTest : public QObject {
     Q_OBJECT

@@ -5,7 +5,7 @@
 #include "testenvironment.h"
 
 #include <QStorageInfo>
-#include <QtTest>
+#include <QTest>
 
 namespace {
 

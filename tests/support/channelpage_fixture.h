@@ -40,7 +40,7 @@
 #include <QString>
 #include <QStringList>
 #include <QTabWidget>
-#include <QtTest>
+#include <QTest>
 
 #include <memory>
 

@@ -10,7 +10,7 @@
 #include <QApplication>
 #include <QMetaMethod>
 #include <QStringList>
-#include <QtTest>
+#include <QTest>
 
 namespace shard {
 

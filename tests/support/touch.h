@@ -10,7 +10,11 @@
 #ifndef QTEST_QPA_MOUSE_HANDLING
 #error "QtTest's mouse events must travel as the window system delivers them: link vevoro_testsupport"
 #endif
-#include <QtTest>
+// QTest and the spy only: the QtTest module header brings every header of
+// Qt's core module into each test that is compiled without the tests'
+// precompiled header.
+#include <QSignalSpy>
+#include <QTest>
 
 #include <QTimer>
 #include <QWidget>

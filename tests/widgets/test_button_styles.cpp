@@ -3,7 +3,7 @@
 #include "widgets/button_styles.h"
 
 #include <QToolButton>
-#include <QtTest>
+#include <QTest>
 
 class ButtonStylesTest : public QObject {
     Q_OBJECT

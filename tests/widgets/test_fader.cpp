@@ -7,7 +7,9 @@
 
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QtMath>
 
+#include <cmath>
 #include <memory>
 
 namespace {

@@ -7,6 +7,8 @@
 #include "widgets/qroundprogressbar.h"
 #include "widgets/zmprogressbar.h"
 
+#include <QtMath>
+
 #include <cmath>
 #include <memory>
 
