@@ -228,13 +228,15 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs)
     if (condition())
         return true;
     // This thread's events are handled as they come (the console under test
-    // may live here); what other threads change is looked at every
-    // millisecond, when the recheck timer wakes the wait. The loop gives a
-    // thread without an event dispatcher one.
+    // may live here); what other threads change is looked at every 10 ms,
+    // when the recheck timer wakes the wait: often enough that no wait
+    // outlasts its event by much, seldom enough that the waiting test does
+    // not take the processor from the console it waits for (a condition
+    // may copy and scan every frame a board took). The loop gives a thread
+    // without an event dispatcher one.
     QEventLoop loop;
     QTimer recheck;
-    recheck.setTimerType(Qt::PreciseTimer);
-    recheck.start(1);
+    recheck.start(10);
     while (!condition()) {
         if (deadline.hasExpired())
             return condition();

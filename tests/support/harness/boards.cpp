@@ -75,9 +75,10 @@ QList<QByteArray> DspBoard::answers(const QByteArray& frame) const
 
 QList<QByteArray> DspBoard::payloads() const
 {
+    static const QByteArray request = hexBytes("ad2156");
     QList<QByteArray> result;
     for (const QByteArray& frame : frames()) {
-        if (frame.startsWith(hexBytes("ad2156")))
+        if (frame.startsWith(request))
             result.append(frame.mid(6, frame.size() - 7));
     }
     return result;
