@@ -38,7 +38,7 @@ private slots:
 
 private:
     TestEnvironment env;
-    window::Session mainWindow{env, window::Session::Window::PerCase};
+    window::Session mainWindow{env};
     std::unique_ptr<window::WriteRecorder> recorder;
 };
 
@@ -165,6 +165,8 @@ void MainWindowExpansionTest::theLayerKeyCyclesTheLayers()
 
 void MainWindowExpansionTest::theExpansionNavigationAppearsOnceSupported()
 {
+    // A window that has never been told of expansion units.
+    mainWindow.renew();
     auto* unitA = mainWindow->findChild<QToolButton*>(QStringLiteral("toolButton_Extend1"));
     auto* unitB = mainWindow->findChild<QToolButton*>(QStringLiteral("toolButton_Extend2"));
     // The input page shows the expansion units' send tabs after its own three.
