@@ -40,7 +40,9 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -96,6 +98,19 @@ QByteArray dspPayload(const QByteArray& frame)
 bool isDisplaysOn(const QByteArray& frame)
 {
     return subCode(frame) == Enable && quint8(frame.at(7)) == 0x7F;
+}
+
+// The frames a board took, each resend left out: a frame that waits for its
+// answer holds the line and goes again, unchanged, when the answer is late,
+// as it can be on a loaded machine.
+QList<QByteArray> framesWithoutResends(const SimulatedBoard* board)
+{
+    QList<QByteArray> frames;
+    for (const QByteArray& frame : board->frames()) {
+        if (frames.isEmpty() || frames.last() != frame)
+            frames.append(frame);
+    }
+    return frames;
 }
 
 // Frames of a board that start with a prefix.
@@ -315,14 +330,14 @@ void StartupTest::normalStartSendsEachLinesFramesInOrder()
 
     // Faders: the mode query first, then all faders (sent before the DSP
     // wait and again by init(); the second may replace a waiting first).
-    QVERIFY(boards.faders->waitForFrames(2, kWaitMs));
-    const QList<QByteArray> fader = boards.faders->frames();
+    QVERIFY(waitUntil([&] { return framesWithoutResends(boards.faders).size() >= 2; }, kWaitMs));
+    const QList<QByteArray> fader = framesWithoutResends(boards.faders);
     QCOMPARE(fader.at(0), QByteArray::fromHex("a1d4b500"));
     QVERIFY(fader.at(1).startsWith(QByteArray::fromHex("a530f0")));
 
     // DSP: the four mode queries, then the four set-up records in order.
-    QVERIFY(boards.dsp->waitForFrames(8, kWaitMs));
-    const QList<QByteArray> dsp = boards.dsp->frames();
+    QVERIFY(waitUntil([&] { return framesWithoutResends(boards.dsp).size() >= 8; }, kWaitMs));
+    const QList<QByteArray> dsp = framesWithoutResends(boards.dsp);
     const char queries[] = {0, 2, 3, 4};
     for (int n = 0; n < 4; ++n)
         QCOMPARE(dsp.at(n), QByteArray::fromHex("a1d3b5") + queries[n]);
@@ -457,9 +472,9 @@ void StartupTest::quickStartLeavesTheStoredStateAlone()
     // faders, and the displays on.
     QVERIFY(waitUntil([&] { return !harness->fifo("LED_DEV_FD")->received().isEmpty(); }, kWaitMs));
     QCOMPARE(harness->fifo("LED_DEV_FD")->received().left(56).size(), 56);
-    QVERIFY(boards.faders->waitForFrames(2, kWaitMs));
-    QCOMPARE(boards.faders->frames().at(0), QByteArray::fromHex("a1d4b500"));
-    QVERIFY(boards.faders->frames().at(1).startsWith(QByteArray::fromHex("a530f0")));
+    QVERIFY(waitUntil([&] { return framesWithoutResends(boards.faders).size() >= 2; }, kWaitMs));
+    QCOMPARE(framesWithoutResends(boards.faders).at(0), QByteArray::fromHex("a1d4b500"));
+    QVERIFY(framesWithoutResends(boards.faders).at(1).startsWith(QByteArray::fromHex("a530f0")));
     const QList<quint8> expected{Faders, Layer, Enable};
     QVERIFY(waitUntil([&] { return displayFrames(boards.displays).size() >= expected.size(); }, kWaitMs));
     QCOMPARE(subCodes(displayFrames(boards.displays)).mid(0, 3), expected);
@@ -493,14 +508,17 @@ void StartupTest::linkGroupsOfInputsGetOneFaderFrameEach()
     start(CBridge::NormalStart);
     // The mode query, the two link frames, then all faders (a later frame
     // of all faders may take the place of a waiting one).
-    QVERIFY(boards.faders->waitForFrames(4, kWaitMs));
-    const QList<QByteArray> links = framesStartingWith(boards.faders, QByteArray::fromHex("a530fa"));
+    QVERIFY(waitUntil([&] { return framesWithoutResends(boards.faders).size() >= 4; }, kWaitMs));
+    const QList<QByteArray> fader = framesWithoutResends(boards.faders);
+    QList<QByteArray> links;
+    std::copy_if(fader.cbegin(), fader.cend(), std::back_inserter(links),
+                 [](const QByteArray& frame) { return frame.startsWith(QByteArray::fromHex("a530fa")); });
     QCOMPARE(links.size(), 2);
     // Link on (127), the first member's number in its group of eight, the group.
     QCOMPARE(links.at(0).mid(4, 3), QByteArray::fromHex("7f0200"));
     QCOMPARE(links.at(1).mid(4, 3), QByteArray::fromHex("7f0201"));
-    QVERIFY(boards.faders->frames().at(1).startsWith(QByteArray::fromHex("a530fa")));
-    QVERIFY(boards.faders->frames().at(3).startsWith(QByteArray::fromHex("a530f0")));
+    QVERIFY(fader.at(1).startsWith(QByteArray::fromHex("a530fa")));
+    QVERIFY(fader.at(3).startsWith(QByteArray::fromHex("a530f0")));
 }
 
 void StartupTest::spuriousMovesAreDropped_data()
