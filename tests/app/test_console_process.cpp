@@ -15,6 +15,7 @@
 
 #include "boards.h"
 #include "device_harness.h"
+#include "test_shard.h"
 #include "testenvironment.h"
 
 #include "app/cbridge.h"
@@ -455,5 +456,5 @@ void ConsoleProcessTest::anEndThatGoesAwayIsReportedAndTheConsoleRunsOn()
     stopWith(SIGTERM);
 }
 
-QTEST_MAIN(ConsoleProcessTest)
+VEVORO_TEST_MAIN_SHARDED(ConsoleProcessTest)
 #include "test_console_process.moc"
