@@ -247,6 +247,9 @@ private:
     enum class Pending { Nothing, Subjoin, Selection, Curve };
     Pending m_pending = Pending::Nothing;
     void ask(Pending what) { m_pending = std::max(m_pending, what); }
+    // Asks for `what` and places at once what the touch handling reads: the
+    // dots and the Q button.
+    void askRedraw(Pending what);
     // Draws what was asked for since the last time.
     void paintPending();
     void paintCurve();

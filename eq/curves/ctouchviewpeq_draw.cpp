@@ -150,12 +150,7 @@ void CTouchViewPEQ::drawAll()
 {
     if (m_axisPicture.isNull())
         return;
-    ask(Pending::Curve);
-    if (!m_brief) {
-        AllDotPos();
-        m_qButton = qButtonRect();
-    }
-    m_curveChanged = true;
+    askRedraw(Pending::Curve);
 }
 
 void CTouchViewPEQ::drawSelection()
@@ -164,7 +159,12 @@ void CTouchViewPEQ::drawSelection()
         drawAll();
         return;
     }
-    ask(Pending::Selection);
+    askRedraw(Pending::Selection);
+}
+
+void CTouchViewPEQ::askRedraw(Pending what)
+{
+    ask(what);
     if (!m_brief) {
         AllDotPos();
         m_qButton = qButtonRect();
