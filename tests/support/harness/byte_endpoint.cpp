@@ -9,6 +9,9 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/prctl.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
 
@@ -88,12 +91,30 @@ void ByteEndpoint::setFaults(Direction direction, const Faults& faults)
                               Qt::QueuedConnection);
 }
 
-void ByteEndpoint::setPacedReading(bool paced)
+void ByteEndpoint::setRunObserver(std::function<void(qint64)> observer)
 {
-    QMetaObject::invokeMethod(this, [this, paced] {
+    QMutexLocker locker(&m_mutex);
+    m_runObserver = std::move(observer);
+}
+
+void ByteEndpoint::setPacedReading(bool paced, bool punctual)
+{
+    QMetaObject::invokeMethod(this, [this, paced, punctual] {
         if (!m_readNotifier)
             return;
         if (paced && bytesPerSecond() > 0) {
+            if (punctual) {
+                // A byte's timer fires at its time, not up to the default
+                // 50 us later (at 460800 Bd more than two bytes)...
+                ::prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+                // ...and the thread runs at the lowest real-time priority,
+                // ahead of every ordinary thread, the console's included.
+                // Refused without the privilege: the line then keeps its
+                // ordinary priority.
+                sched_param priority{};
+                priority.sched_priority = ::sched_get_priority_min(SCHED_FIFO);
+                ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &priority);
+            }
             if (m_lineTimerFd < 0) {
                 m_lineTimerFd = ::timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
                 if (m_lineTimerFd < 0) {
@@ -170,6 +191,13 @@ void ByteEndpoint::takeOntoLine()
     if (m_onLine.isEmpty()) {
         m_runStartNs = monotonicNs();
         m_runArrived = 0;
+        std::function<void(qint64)> observer;
+        {
+            QMutexLocker locker(&m_mutex);
+            observer = m_runObserver;
+        }
+        if (observer)
+            observer(m_runStartNs);
     }
     m_onLine.append(bytes);
     if (m_onLine.size() >= LineBufferSize && m_readNotifier) {
@@ -231,6 +259,7 @@ void ByteEndpoint::outgoing(const QByteArray& bytes)
 
 void ByteEndpoint::receive(const QByteArray& bytes)
 {
+    m_receivedCount.fetch_add(bytes.size(), std::memory_order_relaxed);
     {
         QMutexLocker locker(&m_mutex);
         if (m_recording)

@@ -16,6 +16,9 @@
 #include <QMutex>
 #include <QObject>
 
+#include <atomic>
+#include <functional>
+
 class QSocketNotifier;
 
 // Misbehaviour of one direction of an endpoint. Counts apply to the next
@@ -41,6 +44,10 @@ public:
     // Everything the console sent so far (after the FromConsole faults).
     QByteArray received() const;
     void clearReceived();
+    // How many bytes the console sent so far (after the FromConsole faults),
+    // recorded or not; read without a lock, so a thread polling it never
+    // holds up the line.
+    qint64 receivedCount() const { return m_receivedCount.load(std::memory_order_relaxed); }
     // Keep what the console sent for received() (on by default); a long run
     // turns it off so memory stays flat.
     void setRecording(bool on);
@@ -52,7 +59,15 @@ public:
     // frame's last byte when the line would have carried it. The line holds
     // a transmit buffer's worth; the console's writes block once that and the
     // pty's own buffer are full. No effect when the endpoint has no rate.
-    void setPacedReading(bool paced);
+    // Punctual: the line's thread also runs at a real-time priority where
+    // the system allows it, so a loaded machine delays neither the bytes'
+    // arrival nor the boards' answers (a board is a processor of its own);
+    // for benchmarks that time the console against the line.
+    void setPacedReading(bool paced, bool punctual = false);
+    // Told in the endpoint's thread (CLOCK_MONOTONIC ns) whenever a paced
+    // line that stood idle starts carrying the console's bytes: the moment
+    // the console's first byte went onto the line. Empty: none. Any thread.
+    void setRunObserver(std::function<void(qint64 startNs)> observer);
 
     // Closes the harness's end: the console sees end of file or a hang-up.
     void closeEnd();
@@ -108,7 +123,9 @@ private:
     Faults m_faults[2];                 // the endpoint's thread
     QElapsedTimer m_clock;
     qint64 m_nextFree[2] = {0, 0};      // per direction: when the last scheduled piece goes
-    mutable QMutex m_mutex;             // guards m_received and m_recording
+    std::atomic<qint64> m_receivedCount{0};     // written in the endpoint's thread
+    mutable QMutex m_mutex;             // guards m_received, m_recording and m_runObserver
     QByteArray m_received;
     bool m_recording = true;
+    std::function<void(qint64)> m_runObserver;
 };
