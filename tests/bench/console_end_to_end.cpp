@@ -62,6 +62,7 @@
 #include "core/comcon_dsp.h"
 #include "core/metatypes.h"
 #include "core/platform.h"
+#include "devices/hub/cmsghandle.h"
 #include "devices/ports/cdownwriteport.h"
 #include "devices/audio/device_metatypes.h"
 #include "effects/fxwindows.h"
@@ -610,6 +611,166 @@ void PeerEditToDspFrame(benchmark::State& state)
                   measured, bare, false);
 }
 
+// ------------------------------------------------- where a push's line idles
+
+// What a line and its boards did, stamped in the line's thread: each run of
+// the console's bytes the line began to carry after standing idle, each frame
+// a board took (as its last byte arrived) and each answer a board sent.
+class LineEvents {
+public:
+    enum Kind { RunStarted, Taken, Answered };
+    struct Event {
+        std::int64_t ns;
+        Kind kind;
+        int size;       // bytes of the frame or answer
+    };
+
+    explicit LineEvents(SerialLine* line) : m_line(line)
+    {
+        // The observers may still run once they are replaced: they own what they write.
+        std::shared_ptr<Log> log = m_log;
+        line->setRunObserver([log](qint64 startNs) {
+            std::lock_guard<std::mutex> lock(log->mutex);
+            log->events.push_back({startNs, RunStarted, 0});
+        });
+        line->setFrameObserver([log](BusEvent event, const QByteArray& bytes) {
+            if (event == BusEvent::Unclaimed)
+                return;
+            const std::int64_t at = nowNs();
+            std::lock_guard<std::mutex> lock(log->mutex);
+            log->events.push_back({at, event == BusEvent::Taken ? Taken : Answered, int(bytes.size())});
+        });
+    }
+    ~LineEvents()
+    {
+        m_line->setRunObserver({});
+        m_line->setFrameObserver({});
+    }
+    LineEvents(const LineEvents&) = delete;
+    LineEvents& operator=(const LineEvents&) = delete;
+
+    std::vector<Event> since(std::int64_t ns) const
+    {
+        std::lock_guard<std::mutex> lock(m_log->mutex);
+        std::vector<Event> events;
+        for (const Event& event : m_log->events)
+            if (event.ns >= ns)
+                events.push_back(event);
+        return events;
+    }
+
+private:
+    struct Log {
+        std::mutex mutex;               // guards events
+        std::vector<Event> events;      // in time order
+    };
+    SerialLine* m_line;
+    std::shared_ptr<Log> m_log = std::make_shared<Log>();
+};
+
+// Each acknowledgement the message hub hands the writer: when the hub passed
+// it on (in the hub's thread) and when the writer had dealt with it (in the
+// writer's thread, right behind the writer's own slot, connected before).
+class AcknowledgementTrail {
+public:
+    struct Passed {
+        QString line;                   // the physical line it came on
+        std::int64_t hubNs;
+        std::int64_t writerNs;          // -1 until the writer has dealt with it
+    };
+
+    AcknowledgementTrail(CMsgHandle* hub, CDownWritePort* writer) : m_probe(new QObject)
+    {
+        m_probe->moveToThread(writer->thread());
+        std::shared_ptr<Log> log = m_log;
+        m_connections[0] = QObject::connect(hub, &CMsgHandle::sigCheck, hub, [log](const SendType& origin, const QByteArray&) {
+            const std::int64_t at = nowNs();
+            std::lock_guard<std::mutex> lock(log->mutex);
+            log->passed.push_back({CDownWritePort::writeFdTypeShift(origin.name), at, -1});
+        }, Qt::DirectConnection);
+        m_connections[1] = QObject::connect(hub, &CMsgHandle::sigCheck, m_probe, [log](const SendType&, const QByteArray&) {
+            const std::int64_t at = nowNs();
+            std::lock_guard<std::mutex> lock(log->mutex);
+            if (log->dealtWith < log->passed.size())
+                log->passed[log->dealtWith++].writerNs = at;
+        }, Qt::QueuedConnection);
+    }
+    ~AcknowledgementTrail()
+    {
+        for (const QMetaObject::Connection& connection : m_connections)
+            QObject::disconnect(connection);
+        m_probe->deleteLater();
+    }
+    AcknowledgementTrail(const AcknowledgementTrail&) = delete;
+    AcknowledgementTrail& operator=(const AcknowledgementTrail&) = delete;
+
+    // The first acknowledgement from line the hub passed on at or after ns.
+    Passed firstFrom(const QString& line, std::int64_t ns) const
+    {
+        std::lock_guard<std::mutex> lock(m_log->mutex);
+        for (const Passed& passed : m_log->passed)
+            if (passed.hubNs >= ns && passed.line == line)
+                return passed;
+        return {line, -1, -1};
+    }
+
+private:
+    struct Log {
+        std::mutex mutex;               // guards passed and dealtWith
+        std::vector<Passed> passed;     // in the hub's order
+        size_t dealtWith = 0;
+    };
+    QObject* m_probe;                   // lives in the writer's thread
+    QMetaObject::Connection m_connections[2];
+    std::shared_ptr<Log> m_log = std::make_shared<Log>();
+};
+
+// Where a line stood idle between a frame a board answered and the next run
+// of the console's bytes: from the frame's last byte due on the line (its
+// run's start plus its run's bytes so far at the line's rate) to the board
+// taking it, to the board's answer, to the hub passing the answer on, to the
+// writer having dealt with it, to the next run's start. ns each.
+struct IdleGap {
+    std::int64_t lastByteLate = 0;
+    std::int64_t answer = 0;
+    std::int64_t toHub = 0;
+    std::int64_t toWriter = 0;
+    std::int64_t toNextRun = 0;
+    std::int64_t total() const { return lastByteLate + answer + toHub + toWriter + toNextRun; }
+};
+
+std::vector<IdleGap> idleGaps(const std::vector<LineEvents::Event>& events, const AcknowledgementTrail& trail,
+                              const QString& line, double byteNs)
+{
+    std::vector<IdleGap> gaps;
+    std::int64_t runStart = -1;
+    std::int64_t runBytes = 0;
+    for (size_t i = 0; i < events.size(); ++i) {
+        const LineEvents::Event& event = events[i];
+        if (event.kind == LineEvents::RunStarted) {
+            runStart = event.ns;
+            runBytes = 0;
+            continue;
+        }
+        if (event.kind != LineEvents::Taken || runStart < 0)
+            continue;
+        runBytes += event.size;
+        // Answered, and the line idle until the next run.
+        if (i + 2 >= events.size() || events[i + 1].kind != LineEvents::Answered
+            || events[i + 2].kind != LineEvents::RunStarted)
+            continue;
+        const std::int64_t due = runStart + std::int64_t(double(runBytes) * byteNs);
+        const std::int64_t answered = events[i + 1].ns;
+        const std::int64_t nextRun = events[i + 2].ns;
+        const AcknowledgementTrail::Passed passed = trail.firstFrom(line, answered);
+        if (passed.hubNs < 0 || passed.writerNs < 0 || passed.writerNs > nextRun)
+            continue;
+        gaps.push_back({event.ns - due, answered - event.ns, passed.hubNs - answered, passed.writerNs - passed.hubNs,
+                        nextRun - passed.writerNs});
+    }
+    return gaps;
+}
+
 void RecallPushPerLine(benchmark::State& state)
 {
     quietLogs();
@@ -617,9 +778,13 @@ void RecallPushPerLine(benchmark::State& state)
     std::vector<std::function<int()>> counters;
     for (const char* name : kLines) {
         SerialLine* line = console.line(name);
-        counters.push_back([line] { return line->received().size(); });
+        counters.push_back([line] { return int(line->receivedCount()); });
     }
     ChangeClock clock(counters);
+    std::vector<std::unique_ptr<LineEvents>> lineEvents;
+    for (const char* name : kLines)
+        lineEvents.push_back(std::make_unique<LineEvents>(console.line(name)));
+    AcknowledgementTrail trail(console.bridge->messageThread(), console.bridge->writer());
     std::atomic<std::int64_t> markerNs{-1};
     QObject::connect(console.bridge->writer(), &CDownWritePort::sigWritListener, console.bridge->writer(),
                      [&markerNs](const SendType&) { markerNs = nowNs(); }, Qt::DirectConnection);
@@ -629,6 +794,10 @@ void RecallPushPerLine(benchmark::State& state)
         unit->setStatus(0x03, 0x03, 0x03);
     comCon::Bit_SoundStatus = 3;
     SerialLine* link = console.line("PC_FD");
+    // The boards answer on time however loaded the machine: what the lines
+    // show is the console's own time.
+    for (const char* name : kLines)
+        console.line(name)->setPacedReading(true, true);
 
     // Per line and push: the bytes the line carried, how long it carried
     // them from its first byte to its last, and when its first byte went out
@@ -643,6 +812,9 @@ void RecallPushPerLine(benchmark::State& state)
     std::vector<std::vector<LineFigure>> figures(std::size(kLines));
     // Per push: when the marker returned and the slowest line's bytes.
     std::vector<std::pair<double, double>> markers;
+    // Per line: the idle gaps of every push, and their sum per push.
+    std::vector<std::vector<IdleGap>> gaps(std::size(kLines));
+    std::vector<std::vector<std::int64_t>> idlePerPush(std::size(kLines));
     for (auto _ : state) {
         // The writer asks unit A for its status every 5 s on the linked
         // line: each push starts right after that query, which then stays
@@ -670,23 +842,32 @@ void RecallPushPerLine(benchmark::State& state)
         double slowest = 0;
         std::int64_t lastByteNs = start;
         for (size_t l = 0; l < std::size(kLines); ++l) {
-            const auto [bytes, lastAt] = clock.last(l);
-            const auto [firstBytes, firstAt] = clock.first(l);
             LineFigure figure;
-            figure.bytes = bytes - before[l];
-            if (figure.bytes <= 0)
+            figure.bytes = clock.last(l).first - before[l];
+            const std::vector<LineEvents::Event> events = lineEvents[l]->since(start);
+            // From the first byte the console put on the line to the last one
+            // a board took, both stamped in the line's thread.
+            const auto firstRun = std::find_if(events.begin(), events.end(), [](const LineEvents::Event& event) {
+                return event.kind == LineEvents::RunStarted;
+            });
+            const auto lastTaken = std::find_if(events.rbegin(), events.rend(), [](const LineEvents::Event& event) {
+                return event.kind == LineEvents::Taken;
+            });
+            if (figure.bytes <= 0 || firstRun == events.end() || lastTaken == events.rend())
                 continue;
             const double byteSeconds = 10.0 / console.line(kLines[l])->baudRate();
             figure.lineSeconds = figure.bytes * byteSeconds;
-            // The boards see the n-th byte of a run n byte times after the
-            // line took it up: when the first bytes arrived tells when the
-            // console's first write reached the line.
-            const double lineStart = double(firstAt - start) / 1e9 - (firstBytes - before[l]) * byteSeconds;
-            figure.startSeconds = std::max(0.0, lineStart);
-            figure.seconds = double(lastAt - start) / 1e9 - figure.startSeconds;
+            figure.startSeconds = double(firstRun->ns - start) / 1e9;
+            figure.seconds = double(lastTaken->ns - firstRun->ns) / 1e9;
             figures[l].push_back(figure);
+            const std::vector<IdleGap> pushGaps = idleGaps(events, trail, QLatin1String(kLines[l]), byteSeconds * 1e9);
+            std::int64_t idle = 0;
+            for (const IdleGap& gap : pushGaps)
+                idle += gap.total();
+            idlePerPush[l].push_back(idle);
+            gaps[l].insert(gaps[l].end(), pushGaps.begin(), pushGaps.end());
             slowest = std::max(slowest, figure.lineSeconds);
-            lastByteNs = std::max(lastByteNs, lastAt);
+            lastByteNs = std::max(lastByteNs, std::int64_t(lastTaken->ns));
         }
         markers.push_back({double(markerNs - start) / 1e9, slowest});
         state.SetIterationTime(double(lastByteNs - start) / 1e9);
@@ -716,6 +897,20 @@ void RecallPushPerLine(benchmark::State& state)
                                .arg(figures[l].size())
                                .toStdString(),
                            worst.seconds * 1e3, "ms", "bytes x 10 / baud", worst.lineSeconds * 1e3, 1.2);
+        // Where the line stood idle between an answered frame and the next.
+        auto segment = [&](std::int64_t IdleGap::*part) {
+            std::vector<std::int64_t> values;
+            for (const IdleGap& gap : gaps[l])
+                values.push_back(gap.*part);
+            return double(bench::median(values)) / 1e3;
+        };
+        state.counters[std::string("idle_gaps_") + kLines[l]] = double(gaps[l].size());
+        state.counters[std::string("idle_ms_per_push_") + kLines[l]] = double(bench::median(idlePerPush[l])) / 1e6;
+        std::printf("recall push on %s: %zu idle gaps in %zu pushes, median idle per push %.3f ms; per gap, median us: "
+                    "last byte late %.1f, board's answer %.1f, to the hub %.1f, to the writer %.1f, to the next run %.1f\n",
+                    kLines[l], gaps[l].size(), figures[l].size(), double(bench::median(idlePerPush[l])) / 1e6,
+                    segment(&IdleGap::lastByteLate), segment(&IdleGap::answer), segment(&IdleGap::toHub),
+                    segment(&IdleGap::toWriter), segment(&IdleGap::toNextRun));
     }
     if (markers.empty())
         return;
