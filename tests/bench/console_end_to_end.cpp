@@ -683,22 +683,27 @@ public:
     {
         m_probe->moveToThread(writer->thread());
         std::shared_ptr<Log> log = m_log;
-        m_connections[0] = QObject::connect(hub, &CMsgHandle::sigCheck, hub, [log](const SendType& origin, const QByteArray&) {
-            const std::int64_t at = nowNs();
-            std::lock_guard<std::mutex> lock(log->mutex);
-            log->passed.push_back({CDownWritePort::writeFdTypeShift(origin.name), at, -1});
+        QObject* probe = m_probe;
+        m_connection = QObject::connect(hub, &CMsgHandle::sigCheck, hub, [log, probe](const SendType& origin, const QByteArray&) {
+            size_t index;
+            {
+                const std::int64_t at = nowNs();
+                std::lock_guard<std::mutex> lock(log->mutex);
+                index = log->passed.size();
+                log->passed.push_back({CDownWritePort::writeFdTypeShift(origin.name), at, -1});
+            }
+            // Queued behind the writer's own slot, which the signal has
+            // already queued: it runs once the writer has dealt with it.
+            QMetaObject::invokeMethod(probe, [log, index] {
+                const std::int64_t at = nowNs();
+                std::lock_guard<std::mutex> lock(log->mutex);
+                log->passed[index].writerNs = at;
+            }, Qt::QueuedConnection);
         }, Qt::DirectConnection);
-        m_connections[1] = QObject::connect(hub, &CMsgHandle::sigCheck, m_probe, [log](const SendType&, const QByteArray&) {
-            const std::int64_t at = nowNs();
-            std::lock_guard<std::mutex> lock(log->mutex);
-            if (log->dealtWith < log->passed.size())
-                log->passed[log->dealtWith++].writerNs = at;
-        }, Qt::QueuedConnection);
     }
     ~AcknowledgementTrail()
     {
-        for (const QMetaObject::Connection& connection : m_connections)
-            QObject::disconnect(connection);
+        QObject::disconnect(m_connection);
         m_probe->deleteLater();
     }
     AcknowledgementTrail(const AcknowledgementTrail&) = delete;
@@ -716,12 +721,11 @@ public:
 
 private:
     struct Log {
-        std::mutex mutex;               // guards passed and dealtWith
+        std::mutex mutex;               // guards passed
         std::vector<Passed> passed;     // in the hub's order
-        size_t dealtWith = 0;
     };
     QObject* m_probe;                   // lives in the writer's thread
-    QMetaObject::Connection m_connections[2];
+    QMetaObject::Connection m_connection;
     std::shared_ptr<Log> m_log = std::make_shared<Log>();
 };
 
@@ -730,12 +734,15 @@ private:
 // run's start plus its run's bytes so far at the line's rate) to the board
 // taking it, to the board's answer, to the hub passing the answer on, to the
 // writer having dealt with it, to the next run's start. ns each.
+// A gap whose answer the hub and the writer were not seen to pass on before
+// the next run counts whole in toNextRun.
 struct IdleGap {
     std::int64_t lastByteLate = 0;
     std::int64_t answer = 0;
     std::int64_t toHub = 0;
     std::int64_t toWriter = 0;
     std::int64_t toNextRun = 0;
+    bool traced = true;
     std::int64_t total() const { return lastByteLate + answer + toHub + toWriter + toNextRun; }
 };
 
@@ -764,9 +771,10 @@ std::vector<IdleGap> idleGaps(const std::vector<LineEvents::Event>& events, cons
         const std::int64_t nextRun = events[i + 2].ns;
         const AcknowledgementTrail::Passed passed = trail.firstFrom(line, answered);
         if (passed.hubNs < 0 || passed.writerNs < 0 || passed.writerNs > nextRun)
-            continue;
-        gaps.push_back({event.ns - due, answered - event.ns, passed.hubNs - answered, passed.writerNs - passed.hubNs,
-                        nextRun - passed.writerNs});
+            gaps.push_back({event.ns - due, answered - event.ns, 0, 0, nextRun - answered, false});
+        else
+            gaps.push_back({event.ns - due, answered - event.ns, passed.hubNs - answered,
+                            passed.writerNs - passed.hubNs, nextRun - passed.writerNs, true});
     }
     return gaps;
 }
@@ -901,14 +909,17 @@ void RecallPushPerLine(benchmark::State& state)
         auto segment = [&](std::int64_t IdleGap::*part) {
             std::vector<std::int64_t> values;
             for (const IdleGap& gap : gaps[l])
-                values.push_back(gap.*part);
+                if (gap.traced)
+                    values.push_back(gap.*part);
             return double(bench::median(values)) / 1e3;
         };
+        const auto traced = std::count_if(gaps[l].begin(), gaps[l].end(), [](const IdleGap& gap) { return gap.traced; });
         state.counters[std::string("idle_gaps_") + kLines[l]] = double(gaps[l].size());
         state.counters[std::string("idle_ms_per_push_") + kLines[l]] = double(bench::median(idlePerPush[l])) / 1e6;
-        std::printf("recall push on %s: %zu idle gaps in %zu pushes, median idle per push %.3f ms; per gap, median us: "
-                    "last byte late %.1f, board's answer %.1f, to the hub %.1f, to the writer %.1f, to the next run %.1f\n",
-                    kLines[l], gaps[l].size(), figures[l].size(), double(bench::median(idlePerPush[l])) / 1e6,
+        std::printf("recall push on %s: %zu idle gaps in %zu pushes, median idle per push %.3f ms; per gap traced "
+                    "(%d), median us: last byte late %.1f, board's answer %.1f, to the hub %.1f, to the writer %.1f, "
+                    "to the next run %.1f\n",
+                    kLines[l], gaps[l].size(), figures[l].size(), double(bench::median(idlePerPush[l])) / 1e6, int(traced),
                     segment(&IdleGap::lastByteLate), segment(&IdleGap::answer), segment(&IdleGap::toHub),
                     segment(&IdleGap::toWriter), segment(&IdleGap::toNextRun));
     }
