@@ -679,12 +679,10 @@ public:
         std::int64_t writerNs;          // -1 until the writer has dealt with it
     };
 
-    AcknowledgementTrail(CMsgHandle* hub, CDownWritePort* writer) : m_probe(new QObject)
+    AcknowledgementTrail(CMsgHandle* hub, CDownWritePort* writer)
     {
-        m_probe->moveToThread(writer->thread());
         std::shared_ptr<Log> log = m_log;
-        QObject* probe = m_probe;
-        m_connection = QObject::connect(hub, &CMsgHandle::sigCheck, hub, [log, probe](const SendType& origin, const QByteArray&) {
+        m_connection = QObject::connect(hub, &CMsgHandle::sigCheck, hub, [log, writer](const SendType& origin, const QByteArray&) {
             size_t index;
             {
                 const std::int64_t at = nowNs();
@@ -693,19 +691,16 @@ public:
                 log->passed.push_back({CDownWritePort::writeFdTypeShift(origin.name), at, -1});
             }
             // Queued behind the writer's own slot, which the signal has
-            // already queued: it runs once the writer has dealt with it.
-            QMetaObject::invokeMethod(probe, [log, index] {
+            // already queued: it runs in the writer's thread once the writer
+            // has dealt with it. The writer outlives this trail.
+            QMetaObject::invokeMethod(writer, [log, index] {
                 const std::int64_t at = nowNs();
                 std::lock_guard<std::mutex> lock(log->mutex);
                 log->passed[index].writerNs = at;
             }, Qt::QueuedConnection);
         }, Qt::DirectConnection);
     }
-    ~AcknowledgementTrail()
-    {
-        QObject::disconnect(m_connection);
-        m_probe->deleteLater();
-    }
+    ~AcknowledgementTrail() { QObject::disconnect(m_connection); }
     AcknowledgementTrail(const AcknowledgementTrail&) = delete;
     AcknowledgementTrail& operator=(const AcknowledgementTrail&) = delete;
 
@@ -724,7 +719,6 @@ private:
         std::mutex mutex;               // guards passed
         std::vector<Passed> passed;     // in the hub's order
     };
-    QObject* m_probe;                   // lives in the writer's thread
     QMetaObject::Connection m_connection;
     std::shared_ptr<Log> m_log = std::make_shared<Log>();
 };
