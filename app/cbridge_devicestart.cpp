@@ -50,10 +50,11 @@ void CBridge::createWindow()
     m_mainWindow = std::make_unique<MainWindow>();
     // Watched before it is shown: start-up timings end at this line.
     logFirstPaint(m_mainWindow->mainPageWidget(), "home page");
-    // The keyboard page is loaded by the first text entry that opens it:
-    // its Quick scene and script engine hold some 15 MB (libraries
-    // included) for an entry the operator may never make.
+    // The keyboard page is loaded after the pages, in the idle time after
+    // the home page's first paint; an entry opened before loads it then.
     VirtualKeyboardQml::initOnFirstEntry(m_mainWindow.get());
+    connect(m_mainWindow.get(), &MainWindow::sigPagesBuilt, this,
+            [this] { VirtualKeyboardQml::init(m_mainWindow.get()); });
     comCon::BaseWindows = m_mainWindow.get();
     // Shown first: the splash screen waits for the window it gives way to.
     m_mainWindow->show();
