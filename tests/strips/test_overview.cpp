@@ -34,6 +34,7 @@
 
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -50,6 +51,14 @@ const SendType kPeer(QStringLiteral("PC_FD"));
 const SendType kFaders(QStringLiteral("SEND_FADER"));
 const QString kGreen = QString::fromLatin1(SelectView::SelectedStyle);
 const QString kGrey = QString::fromLatin1(SelectView::UnselectedStyle);
+
+// Building and showing an overview takes longer than most cases. The rows of
+// these cases start from the image alone, so one overview serves all of a
+// case's rows.
+const QByteArrayList kRowsShareTheOverview{"messagesReachTheirStrips", "namesOnTheirStrips"};
+// These cases build none of their own: the overview's static functions, and
+// the overview inside a main window.
+const QByteArrayList kWithoutOverview{"pageOfAChannel", "insideTheMainWindow", "screenshotsOfEveryPage"};
 
 StrCH& recordOf(unionCH ch)
 {
@@ -138,6 +147,8 @@ private:
 
     TestEnvironment env;
     std::unique_ptr<SelectView> view;
+    // The case whose rows share `view`; empty when each case builds its own.
+    QByteArray viewSharedBy;
 };
 
 void OverviewTest::initTestCase()
@@ -150,12 +161,23 @@ void OverviewTest::init()
 {
     env.resetSharedState();
     comCon::SysData.language = 0;
+    const QByteArray function = QTest::currentTestFunction();
+    if (kWithoutOverview.contains(function)) {
+        view.reset();
+        viewSharedBy.clear();
+        return;
+    }
+    if (view && function == viewSharedBy)
+        return;
     view = std::make_unique<SelectView>();
+    viewSharedBy = kRowsShareTheOverview.contains(function) ? function : QByteArray();
 }
 
 void OverviewTest::cleanup()
 {
-    view.reset();
+    // A shared overview stays for the case's next row.
+    if (viewSharedBy.isEmpty())
+        view.reset();
 }
 
 void OverviewTest::formHoldsTheStripsAndShowsPageThree()
@@ -699,6 +721,13 @@ void OverviewTest::messagesReachTheirStrips()
             eq.freq[band] = 40 + 600 * band;
         }
     }
+    // The rows share one overview: every page is filled from this image
+    // first, so no strip shows what an earlier row left on it, and a fader
+    // level an earlier row flashed on a name is not put back during this one.
+    for (QTimer* flash : view->findChildren<QTimer*>(QStringLiteral("flashTimer")))
+        flash->stop();
+    for (int each = 0; each < SelectView::kPages; ++each)
+        view->PageInit(each);
     view->PageInit(page);
     QVERIFY(touch::showAt(view.get(), QSize(1190, 720)));
     // What every strip shows, whatever channel the page gave it; the curves
@@ -777,7 +806,8 @@ void OverviewTest::hostileEchoesChangeNothingOutsideTheRecords()
 void OverviewTest::insideTheMainWindow()
 {
     view.reset();
-    const std::unique_ptr<MainWindow> opened = window::openMainWindow();
+    // The pages besides the overview are built as the case reaches them.
+    const std::unique_ptr<MainWindow> opened = window::openMainWindow(window::Pages::OnDemand);
     MainWindow& window = *opened;
     auto* overview = window.findChild<SelectView*>(QStringLiteral("page_select"));
     QVERIFY(overview);
@@ -809,9 +839,10 @@ void OverviewTest::insideTheMainWindow()
 
 void OverviewTest::screenshotsOfEveryPage()
 {
-    // Inside the main window, whose look the overview takes on the console.
+    // Inside the main window, whose look the overview takes on the console;
+    // its other pages, never shown here, are not built.
     view.reset();
-    const std::unique_ptr<MainWindow> opened = window::openMainWindow();
+    const std::unique_ptr<MainWindow> opened = window::openMainWindow(window::Pages::OnDemand);
     auto* overview = opened->findChild<SelectView*>(QStringLiteral("page_select"));
     QVERIFY(overview);
     opened->showMainBackground(false);
