@@ -13,6 +13,7 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace MeterStream;
 
@@ -278,8 +279,10 @@ LoopedStreamFifo::LoopedStreamFifo(const QString& path, const QByteArray& stream
         qFatal("looped stream: open %s: %s", m_path.constData(), std::strerror(errno));
     // Room for many blocks, so the reader finds the next one waiting.
     ::fcntl(m_fd, F_SETPIPE_SZ, 1 << 20);
-    m_writer = std::thread([this, stream] {
-        int at = 0;
+    // A plain copy of the blocks: GCC's overread check takes a QByteArray's
+    // data for its empty shared header and warns on the block-sized write.
+    m_writer = std::thread([this, blocks = std::vector<char>(stream.cbegin(), stream.cend())] {
+        std::size_t at = 0;
         while (!m_stop.load()) {
             // A block goes in whole, as the reader takes it: with room for
             // it the write is never split.
@@ -289,8 +292,8 @@ LoopedStreamFifo::LoopedStreamFifo(const QString& path, const QByteArray& stream
                 ::usleep(2000);
                 continue;
             }
-            if (::write(m_fd, stream.constData() + at, BlockBytes) == BlockBytes)
-                at = (at + BlockBytes) % stream.size();
+            if (::write(m_fd, blocks.data() + at, BlockBytes) == BlockBytes)
+                at = (at + BlockBytes) % blocks.size();
         }
     });
 }
