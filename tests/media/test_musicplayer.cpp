@@ -168,9 +168,14 @@ void MusicPlayerTest::initTestCase()
     QVERIFY(sox({"-n", "-r", "8000", "-c", "1", "-b", "16", sounds + "short.wav", "synth", "30", "sine", "440"}));
     QVERIFY(sox({"-n", "-r", "8000", "-c", "1", "-b", "8", sounds + "long.wav", "synth", "245", "sine", "440"}));
 
-    session = std::make_unique<window::Session>(env);
+    // The window builds the player, the one page these cases reach.
+    session = std::make_unique<window::Session>(env, window::Session::Window::PerProgram, window::Pages::OnDemand);
     QVERIFY(QTest::qWaitForWindowExposed(session->get()));
-    player = child<MusicPlayer>(session->get(), QStringLiteral("page_MP3"));
+    for (const auto& page : (*session)->hostedPages()) {
+        if (QLatin1String(page->name()) == QLatin1String("Player"))
+            player = qobject_cast<MusicPlayer*>(page->build());
+    }
+    QVERIFY(player);
     connect(player->engine(), &SoundCardCtl::sigMessageData, this, [this](const QString& line) { lines << line; });
     // Echoes through the window, as the control core sends them back.
     connect(player, &MusicPlayer::sigDataChange, this, [this](const SendType& origin, const MessageCtl& msg) {
