@@ -3,7 +3,6 @@
 #include "eq/eq_log.h"
 
 #include "core/spectrograph.h"
-#include "widgets/paintedbeneath.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -76,53 +75,9 @@ void CTouchViewPEQ::resizeEvent(QResizeEvent* event)
         drawAll();
 }
 
-// Only the events named here read the view's members: others (a child
-// added) come while the view is still being made.
-bool CTouchViewPEQ::event(QEvent* event)
-{
-    const bool handled = QWidget::event(event);
-    switch (event->type()) {
-    case QEvent::Polish:
-    case QEvent::StyleChange:
-        // A style sheet's polish may have cleared it.
-        if (m_overBeneath)
-            setAttribute(Qt::WA_OpaquePaintEvent);
-        m_beneath = QPixmap();
-        break;
-    case QEvent::Show:
-    case QEvent::Move:
-    case QEvent::Resize:
-    case QEvent::PaletteChange:
-    case QEvent::ParentChange:
-        m_beneath = QPixmap();
-        break;
-    default:
-        break;
-    }
-    return handled;
-}
-
-void CTouchViewPEQ::setOpaqueOverBeneath(bool on)
-{
-    m_overBeneath = on;
-    m_beneath = QPixmap();
-    setAttribute(Qt::WA_OpaquePaintEvent, on);
-    update();
-}
-
 void CTouchViewPEQ::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    if (m_overBeneath) {
-        if (m_beneath.isNull()) {
-            m_beneath = paintedBeneath(this);
-            if (event->rect() != rect())
-                update();   // the rest of the view shows the old copy
-        }
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawPixmap(event->rect(), m_beneath, event->rect());
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    }
     const QPixmap& picture = m_curveEnabled ? shownPicture() : m_axisPicture;
     if (!picture.isNull())
         painter.drawPixmap(0, 0, picture);

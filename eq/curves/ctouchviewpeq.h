@@ -69,13 +69,6 @@ public:
     void setFontColor(const QColor& colour);
     void setLineColor_ON(const QColor& colour);
     void setLineColor_OFF(const QColor& colour);
-    // The view paints every one of its pixels, over a copy of what the
-    // window paints beneath it, so an analyser frame repaints the bars it
-    // moves and nothing under them. The copy is taken at the first paint
-    // after the view is shown, moved, resized or restyled: for a view whose
-    // surroundings look the same while it shows (the EQ panels, the
-    // analyser page).
-    void setOpaqueOverBeneath(bool on);
 
     // Band colour; keys above 30 are white.
     static QColor PICColor(int band, int alpha);
@@ -110,7 +103,6 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -209,9 +201,6 @@ protected:
     // The highlighted bars as the last frame had them drawn: a frame that
     // changes them repaints their columns and the label.
     QList<int> m_highlightShown;
-
-    bool m_overBeneath = false;
-    QPixmap m_beneath;   // what lies beneath; null: taken at the next paint
 
     QPixmap m_axisPicture;
     QPixmap m_shownPicture;

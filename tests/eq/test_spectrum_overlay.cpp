@@ -8,8 +8,6 @@
 
 #include "devices/audio/spectrumanalyser.h"
 
-#include <QFrame>
-#include <QLabel>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QtEndian>
@@ -86,7 +84,6 @@ private slots:
     void highlightAloneDoesNotRepaint();
     void framesRepaintWhatTheyChangeAsAWholeRepaintShowsIt_data();
     void framesRepaintWhatTheyChangeAsAWholeRepaintShowsIt();
-    void opaqueViewLooksLikeATransparentOneAndPaintsNothingUnderIt();
     void framesWhileOffAreDropped();
     void overlayHidesTheParameterText();
     void briefModeHasNoBars();
@@ -309,94 +306,6 @@ void SpectrumOverlayTest::framesRepaintWhatTheyChangeAsAWholeRepaintShowsIt()
     QVERIFY2(area.width() < 3 * kFullSize.width() / kBars, qPrintable(QStringLiteral("%1 px wide").arg(area.width())));
     QVERIFY(area.intersects(view->spectrograph()->rects[45].toAlignedRect()));
     QCOMPARE(onScreen(&window), repaintedWhole(&window));
-}
-
-// A curve over a styled panel, with a label stacked below it and one above
-// it, each reaching into the curve's area, in a window of its own.
-struct PanelWithCurve {
-    QWidget window;
-    QFrame* panel;
-    ProbeView* view;
-
-    explicit PanelWithCurve(bool opaque)
-    {
-        QPalette teal = window.palette();
-        teal.setColor(QPalette::Window, QColor(0, 90, 90));
-        window.setPalette(teal);
-        window.setAutoFillBackground(true);
-        panel = new QFrame(&window);
-        panel->setObjectName(QStringLiteral("panel"));
-        panel->setStyleSheet(QStringLiteral("QFrame#panel { background-color: rgb(39, 39, 39); border: 3px solid rgb(90, 60, 60); }"));
-        panel->setGeometry(5, 5, kFullSize.width() + 30, kFullSize.height() + 30);
-        auto* below = new QLabel(QStringLiteral("below"), panel);
-        below->setStyleSheet(QStringLiteral("background-color: rgb(200, 120, 0);"));
-        below->setGeometry(200, 0, 100, 60);
-        view = new ProbeView(panel);
-        view->setBackgroundColor(Qt::transparent);
-        view->setOpaqueOverBeneath(opaque);
-        view->setGeometry(QRect(QPoint(10, 10), kFullSize));
-        auto* above = new QLabel(QStringLiteral("above"), panel);
-        above->setStyleSheet(QStringLiteral("background-color: rgb(0, 120, 200);"));
-        above->setGeometry(600, 0, 100, 60);
-    }
-    bool show()
-    {
-        if (!touch::showAt(&window, kFullSize + QSize(40, 40)))
-            return false;
-        StrPEQ peq = eqblocks::fiveBands();
-        view->setParam(peq, 5);
-        view->setSpectrumParams(kBars, 16, 24000);
-        view->setSpectrumEnabled(true);
-        view->setSpectrumHighlight(true);
-        QCoreApplication::processEvents();
-        return true;
-    }
-    void show(const QMap<int, double>& values)
-    {
-        view->spectrumChanged(barFrame(*view, values));
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
-    }
-};
-
-void SpectrumOverlayTest::opaqueViewLooksLikeATransparentOneAndPaintsNothingUnderIt()
-{
-    PanelWithCurve transparent(false);
-    PanelWithCurve opaque(true);
-    QVERIFY(transparent.show());
-    QVERIFY(opaque.show());
-    QVERIFY(opaque.view->testAttribute(Qt::WA_OpaquePaintEvent));
-    QCOMPARE(onScreen(&opaque.window), onScreen(&transparent.window));
-
-    const QList<QMap<int, double>> frames{{{40, 0.5}}, {{40, 0.6}, {10, 0.2}}, {{10, 1.0}, {89, 0.4}}, {}, {{20, 0.05}}};
-    for (const auto& frame : frames) {
-        transparent.show(frame);
-        opaque.show(frame);
-        QCOMPARE(onScreen(&opaque.window), onScreen(&transparent.window));
-        QCOMPARE(onScreen(&opaque.window), repaintedWhole(&opaque.window));
-    }
-
-    // A frame paints the curve alone, not the panel under it.
-    touch::PaintCounter panelPaints;
-    opaque.panel->installEventFilter(&panelPaints);
-    opaque.show({{45, 0.7}});
-    transparent.show({{45, 0.7}});
-    QCOMPARE(panelPaints.paints, 0);
-    QCOMPARE(onScreen(&opaque.window), onScreen(&transparent.window));
-
-    // Restyled, moved or shown again, the curve takes what now lies beneath it.
-    for (PanelWithCurve* panel : {&transparent, &opaque})
-        panel->panel->setStyleSheet(QStringLiteral("QFrame#panel { border: 2px solid rgb(20, 60, 20); }"));
-    QCoreApplication::processEvents();
-    QCOMPARE(onScreen(&opaque.window), onScreen(&transparent.window));
-    for (PanelWithCurve* panel : {&transparent, &opaque}) {
-        panel->view->move(14, 12);
-        panel->view->hide();
-        panel->window.setPalette(QPalette(QColor(90, 0, 90)));
-        panel->view->show();
-    }
-    QCoreApplication::processEvents();
-    QCOMPARE(onScreen(&opaque.window), onScreen(&transparent.window));
-    QCOMPARE(onScreen(&opaque.window), repaintedWhole(&opaque.window));
 }
 
 void SpectrumOverlayTest::framesWhileOffAreDropped()
