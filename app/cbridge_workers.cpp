@@ -5,6 +5,7 @@
 
 #include "app/mainwindow.h"
 #include "core/comcon_state.h"
+#include "core/prompt_wakeup.h"
 #include "core/worker_thread.h"
 #include "devices/ports/cdownreadport.h"
 #include "devices/ports/cdownwriteport.h"
@@ -19,8 +20,12 @@ void CBridge::createWorkers()
     m_writerThread = std::make_unique<WorkerThread>(QStringLiteral("writer"));
     auto* writer = new CDownWritePort;
     m_writer = writer;
-    // The writer's timers are made in its own thread.
-    m_writerThread->start(writer, [writer] { writer->onStartTimeout(); });
+    // The writer's timers are made in its own thread, which sends a line's
+    // next frame as soon as its answer is in (see core/prompt_wakeup.h).
+    m_writerThread->start(writer, [writer] {
+        PromptWakeup::requestForThisThread();
+        writer->onStartTimeout();
+    });
 
     // The ports are opened here, in the GUI thread, before the reader waits on them.
     m_reader = std::make_unique<CDownReadPort>();

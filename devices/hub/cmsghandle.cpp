@@ -3,6 +3,7 @@
 #include "core/comcon.h"
 #include "core/expansion_decoder.h"
 #include "core/ports.h"
+#include "core/prompt_wakeup.h"
 #include "devices/hub/hub_log.h"
 #include "devices/ports/ports_log.h"
 
@@ -125,6 +126,9 @@ void CMsgHandle::stop()
 
 void CMsgHandle::run()
 {
+    // An acknowledgement the reader queued reaches the writer without
+    // waiting for a busy thread's time slice.
+    PromptWakeup::requestForThisThread();
     // The wait is bounded so a stop request is seen promptly; a burst still
     // costs one wake-up because everything queued is taken at once.
     while (!m_stopRequested.load()) {

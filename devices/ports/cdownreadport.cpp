@@ -4,6 +4,7 @@
 
 #include "core/comcon.h"
 #include "core/ports.h"
+#include "core/prompt_wakeup.h"
 #include "devices/ports/ports_log.h"
 
 #include <arpa/inet.h>
@@ -80,6 +81,9 @@ void CDownReadPort::stop()
 
 void CDownReadPort::run()
 {
+    // A board's answer is read as soon as it arrives, not after a busy
+    // thread's time slice.
+    PromptWakeup::requestForThisThread();
     const QHash<QString, int> ports = comCon::portDescriptors();
     if (ports.isEmpty()) {
         qCWarning(lcPorts) << "file fd is empty!";
