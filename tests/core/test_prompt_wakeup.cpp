@@ -35,6 +35,13 @@ Attributes attributesOfThisThread()
     return attributes;
 }
 
+// A sandbox may filter the call out: then there is nothing to test.
+bool schedulingAttributesReachable()
+{
+    Attributes attributes{};
+    return ::syscall(SYS_sched_getattr, 0, &attributes, sizeof attributes, 0) == 0;
+}
+
 struct Outcome {
     bool granted = false;
     Attributes before{};
@@ -83,6 +90,8 @@ void PromptWakeupTest::keepsPolicyAndNice()
     QFETCH(int, policy);
     QFETCH(int, raiseNiceBy);
     QFETCH(bool, shortSlice);
+    if (!schedulingAttributesReachable())
+        QSKIP("this system does not let a thread read its scheduling attributes");
 
     const Outcome outcome = requestInThreadWith(policy, raiseNiceBy);
     QVERIFY(outcome.granted);
