@@ -167,10 +167,10 @@ void SoundCardCtl::run()
             if (m_jobKind == Idle || m_path.isEmpty()) {
                 // A job kind whose path was taken has had its job.
                 m_jobKind = Idle;
-                // Woken at once by a command; the 50 ms bound keeps the
-                // loop's own pace should a wake be missed.
-                m_wake.wait_for(lock, std::chrono::milliseconds(50),
-                                [this] { return m_finishing || !m_path.isEmpty(); });
+                // A command and the end both change what the wait looks at
+                // under this lock and then wake it, so an idle engine sleeps
+                // until one comes.
+                m_wake.wait(lock, [this] { return m_finishing || !m_path.isEmpty(); });
                 continue;
             }
             kind = m_jobKind;
