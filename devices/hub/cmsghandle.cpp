@@ -121,6 +121,11 @@ CMsgHandle::~CMsgHandle()
 void CMsgHandle::stop()
 {
     m_stopRequested.store(true);
+    // Only a running thread may still be waiting on the queue: once stopped
+    // (this runs again at destruction) the reader that owns the queue may
+    // be gone.
+    if (isRunning())
+        m_queue.wakeTaker();
     wait();
 }
 
@@ -129,10 +134,10 @@ void CMsgHandle::run()
     // An acknowledgement the reader queued reaches the writer without
     // waiting for a busy thread's time slice.
     PromptWakeup::requestForThisThread();
-    // The wait is bounded so a stop request is seen promptly; a burst still
+    // The thread sleeps until a chunk or a stop request comes; a burst
     // costs one wake-up because everything queued is taken at once.
     while (!m_stopRequested.load()) {
-        const QList<ReadDataStr> items = m_queue.waitAndTakeAll(50);
+        const QList<ReadDataStr> items = m_queue.waitAndTakeAll();
         for (const ReadDataStr& item : items) {
             if (m_stopRequested.load())
                 return;

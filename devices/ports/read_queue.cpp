@@ -27,6 +27,12 @@ QList<ReadDataStr> ReadQueue::takeAll()
     return taken;
 }
 
+void ReadQueue::wakeTaker()
+{
+    QMutexLocker locker(&ReadMutex);
+    Readsema.release();
+}
+
 int ReadQueue::count() const
 {
     QMutexLocker locker(&ReadMutex);

@@ -3,8 +3,9 @@
 // The hand-off from the reader thread to the message thread: every chunk the
 // reader takes from a port, in arrival order, with where it came from and
 // when. The list is reached only through the functions below, which take
-// ReadMutex; Readsema counts the chunks appended and not yet taken, so the
-// message thread can sleep until there is something to do.
+// ReadMutex; Readsema counts the chunks appended and not yet taken (and a
+// wake-up given with wakeTaker()), so the message thread can sleep until
+// there is something to do.
 
 #include "core/comcon_types.h"
 
@@ -33,6 +34,11 @@ public:
 
     // Takes whatever is queued without waiting.
     QList<ReadDataStr> takeAll();
+
+    // Ends the wait of a taker in waitAndTakeAll() (or the next one's) with
+    // whatever is queued, perhaps nothing: a taker that must stop need not
+    // wake up on its own to look.
+    void wakeTaker();
 
     int count() const;
 

@@ -462,6 +462,15 @@ void ReadPortTest::readQueueTakesEverythingAtOnce()
     queue.append("d", SendType("GAIN_FX_FD"));
     taker.join();
     QCOMPARE(woken.size(), 1);
+
+    // A taker waiting without a limit is woken to stop with nothing, and
+    // the wake-up leaves nothing behind for the next wait.
+    woken.append(ReadDataStr{});
+    std::thread stopping([&] { woken = queue.waitAndTakeAll(); });
+    queue.wakeTaker();
+    stopping.join();
+    QVERIFY(woken.isEmpty());
+    QVERIFY(queue.waitAndTakeAll(20).isEmpty());
 }
 
 void ReadPortTest::pacedLineReadsAtItsBaudRate_data()
