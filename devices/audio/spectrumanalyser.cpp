@@ -2,8 +2,6 @@
 
 #include "devices/audio/device_metatypes.h"
 
-#include <QtEndian>
-
 #include <cmath>
 #include <cstdint>
 #include <algorithm>
@@ -71,34 +69,16 @@ void SpectrumAnalyserThread::calculateWindow()
 
 void SpectrumAnalyserThread::calculateSpectrum(quint8* ptr, int inputFrequency, int)
 {
-    mixAndWindow(ptr);
+    m_signal.append(ptr, SampleCount);
+    calculateSpectrumOfAppended(inputFrequency);
+}
+
+void SpectrumAnalyserThread::calculateSpectrumOfAppended(int inputFrequency)
+{
+    m_signal.weighted(m_window.constData(), m_fft.input());
     m_fft.transform();
     amplitudesFromBins(inputFrequency);
     emit calculationComplete(m_spectrum);
-}
-
-// Mono mix of both channels, scaled like pcmToReal_32, times the window: one
-// pass over the samples straight into the transform's input.
-//
-// The mix is (left + right) / 2^32 rounded once to single precision. The sum
-// needs 33 bits, so it is taken in two exact halves, the high 16 bits of both
-// samples and the low 16: each half converts to single precision exactly and
-// the one addition of the two scaled halves rounds the exact sum, as the
-// double-precision sum rounded to single precision would. All of it in 32-bit
-// lanes, four samples to a vector register with the portable instruction set.
-void SpectrumAnalyserThread::mixAndWindow(const quint8* frames)
-{
-    constexpr float highScale = 1.0f / 65536.0f;            // 2^16 / 2^32
-    constexpr float lowScale = 1.0f / 4294967296.0f;        // 1 / 2^32
-    const float* window = m_window.constData();
-    float* input = m_fft.input();
-    for (int i = 0; i < SampleCount; ++i) {
-        const qint32 left = qFromLittleEndian<qint32>(frames + 8 * i);
-        const qint32 right = qFromLittleEndian<qint32>(frames + 8 * i + 4);
-        const qint32 high = (left >> 16) + (right >> 16);  // arithmetic shifts: exact halves
-        const qint32 low = (left & 0xffff) + (right & 0xffff);
-        input[i] = (float(high) * highScale + float(low) * lowScale) * window[i];
-    }
 }
 
 // amplitude = 0.108 x ln(|bin|) = 0.054 x ln(|bin|^2), clipped above 1 and
@@ -175,15 +155,23 @@ SpectrumAnalyser::SpectrumAnalyser(QObject* parent)
         qFatal("CHECKED_CONNECT failed");
 }
 
-void SpectrumAnalyser::calculate(unsigned char* buffer, unsigned channels,
-                                 unsigned bitsPerSample, unsigned rate)
+void SpectrumAnalyser::append(const unsigned char* frames, unsigned count)
+{
+    m_thread->appendFrames(frames, int(count));
+}
+
+void SpectrumAnalyser::calculate(unsigned rate)
 {
     m_state.store(Busy, std::memory_order_release);
-    const int bytesPerSample = int(channels * bitsPerSample / 8);
     SpectrumAnalyserThread* worker = m_thread;
-    QMetaObject::invokeMethod(m_thread, [worker, buffer, rate, bytesPerSample] {
-        worker->calculateSpectrum(buffer, int(rate), bytesPerSample);
-    }, Qt::AutoConnection);
+    QMetaObject::invokeMethod(m_thread, [worker, rate] { worker->calculateSpectrumOfAppended(int(rate)); },
+                              Qt::AutoConnection);
+}
+
+void SpectrumAnalyser::calculate(unsigned char* buffer, unsigned, unsigned, unsigned rate)
+{
+    append(buffer, SpectrumAnalyserThread::SampleCount);
+    calculate(rate);
 }
 
 void SpectrumAnalyser::cancelCalculation()

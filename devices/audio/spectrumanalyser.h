@@ -1,16 +1,18 @@
 #pragma once
 
 // The real-time analyser behind the analyser page and the EQ curve's overlay.
-// The capture thread hands it a window of 32768 stereo frames (two signed
-// 32-bit little-endian samples each); the pass runs in the analyser's own
-// thread (the GUI thread) and ends with spectrumChanged().
+// The capture thread hands it stereo frames (two signed 32-bit little-endian
+// samples each) as they arrive, which it mixes to mono once, into a ring of
+// the newest 32768; a pass over that window runs in the analyser's own thread
+// (the GUI thread) and ends with spectrumChanged().
 //
-// Handshake with the capture thread, which owns the window: the capture
-// thread writes the window only while isReady(), and calculate() marks the
-// analyser busy before the pass is queued; the analyser turns ready again only
-// after the pass has read the window and the spectrum has gone out.
+// Handshake with the capture thread: it appends frames only while isReady(),
+// and calculate() marks the analyser busy before the pass is queued; the
+// analyser turns ready again only after the pass has read the ring and the
+// spectrum has gone out.
 
 #include "devices/audio/fftrealwrapper.h"
+#include "devices/audio/mixedring.h"
 #include "core/frequencyspectrum.h"
 
 #include <QObject>
@@ -35,10 +37,17 @@ public:
 
     explicit SpectrumAnalyserThread(QObject* parent = nullptr);
 
+    // Mixes count stereo frames onto the newest end of the window the next
+    // pass reads (see MixedRing::append).
+    void appendFrames(const quint8* frames, int count) { m_signal.append(frames, count); }
+
 public slots:
     void setWindowFunction(WindowFunction type);
-    // One pass over SampleCount stereo frames at ptr. The buffer is always
-    // read as two 32-bit samples per frame; bytesPerSample is not used.
+    // One pass over the newest SampleCount frames appended.
+    void calculateSpectrumOfAppended(int inputFrequency);
+    // One pass over SampleCount stereo frames at ptr, which replace the
+    // window. The buffer is always read as two 32-bit samples per frame;
+    // bytesPerSample is not used.
     void calculateSpectrum(quint8* ptr, int inputFrequency, int bytesPerSample);
 
 signals:
@@ -46,7 +55,6 @@ signals:
 
 private:
     void calculateWindow();
-    void mixAndWindow(const quint8* frames);
     void amplitudesFromBins(int inputFrequency);
 
     // The amplitudes are worked out a block of bins at a time.
@@ -54,6 +62,7 @@ private:
     static constexpr int Blocks = (LastBin + 1 - FirstBin + Block - 1) / Block;
 
     FFTRealWrapper m_fft;
+    MixedRing m_signal{SampleCount};
     WindowFunction m_windowFunction = ScaledHannWindow;
     QVector<float> m_window;
     FrequencySpectrum m_spectrum;
@@ -68,8 +77,14 @@ class SpectrumAnalyser : public QObject {
 public:
     explicit SpectrumAnalyser(QObject* parent = nullptr);
 
-    // Marks the analyser busy and queues one pass over buffer, which must
-    // stay untouched until isReady() again.
+    // Only while isReady(), from the one thread that feeds the analyser:
+    // mixes count stereo frames onto the newest end of the window.
+    void append(const unsigned char* frames, unsigned count);
+    // Marks the analyser busy and queues one pass over the newest
+    // SampleCount frames appended.
+    void calculate(unsigned rate);
+    // The same over a whole window of SampleCount stereo frames at buffer,
+    // mixed before this returns (channels and bitsPerSample are not used).
     void calculate(unsigned char* buffer, unsigned channels, unsigned bitsPerSample,
                    unsigned rate);
     bool isReady() const { return m_state.load(std::memory_order_acquire) == Idle; }
@@ -86,6 +101,9 @@ private slots:
 private:
     enum State { Idle = 0, Busy = 1, Cancelled = 2 };
 
+    // Lives in this object's thread. Its ring is written by the feeding
+    // thread through append() while Idle and read by the pass while Busy;
+    // the release and acquire of m_state order the two.
     SpectrumAnalyserThread* m_thread;
     std::atomic<int> m_state{Idle};
 };

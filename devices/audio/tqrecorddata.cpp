@@ -10,6 +10,9 @@
 #include <chrono>
 #include <cstring>
 
+static_assert(TQRecordData::WindowFrames == SpectrumAnalyserThread::SampleCount,
+              "the pending samples keep the analyser's window");
+
 TQRecordData::TQRecordData(QObject* parent)
     : QThread(parent)
     , m_analyser(new SpectrumAnalyser(this))
@@ -18,7 +21,6 @@ TQRecordData::TQRecordData(QObject* parent)
     // reading them when a capture run ends and the next one starts.
     , m_block(BlockBytes, '\0')
     , m_levelBlock(BlockBytes, '\0')
-    , m_window(WindowBytes)
     // Room for one window and a block: samples older than a window are never
     // analysed, so they are dropped as new ones arrive.
     , m_pending(2 * WindowBytes + BlockBytes, '\0')
@@ -231,7 +233,8 @@ void TQRecordData::countPass()
 
 void TQRecordData::startAnalysisPass()
 {
-    m_window.slide(m_pending.constData() + m_pendingBegin, m_pendingEnd - m_pendingBegin);
+    m_analyser->append(reinterpret_cast<const unsigned char*>(m_pending.constData() + m_pendingBegin),
+                       unsigned(m_pendingEnd - m_pendingBegin) / 8);
     m_pendingBegin = m_pendingEnd = m_exportBegin = 0;
-    m_analyser->calculate(reinterpret_cast<unsigned char*>(m_window.data()), 2, 32, 48000);
+    m_analyser->calculate(48000);
 }

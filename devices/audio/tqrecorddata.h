@@ -2,8 +2,8 @@
 
 // The capture thread of the DSP meter stream: reads 512-frame blocks of the
 // 8-slot stream from the platform's capture device, hands each block to its
-// level worker when that is free, slides slots 0-1 into the analyser's
-// window of 32768 stereo frames and, while the spectrum export is on, sends
+// level worker when that is free, hands slots 0-1 to the analyser, which
+// keeps their newest 32768 frames, and, while the spectrum export is on, sends
 // the raw analysis samples of every 102nd pass to the export.
 //
 // It never waits for its consumers: a busy level worker skips the block, and
@@ -11,13 +11,12 @@
 //
 // A spectrum nobody can see is not computed: while setSpectrumWanted(false)
 // holds, every block the analyser is free for still counts as a pass (the
-// export keeps its cadence and its contents), but the window is not slid and
-// no transform runs. The samples wait instead, so the first pass once the
+// export keeps its cadence and its contents), but the analyser gets no samples
+// and no transform runs. The samples wait instead, so the first pass once the
 // spectrum is wanted again sees the newest window.
 
 #include "devices/audio/alsa_capture.h"
 #include "core/frequencyspectrum.h"
-#include "devices/audio/slidingwindow.h"
 
 #include <QByteArray>
 #include <QThread>
@@ -102,11 +101,10 @@ private:
     SpectrumAnalyser* m_analyser;                   // child, lives in the creator's thread
     std::unique_ptr<DspThread> m_levelWorker;
 
-    // Written by the capture thread only; the level block and the window are
-    // read by their consumer while it is busy.
+    // Written by the capture thread only; the level block is read by the
+    // level worker while it is busy.
     QByteArray m_block;
     QByteArray m_levelBlock;
-    SlidingWindow m_window;
     // Analysis bytes not yet in the window, the newest window's worth at
     // most; those from m_exportBegin on arrived since the last pass.
     QByteArray m_pending;

@@ -4,7 +4,8 @@
 // turns with it, this thread's CPU time, the median of the rounds.
 //
 // Goals: the pass's transform step within 1.1x of the bare plan; the whole
-// pass (mix and window, transform, amplitudes) within 2x of it.
+// pass as the capture feeds it (the newest block's frames mixed in, the
+// window weighted, transform, amplitudes) within 2x of it.
 
 #include "figures.h"
 #include "median_time.h"
@@ -105,10 +106,19 @@ void BM_WholePass(benchmark::State& state)
     SpectrumAnalyserThread analyser;
     QByteArray window = musicLikeWindow();
     quint8* frames = reinterpret_cast<quint8*>(window.data());
+    analyser.calculateSpectrum(frames, 48000, 8);
+    // One capture block after the other, round the music's window.
+    constexpr int BlockFrames = 512;
+    int next = 0;
+    const auto blockAndPass = [&] {
+        analyser.appendFrames(frames + 8 * next, BlockFrames);
+        next = (next + BlockFrames) % N;
+        analyser.calculateSpectrumOfAppended(48000);
+    };
     for (auto _ : state)
-        analyser.calculateSpectrum(frames, 48000, 8);
+        blockAndPass();
     const auto [pass, reference] = bench::medianCpuNanosecondsInTurns(
-        [&] { analyser.calculateSpectrum(frames, 48000, 8); }, [] { fftwf_execute(barePlan().plan); }, Rounds);
+        blockAndPass, [] { fftwf_execute(barePlan().plan); }, Rounds);
     state.counters["ratio_to_bare_plan"] = pass / reference;
     state.counters["goal"] = 2.0;
     bench::reportRatio("spectrum whole pass", pass / 1e3, "us", "bare FFTW plan", reference / 1e3, 2.0);

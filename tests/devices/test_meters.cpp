@@ -5,7 +5,6 @@
 #include "core/comcon.h"
 #include "core/platform.h"
 #include "devices/audio/dspthread.h"
-#include "devices/audio/slidingwindow.h"
 #include "devices/audio/spectrumanalyser.h"
 #include "devices/audio/tqrecorddata.h"
 #include "meter_stream.h"
@@ -81,8 +80,6 @@ private slots:
     void meterScale_data();
     void meterScale();
 
-    void theWindowHoldsTheNewestBytes_data();
-    void theWindowHoldsTheNewestBytes();
     void captureEndToEnd();
     void exportEvery102ndPass();
     void unseenPassesKeepTheExportAndComputeNothing();
@@ -293,33 +290,6 @@ void MetersTest::meterScale()
     int out = -1;
     dbToLevel(&out, dB);
     QCOMPARE(out, step);
-}
-
-void MetersTest::theWindowHoldsTheNewestBytes_data()
-{
-    QTest::addColumn<QVector<int>>("appends");
-    // Window of 64 bytes in a buffer of 128.
-    QTest::newRow("blocks that fill the buffer exactly") << QVector<int>(40, 16);
-    QTest::newRow("blocks that overshoot it") << QVector<int>(40, 24);
-    QTest::newRow("single bytes") << QVector<int>(300, 1);
-    QTest::newRow("whole windows") << QVector<int>{64, 64, 64, 0, 64};
-    QTest::newRow("mixed") << QVector<int>{0, 63, 1, 64, 5, 60, 33, 31, 2, 64, 17};
-}
-
-void MetersTest::theWindowHoldsTheNewestBytes()
-{
-    QFETCH(QVector<int>, appends);
-    SlidingWindow window(64);
-    QByteArray stream(64, '\0');                   // zeros before the stream began
-    quint8 next = 1;
-    for (int count : appends) {
-        QByteArray bytes;
-        for (int i = 0; i < count; ++i)
-            bytes += char(next++);
-        window.slide(bytes.constData(), count);
-        stream += bytes;
-        QCOMPARE(QByteArray(window.constData(), 64), stream.right(64));
-    }
 }
 
 void MetersTest::startCapture(TQRecordData& capture)

@@ -1,8 +1,10 @@
-// The analyser's pass against a double-precision reference, its handshake
+// The analyser's pass against a double-precision reference, its signal mixed
+// a block at a time against the whole window mixed at once, its handshake
 // with a capture thread, the transform's two plans, and the folding of a
 // spectrum into display bars.
 
 #include "devices/audio/fftrealwrapper.h"
+#include "devices/audio/mixedring.h"
 #include "core/spectrograph.h"
 #include "devices/audio/spectrumanalyser.h"
 
@@ -17,6 +19,7 @@
 #include <cmath>
 #include <complex>
 #include <functional>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -99,6 +102,9 @@ private slots:
     void noiseMatchesTheDoublePrecisionReference();
     void clippedAboveFullAmplitude();
     void silenceAfterSoundClearsEveryBin();
+    void theRingHoldsTheNewestFramesMixed_data();
+    void theRingHoldsTheNewestFramesMixed();
+    void blocksAppendedGiveTheWholeWindowsSpectrum();
     void packedTransformLayout();
     void estimatedAndMeasuredPlansAgree();
     void destroyedWhileItsPlanIsMeasured();
@@ -225,6 +231,115 @@ void SpectrumTest::silenceAfterSoundClearsEveryBin()
         QCOMPARE(again[i].amplitude, sound[i].amplitude);
         QCOMPARE(again[i].clipped, sound[i].clipped);
     }
+}
+
+namespace {
+
+// count stereo frames of random samples, the extremes of the range among them.
+QByteArray randomFrames(std::mt19937& random, int count)
+{
+    std::uniform_int_distribution<qint32> sample(std::numeric_limits<qint32>::min(),
+                                                 std::numeric_limits<qint32>::max());
+    QByteArray frames(count * 8, '\0');
+    for (int i = 0; i < 2 * count; ++i) {
+        const int pick = i % 7;
+        const qint32 value = pick == 0 ? std::numeric_limits<qint32>::min()
+                             : pick == 1 ? std::numeric_limits<qint32>::max()
+                                         : sample(random);
+        qToLittleEndian<qint32>(value, frames.data() + 4 * i);
+    }
+    return frames;
+}
+
+} // namespace
+
+void SpectrumTest::theRingHoldsTheNewestFramesMixed_data()
+{
+    QTest::addColumn<QVector<int>>("appends");
+    // A ring of 64 frames.
+    QTest::newRow("odd blocks wrapping the ring") << QVector<int>{37, 5, 61, 13, 29, 1, 63, 3};
+    QTest::newRow("blocks that fill it exactly") << QVector<int>(10, 16);
+    QTest::newRow("single frames") << QVector<int>(150, 1);
+    QTest::newRow("whole rings and nothing") << QVector<int>{64, 0, 64, 7, 64};
+    QTest::newRow("more than the ring at once") << QVector<int>{5, 200, 3, 129};
+}
+
+// Every sample is (left + right) / 2^32 rounded once to single precision, the
+// newest 64 of the stream oldest first, zeros before the stream began, each
+// times its window coefficient.
+void SpectrumTest::theRingHoldsTheNewestFramesMixed()
+{
+    QFETCH(QVector<int>, appends);
+    constexpr int length = 64;
+    MixedRing ring(length);
+    std::mt19937 random(23);
+    QByteArray stream(length * 8, '\0');
+    QVector<float> window(length);
+    for (int i = 0; i < length; ++i)
+        window[i] = 0.25f + float(i) / 8;
+    for (int count : appends) {
+        const QByteArray frames = randomFrames(random, count);
+        ring.append(reinterpret_cast<const quint8*>(frames.constData()), count);
+        stream += frames;
+
+        QVector<float> weighted(length);
+        ring.weighted(window.constData(), weighted.data());
+        const char* newest = stream.constData() + stream.size() - length * 8;
+        for (int i = 0; i < length; ++i) {
+            const double left = qFromLittleEndian<qint32>(newest + 8 * i);
+            const double right = qFromLittleEndian<qint32>(newest + 8 * i + 4);
+            const float mixed = float((left + right) / 4294967296.0);
+            QCOMPARE(MixedRing::mix(reinterpret_cast<const quint8*>(newest + 8 * i)), mixed);
+            QCOMPARE(weighted[i], mixed * window[i]);
+        }
+    }
+}
+
+// The capture hands the analyser blocks of whatever size arrived while it was
+// busy; a pass over them must be the pass over the same window handed whole.
+void SpectrumTest::blocksAppendedGiveTheWholeWindowsSpectrum()
+{
+    std::mt19937 random(31);
+    std::uniform_int_distribution<qint32> noise(-(1 << 26), 1 << 26);
+    QByteArray stream;
+    for (int i = 0; i < 3 * N; ++i) {
+        const qint32 tone = qint32(0.7 * 2147483647.0 * std::sin(2.0 * M_PI * 997.0 * i / Rate));
+        QByteArray frame(8, '\0');
+        qToLittleEndian<qint32>(tone + noise(random), frame.data());
+        qToLittleEndian<qint32>(tone / 3 + noise(random), frame.data() + 4);
+        stream += frame;
+    }
+
+    SpectrumAnalyserThread byBlocks;
+    SpectrumAnalyserThread whole;
+    FrequencySpectrum fromBlocks, fromWhole;
+    QObject::connect(&byBlocks, &SpectrumAnalyserThread::calculationComplete,
+                     [&fromBlocks](const FrequencySpectrum& spectrum) { fromBlocks = spectrum; });
+    QObject::connect(&whole, &SpectrumAnalyserThread::calculationComplete,
+                     [&fromWhole](const FrequencySpectrum& spectrum) { fromWhole = spectrum; });
+
+    // Odd sizes that wrap the ring at a different place for each pass.
+    const int blocks[] = {4097, 511, 13, 12289, 1, 8191, 30001, 777, 20483, 2047, 15};
+    int fed = 0;
+    int passes = 0;
+    for (int count : blocks) {
+        byBlocks.appendFrames(reinterpret_cast<const quint8*>(stream.constData() + 8 * fed), count);
+        fed += count;
+        if (fed < N)
+            continue;
+        byBlocks.calculateSpectrumOfAppended(Rate);
+        QByteArray window = stream.mid(8 * (fed - N), 8 * N);
+        whole.calculateSpectrum(reinterpret_cast<quint8*>(window.data()), Rate, 8);
+        ++passes;
+        for (int i = 0; i < N; ++i) {
+            QCOMPARE(fromBlocks[i].amplitude, fromWhole[i].amplitude);
+            QCOMPARE(fromBlocks[i].clipped, fromWhole[i].clipped);
+            QCOMPARE(fromBlocks[i].frequency, fromWhole[i].frequency);
+        }
+        QVERIFY(fromBlocks[681].amplitude > 0.5);      // 997 Hz is in there
+    }
+    QVERIFY(fed > 2 * N);
+    QCOMPARE(passes, 5);
 }
 
 void SpectrumTest::packedTransformLayout()
