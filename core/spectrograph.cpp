@@ -1,6 +1,7 @@
 #include "core/spectrograph.h"
 
 #include <algorithm>
+#include <limits>
 
 void Spectrograph::setParams(int barCount, double low, double high)
 {
@@ -19,9 +20,11 @@ void Spectrograph::spectrumChanged(const FrequencySpectrum& spectrum)
     if (bars.isEmpty())
         return;
 
-    // Tens of thousands of elements a frame, many frames a second: one pass
-    // over them through plain pointers, the bar at hand kept in registers
-    // and stored once the elements move past it. Every bar is stored at
+    // Tens of thousands of elements a frame, many frames a second, nearly all
+    // of them in the range that counts and within the bar at hand: those
+    // runs go through a loop that only keeps the maximum and the clipped
+    // flag in registers; the element that ends a run (past the bar's edge or
+    // outside the range) goes through the whole rule. Every bar is stored at
     // most once, as the bars are passed in order.
     const int barCount = bars.count();
     Bar* const bar = bars.data();
@@ -60,8 +63,23 @@ void Spectrograph::spectrumChanged(const FrequencySpectrum& spectrum)
     // analyser's spectra end in half their elements zero.
     const FrequencySpectrum::Element* const elements = spectrum.begin();
     const int used = spectrum.zeroFrom();
-    for (int i = 0; i < used; ++i)
-        fold(elements[i]);
+    for (int i = 0; i < used;) {
+        // The last bar has no upper edge.
+        const double edgeAtHand = index < last ? edge[index] : std::numeric_limits<double>::infinity();
+        double value = atHand.value;
+        bool clipped = false;
+        for (; i < used; ++i) {
+            const double frequency = elements[i].frequency;
+            if (frequency > edgeAtHand || frequency < low || frequency >= high)
+                break;
+            value = std::max(value, elements[i].amplitude);
+            clipped |= elements[i].clipped;
+        }
+        atHand.value = value;
+        atHand.clipped = atHand.clipped || clipped;
+        if (i < used)
+            fold(elements[i++]);
+    }
     if (used < spectrum.count())
         fold(FrequencySpectrum::Element());
     store(index, atHand.value, atHand.clipped);

@@ -468,6 +468,10 @@ void SpectrumTest::barFolding_data()
         << 20.0 << QVector<double>{30000} << QVector<double>{0.0, 0.0, 0.0} << 0;
     QTest::newRow("below low frequency advances but never counts")
         << 150.0 << QVector<double>{120, 300} << QVector<double>{0.0, 0.0, 0.5} << 0;
+    QTest::newRow("below low frequency within a bar never counts")
+        << 150.0 << QVector<double>{120, 130, 300} << QVector<double>{0.0, 0.0, 0.5} << 0;
+    QTest::newRow("from high frequency on nothing counts in the last bar")
+        << 20.0 << QVector<double>{150, 20000, 30000} << QVector<double>{0.0, 0.5, 0.0} << 0;
     QTest::newRow("a jump credits every bar passed")
         << 20.0 << QVector<double>{500} << QVector<double>{0.0, 0.5, 0.5} << 0;
     QTest::newRow("a marked zero tail: the last element before it still counts")
