@@ -3,8 +3,8 @@
 // The analyser's signal: the mono mix of the capture's two analysis samples,
 // the newest Length of them in a ring, zeros before the stream began. Each
 // stereo frame is mixed once, as it is appended; a pass then only weights the
-// ring by its window, oldest sample first. Mixing the whole window again on
-// every pass cost more than the rest of the pass beside the transform.
+// ring by its window, oldest sample first, instead of mixing the whole window
+// again for a block's worth of new frames.
 //
 // Not thread-safe: the analyser's handshake decides who may touch it.
 

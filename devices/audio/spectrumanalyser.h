@@ -62,6 +62,8 @@ private:
     static constexpr int Blocks = (LastBin + 1 - FirstBin + Block - 1) / Block;
 
     FFTRealWrapper m_fft;
+    // Appended to by appendFrames() in whatever thread feeds the analyser,
+    // read by a pass; SpectrumAnalyser's handshake keeps the two apart.
     MixedRing m_signal{SampleCount};
     WindowFunction m_windowFunction = ScaledHannWindow;
     QVector<float> m_window;
