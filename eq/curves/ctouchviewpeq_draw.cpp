@@ -3,10 +3,13 @@
 
 #include "eq/curves/ctouchviewpeq.h"
 
+#include "eq/curves/shared_pictures.h"
+
 #include <QPainter>
 #include <QRadialGradient>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -123,6 +126,15 @@ void CTouchViewPEQ::drawAxisPicture(bool labelled)
         m_shownPicture = QPixmap();
         return;
     }
+    // The plot's geometry follows from the size and the miniature's margins.
+    using Look = std::tuple<QSize, bool, QRgb, QRgb, QRgb>;
+    static SharedPictures<Look> sharedAxes;
+    const Look look{size(), labelled, m_backgroundColor.rgba(), m_tableColor.rgba(), m_fontColor.rgba()};
+    if (const QPixmap shared = sharedAxes.find(look); !shared.isNull()) {
+        m_axisPicture = shared;
+        m_shownPicture = shared;
+        return;
+    }
     QPixmap picture(size());
     picture.fill(m_backgroundColor);
     QPainter painter(&picture);
@@ -142,6 +154,7 @@ void CTouchViewPEQ::drawAxisPicture(bool labelled)
         }
     }
     painter.end();
+    sharedAxes.add(look, picture);
     m_axisPicture = picture;
     m_shownPicture = picture;
 }

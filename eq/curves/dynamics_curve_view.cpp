@@ -1,8 +1,11 @@
 #include "eq/curves/dynamics_curve_view.h"
 
+#include "eq/curves/shared_pictures.h"
 #include "eq/curves/touch_position.h"
 
 #include <QPainter>
+
+#include <tuple>
 
 DynamicsCurveView::DynamicsCurveView(QWidget* parent, int topDb, int spanDb, int stepDb)
     : QWidget(parent), m_topDb(topDb), m_spanDb(spanDb), m_stepDb(stepDb)
@@ -70,6 +73,17 @@ void DynamicsCurveView::ShowRect()
         m_shownPicture = QPixmap();
         return;
     }
+    // The margins follow from the miniature's setting, the scales from the
+    // size and the range.
+    using Look = std::tuple<int, int, bool, int, int, int, QRgb, QRgb, QRgb>;
+    static SharedPictures<Look> sharedAxes;
+    const Look look{m_width, m_height, m_brief, m_topDb, m_spanDb, m_stepDb,
+                    m_backgroundColor.rgba(), m_tableColor.rgba(), m_fontColor.rgba()};
+    if (const QPixmap shared = sharedAxes.find(look); !shared.isNull()) {
+        m_axisPicture = shared;
+        m_shownPicture = shared;
+        return;
+    }
     QPixmap picture(m_width, m_height);
     picture.fill(m_backgroundColor);
     QPainter painter(&picture);
@@ -98,6 +112,7 @@ void DynamicsCurveView::ShowRect()
         painter.drawLine(QLineF(x, m_y0, x, m_height - m_bottom));
     }
     painter.end();
+    sharedAxes.add(look, picture);
     m_axisPicture = picture;
     m_shownPicture = picture;
 }

@@ -106,6 +106,7 @@ private slots:
     void curveSwitchedOffShowsTheAxes();
     void reloadedBlockDrawsAsAFreshCurve_data();
     void reloadedBlockDrawsAsAFreshCurve();
+    void viewsOfOneSizeAndLookShareTheirAxes();
 };
 
 void CurveViewTest::geometryOfAFullSizeCurve()
@@ -533,6 +534,30 @@ void CurveViewTest::reloadedBlockDrawsAsAFreshCurve()
     difference = maxChannelDifference(reloaded->shownImage(), fresh->shownImage());
     QVERIFY2(difference <= 8, qPrintable(QString::number(difference)));
     QCOMPARE(reloaded->parameterLine(), fresh->parameterLine());
+}
+
+// Views of one size and look share one axes picture; a curve drawn in one of
+// them leaves the others' axes as they were.
+void CurveViewTest::viewsOfOneSizeAndLookShareTheirAxes()
+{
+    auto first = shownView();
+    auto second = loadedView(eqblocks::graphic(5), 5);
+    QVERIFY(first && second);
+    QCOMPARE(second->axes().cacheKey(), first->axes().cacheKey());
+    const QImage axes = first->shownImage();
+    QVERIFY(second->shownImage() != axes);
+    QCOMPARE(first->shownImage(), axes);
+    QCOMPARE(second->axes().toImage(), axes);
+
+    // Another size, the miniature's grid or another colour: a picture of its own.
+    auto wider = shownView(kFullSize + QSize(10, 0));
+    auto brief = shownView(kFullSize, true);
+    auto red = std::make_unique<ProbeView>();
+    red->setTableColor(Qt::red);
+    QVERIFY(wider && brief && touch::showAt(red.get(), kFullSize));
+    for (ProbeView* other : {wider.get(), brief.get(), red.get()})
+        QVERIFY(other->axes().cacheKey() != first->axes().cacheKey());
+    QVERIFY(red->axes().toImage() != axes);
 }
 
 #include "test_curveview.moc"

@@ -18,6 +18,7 @@ class CompProbe : public COMP_VIEW {
 public:
     using COMP_VIEW::corners;
     const QPixmap& shown() { return shownPicture(); }
+    const QPixmap& axes() const { return m_axisPicture; }
 };
 
 class GateProbe : public GATE_VIEW {
@@ -25,6 +26,7 @@ public:
     using GATE_VIEW::dropPoint;
     using GATE_VIEW::thresholdPoint;
     const QPixmap& shown() { return shownPicture(); }
+    const QPixmap& axes() const { return m_axisPicture; }
 };
 
 template <typename View>
@@ -86,6 +88,7 @@ private slots:
     void fullSizeScaleLeavesRoomForLabels();
     void tapsWithinTenPixels_data();
     void tapsWithinTenPixels();
+    void viewsOfOneSizeAndRangeShareTheirAxes();
 };
 
 void DynamicsTest::compressorCornersOfAMiniature()
@@ -253,4 +256,27 @@ void DynamicsTest::tapsWithinTenPixels()
 }
 
 QTEST_MAIN(DynamicsTest)
+// Views of one size, range and look share one axes picture; a curve drawn in
+// one of them leaves the others' axes as they were.
+void DynamicsTest::viewsOfOneSizeAndRangeShareTheirAxes()
+{
+    auto first = shownView<CompProbe>(kMiniature, true);
+    auto second = shownView<CompProbe>(kMiniature, true);
+    QVERIFY(first && second);
+    QCOMPARE(second->axes().cacheKey(), first->axes().cacheKey());
+    const QImage axes = first->axes().toImage();
+    second->setParam(40, 50, 127, 0, 10);
+    QVERIFY(second->shown().toImage() != axes);
+    QCOMPARE(first->axes().toImage(), axes);
+    QCOMPARE(second->axes().toImage(), axes);
+
+    // The gate's range, the full-size scale or another size: a picture of its own.
+    auto gate = shownView<GateProbe>(kMiniature, true);
+    auto full = shownView<CompProbe>(kMiniature, false);
+    auto larger = shownView<CompProbe>(kMiniature + QSize(0, 10), true);
+    QVERIFY(gate && full && larger);
+    for (const QPixmap* other : {&gate->axes(), &full->axes(), &larger->axes()})
+        QVERIFY(other->cacheKey() != first->axes().cacheKey());
+}
+
 #include "test_dynamics.moc"
