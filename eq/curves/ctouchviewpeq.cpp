@@ -75,6 +75,19 @@ void CTouchViewPEQ::resizeEvent(QResizeEvent* event)
         drawAll();
 }
 
+// Hidden, the view keeps only what showing it again and a new selection start
+// from: the curve and the shown picture. The fills, the dots, the drag's
+// layers and the pictures kept for the EQ switch are drawn again when needed.
+void CTouchViewPEQ::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    m_fillsPicture = QPixmap();
+    m_dotsPicture = QPixmap();
+    m_layers = FillLayers();
+    m_switchedPicture[0] = QPixmap();
+    m_switchedPicture[1] = QPixmap();
+}
+
 void CTouchViewPEQ::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);

@@ -206,15 +206,19 @@ void CTouchViewPEQ::paintPending()
     case Pending::Curve:
         paintCurve();
         break;
+    case Pending::Subjoin:
+        if (!m_dotsPicture.isNull()) {
+            paintSubjoin();
+            break;
+        }
+        // The dots picture was let go while the view was hidden.
+        [[fallthrough]];
     case Pending::Selection:
         // The curve picture was forgotten since it was asked for.
         if (m_curvePicture.isNull())
             paintCurve();
         else
             paintSelection();
-        break;
-    case Pending::Subjoin:
-        paintSubjoin();
         break;
     }
 }

@@ -8,7 +8,9 @@
 #include "curve_probe.h"
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -107,6 +109,7 @@ private slots:
     void reloadedBlockDrawsAsAFreshCurve_data();
     void reloadedBlockDrawsAsAFreshCurve();
     void viewsOfOneSizeAndLookShareTheirAxes();
+    void aViewHiddenAndShownDrawsAsOneThatStayed();
 };
 
 void CurveViewTest::geometryOfAFullSizeCurve()
@@ -558,6 +561,39 @@ void CurveViewTest::viewsOfOneSizeAndLookShareTheirAxes()
     for (ProbeView* other : {wider.get(), brief.get(), red.get()})
         QVERIFY(other->axes().cacheKey() != first->axes().cacheKey());
     QVERIFY(red->axes().toImage() != axes);
+}
+
+// Hidden, a view lets its working pictures go; shown again, each change
+// draws as in a view that stayed on screen.
+void CurveViewTest::aViewHiddenAndShownDrawsAsOneThatStayed()
+{
+    auto stayed = loadedView(eqblocks::graphic(15), 15);
+    auto hidden = loadedView(eqblocks::graphic(15), 15);
+    QVERIFY(stayed && hidden);
+    const QList<ProbeView*> views{stayed.get(), hidden.get()};
+    for (ProbeView* view : views) {
+        view->setCurrentSelect(3);
+        view->setBypass(0);
+        view->setBypass(127);
+        QVERIFY(!view->dotted().isNull());
+    }
+    hidden->hide();
+    QVERIFY(hidden->dotted().isNull());
+    QVERIFY(touch::showAt(hidden.get(), kFullSize));
+
+    const std::vector<std::function<void(ProbeView&)>> changes{
+        [](ProbeView& view) { view.setSpectrumEnabled(true); },             // the texts only
+        [](ProbeView& view) { view.setCurrentSelect(5); },                  // the dots
+        [](ProbeView& view) { view.setGQF(CTouchViewPEQ::kHighPassKey, 80, 0, 0); },   // no fill changed
+        [](ProbeView& view) { view.setBypass(0); },                         // the switch
+        [](ProbeView& view) { view.setBypass(127); },
+        [](ProbeView& view) { view.setGQF(2, 400, 21, 160); },              // one fill
+    };
+    for (size_t step = 0; step < changes.size(); ++step) {
+        for (ProbeView* view : views)
+            changes[step](*view);
+        QVERIFY2(hidden->shownImage() == stayed->shownImage(), qPrintable(QString::number(step)));
+    }
 }
 
 #include "test_curveview.moc"

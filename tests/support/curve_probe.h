@@ -33,6 +33,8 @@ public:
     qint64 shownKey() { return shownPicture().cacheKey(); }
     QImage shownImage() { return shownPicture().toImage(); }
     const QPixmap& axes() const { return m_axisPicture; }
+    // The curve with its dots, without the texts over them.
+    const QPixmap& dotted() const { return m_dotsPicture; }
 
     const Spectrograph* spectrograph() const { return m_spectrograph.get(); }
     QList<int> maxBars() const { return m_maxBars; }
