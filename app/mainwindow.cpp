@@ -119,7 +119,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui_MainWindow)
     connect(syncWindow, &SyncWindow::sigConnectServer, this, &MainWindow::onConnectNetServer);
 
     logoLabel = fullScreenPicture(this);
-    logoLabel->setPixmap(storedPicture(QStringLiteral("/Data/Logo.jpg")));
+    showMainBackground(true);
 
     lockLabel = fullScreenPicture(this);
     lockLabel->setAlignment(Qt::AlignCenter);

@@ -188,7 +188,7 @@ void MainWindow::switchToSelectedPage()
     inputMainPage();
     onSwitchLayerType(comCon::loadField(&comCon::global().faderBank));
     changeExFlag();
-    logoLabel->setVisible(comCon::newPage == kLogoPage);
+    showMainBackground(comCon::newPage == kLogoPage);
     if (comCon::newPage != comCon::oldPage)
         comCon::oldPage = showPage();
     mainPage = visiblePage();

@@ -7,6 +7,7 @@
 #include "ui_mainwindow.h"
 
 #include "app/app_log.h"
+#include "app/storedpicture.h"
 #include "core/comcon_frames.h"
 #include "core/comcon_gate.h"
 #include "core/comcon_state.h"
@@ -272,8 +273,19 @@ void MainWindow::ClearSelect()
         clearSelectTo(*page);
 }
 
+// The full-screen picture is held only while it shows: hidden, as it is but
+// for the fader demo and the touch calibration, it would keep 4 MB for
+// nothing, and decoding it again takes a few milliseconds.
 void MainWindow::showMainBackground(bool shown)
 {
+    const QString picture = QStringLiteral("/Data/Logo.jpg");
+    const bool held = !logoLabel->pixmap(Qt::ReturnByValue).isNull();
+    if (shown && !held) {
+        logoLabel->setPixmap(storedPicture(picture));
+    } else if (!shown && held) {
+        logoLabel->clear();
+        forgetStoredPicture(picture);
+    }
     logoLabel->setVisible(shown);
 }
 

@@ -14,17 +14,19 @@ namespace {
 // A picture bigger than this is not the console's own.
 constexpr qint64 kPictureLimit = 16 * 1024 * 1024;
 
+// Size and time of the last change in the key: a replaced file is decoded afresh.
+QString cacheKey(const QString& path)
+{
+    const QFileInfo file(path);
+    return QStringLiteral("vevoro.data:%1:%2:%3").arg(path).arg(file.size()).arg(file.lastModified().toMSecsSinceEpoch());
+}
+
 } // namespace
 
 QPixmap storedPicture(const QString& consolePath)
 {
     const QString path = Platform::path(consolePath);
-    // Size and time of the last change in the key: a replaced file is decoded afresh.
-    const QFileInfo file(path);
-    const QString key = QStringLiteral("vevoro.data:%1:%2:%3")
-                            .arg(path)
-                            .arg(file.size())
-                            .arg(file.lastModified().toMSecsSinceEpoch());
+    const QString key = cacheKey(path);
     QPixmap picture;
     if (QPixmapCache::find(key, &picture))
         return picture;
@@ -32,4 +34,9 @@ QPixmap storedPicture(const QString& consolePath)
     if (content && picture.loadFromData(*content))
         QPixmapCache::insert(key, picture);
     return picture;
+}
+
+void forgetStoredPicture(const QString& consolePath)
+{
+    QPixmapCache::remove(cacheKey(Platform::path(consolePath)));
 }

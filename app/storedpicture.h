@@ -10,3 +10,7 @@
 // not a picture. A picture is decoded once while its file stays the same:
 // the splash screen and the window's logo show the same one.
 QPixmap storedPicture(const QString& consolePath);
+
+// Lets the picture go once no one shows it: the next storedPicture decodes
+// it again.
+void forgetStoredPicture(const QString& consolePath);

@@ -240,6 +240,8 @@ private:
     void pressTitle(int id);
     // Forgets the hand-offs so far and marks the meters unfed.
     void clearHandOffs();
+    // The console's own pictures, where the board keeps them.
+    bool placeConsolePictures();
 
     TestEnvironment env;
     std::unique_ptr<window::HandOffLog> handOffs;
@@ -247,6 +249,17 @@ private:
     window::Session window{env};
     std::unique_ptr<OverviewLog> overviewLog;
 };
+
+bool MainWindowTest::placeConsolePictures()
+{
+    for (const char* picture : {"Logo.jpg", "MenuLogo.png"}) {
+        QFile drawn(QDir::cleanPath(QStringLiteral(VEVORO_TEST_DATA "/../../../resources/data/") + QLatin1String(picture)));
+        if (!drawn.open(QIODevice::ReadOnly)
+            || !env.writeFile(QStringLiteral("/Data/") + QLatin1String(picture), drawn.readAll()))
+            return false;
+    }
+    return true;
+}
 
 void MainWindowTest::init()
 {
@@ -654,16 +667,26 @@ void MainWindowTest::selectingTheSelectedChannelFromTheOverviewOpensItsPage()
     QCOMPARE(handOffs->pages("onHandleUI"), QStringList{"Input"});
 }
 
+// The picture is held only while it shows, and read again to show it.
 void MainWindowTest::channelType18ShowsTheLogoUntilTheNextSelection()
 {
+    QVERIFY(placeConsolePictures());
+    const auto logo = [this] { return window->logoPicture()->pixmap(Qt::ReturnByValue); };
     select(unionCH(CHANNEL_STEREO, 0));
     QVERIFY(window->logoPicture()->isHidden());
+    QVERIFY(logo().isNull());
     select(unionCH(CHANNEL_PSEUDO_PAGE50, 0));
     QVERIFY(!window->logoPicture()->isHidden());
+    QCOMPARE(logo().size(), QSize(1280, 800));
     QCOMPARE(visibleLabel(window.get()), QStringLiteral("Stereo"));
     select(unionCH(CHANNEL_AUX, 4));
     QVERIFY(window->logoPicture()->isHidden());
+    QVERIFY(logo().isNull());
     QCOMPARE(visibleLabel(window.get()), QStringLiteral("Aux"));
+    select(unionCH(CHANNEL_PSEUDO_PAGE50, 0));
+    QCOMPARE(logo().size(), QSize(1280, 800));
+    select(unionCH(CHANNEL_AUX, 4));
+    QVERIFY(logo().isNull());
 }
 
 void MainWindowTest::systemAndPlayerMessagesReachTheirPageOnce_data()
@@ -1287,12 +1310,7 @@ void MainWindowTest::theAnalyserColourFollowsItsNumber()
 
 void MainWindowTest::screenshotsInThreeLanguages()
 {
-    // The console's own pictures, where the board keeps them.
-    for (const char* picture : {"Logo.jpg", "MenuLogo.png"}) {
-        QFile drawn(QDir::cleanPath(QStringLiteral(VEVORO_TEST_DATA "/../../../resources/data/") + QLatin1String(picture)));
-        QVERIFY(drawn.open(QIODevice::ReadOnly));
-        QVERIFY(env.writeFile(QStringLiteral("/Data/") + QLatin1String(picture), drawn.readAll()));
-    }
+    QVERIFY(placeConsolePictures());
     window.renew();
     QVERIFY(gallery::shoot(window.get(), QStringLiteral("mainwindow_start")));
 

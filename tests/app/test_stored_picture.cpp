@@ -1,6 +1,6 @@
 // The console's own pictures: decoded once while the file stays the same,
-// decoded afresh once it is replaced, and refused when the file is not a
-// plain one.
+// decoded afresh once it is replaced or let go, and refused when the file is
+// not a plain one.
 
 #include "testenvironment.h"
 
@@ -42,6 +42,12 @@ void StoredPictureTest::sharedWhileTheFileStaysTheSame()
     const QPixmap second = storedPicture(QStringLiteral("/Data/Logo.jpg"));
     QCOMPARE(first.size(), QSize(40, 30));
     QCOMPARE(second.cacheKey(), first.cacheKey());     // the same decoded picture
+
+    // Once let go, it is decoded afresh.
+    forgetStoredPicture(QStringLiteral("/Data/Logo.jpg"));
+    const QPixmap third = storedPicture(QStringLiteral("/Data/Logo.jpg"));
+    QCOMPARE(third.size(), QSize(40, 30));
+    QVERIFY(third.cacheKey() != first.cacheKey());
 }
 
 void StoredPictureTest::aReplacedFileIsReadAgain()
