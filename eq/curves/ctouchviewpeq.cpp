@@ -225,8 +225,10 @@ void CTouchViewPEQ::setBypass(int on)
         // The kept picture is whole: nothing asked for before applies to it.
         m_pending = Pending::Nothing;
         m_shownPicture = m_switchedPicture[nowOn];
-        // Drawn under the other switch state: the next redraw starts afresh.
+        // Drawn under the other switch state: the next redraw starts afresh,
+        // texts asked for next included.
         m_curvePicture = QPixmap();
+        m_dotsPicture = QPixmap();
     }
     repaint();
 }

@@ -325,6 +325,10 @@ void CurveViewTest::switchingBackAndForthShowsTheCachedPictures()
     QCOMPARE(view->shownKey(), off);
     view->setBypass(127);
     QCOMPARE(view->shownKey(), on);
+    // Texts asked for next are drawn over the curve in force.
+    view->setSpectrumEnabled(true);
+    QVERIFY(curveDrawnAt(*view, 2000, 0, kLineOn));
+    view->setSpectrumEnabled(false);
 
     // A change in between draws the new state afresh.
     view->setGQF(1, 330, 10, 150);
@@ -572,9 +576,10 @@ void CurveViewTest::aViewHiddenAndShownDrawsAsOneThatStayed()
     QVERIFY(stayed && hidden);
     const QList<ProbeView*> views{stayed.get(), hidden.get()};
     for (ProbeView* view : views) {
-        view->setCurrentSelect(3);
         view->setBypass(0);
         view->setBypass(127);
+        view->setCurrentSelect(3);
+        view->shown();
         QVERIFY(!view->dotted().isNull());
     }
     hidden->hide();
