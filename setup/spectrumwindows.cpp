@@ -50,6 +50,8 @@ SpectrumWindows::SpectrumWindows(QWidget* parent)
     ui->setupUi(this);
     CTouchViewPEQ* bars = ui->widget_EQ;
     bars->setBackgroundColor(Qt::transparent);
+    // Analyser frames come many times a second: none may repaint the page under the bars.
+    bars->setOpaqueOverBeneath(true);
     bars->setTableColor(QColor(255, 255, 255, 255));
     bars->setFontColor(QColor(255, 255, 255));
     bars->setTouch(false);

@@ -3,6 +3,7 @@
 #include "eq/eq_log.h"
 
 #include "core/spectrograph.h"
+#include "widgets/paintedbeneath.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -91,6 +92,8 @@ void CTouchViewPEQ::hideEvent(QHideEvent* event)
 void CTouchViewPEQ::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
+    if (m_beneath != nullptr)
+        m_beneath->paint(painter, event->rect());
     const QPixmap& picture = m_curveEnabled ? shownPicture() : m_axisPicture;
     if (!picture.isNull())
         painter.drawPixmap(0, 0, picture);
@@ -296,6 +299,14 @@ void CTouchViewPEQ::setCurveEnabled(bool on)
 void CTouchViewPEQ::setBackgroundColor(const QColor& colour)
 {
     m_backgroundColor = colour;
+}
+
+void CTouchViewPEQ::setOpaqueOverBeneath(bool on)
+{
+    if (m_beneath == nullptr && on)
+        m_beneath = new PaintedBeneath(this);
+    if (m_beneath != nullptr)
+        m_beneath->setEnabled(on);
 }
 
 void CTouchViewPEQ::setTableColor(const QColor& colour)

@@ -26,6 +26,7 @@
 #include <memory>
 
 class FrequencySpectrum;
+class PaintedBeneath;
 class Spectrograph;
 class QTimer;
 
@@ -69,6 +70,12 @@ public:
     void setFontColor(const QColor& colour);
     void setLineColor_ON(const QColor& colour);
     void setLineColor_OFF(const QColor& colour);
+    // The view paints every one of its pixels, over a copy of what the
+    // window paints beneath it, so an analyser frame repaints the bars it
+    // moves and nothing under them (the EQ panels, the analyser page). Shown,
+    // moved or restyled, it shows through for its first paint; the copy
+    // follows on a later turn of the event loop (see PaintedBeneath).
+    void setOpaqueOverBeneath(bool on);
 
     // Band colour; keys above 30 are white.
     static QColor PICColor(int band, int alpha);
@@ -202,6 +209,8 @@ protected:
     // The highlighted bars as the last frame had them drawn: a frame that
     // changes them repaints their columns and the label.
     QList<int> m_highlightShown;
+
+    PaintedBeneath* m_beneath = nullptr;   // made when first switched on
 
     QPixmap m_axisPicture;
     QPixmap m_shownPicture;

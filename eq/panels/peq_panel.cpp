@@ -78,6 +78,8 @@ void PeqPanel::setUpCommon(const CommonWidgets& widgets)
     m_common.eqSwitch->setBgColor(QColor(10, 10, 10), QColor(10, 10, 10));
     m_common.eqSwitch->setSliderColor(QColor(40, 40, 40), QColor(0, 85, 255));
     m_common.curve->setBackgroundColor(Qt::transparent);
+    // Analyser frames come many times a second: none may repaint the panel under the curve.
+    m_common.curve->setOpaqueOverBeneath(true);
     m_common.curve->setTableColor(QColor(255, 255, 255));
     m_common.curve->setFontColor(QColor(255, 255, 255));
     m_common.curve->setSpectrumParams(kSpectrumBars, kSpectrumLow, kSpectrumHigh);

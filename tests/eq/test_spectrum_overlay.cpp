@@ -1,6 +1,7 @@
 // The analyser overlay of the EQ curve: bar layout, bar heights and peak-hold
-// markers frame by frame, the highlighted maximum with its label, and the
-// real analyser's spectrum of a 1 kHz sine.
+// markers frame by frame, the highlighted maximum with its label, the curve
+// painting opaque over a copy of what lies beneath it, and the real
+// analyser's spectrum of a 1 kHz sine.
 
 #include "touch.h"
 
@@ -8,11 +9,14 @@
 
 #include "devices/audio/spectrumanalyser.h"
 
+#include <QFrame>
+#include <QLabel>
 #include <QPaintEvent>
 #include <QScreen>
 #include <QtEndian>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -84,6 +88,8 @@ private slots:
     void highlightAloneDoesNotRepaint();
     void framesRepaintWhatTheyChangeAsAWholeRepaintShowsIt_data();
     void framesRepaintWhatTheyChangeAsAWholeRepaintShowsIt();
+    void opaqueViewLooksLikeATransparentOneAndPaintsNothingUnderIt();
+    void opaqueViewFollowsWhatChangesBeneathIt();
     void framesWhileOffAreDropped();
     void overlayHidesTheParameterText();
     void briefModeHasNoBars();
@@ -306,6 +312,183 @@ void SpectrumOverlayTest::framesRepaintWhatTheyChangeAsAWholeRepaintShowsIt()
     QVERIFY2(area.width() < 3 * kFullSize.width() / kBars, qPrintable(QStringLiteral("%1 px wide").arg(area.width())));
     QVERIFY(area.intersects(view->spectrograph()->rects[45].toAlignedRect()));
     QCOMPARE(onScreen(&window), repaintedWhole(&window));
+}
+
+// Whether the view was opaque at each of its paints.
+class OpacityAtPaints : public QObject {
+public:
+    QList<bool> opaque;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            opaque.append(static_cast<QWidget*>(watched)->testAttribute(Qt::WA_OpaquePaintEvent));
+        return false;
+    }
+};
+
+// A curve over a styled panel, with a label stacked below it and one above
+// it, each reaching into the curve's area, and a hidden label below it in
+// the middle of the area, in a window of its own.
+struct PanelWithCurve {
+    QWidget window;
+    QFrame* panel;
+    QLabel* below;
+    QLabel* hiddenBelow;
+    ProbeView* view;
+    QLabel* above;
+    OpacityAtPaints paints;
+
+    explicit PanelWithCurve(bool opaque)
+    {
+        QPalette teal = window.palette();
+        teal.setColor(QPalette::Window, QColor(0, 90, 90));
+        window.setPalette(teal);
+        window.setAutoFillBackground(true);
+        panel = new QFrame(&window);
+        panel->setObjectName(QStringLiteral("panel"));
+        panel->setStyleSheet(QStringLiteral("QFrame#panel { background-color: rgb(39, 39, 39); border: 3px solid rgb(90, 60, 60); }"));
+        panel->setGeometry(5, 5, kFullSize.width() + 30, kFullSize.height() + 30);
+        below = new QLabel(QStringLiteral("below"), panel);
+        below->setStyleSheet(QStringLiteral("background-color: rgb(200, 120, 0);"));
+        below->setGeometry(200, 0, 100, 60);
+        hiddenBelow = new QLabel(QStringLiteral("hidden"), panel);
+        hiddenBelow->setStyleSheet(QStringLiteral("background-color: rgb(120, 0, 200);"));
+        hiddenBelow->setGeometry(400, 150, 100, 60);
+        hiddenBelow->hide();
+        view = new ProbeView(panel);
+        view->setBackgroundColor(Qt::transparent);
+        view->setOpaqueOverBeneath(opaque);
+        view->setGeometry(QRect(QPoint(10, 10), kFullSize));
+        view->installEventFilter(&paints);
+        above = new QLabel(QStringLiteral("above"), panel);
+        above->setStyleSheet(QStringLiteral("background-color: rgb(0, 120, 200);"));
+        above->setGeometry(600, 0, 100, 60);
+    }
+    bool show()
+    {
+        if (!touch::showAt(&window, kFullSize + QSize(40, 40)))
+            return false;
+        StrPEQ peq = eqblocks::fiveBands();
+        view->setParam(peq, 5);
+        view->setSpectrumParams(kBars, 16, 24000);
+        view->setSpectrumEnabled(true);
+        view->setSpectrumHighlight(true);
+        return true;
+    }
+    // One frame, and what is waiting to be painted painted (a widget shown
+    // asks for its paint in an event of its own), without a turn of the
+    // event loop, where the copy beneath is taken.
+    void show(const QMap<int, double>& values)
+    {
+        view->spectrumChanged(barFrame(*view, values));
+        QCoreApplication::sendPostedEvents();
+    }
+    bool isOpaque() const { return view->testAttribute(Qt::WA_OpaquePaintEvent); }
+};
+
+void SpectrumOverlayTest::opaqueViewLooksLikeATransparentOneAndPaintsNothingUnderIt()
+{
+    PanelWithCurve transparent(false);
+    PanelWithCurve opaque(true);
+    QVERIFY(transparent.show());
+    QVERIFY(opaque.show());
+    // Shown, it paints as a transparent view does, and only later over the
+    // copy of what lies beneath.
+    QVERIFY(!opaque.paints.opaque.isEmpty());
+    QCOMPARE(opaque.paints.opaque.first(), false);
+    QTRY_VERIFY_WITH_TIMEOUT(opaque.isOpaque(), 30000);
+    QVERIFY(!transparent.isOpaque());
+    QCOMPARE(onScreen(&opaque.window), onScreen(&transparent.window));
+
+    const QList<QMap<int, double>> frames{{{40, 0.5}}, {{40, 0.6}, {10, 0.2}}, {{10, 1.0}, {89, 0.4}}, {}, {{20, 0.05}}};
+    for (const auto& frame : frames) {
+        transparent.show(frame);
+        opaque.show(frame);
+        QCOMPARE(onScreen(&opaque.window), onScreen(&transparent.window));
+        QCOMPARE(onScreen(&opaque.window), repaintedWhole(&opaque.window));
+    }
+
+    // A frame paints the curve alone, not the panel under it.
+    touch::PaintCounter panelPaints;
+    opaque.panel->installEventFilter(&panelPaints);
+    opaque.show({{45, 0.7}});
+    transparent.show({{45, 0.7}});
+    QCOMPARE(panelPaints.paints, 0);
+    QVERIFY(opaque.isOpaque());
+    QCOMPARE(onScreen(&opaque.window), onScreen(&transparent.window));
+}
+
+// Whatever changes beneath the curve, it shows the same as a transparent
+// curve would, at once when the change is announced before it is painted,
+// and otherwise from the next turn of the event loop on; then it is opaque
+// again, over what now lies beneath it.
+void SpectrumOverlayTest::opaqueViewFollowsWhatChangesBeneathIt()
+{
+    PanelWithCurve transparent(false);
+    PanelWithCurve opaque(true);
+    QVERIFY(transparent.show());
+    QVERIFY(opaque.show());
+
+    struct Change {
+        const char* name;
+        std::function<void(PanelWithCurve&)> make;
+        bool firstPaintShowsThrough;   // known before it is painted
+    };
+    const QList<Change> changes{
+        {"panel restyled",
+         [](PanelWithCurve& p) {
+             p.panel->setStyleSheet(QStringLiteral("QFrame#panel { background-color: rgb(60, 30, 30); border: 2px solid rgb(20, 60, 20); }"));
+         },
+         true},
+        {"curve moved", [](PanelWithCurve& p) { p.view->move(14, 12); }, true},
+        {"panel shrunk, its border now across the curve",
+         [](PanelWithCurve& p) { p.panel->resize(kFullSize.width() - 100, kFullSize.height() - 60); }, true},
+        {"window's palette changed while the curve was hidden",
+         [](PanelWithCurve& p) {
+             p.view->hide();
+             p.window.setPalette(QPalette(QColor(90, 0, 90)));
+             p.view->show();
+         },
+         true},
+        {"label beneath shows another text", [](PanelWithCurve& p) { p.below->setText(QStringLiteral("changed")); }, false},
+        {"label beneath moved", [](PanelWithCurve& p) { p.below->move(250, 30); }, true},
+        {"hidden label beneath shown", [](PanelWithCurve& p) { p.hiddenBelow->show(); }, true},
+        {"label beneath restyled",
+         [](PanelWithCurve& p) { p.hiddenBelow->setStyleSheet(QStringLiteral("background-color: rgb(0, 200, 0);")); }, true},
+        {"label above put beneath", [](PanelWithCurve& p) { p.above->stackUnder(p.view); }, true},
+        {"label put beneath changes its text", [](PanelWithCurve& p) { p.above->setText(QStringLiteral("now beneath")); }, false},
+        {"new label beneath",
+         [](PanelWithCurve& p) {
+             auto* label = new QLabel(QStringLiteral("new"), p.panel);
+             label->setStyleSheet(QStringLiteral("background-color: rgb(200, 200, 0);"));
+             label->setGeometry(700, 200, 100, 60);
+             label->stackUnder(p.view);
+             label->show();
+         },
+         true},
+    };
+    int frame = 0;
+    for (const Change& change : changes) {
+        QTRY_VERIFY2_WITH_TIMEOUT(opaque.isOpaque(), change.name, 30000);
+        opaque.paints.opaque.clear();
+        for (PanelWithCurve* panel : {&transparent, &opaque})
+            change.make(*panel);
+        // Bars moving meanwhile, as they do on the console.
+        ++frame;
+        transparent.show({{frame, 0.5}});
+        opaque.show({{frame, 0.5}});
+        if (change.firstPaintShowsThrough) {
+            QVERIFY2(!opaque.paints.opaque.isEmpty(), change.name);
+            QVERIFY2(!opaque.paints.opaque.first(), change.name);
+            QVERIFY2(onScreen(&opaque.window) == onScreen(&transparent.window), change.name);
+        }
+        QTRY_VERIFY2_WITH_TIMEOUT(onScreen(&opaque.window) == onScreen(&transparent.window), change.name, 30000);
+        QTRY_VERIFY2_WITH_TIMEOUT(opaque.isOpaque(), change.name, 30000);
+        transparent.show({{frame, 0.7}});
+        opaque.show({{frame, 0.7}});
+        QVERIFY2(onScreen(&opaque.window) == onScreen(&transparent.window), change.name);
+        QVERIFY2(onScreen(&opaque.window) == repaintedWhole(&opaque.window), change.name);
+    }
 }
 
 void SpectrumOverlayTest::framesWhileOffAreDropped()
