@@ -130,33 +130,29 @@ void CTouchViewPEQ::drawAxisPicture(bool labelled)
     using Look = std::tuple<QSize, bool, QRgb, QRgb, QRgb>;
     static SharedPictures<Look> sharedAxes;
     const Look look{size(), labelled, m_backgroundColor.rgba(), m_tableColor.rgba(), m_fontColor.rgba()};
-    if (const QPixmap shared = sharedAxes.find(look); !shared.isNull()) {
-        m_axisPicture = shared;
-        m_shownPicture = shared;
-        return;
-    }
-    QPixmap picture(size());
-    picture.fill(m_backgroundColor);
-    QPainter painter(&picture);
-    drawGrid(painter, labelled);
-    if (labelled) {
-        painter.setFont(labelFont(5, kDemiBold));
-        painter.setPen(QPen(m_fontColor, 0.5));
-        const auto rows = gridRows();
-        for (int line = 1; line < kGridLines; line += 2) {
-            const int db = 15 - 3 * line;   // the multiples of 6
-            painter.drawText(QRectF(2, rows[line] - 6, 20, 12), Qt::AlignCenter, QString::number(db));
+    m_axisPicture = sharedAxes.picture(look, [&] {
+        QPixmap picture(size());
+        picture.fill(m_backgroundColor);
+        QPainter painter(&picture);
+        drawGrid(painter, labelled);
+        if (labelled) {
+            painter.setFont(labelFont(5, kDemiBold));
+            painter.setPen(QPen(m_fontColor, 0.5));
+            const auto rows = gridRows();
+            for (int line = 1; line < kGridLines; line += 2) {
+                const int db = 15 - 3 * line;   // the multiples of 6
+                painter.drawText(QRectF(2, rows[line] - 6, 20, 12), Qt::AlignCenter, QString::number(db));
+            }
+            const double labelCentreY = rows.back() + 12;
+            for (const FrequencyLabel& label : kFrequencyLabels) {
+                const QRectF box(onGetFx(label.frequency) - 20, labelCentreY - 6, 40, 12);
+                painter.drawText(box, Qt::AlignCenter, QString::fromLatin1(label.text));
+            }
         }
-        const double labelCentreY = rows.back() + 12;
-        for (const FrequencyLabel& label : kFrequencyLabels) {
-            const QRectF box(onGetFx(label.frequency) - 20, labelCentreY - 6, 40, 12);
-            painter.drawText(box, Qt::AlignCenter, QString::fromLatin1(label.text));
-        }
-    }
-    painter.end();
-    sharedAxes.add(look, picture);
-    m_axisPicture = picture;
-    m_shownPicture = picture;
+        painter.end();
+        return picture;
+    });
+    m_shownPicture = m_axisPicture;
 }
 
 void CTouchViewPEQ::drawAll()

@@ -79,42 +79,38 @@ void DynamicsCurveView::ShowRect()
     static SharedPictures<Look> sharedAxes;
     const Look look{m_width, m_height, m_brief, m_topDb, m_spanDb, m_stepDb,
                     m_backgroundColor.rgba(), m_tableColor.rgba(), m_fontColor.rgba()};
-    if (const QPixmap shared = sharedAxes.find(look); !shared.isNull()) {
-        m_axisPicture = shared;
-        m_shownPicture = shared;
-        return;
-    }
-    QPixmap picture(m_width, m_height);
-    picture.fill(m_backgroundColor);
-    QPainter painter(&picture);
-    QFont font(QStringLiteral("Norasi"));
-    font.setPointSize(5);
-    font.setWeight(QFont::Bold);
-    painter.setFont(font);
+    m_axisPicture = sharedAxes.picture(look, [&] {
+        QPixmap picture(m_width, m_height);
+        picture.fill(m_backgroundColor);
+        QPainter painter(&picture);
+        QFont font(QStringLiteral("Norasi"));
+        font.setPointSize(5);
+        font.setWeight(QFont::Bold);
+        painter.setFont(font);
 
-    const int steps = m_spanDb / m_stepDb;
-    for (int i = 0; i <= steps; ++i) {
-        const int level = m_topDb - i * m_stepDb;
-        const double y = m_y0 + i * m_stepDb * m_verticalScale;
-        const double x = m_x0 + (steps - i) * m_stepDb * m_horizontalScale;
-        if (!m_brief) {
-            const QString text = QString::number(level);
-            painter.setPen(QPen(m_fontColor, 0.5));
-            painter.drawText(QRectF(m_x0 - 35, y - 9, 30, 18), Qt::AlignRight | Qt::AlignVCenter, text);
-            painter.drawText(QRectF(x - 15, m_height - 23, 30, 18), Qt::AlignHCenter | Qt::AlignTop, text);
-            if (i == 0)
-                painter.drawText(QRectF(m_x0 - 20, m_y0 - 32, 30, 18), Qt::AlignRight | Qt::AlignVCenter,
-                                 QStringLiteral("(dB)"));
+        const int steps = m_spanDb / m_stepDb;
+        for (int i = 0; i <= steps; ++i) {
+            const int level = m_topDb - i * m_stepDb;
+            const double y = m_y0 + i * m_stepDb * m_verticalScale;
+            const double x = m_x0 + (steps - i) * m_stepDb * m_horizontalScale;
+            if (!m_brief) {
+                const QString text = QString::number(level);
+                painter.setPen(QPen(m_fontColor, 0.5));
+                painter.drawText(QRectF(m_x0 - 35, y - 9, 30, 18), Qt::AlignRight | Qt::AlignVCenter, text);
+                painter.drawText(QRectF(x - 15, m_height - 23, 30, 18), Qt::AlignHCenter | Qt::AlignTop, text);
+                if (i == 0)
+                    painter.drawText(QRectF(m_x0 - 20, m_y0 - 32, 30, 18), Qt::AlignRight | Qt::AlignVCenter,
+                                     QStringLiteral("(dB)"));
+            }
+            const double width = i == 0 || i == steps ? 1.2 : 0.2;
+            painter.setPen(QPen(m_tableColor, width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+            painter.drawLine(QLineF(m_x0, y, m_width - m_right, y));
+            painter.drawLine(QLineF(x, m_y0, x, m_height - m_bottom));
         }
-        const double width = i == 0 || i == steps ? 1.2 : 0.2;
-        painter.setPen(QPen(m_tableColor, width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-        painter.drawLine(QLineF(m_x0, y, m_width - m_right, y));
-        painter.drawLine(QLineF(x, m_y0, x, m_height - m_bottom));
-    }
-    painter.end();
-    sharedAxes.add(look, picture);
-    m_axisPicture = picture;
-    m_shownPicture = picture;
+        painter.end();
+        return picture;
+    });
+    m_shownPicture = m_axisPicture;
 }
 
 void DynamicsCurveView::showCurve(const QPixmap& picture)

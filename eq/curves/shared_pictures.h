@@ -14,8 +14,10 @@
 template <class Look>
 class SharedPictures {
 public:
-    // The picture of look that a view holds; null when none does.
-    QPixmap find(const Look& look)
+    // The picture of look: the one a view holds, or else the one draw()
+    // makes, shared from then on.
+    template <class Draw>
+    QPixmap picture(const Look& look, Draw draw)
     {
         m_entries.erase(std::remove_if(m_entries.begin(), m_entries.end(),
                                        [](const Entry& entry) { return entry.picture.isDetached(); }),
@@ -24,10 +26,10 @@ public:
             if (entry.look == look)
                 return entry.picture;
         }
-        return QPixmap();
+        const QPixmap drawn = draw();
+        m_entries.push_back({look, drawn});
+        return drawn;
     }
-    // A picture just drawn for look, shared from now on.
-    void add(const Look& look, const QPixmap& picture) { m_entries.push_back({look, picture}); }
 
 private:
     struct Entry {
