@@ -33,7 +33,7 @@ void MainWindow::updateSpectrumWanted()
 
 void MainWindow::Sel_UI_Level()
 {
-    // The capture thread writes these without a lock as it decodes them;
+    // The level worker writes these from the capture thread without a lock;
     // a torn pair shows for one tick at most.
     ui->widget_level_PFL->setValue(comCon::LevelPFL[0], comCon::LevelPFL[1]);
 

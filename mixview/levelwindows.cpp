@@ -210,7 +210,7 @@ void LevelWindows::Default()
 
 void LevelWindows::updateLevel()
 {
-    // The capture thread writes these as it decodes; each value is read
+    // The level worker writes these in its own thread; each value is read
     // once, and left and right may come from different blocks for a tick.
     for (int ch = 0; ch < kStrips; ++ch) {
         const LevelPair& level = comCon::AllLevel[ch];

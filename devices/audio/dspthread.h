@@ -1,28 +1,28 @@
 #pragma once
 
-// A level worker: decodes the meter words of one captured block into the
+// The level worker: decodes the meter words of one captured block into the
 // shared meter arrays (comCon::AllLevel, LevelPFL, CompLevel), in a thread of
-// its own. A caller hands it a block with calculate() only while it
+// its own. The capture thread hands it a block with calculate() only while it
 // isReady(), and must leave the block untouched until it is ready again.
 //
-// The capture thread decodes its blocks itself (LevelDecoder); the start-up
-// bridge keeps one of these connected to the capture's sigLevelHandle,
-// which nothing emits.
+// Block layout: 8 slots of 32 bits per frame. Slots 2-5 carry four meter
+// streams, each a marker word followed by 48 float levels, one word per
+// frame; slots 6 and 7 the metered compressor's input and output level.
 
 #include "core/worker_thread.h"
-#include "devices/audio/leveldecoder.h"
 
 #include <QObject>
 
+#include <array>
 #include <atomic>
 
 class DspThread : public QObject {
     Q_OBJECT
 public:
-    static constexpr int BlockFrames = LevelDecoder::BlockFrames;
-    static constexpr int FrameBytes = LevelDecoder::FrameBytes;
-    static constexpr int StreamValues = LevelDecoder::StreamValues;
-    static constexpr float Silent = LevelDecoder::Silent;
+    static constexpr int BlockFrames = 512;         // no other block length is decoded
+    static constexpr int FrameBytes = 32;
+    static constexpr int StreamValues = 48;
+    static constexpr float Silent = -200.0f;        // shown before anything was decoded
 
     explicit DspThread(QObject* parent = nullptr);
     ~DspThread() override;                          // finishes a queued block, joins
@@ -35,7 +35,7 @@ public:
 
     // Shown level of stream value (stream 0..3 = A..D, value 0..47), or of
     // the compressor input (192) and output (193).
-    float level(int index) const { return m_decoder.level(index); }
+    float level(int index) const { return m_levels[index]; }
 
 public slots:
     // Decodes one block and makes the worker ready again, whatever the
@@ -43,8 +43,21 @@ public slots:
     void onLevelHandle(quint8* buf, int num);
 
 private:
-    LevelDecoder m_decoder;                         // used in the worker's thread only
-    std::atomic<int> m_busy{0};                     // set by the caller, cleared here
+    static constexpr int Streams = 4;
+    static constexpr int DecodedFrames = 97;        // one marker and 48 values always fit
+    static constexpr int CompressorIn = Streams * StreamValues;
+    static constexpr int CompressorOut = CompressorIn + 1;
+
+    void collectStreams(const quint8* block);
+    void updateShownLevels();
+    void publish() const;
+
+    std::array<float, Streams * StreamValues> m_raw{};
+    float m_compressorInWord = 0.0f;
+    float m_compressorOutWord = 0.0f;
+    std::array<float, Streams * StreamValues + 2> m_levels{};
+    quint8 m_fallOffCycle = 0;                      // 0 .. 199
+    std::atomic<int> m_busy{0};                     // set by the capture thread, cleared here
     WorkerThread m_thread;                          // last: joins before the state goes
 };
 

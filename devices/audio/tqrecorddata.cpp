@@ -3,6 +3,7 @@
 #include "core/failure_run.h"
 #include "core/platform.h"
 #include "devices/audio/audio_log.h"
+#include "devices/audio/dspthread.h"
 #include "devices/audio/spectrumanalyser.h"
 
 #include <algorithm>
@@ -15,8 +16,11 @@ static_assert(TQRecordData::WindowFrames == SpectrumAnalyserThread::SampleCount,
 TQRecordData::TQRecordData(QObject* parent)
     : QThread(parent)
     , m_analyser(new SpectrumAnalyser(this))
-    // Allocated once, for every capture run: no block allocates.
+    , m_levelWorker(std::make_unique<DspThread>())
+    // Allocated once: a queued level decode or analysis pass may still be
+    // reading them when a capture run ends and the next one starts.
     , m_block(BlockBytes, '\0')
+    , m_levelBlock(BlockBytes, '\0')
     // Room for one window and a block: samples older than a window are never
     // analysed, so they are dropped as new ones arrive.
     , m_pending(2 * WindowBytes + BlockBytes, '\0')
@@ -49,6 +53,8 @@ void TQRecordData::finish()
     }
     m_wake.notify_all();
     wait();
+    // The worker may still be decoding the last block, which lives here.
+    m_levelWorker.reset();
 }
 
 void TQRecordData::setStopped(bool stopped)
@@ -106,7 +112,7 @@ bool TQRecordData::openDevice(pcm_container* pcm)
         if (openCapture(pcm, Platform::captureDevice(), reported))
             return true;
         reported = true;
-        m_levels.clear();
+        m_levelWorker->clearLevels();
         pause(m_retryMs);
     }
     return false;
@@ -126,7 +132,7 @@ void TQRecordData::record()
         while (!m_stopped) {
             markUnfilled();
             const long frames = read_pcm_data_R(&pcm, reinterpret_cast<unsigned char*>(m_block.data()),
-                                                LevelDecoder::BlockFrames);
+                                                DspThread::BlockFrames);
             if (frames < 0) {
                 qCWarning(lcAudio) << "capture read failed:" << snd_strerror(int(frames))
                                      << "- reopening";
@@ -139,7 +145,7 @@ void TQRecordData::record()
                 if (emptyReads.failed())
                     qCWarning(lcAudio) << "capture: the stream gives nothing; retrying every" << m_retryMs.load()
                                          << "ms";
-                m_levels.clear();
+                m_levelWorker->clearLevels();
                 pause(m_retryMs);
                 continue;
             }
@@ -166,18 +172,22 @@ constexpr quint32 UnfilledMark = 0xAD21565Au;
 void TQRecordData::markUnfilled()
 {
     auto* words = reinterpret_cast<quint32*>(m_block.data());
-    std::fill(words, words + LevelDecoder::FrameBytes / 4, UnfilledMark);
+    std::fill(words, words + DspThread::FrameBytes / 4, UnfilledMark);
 }
 
 bool TQRecordData::stillUnfilled() const
 {
     const auto* words = reinterpret_cast<const quint32*>(m_block.constData());
-    return std::all_of(words, words + LevelDecoder::FrameBytes / 4, [](quint32 word) { return word == UnfilledMark; });
+    return std::all_of(words, words + DspThread::FrameBytes / 4, [](quint32 word) { return word == UnfilledMark; });
 }
 
 void TQRecordData::handleBlock(long frames)
 {
-    m_levels.decode(reinterpret_cast<const quint8*>(m_block.constData()), int(frames));
+    DspThread* worker = m_levelWorker.get();
+    if (worker->isReady()) {
+        std::memcpy(m_levelBlock.data(), m_block.constData(), size_t(frames) * DspThread::FrameBytes);
+        worker->calculate(reinterpret_cast<unsigned char*>(m_levelBlock.data()), int(frames));
+    }
 
     appendAnalysisSamples(frames);
     if (!m_analyser->isReady())

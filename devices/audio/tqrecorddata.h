@@ -1,18 +1,13 @@
 #pragma once
 
 // The capture thread of the DSP meter stream: reads 512-frame blocks of the
-// 8-slot stream from the platform's capture device, decodes the meter words
-// of each block into the shared meter arrays, hands slots 0-1 to the
-// analyser, which keeps their newest 32768 frames, and, while the spectrum
-// export is on, sends the raw analysis samples of every 102nd pass to the
-// export.
+// 8-slot stream from the platform's capture device, hands each block to its
+// level worker when that is free, hands slots 0-1 to the analyser, which
+// keeps their newest 32768 frames, and, while the spectrum export is on, sends
+// the raw analysis samples of every 102nd pass to the export.
 //
-// The levels are decoded here, right after the read: decoding a block takes
-// a few microseconds, less than waking another thread for it would cost 94
-// times a second, and the meters see a block's levels as soon as it is read.
-//
-// It never waits for its consumers: while the analyser is busy the samples
-// wait (one window at most).
+// It never waits for its consumers: a busy level worker skips the block, and
+// while the analyser is busy the samples wait (one window at most).
 //
 // A spectrum nobody can see is not computed: while setSpectrumWanted(false)
 // holds, every block the analyser is free for still counts as a pass (the
@@ -21,7 +16,6 @@
 // spectrum is wanted again sees the newest window.
 
 #include "devices/audio/alsa_capture.h"
-#include "devices/audio/leveldecoder.h"
 #include "core/frequencyspectrum.h"
 
 #include <QByteArray>
@@ -29,8 +23,10 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
+class DspThread;
 class SpectrumAnalyser;
 
 class TQRecordData : public QThread {
@@ -48,13 +44,14 @@ public:
     bool recordSound();
     // Ends the capture run after its current block.
     void stop();
-    // Ends the thread for good and joins it.
+    // Ends the thread for good and joins it and the level worker's thread.
     void finish();
 
     // Time between attempts to open a capture device that failed.
     void setRetryInterval(int milliseconds) { m_retryMs = milliseconds; }
 
     bool isSpectrumWanted() const { return m_spectrumWanted; }
+    DspThread* levelWorker() const { return m_levelWorker.get(); }
     SpectrumAnalyser* analyser() const { return m_analyser; }
 
     // Copies slots 0 and 1 of count 8-slot frames into consecutive pairs.
@@ -69,7 +66,7 @@ signals:
     void spectrumChanged(const FrequencySpectrum& spectrum);
     void sigSpecData(const QByteArray& samples);
     void recordStop(int code);
-    // Never emitted: the capture thread decodes the levels itself.
+    // Never emitted: the capture thread feeds its own level worker.
     void sigLevelHandle(quint8* buf, int num);
 
 protected:
@@ -102,10 +99,12 @@ private:
     std::atomic<bool> m_spectrumWanted{true};
     std::atomic<int> m_retryMs{1000};
     SpectrumAnalyser* m_analyser;                   // child, lives in the creator's thread
+    std::unique_ptr<DspThread> m_levelWorker;
 
-    // Used by the capture thread only.
-    LevelDecoder m_levels;                          // the meter arrays' one writer
+    // Written by the capture thread only; the level block is read by the
+    // level worker while it is busy.
     QByteArray m_block;
+    QByteArray m_levelBlock;
     // Analysis bytes not yet in the window, the newest window's worth at
     // most; those from m_exportBegin on arrived since the last pass.
     QByteArray m_pending;

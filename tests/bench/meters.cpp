@@ -1,6 +1,6 @@
-// Decoding the DSP meter stream: per 512-frame block, what the capture thread
-// does with it, ALSA's read excluded: slots 0-1 copied out for the analyser
-// and the meter words decoded into the shared levels. The reference measured
+// Decoding the DSP meter stream: per 512-frame block, the capture thread's
+// copies (the block for the level worker, slots 0-1 for the analyser) and the
+// level worker's onLevelHandle, ALSA's read excluded. The reference measured
 // in the same run is a bare copy of one block, the least any capture does.
 //
 // Goal: under 1% of one core, that is 107 us of CPU per 10.67 ms block
@@ -9,7 +9,7 @@
 #include "figures.h"
 #include "median_time.h"
 
-#include "devices/audio/leveldecoder.h"
+#include "devices/audio/dspthread.h"
 #include "devices/audio/tqrecorddata.h"
 
 #include <QByteArray>
@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int BlockBytes = LevelDecoder::BlockFrames * LevelDecoder::FrameBytes;
+constexpr int BlockBytes = DspThread::BlockFrames * DspThread::FrameBytes;
 constexpr double BlockPeriodNs = 512.0 / 48000.0 * 1e9;
 
 // A block as the DSP sends it: all four meter streams with a marker at frame
@@ -53,17 +53,18 @@ constexpr int Rounds = 2001;
 
 struct BlockWork {
     QByteArray block = meterBlock();
-    QByteArray copied = QByteArray(BlockBytes, '\0');
+    QByteArray levelBlock = QByteArray(BlockBytes, '\0');
     QByteArray pending = QByteArray(TQRecordData::WindowBytes + 512 * 8, '\0');
-    LevelDecoder levels;
+    DspThread worker;
 
-    void bareCopy() { std::memcpy(copied.data(), block.constData(), BlockBytes); }
+    void bareCopy() { std::memcpy(levelBlock.data(), block.constData(), BlockBytes); }
 
     void decode()
     {
+        std::memcpy(levelBlock.data(), block.constData(), BlockBytes);
         TQRecordData::getData(reinterpret_cast<const unsigned*>(block.constData()),
                               reinterpret_cast<unsigned*>(pending.data()), 512);
-        levels.decode(reinterpret_cast<const quint8*>(block.constData()), 512);
+        worker.onLevelHandle(reinterpret_cast<quint8*>(levelBlock.data()), 512);
     }
 };
 
