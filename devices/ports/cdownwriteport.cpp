@@ -135,8 +135,26 @@ void CDownWritePort::ensureTimers()
 void CDownWritePort::onStartTimeout()
 {
     ensureTimers();
-    m_ackTimer->start(AckTickMs);
+    m_ticksStarted = true;
+    tickWhileInFlight();
     m_heartbeatTimer->start(HeartbeatMs);
+}
+
+// A running tick is left alone, so the packets in flight keep their pace.
+// Started with the first packet, it counts that packet's ticks from its write.
+void CDownWritePort::tickWhileInFlight()
+{
+    if (!m_ackTimer)
+        return;
+    if (m_inFlight.isEmpty())
+        m_ackTimer->stop();
+    else if (m_ticksStarted && !m_ackTimer->isActive())
+        m_ackTimer->start(AckTickMs);
+}
+
+bool CDownWritePort::ackTickRunning() const
+{
+    return m_ackTimer && m_ackTimer->isActive();
 }
 
 int CDownWritePort::inFlightIndex(const SendType& type) const
@@ -184,6 +202,7 @@ void CDownWritePort::dropMissingPort(const SendType& type, const QByteArray& dat
 {
     m_sendQueues.remove(type);
     m_inFlight.removeAll(WriteInfo(type));
+    tickWhileInFlight();
     emit sigWriteTimeout(type, data, 2);
 }
 
@@ -226,6 +245,7 @@ void CDownWritePort::CheckWrite(SendType type, SendPack data)
 void CDownWritePort::startInFlight(const SendType& type, const SendPack& pack)
 {
     m_inFlight.append(freshEntry(type, pack));
+    tickWhileInFlight();
     transmit(m_inFlight.last(), type);
 }
 
@@ -436,12 +456,15 @@ void CDownWritePort::onCheckoutData(SendType type, QByteArray buf)
         m_inFlight.append(entry);
         transmit(m_inFlight.last(), entry.target);
     }
+    tickWhileInFlight();
 }
 
 void CDownWritePort::timeout()
 {
-    if (m_inFlight.isEmpty())
+    if (m_inFlight.isEmpty()) {
+        tickWhileInFlight();
         return;
+    }
     QList<WriteInfo> next;
     QList<WriteInfo> failed;
     QList<WriteInfo> missing;
@@ -489,6 +512,7 @@ void CDownWritePort::timeout()
         m_inFlight.append(entry);
         transmit(m_inFlight.last(), entry.target);
     }
+    tickWhileInFlight();
 }
 
 // ---------------------------------------------------------------- physical write
@@ -643,6 +667,7 @@ void CDownWritePort::onDspUpdate()
     connect(&update, &DspFirmwareUpdate::sigDspUpdateStatus, this, &CDownWritePort::sigDspUpdateStatus);
     // The board's answers are read here now, so nothing else may use the line.
     update.setBeforeTransfer([this] {
+        m_ticksStarted = false;
         if (m_ackTimer) {
             m_ackTimer->stop();
             m_heartbeatTimer->stop();

@@ -5,7 +5,8 @@
 // object. Fire-and-forget frames go straight to the line; checked frames keep
 // one packet in flight per target, wait in a queue per target (where a newer
 // packet for the same parameter replaces a waiting one), are resent on the
-// 100 ms tick and reported when nobody answers. The same thread supervises
+// 100 ms tick and reported when nobody answers. The tick runs only while a
+// checked packet is in flight: an idle writer does not wake for it. The same thread supervises
 // the remote peers (heartbeat) and flashes the tap-tempo LED.
 //
 // No write waits for a line: what a line does not take at once waits in the
@@ -68,6 +69,7 @@ public:
     QList<WriteInfo> inFlightWrites() const { return m_inFlight; }
     QList<SendPack> queuedWrites(const SendType& type) const { return m_sendQueues.value(type); }
     bool tapLedOn() const { return m_tapLedOn != 0; }
+    bool ackTickRunning() const;
     int tapIntervalMs() const;
 
     // Frames of this size or more to a peer are split into pieces.
@@ -83,8 +85,8 @@ public slots:
     void onCheckoutData(SendType type, QByteArray buf);
     // The 100 ms tick of the checked writes.
     void timeout();
-    // Makes the timers (in the object's thread) and starts the 100 ms tick
-    // and the 5 s heartbeat.
+    // Makes the timers (in the object's thread) and starts the 5 s heartbeat;
+    // from now on the 100 ms tick runs whenever a checked packet is in flight.
     void onStartTimeout();
     // One round of peer supervision.
     void heartbeatTimeout();
@@ -113,6 +115,8 @@ private:
     // Drops the target's queue and entry and reports the missing port.
     void dropMissingPort(const SendType& type, const QByteArray& data);
     int inFlightIndex(const SendType& type) const;
+    // Starts the tick when a packet went in flight, stops it when none is left.
+    void tickWhileInFlight();
     void writeLedImage();
 
     // Whole 100 ms ticks a frame of size bytes keeps the target's line busy.
@@ -130,6 +134,7 @@ private:
     QTimer* m_ackTimer = nullptr;
     QTimer* m_tapTimer = nullptr;
     QTimer* m_heartbeatTimer = nullptr;
+    bool m_ticksStarted = false;    // from onStartTimeout until a DSP update takes the line
     qint32 m_tapLedOn = 0;
     QHash<SendType, QList<SendPack>> m_sendQueues;
     QList<WriteInfo> m_inFlight;

@@ -16,6 +16,8 @@
 #include "devices/ports/serial_port.h"
 #include "testenvironment.h"
 
+#include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QtEndian>
 #include <QTest>
@@ -100,6 +102,8 @@ private slots:
 
     void runsInItsOwnThreadWithLiveTimers();
     void drainingLineHoldsUpNoOtherLine();
+    void ackTickRunsOnlyWhileAPacketWaits();
+    void ackTickStaysStoppedOnceADspUpdateTookTheLine();
 
 private:
     // Bytes the console wrote to a line or the LED device so far, waiting
@@ -778,6 +782,64 @@ void WritePortTest::drainingLineHoldsUpNoOtherLine()
     harness->line("GAIN_FX_FD")->setPacedReading(false);
     QCOMPARE(written("GAIN_FX_FD", transfer.size()), transfer);
     thread.stop();
+}
+
+// An idle writer is not woken by the acknowledgement tick: it runs while a
+// checked packet waits for its answer and stops when none does. Real ticks
+// in this thread; the waits are for what must happen.
+void WritePortTest::ackTickRunsOnlyWhileAPacketWaits()
+{
+    QSignalSpy failed(writer.get(), &CDownWritePort::sigWriteTimeout);
+    writer->onStartTimeout();
+    QVERIFY(!writer->ackTickRunning());
+
+    const SendType dsp("GAIN_FX_FD");
+    const SendType faders("FADER_FD");
+    writer->Write(dsp, checked(hex("ad 21 56 30 00 05 01 01 02 10 aa"), hex("fd 32 e2 30")));
+    writer->Write(faders, checked(hex("a5 30 fa 03 01 02 03"), hex("a5 30 fa")));
+    QVERIFY(writer->ackTickRunning());
+    writer->onCheckoutData(dsp, hex("fd 32 e2 30"));
+    QVERIFY(writer->ackTickRunning());      // the fader frame still waits
+    writer->onCheckoutData(faders, hex("a5 30 fa"));
+    QVERIFY(!writer->ackTickRunning());
+
+    // A progress marker completes where it is queued: nothing waits after it.
+    writer->Write(dsp, comCon::ListenerWritProgress());
+    QVERIFY(!writer->ackTickRunning());
+
+    // After the writer stood still, an unanswered packet is resent on the
+    // tick and given up as ever; the tick stops with it, and its answer
+    // arriving after that changes nothing.
+    const QByteArray silent = hex("ad 21 56 31 00 05 01 01 0a 10 cc");
+    writer->Write(dsp, checked(silent, hex("fd 32 e2 31")));
+    QVERIFY(writer->ackTickRunning());
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 30000);
+    QCOMPARE(failed.at(0).at(1).toByteArray(), silent);
+    QCOMPARE(failed.at(0).at(2).toInt(), 0);
+    QVERIFY(waitUntil([&] { return written("GAIN_FX_FD").count(silent) >= 4; }, 30000));
+    QCOMPARE(written("GAIN_FX_FD").count(silent), 4);
+    QVERIFY(!writer->ackTickRunning());
+    writer->onCheckoutData(dsp, hex("fd 32 e2 31"));
+    QVERIFY(!writer->ackTickRunning());
+    QCOMPARE(failed.count(), 1);
+}
+
+// The update's transfer owns the writer's thread until the restart it asks
+// for: a packet put in flight after it starts no tick.
+void WritePortTest::ackTickStaysStoppedOnceADspUpdateTookTheLine()
+{
+    const QString images = env.path("/udisk/_updateSystem/VEVORO-images");
+    QVERIFY(QDir().mkpath(images));
+    QFile loader(images + QStringLiteral("/VEVORO-21565-1.ldr"));
+    QVERIFY(loader.open(QIODevice::WriteOnly));     // empty: taken at once
+    loader.close();
+
+    writer->onStartTimeout();
+    writer->onDspUpdate();
+    QCOMPARE(comCon::portDescriptor("GAIN_FX_FD"), -1);
+    writer->Write(SendType("FADER_FD"), checked(hex("a5 30 fa 03 01 02 03"), hex("a5 30 fa")));
+    QCOMPARE(writer->inFlightWrites().size(), 1);
+    QVERIFY(!writer->ackTickRunning());
 }
 
 QTEST_MAIN(WritePortTest)
