@@ -155,11 +155,14 @@ Tumbler* SelectView::selector() const
     return ui->widget_Tumbler;
 }
 
-QVector<SelectView::PageSlot> SelectView::pageSlots(int page) const
+// Read in place: the meter tick walks the page's strips every 5 ms, and a
+// copy walked by a range-for would be detached (copied whole) each time.
+const QVector<SelectView::PageSlot>& SelectView::pageSlots(int page) const
 {
+    static const QVector<PageSlot> none;
     if (page < 0 || page >= m_pages.size())
-        return {};
-    return m_pages[page];
+        return none;
+    return m_pages.at(page);
 }
 
 int SelectView::CHtoPage(unionCH ch)

@@ -69,7 +69,7 @@ public:
         StripItem* strip;
         unionCH ch;
     };
-    QVector<PageSlot> pageSlots(int page) const;
+    const QVector<PageSlot>& pageSlots(int page) const;
     Tumbler* selector() const;
     QTimer* selectorHideTimer() const { return m_hideTimer; }
 
