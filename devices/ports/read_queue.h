@@ -3,9 +3,11 @@
 // The hand-off from the reader thread to the message thread: every chunk the
 // reader takes from a port, in arrival order, with where it came from and
 // when. The list is reached only through the functions below, which take
-// ReadMutex; Readsema counts the chunks appended and not yet taken (and a
-// wake-up given with wakeTaker()), so the message thread can sleep until
-// there is something to do.
+// ReadMutex; Readsema counts the chunks appended (and a wake-up given with
+// wakeTaker()), so the message thread can sleep until there is something to
+// do. A chunk is listed before its unit is released, so a taker that a unit
+// wakes finds that chunk listed, or already taken with an earlier one: then
+// the unit wakes it once to nothing.
 
 #include "core/comcon_types.h"
 
@@ -23,13 +25,13 @@ struct ReadDataStr {
 
 class ReadQueue {
 public:
-    // Appends one chunk stamped with the current time and releases Readsema
-    // once (under the mutex, so a taker never sees the count ahead of the list).
+    // Appends one chunk stamped with the local time of day and then releases
+    // Readsema once, with the mutex free again.
     void append(const QByteArray& data, const SendType& type);
 
     // Waits up to timeoutMs (-1: forever) for one chunk, then takes every
     // queued chunk at once and the semaphore units that counted them. Empty
-    // when the wait timed out.
+    // when the wait timed out, and after a wake-up with nothing left to take.
     QList<ReadDataStr> waitAndTakeAll(int timeoutMs = -1);
 
     // Takes whatever is queued without waiting.
