@@ -773,6 +773,27 @@ std::vector<IdleGap> idleGaps(const std::vector<LineEvents::Event>& events, cons
     return gaps;
 }
 
+// Whether an expansion unit, among the frames it took, was powered on and
+// then asked for its status: the last step of the units' wake-up, which the
+// console starts when a status report first shows them present (their data,
+// power on, and a status query half a second later).
+bool unitsWokenAndAskedAgain(const QList<QByteArray>& unitFrames)
+{
+    static const QByteArray unitFrame = QByteArray::fromHex("fa21d4");
+    static const QByteArray statusQuery = QByteArray::fromHex("fff1");
+    constexpr quint8 PowerCommand = 0xF2;
+    bool powered = false;
+    for (const QByteArray& frame : unitFrames) {
+        if (!frame.startsWith(unitFrame) || frame.size() < 7)
+            continue;
+        if (quint8(frame[6]) == PowerCommand)
+            powered = true;
+        else if (powered && frame.mid(5, 2) == statusQuery)
+            return true;
+    }
+    return false;
+}
+
 void RecallPushPerLine(benchmark::State& state)
 {
     quietLogs();
@@ -800,6 +821,13 @@ void RecallPushPerLine(benchmark::State& state)
     // show is the console's own time.
     for (const char* name : kLines)
         console.line(name)->setPacedReading(true, true);
+    // The next status report shows both units present, and the console wakes
+    // them: their frames are no part of a recall, so the pushes begin once
+    // the wake-up is over (on a loaded machine it could fall into the first).
+    const bool unitsWoken = spinUntil([&] { return unitsWokenAndAskedAgain(console.boards.unitA->frames()); }, 30000);
+    console.settle();
+    std::printf("recall push: the expansion units' wake-up (data, power on, status query) %s before the first push\n",
+                unitsWoken ? "over" : "not seen");
 
     // Per line and push: the bytes the line carried, how long it carried
     // them from its first byte to its last, and when its first byte went out
