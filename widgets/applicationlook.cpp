@@ -18,7 +18,12 @@ const char* const StyleSheet =
     "QScrollBar::handle:vertical{min-height:40px;}"
     "QScrollBar::handle:horizontal{min-width:40px;}"
     "QScrollBar::handle:pressed{background:rgb(80, 80, 80);}"
-    "QScrollBar::add-line, QScrollBar::sub-line{width:0px;height:0px;}";
+    "QScrollBar::add-line, QScrollBar::sub-line{width:0px;height:0px;}"
+    // Every type box with a menu button shows the same arrow. Named once here
+    // rather than in each box's own sheet: a sheet loads the pictures it
+    // names at their full size and keeps them while its widget lives, so
+    // each box that had been shown held a copy of the large arrow picture.
+    "ZMComboBox::menu-arrow{image:url(:/new/prefix1/image/down_white.png);}";
 
 QFont font()
 {

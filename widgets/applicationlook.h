@@ -13,7 +13,8 @@ class QString;
 
 namespace ApplicationLook {
 
-// Wide, flat scroll bars a finger can take.
+// Wide, flat scroll bars a finger can take, and the arrow of the type boxes'
+// menu buttons.
 extern const char* const StyleSheet;
 
 // The system font of the console's platform: Sans Serif at 9 points.
