@@ -59,15 +59,6 @@ void PanWin::resizeEvent(QResizeEvent*)
     }
     m_leftEnd = m_middleX - kSideSegments * pitch;
     m_rightEnd = m_middleX + kSideSegments * pitch + segmentWidth;
-
-    m_background = QPixmap(size());
-    m_background.fill(Qt::transparent);
-    QPainter painter(&m_background);
-    drawSegments(painter, kSegmentColor, m_leftEnd, m_rightEnd);
-    painter.end();
-
-    m_display = m_background;
-    setValue(m_value);
 }
 
 // Fills the part of every segment between the columns fromX (included) and
@@ -87,28 +78,25 @@ void PanWin::drawSegments(QPainter& painter, const QColor& fill, int fromX, int 
 void PanWin::setValue(int value)
 {
     m_value = value;
-    if (m_background.isNull())
-        return;
-
-    const float percentWidth = float(m_middleX - m_leftEnd) / 100;
-    int fromX = m_leftEnd;
-    int toX = m_rightEnd;
-    if (value < 100)
-        toX = m_rightEnd - int(percentWidth * float(100 - value));
-    else if (value > 100)
-        fromX = m_leftEnd + int(percentWidth * float(value - 100));
-
-    m_display = m_background.copy();
-    QPainter painter(&m_display);
-    drawSegments(painter, kLitColor, fromX, toX);
-    painter.end();
     update();
 }
 
+// Eleven small rectangles are drawn in no time: drawn at each paint, they
+// need no pictures kept per pan display (two for each, on every strip and
+// page, shown or not).
 void PanWin::paintEvent(QPaintEvent*)
 {
-    if (m_display.isNull())
+    if (m_segments.isEmpty())
         return;
+    const float percentWidth = float(m_middleX - m_leftEnd) / 100;
+    int fromX = m_leftEnd;
+    int toX = m_rightEnd;
+    if (m_value < 100)
+        toX = m_rightEnd - int(percentWidth * float(100 - m_value));
+    else if (m_value > 100)
+        fromX = m_leftEnd + int(percentWidth * float(m_value - 100));
+
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_display);
+    drawSegments(painter, kSegmentColor, m_leftEnd, m_rightEnd);
+    drawSegments(painter, kLitColor, fromX, toX);
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QPixmap>
 #include <QRect>
 #include <QVector>
 #include <QWidget>
@@ -36,6 +35,4 @@ private:
     int m_rightEnd = 0;  // just right of the rightmost segment
     int m_middleX = 0;   // left edge of the middle segment
     QVector<QRect> m_segments;
-    QPixmap m_background;
-    QPixmap m_display;
 };
