@@ -97,18 +97,27 @@ void PaintedBeneath::setEnabled(bool on)
     letGo();
 }
 
-void PaintedBeneath::paint(QPainter& painter, const QRect& area)
+bool PaintedBeneath::paint(QPainter& painter, const QRect& area, const QPixmap& over)
 {
     if (!m_enabled)
-        return;
+        return false;
     if (m_copy.isNull()) {
         m_takeTimer.start();
-        return;
+        return false;
+    }
+    if (m_composed.isNull() || m_composedOver != over.cacheKey()) {
+        m_composed = m_copy;
+        if (!over.isNull()) {
+            QPainter composer(&m_composed);
+            composer.drawPixmap(0, 0, over);
+        }
+        m_composedOver = over.cacheKey();
     }
     const QPainter::CompositionMode mode = painter.compositionMode();
     painter.setCompositionMode(QPainter::CompositionMode_Source);
-    painter.drawPixmap(area, m_copy, area);
+    painter.drawPixmap(area, m_composed, area);
     painter.setCompositionMode(mode);
+    return true;
 }
 
 void PaintedBeneath::letGo()
@@ -118,6 +127,7 @@ void PaintedBeneath::letGo()
     if (m_copy.isNull())
         return;
     m_copy = QPixmap();
+    m_composed = QPixmap();
     m_widget->setAttribute(Qt::WA_OpaquePaintEvent, false);
     m_widget->update();
 }
@@ -141,6 +151,7 @@ void PaintedBeneath::take()
         return;
     qCDebug(lcWidgets) << "copy beneath" << m_widget->objectName() << "taken again";
     m_copy = copy;
+    m_composed = QPixmap();
     m_widget->update();
 }
 

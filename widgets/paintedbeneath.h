@@ -45,10 +45,14 @@ public:
     // Whether the widget paints opaque over a copy now.
     bool holdsCopy() const { return !m_copy.isNull(); }
 
-    // First thing in the widget's paintEvent: paints the copy under `area`
-    // (the whole of it, alpha included), or, while there is none, asks for
-    // one on a later turn of the event loop.
-    void paint(QPainter& painter, const QRect& area);
+    // First thing in the widget's paintEvent: paints under `area` the copy
+    // (the whole of it, alpha included) with `over`, the widget's own
+    // picture, drawn over it from the widget's top-left corner, and gives
+    // true. The two are put together once for each copy and picture, so a
+    // repaint copies one picture. While there is no copy it paints nothing,
+    // asks for one on a later turn of the event loop and gives false: the
+    // widget paints `over` itself.
+    bool paint(QPainter& painter, const QRect& area, const QPixmap& over);
 
     // What the window paints beneath `widget` over the widget's rectangle,
     // as it looks now. Called from a paint event, the widgets beneath are
@@ -71,6 +75,10 @@ private:
     QWidget* m_widget;
     bool m_enabled = false;
     QPixmap m_copy;   // null: the widget shows through
+    // The copy with the widget's picture over it; null when let go. Made
+    // again when the copy or the picture (told by its cache key) changes.
+    QPixmap m_composed;
+    qint64 m_composedOver = 0;
     QTimer m_takeTimer;
     // Every widget whose change may change what lies beneath: the way to the
     // window and every sibling of each step on it; the ones beneath the

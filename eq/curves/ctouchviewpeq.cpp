@@ -92,10 +92,9 @@ void CTouchViewPEQ::hideEvent(QHideEvent* event)
 void CTouchViewPEQ::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
-    if (m_beneath != nullptr)
-        m_beneath->paint(painter, event->rect());
     const QPixmap& picture = m_curveEnabled ? shownPicture() : m_axisPicture;
-    if (!picture.isNull())
+    const bool overBeneath = m_beneath != nullptr && m_beneath->paint(painter, event->rect(), picture);
+    if (!overBeneath && !picture.isNull())
         painter.drawPixmap(0, 0, picture);
     drawSpectrum(painter, event->rect());
 }

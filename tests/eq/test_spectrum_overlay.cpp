@@ -418,10 +418,10 @@ void SpectrumOverlayTest::opaqueViewLooksLikeATransparentOneAndPaintsNothingUnde
     QCOMPARE(onScreen(&opaque.window), onScreen(&transparent.window));
 }
 
-// Whatever changes beneath the curve, it shows the same as a transparent
-// curve would, at once when the change is announced before it is painted,
-// and otherwise from the next turn of the event loop on; then it is opaque
-// again, over what now lies beneath it.
+// Whatever changes beneath the curve or in its own picture, it shows the same
+// as a transparent curve would, at once when the change is announced before it
+// is painted, and otherwise from the next turn of the event loop on; then it is
+// opaque again, over what now lies beneath it.
 void SpectrumOverlayTest::opaqueViewFollowsWhatChangesBeneathIt()
 {
     PanelWithCurve transparent(false);
@@ -466,6 +466,10 @@ void SpectrumOverlayTest::opaqueViewFollowsWhatChangesBeneathIt()
              label->show();
          },
          true},
+        // The curve's own picture, put over the copy beneath it, changes too.
+        {"curve's band edited", [](PanelWithCurve& p) { p.view->setGQF(2, 1000, 10, 180); }, false},
+        {"curve's EQ switched off", [](PanelWithCurve& p) { p.view->setBypass(0); }, false},
+        {"curve's EQ switched on again", [](PanelWithCurve& p) { p.view->setBypass(1); }, false},
     };
     int frame = 0;
     for (const Change& change : changes) {
