@@ -96,7 +96,7 @@ void CTouchViewPEQ::paintEvent(QPaintEvent* event)
     const bool overBeneath = m_beneath != nullptr && m_beneath->paint(painter, event->rect(), picture);
     if (!overBeneath && !picture.isNull())
         painter.drawPixmap(0, 0, picture);
-    drawSpectrum(painter, event->rect());
+    drawSpectrum(painter, event->region());
 }
 
 void CTouchViewPEQ::setParam(StrPEQ& peq, int count)

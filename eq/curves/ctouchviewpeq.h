@@ -19,11 +19,13 @@
 #include <QPainterPath>
 #include <QPixmap>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QWidget>
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 class FrequencySpectrum;
 class PaintedBeneath;
@@ -142,9 +144,9 @@ protected:
 
     // Analyser overlay.
     void spectrumBarsPosInit();
-    // The bars, markers and label over the area dirty (and wherever else the
-    // painter's clip lets them).
-    void drawSpectrum(QPainter& painter, const QRect& dirty);
+    // The bars, markers and label over the region dirty (and wherever else
+    // the painter's clip lets them).
+    void drawSpectrum(QPainter& painter, const QRegion& dirty);
     void drawSpectrumTopF(QPainter* painter, float f, const QColor& colour);
     QRectF markerRect(const QRectF& bar, unsigned int marker) const;
     // Where the highlighted bars' label is centred, and the area its glyphs
@@ -209,6 +211,10 @@ protected:
     // The highlighted bars as the last frame had them drawn: a frame that
     // changes them repaints their columns and the label.
     QList<int> m_highlightShown;
+    // The areas a frame repaints, kept for its room from frame to frame.
+    std::vector<QRect> m_touched;
+    // By bar, whether a repaint's region reaches its column; kept likewise.
+    std::vector<bool> m_barsReached;
 
     PaintedBeneath* m_beneath = nullptr;   // made when first switched on
 

@@ -7,10 +7,13 @@
 #include "core/spectrograph.h"
 
 #include <QPainter>
+#include <QRegion>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <iterator>
+#include <vector>
 
 QColor CTouchViewPEQ::spectrumColor(67, 30, 255, 200);
 
@@ -35,6 +38,18 @@ const QColor kHighlightColour(198, 61, 43, 255);
 // Frames a marker stays where its bar last pushed it before it falls.
 constexpr signed char kHoldFrames = 15;
 constexpr unsigned int kFallPerFrame = 3;
+
+// The union of count (> 0) rectangles, taken in halves. A frame touches a few
+// hundred rectangles; added one by one, each addition copies the whole region
+// made so far, while in halves each rectangle is copied about log2(count)
+// times.
+QRegion unitedInHalves(const QRect* rects, int count)
+{
+    if (count == 1)
+        return QRegion(rects[0]);
+    const int half = count / 2;
+    return unitedInHalves(rects, half).united(unitedInHalves(rects + half, count - half));
+}
 
 } // namespace
 
@@ -105,11 +120,24 @@ void CTouchViewPEQ::spectrumChanged(const FrequencySpectrum& spectrum)
     const unsigned int lowestMarker = unsigned(qMax(0, int(bottom) - int(floor)));
     QList<int> maxBars;
     double maximum = 0;
-    QRegion dirty;
+    std::vector<QRect>& dirty = m_touched;
+    dirty.clear();
     const auto touch = [&dirty](const QRectF& area) {
         // Whole pixels around the area, and one more for the edge pixels
         // an unaligned rectangle may or may not fill.
-        dirty += area.toAlignedRect().adjusted(-1, -1, 1, 1);
+        const QRect pixels = area.toAlignedRect().adjusted(-1, -1, 1, 1);
+        // A bar's areas span the same columns: one that meets the area
+        // touched before it in the same columns joins it.
+        if (!dirty.empty()) {
+            QRect& before = dirty.back();
+            if (before.left() == pixels.left() && before.right() == pixels.right()
+                && pixels.top() <= before.bottom() + 1 && before.top() <= pixels.bottom() + 1) {
+                before.setTop(std::min(before.top(), pixels.top()));
+                before.setBottom(std::max(before.bottom(), pixels.bottom()));
+                return;
+            }
+        }
+        dirty.push_back(pixels);
     };
     for (int i = 0; i < model.bars.count(); ++i) {
         // Values outside 0..1 would put the bar outside the plot.
@@ -169,8 +197,8 @@ void CTouchViewPEQ::spectrumChanged(const FrequencySpectrum& spectrum)
         touch(labelArea());
         m_highlightShown = highlighted;
     }
-    if (!dirty.isEmpty())
-        update(dirty);
+    if (!dirty.empty())
+        update(unitedInHalves(dirty.data(), int(dirty.size())));
 }
 
 QRectF CTouchViewPEQ::markerRect(const QRectF& bar, unsigned int marker) const
@@ -178,18 +206,30 @@ QRectF CTouchViewPEQ::markerRect(const QRectF& bar, unsigned int marker) const
     return QRectF(bar.left(), marker, bar.width(), m_peakHeight);
 }
 
-void CTouchViewPEQ::drawSpectrum(QPainter& painter, const QRect& dirty)
+void CTouchViewPEQ::drawSpectrum(QPainter& painter, const QRegion& dirty)
 {
     if (!m_spectrumEnabled || m_brief || !m_spectrograph || m_spectrograph->bars.isEmpty())
         return;
     const Spectrograph& model = *m_spectrograph;
-    const bool labelDirty = dirty.intersects(labelArea().toAlignedRect());
-    for (int i = 0; i < model.bars.count(); ++i) {
+    const int count = model.bars.count();
+    // The bars a part of the repainted region reaches, with a pixel or two
+    // to spare: a frame repaints the columns of the bars it moves, and a bar
+    // outside every part paints nothing there. The bars lie side by side from
+    // the first one's left edge, m_barStep wide each.
+    m_barsReached.assign(size_t(count), false);
+    const double left = model.rects[0].left();
+    const double step = m_barStep > 0 ? double(m_barStep) : 1.0;
+    for (const QRect& part : dirty) {
+        const int first = qBound(0, int(std::floor((part.left() - 2 - left) / step)), count - 1);
+        const int last = qBound(0, int(std::floor((part.right() + 2 - left) / step)), count - 1);
+        std::fill(m_barsReached.begin() + first, m_barsReached.begin() + last + 1, true);
+    }
+    const bool labelDirty = dirty.boundingRect().intersects(labelArea().toAlignedRect());
+    for (int i = 0; i < count; ++i) {
         const QRectF& rect = model.rects[i];
         const bool highlighted = m_spectrumHighlight && m_maxBars.contains(i) && i < model.edges.count();
-        // A bar wholly outside the repainted area paints nothing there; a
-        // highlighted one's label spans the plot.
-        if (!highlighted && (rect.right() + 1 < dirty.left() || rect.left() - 1 > dirty.right() + 1))
+        // A highlighted one's label spans the plot.
+        if (!highlighted && !m_barsReached[size_t(i)])
             continue;
         if (highlighted) {
             painter.fillRect(rect, kHighlightColour);
