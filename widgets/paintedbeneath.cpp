@@ -137,7 +137,11 @@ void PaintedBeneath::take()
     if (!m_enabled || !m_widget->isVisible())
         return;
     const bool first = m_copy.isNull();
+    // The widgets beneath paint into the copy now: those paints are not
+    // changes, and asking for another copy for them would never end.
+    m_rendering = true;
     QPixmap copy = render(m_widget);
+    m_rendering = false;
     if (first) {
         // Painted the same as the widget that showed through: nothing to
         // repaint now.
@@ -239,7 +243,7 @@ bool PaintedBeneath::eventFilter(QObject* watched, QEvent* event)
         return false;
     }
     if (event->type() == QEvent::Paint) {
-        if (m_beneath.contains(watched) && !m_copy.isNull()
+        if (!m_rendering && m_beneath.contains(watched) && !m_copy.isNull()
             && reachesWidget(static_cast<QWidget*>(watched), static_cast<QPaintEvent*>(event)->region()))
             m_takeTimer.start();
         return false;

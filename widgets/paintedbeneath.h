@@ -80,6 +80,7 @@ private:
     QPixmap m_composed;
     qint64 m_composedOver = 0;
     QTimer m_takeTimer;
+    bool m_rendering = false;   // while take() paints what lies beneath into a copy
     // Every widget whose change may change what lies beneath: the way to the
     // window and every sibling of each step on it; the ones beneath the
     // widget (with the shown ones' children, and theirs) also in m_beneath.

@@ -90,6 +90,7 @@ private slots:
     void framesRepaintWhatTheyChangeAsAWholeRepaintShowsIt();
     void opaqueViewLooksLikeATransparentOneAndPaintsNothingUnderIt();
     void opaqueViewFollowsWhatChangesBeneathIt();
+    void retakenCopyLeavesWhatLiesBeneathAlone();
     void framesWhileOffAreDropped();
     void overlayHidesTheParameterText();
     void briefModeHasNoBars();
@@ -493,6 +494,25 @@ void SpectrumOverlayTest::opaqueViewFollowsWhatChangesBeneathIt()
         QVERIFY2(onScreen(&opaque.window) == onScreen(&transparent.window), change.name);
         QVERIFY2(onScreen(&opaque.window) == repaintedWhole(&opaque.window), change.name);
     }
+}
+
+// Taking the copy again paints what lies beneath into a picture; those
+// paints are the copy's own and must not ask for yet another copy, or the
+// curve would keep the GUI thread busy for as long as it shows.
+void SpectrumOverlayTest::retakenCopyLeavesWhatLiesBeneathAlone()
+{
+    PanelWithCurve opaque(true);
+    QVERIFY(opaque.show());
+    QTRY_VERIFY_WITH_TIMEOUT(opaque.isOpaque(), 30000);
+    OpacityAtPaints belowPaints;
+    opaque.below->installEventFilter(&belowPaints);
+    opaque.below->setText(QStringLiteral("changed"));
+    // The label's own repaint, then the copy taken again with it in.
+    QTRY_VERIFY_WITH_TIMEOUT(belowPaints.opaque.size() >= 2, 30000);
+    QTest::qWait(300);
+    belowPaints.opaque.clear();
+    QTest::qWait(300);
+    QCOMPARE(belowPaints.opaque.size(), 0);
 }
 
 void SpectrumOverlayTest::framesWhileOffAreDropped()
