@@ -780,7 +780,6 @@ std::vector<IdleGap> idleGaps(const std::vector<LineEvents::Event>& events, cons
 bool unitsWokenAndAskedAgain(const QList<QByteArray>& unitFrames)
 {
     static const QByteArray unitFrame = QByteArray::fromHex("fa21d4");
-    static const QByteArray statusQuery = QByteArray::fromHex("fff1");
     constexpr quint8 PowerCommand = 0xF2;
     bool powered = false;
     for (const QByteArray& frame : unitFrames) {
@@ -788,7 +787,7 @@ bool unitsWokenAndAskedAgain(const QList<QByteArray>& unitFrames)
             continue;
         if (quint8(frame[6]) == PowerCommand)
             powered = true;
-        else if (powered && frame.mid(5, 2) == statusQuery)
+        else if (powered && ExpansionUnit::isStatusQuery(frame))
             return true;
     }
     return false;

@@ -28,17 +28,23 @@ constexpr unsigned kPlotTop = 8;
 constexpr unsigned kPlotBottom = 8 + 312;
 const QColor kHighlight(198, 61, 43);
 
+// Five bands and the analyser on, as the tests' views show them.
+void withFiveBandsAndAnalyser(ProbeView& view)
+{
+    StrPEQ peq = eqblocks::fiveBands();
+    view.setParam(peq, 5);
+    view.setSpectrumParams(kBars, 16, 24000);
+    view.setSpectrumEnabled(true);
+    view.setSpectrumHighlight(true);
+}
+
 std::unique_ptr<ProbeView> overlayView(bool brief = false, QSize size = kFullSize)
 {
     auto view = std::make_unique<ProbeView>();
     view->setBriefCurve(brief);
     if (!touch::showAt(view.get(), size))
         return nullptr;
-    StrPEQ peq = eqblocks::fiveBands();
-    view->setParam(peq, 5);
-    view->setSpectrumParams(kBars, 16, 24000);
-    view->setSpectrumEnabled(true);
-    view->setSpectrumHighlight(true);
+    withFiveBandsAndAnalyser(*view);
     return view;
 }
 
@@ -369,11 +375,7 @@ struct PanelWithCurve {
     {
         if (!touch::showAt(&window, kFullSize + QSize(40, 40)))
             return false;
-        StrPEQ peq = eqblocks::fiveBands();
-        view->setParam(peq, 5);
-        view->setSpectrumParams(kBars, 16, 24000);
-        view->setSpectrumEnabled(true);
-        view->setSpectrumHighlight(true);
+        withFiveBandsAndAnalyser(*view);
         return true;
     }
     // One frame, and what is waiting to be painted painted (a widget shown

@@ -329,12 +329,17 @@ QByteArray ExpansionUnit::acknowledgement(const QByteArray& frame) const
         return {};
     QByteArray ack = hexBytes("af32a1") + frame.mid(3, 1);
     // The status query is answered inside its acknowledgement.
-    if (frame.mid(5, 2) == hexBytes("fff1")) {
+    if (isStatusQuery(frame)) {
         const QByteArray data = statusData();
         ack.append(char(data.size()));
         return ack + data + QByteArray(1, char(byteSum(data)));
     }
     return ack + hexBytes("00");
+}
+
+bool ExpansionUnit::isStatusQuery(const QByteArray& frame)
+{
+    return frame.startsWith(hexBytes("fa21d4")) && frame.mid(5, 2) == hexBytes("fff1");
 }
 
 void ExpansionUnit::setStatus(quint8 present, quint8 woken, quint8 sound, int bridge)

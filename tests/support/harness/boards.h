@@ -198,6 +198,8 @@ public:
     // What the unit reports to a status query: present, woken, sound and,
     // when not negative, bridge status bytes.
     void setStatus(quint8 present, quint8 woken, quint8 sound, int bridge = -1);
+    // Whether a frame the unit took is the console's status query.
+    static bool isStatusQuery(const QByteArray& frame);
     // A request from the unit: FA 21 D4 s n body sum.
     static QByteArray request(quint8 serial, const QByteArray& body);
     // The unit's status report as a request.
