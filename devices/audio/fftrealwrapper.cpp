@@ -18,25 +18,31 @@ std::mutex& plannerMutex()
 // Wall-clock bound on measuring; a quiet machine needs well under it.
 constexpr double kMeasuringSeconds = 1.0;
 
-fftwf_complex* complexBins(std::complex<float>* bins)
+// An array for the samples and, in their place, the bins, from the planner's
+// own allocator: every such array has the same alignment, so a plan measured
+// on one runs on any other.
+float* newTransformArray()
 {
-    return reinterpret_cast<fftwf_complex*>(bins);
+    return static_cast<float*>(fftwf_malloc(sizeof(fftwf_complex) * FFTRealWrapper::Bins));
 }
 
-// Arrays from the planner's own allocator, so every pair has the same
-// alignment: a plan measured on one pair runs on any other.
-struct TransformArrays {
-    float* input = static_cast<float*>(fftwf_malloc(sizeof(float) * FFTRealWrapper::Points));
-    fftwf_complex* bins = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * FFTRealWrapper::Bins));
+fftwf_complex* inPlace(float* samples)
+{
+    return reinterpret_cast<fftwf_complex*>(samples);
+}
 
-    TransformArrays() = default;
-    TransformArrays(const TransformArrays&) = delete;
-    TransformArrays& operator=(const TransformArrays&) = delete;
-    ~TransformArrays()
-    {
-        fftwf_free(bins);
-        fftwf_free(input);
-    }
+fftwf_plan planInPlace(float* samples, unsigned flags)
+{
+    return fftwf_plan_dft_r2c_1d(FFTRealWrapper::Points, samples, inPlace(samples), flags);
+}
+
+struct ScratchArray {
+    float* samples = newTransformArray();
+
+    ScratchArray() = default;
+    ScratchArray(const ScratchArray&) = delete;
+    ScratchArray& operator=(const ScratchArray&) = delete;
+    ~ScratchArray() { fftwf_free(samples); }
 };
 
 } // namespace
@@ -46,16 +52,14 @@ static_assert(sizeof(std::complex<float>) == sizeof(fftwf_complex),
 
 FFTRealWrapper::FFTRealWrapper(Planning planning)
 {
-    m_input = static_cast<float*>(fftwf_malloc(sizeof(float) * Points));
-    m_bins = static_cast<std::complex<float>*>(fftwf_malloc(sizeof(fftwf_complex) * Bins));
+    m_samples = newTransformArray();
     {
         std::lock_guard<std::mutex> lock(plannerMutex());
-        // An estimate neither measures nor touches the arrays: cheap enough
+        // An estimate neither measures nor touches the array: cheap enough
         // for the start of the program.
-        m_estimatedPlan = fftwf_plan_dft_r2c_1d(Points, m_input, complexBins(m_bins), FFTW_ESTIMATE);
+        m_estimatedPlan = planInPlace(m_samples, FFTW_ESTIMATE);
     }
-    std::memset(m_input, 0, sizeof(float) * Points);
-    std::memset(static_cast<void*>(m_bins), 0, sizeof(fftwf_complex) * Bins);
+    std::memset(m_samples, 0, sizeof(fftwf_complex) * Bins);
     if (planning == Planning::EstimateThenMeasure)
         m_planner = std::thread(&FFTRealWrapper::measurePlan, this);
 }
@@ -68,8 +72,7 @@ FFTRealWrapper::~FFTRealWrapper()
     if (void* measured = m_measuredPlan.load(std::memory_order_acquire))
         fftwf_destroy_plan(static_cast<fftwf_plan>(measured));
     fftwf_destroy_plan(static_cast<fftwf_plan>(m_estimatedPlan));
-    fftwf_free(m_bins);
-    fftwf_free(m_input);
+    fftwf_free(m_samples);
 }
 
 void FFTRealWrapper::waitForMeasuredPlan()
@@ -80,7 +83,7 @@ void FFTRealWrapper::waitForMeasuredPlan()
 
 void FFTRealWrapper::measurePlan()
 {
-    TransformArrays scratch;
+    ScratchArray scratch;
     std::lock_guard<std::mutex> lock(plannerMutex());
     // A wrapper going away before the planner was free needs no plan. Once
     // measuring has begun it runs to its end; the planner cannot be stopped.
@@ -92,7 +95,7 @@ void FFTRealWrapper::measurePlan()
     // sanitizer) can stretch it to many seconds; out of time, the planner
     // gives the best plan it found, at worst one as good as the estimate.
     fftwf_set_timelimit(kMeasuringSeconds);
-    fftwf_plan measured = fftwf_plan_dft_r2c_1d(Points, scratch.input, scratch.bins, FFTW_MEASURE);
+    fftwf_plan measured = planInPlace(scratch.samples, FFTW_MEASURE);
     fftwf_set_timelimit(FFTW_NO_TIMELIMIT);
     m_measuredPlan.store(measured, std::memory_order_release);
 }
@@ -100,19 +103,20 @@ void FFTRealWrapper::measurePlan()
 void FFTRealWrapper::transform()
 {
     if (void* measured = m_measuredPlan.load(std::memory_order_acquire))
-        // The measured plan was made on the scratch arrays; it runs on ours.
-        fftwf_execute_dft_r2c(static_cast<fftwf_plan>(measured), m_input, complexBins(m_bins));
+        // The measured plan was made on the scratch array; it runs on ours.
+        fftwf_execute_dft_r2c(static_cast<fftwf_plan>(measured), m_samples, inPlace(m_samples));
     else
         fftwf_execute(static_cast<fftwf_plan>(m_estimatedPlan));
 }
 
 void FFTRealWrapper::calculateFFT(float* output, const float* input)
 {
-    std::memcpy(m_input, input, sizeof(float) * Points);
+    std::memcpy(m_samples, input, sizeof(float) * Points);
     transform();
+    const std::complex<float>* result = bins();
     constexpr int half = Points / 2;
     for (int k = 0; k <= half; ++k)
-        output[k] = m_bins[k].real();
+        output[k] = result[k].real();
     for (int k = 1; k < half; ++k)
-        output[half + k] = m_bins[k].imag();
+        output[half + k] = result[k].imag();
 }

@@ -5,6 +5,12 @@
 // calculateFFT() offers the packed real/imaginary layout for callers that want
 // a plain float array.
 //
+// The transform runs in place: the bins overwrite the samples in one array.
+// Between passes the analyser's thread sleeps and its caches go cold, and a
+// pass then pays for every line it touches: one array instead of a pair
+// makes the transform cheaper there, though with warm caches an out-of-place
+// plan can be the faster.
+//
 // Plans: measuring the fastest plan for this size takes the better part of a
 // second, far too long for the start of the program. So the wrapper is usable
 // at once with an estimated plan, and a thread of its own measures the fast
@@ -34,12 +40,14 @@ public:
     FFTRealWrapper(const FFTRealWrapper&) = delete;
     FFTRealWrapper& operator=(const FFTRealWrapper&) = delete;
 
-    // Points samples, aligned for the transform; written before transform().
-    float* input() { return m_input; }
+    // Points samples, aligned for the transform; written before transform(),
+    // which overwrites them with the bins.
+    float* input() { return m_samples; }
     // Runs the current plan on input(); the result is in bins().
     void transform();
-    // Bins complex values, bin k at k * rate / Points Hz.
-    const std::complex<float>* bins() const { return m_bins; }
+    // Bins complex values, bin k at k * rate / Points Hz; the same memory as
+    // input().
+    const std::complex<float>* bins() const { return reinterpret_cast<const std::complex<float>*>(m_samples); }
 
     // One transform of Points samples from input into output, packed as
     // output[0 .. Points/2] = real parts of bins 0 .. Points/2 and
@@ -54,8 +62,9 @@ public:
 private:
     void measurePlan();
 
-    float* m_input = nullptr;
-    std::complex<float>* m_bins = nullptr;
+    // Points samples, then Bins complex values in their place (two floats
+    // more than the samples).
+    float* m_samples = nullptr;
     void* m_estimatedPlan = nullptr;                // fftwf_plan; made in the constructor
     // fftwf_plan; written once by the planning thread, read by transform()
     // in whatever thread runs it, destroyed by the destructor after the join.

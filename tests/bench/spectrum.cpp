@@ -1,7 +1,10 @@
 // One analysis pass of the real-time analyser over a window of 32768 stereo
 // frames, against the reference of executing a bare single-precision FFTW
 // r2c plan of 32768 points on the same input, measured in the same run: in
-// turns with it, this thread's CPU time, the median of the rounds.
+// turns with it, this thread's CPU time, the median of the rounds. The bare
+// plan has the analyser's flags and layout (in place), so a round of it
+// writes the samples into its array and then transforms them, as a pass
+// must.
 //
 // Goals: the pass's transform step within 1.1x of the bare plan; the whole
 // pass as the capture feeds it (the newest block's frames mixed in, the
@@ -21,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -39,23 +43,28 @@ QByteArray musicLikeWindow()
     return window;
 }
 
-// A bare plan with the analyser's planner flags, on the mono mix the
-// analyser would feed it.
+// A bare plan with the analyser's planner flags and layout, on the mono mix
+// the analyser would feed it. The transform overwrites its samples, so each
+// round writes them again first.
 struct BarePlan {
-    float* input = static_cast<float*>(fftwf_malloc(sizeof(float) * N));
-    fftwf_complex* output = static_cast<fftwf_complex*>(fftwf_malloc(sizeof(fftwf_complex) * (N / 2 + 1)));
-    fftwf_plan plan = fftwf_plan_dft_r2c_1d(N, input, output, FFTW_MEASURE);
+    std::vector<float> mix = std::vector<float>(N);
+    float* samples = static_cast<float*>(fftwf_malloc(sizeof(fftwf_complex) * (N / 2 + 1)));
+    fftwf_plan plan = fftwf_plan_dft_r2c_1d(N, samples, reinterpret_cast<fftwf_complex*>(samples), FFTW_MEASURE);
     BarePlan()
     {
         const QByteArray window = musicLikeWindow();
         for (int i = 0; i < N; ++i)
-            input[i] = float(qFromLittleEndian<qint32>(window.constData() + 8 * i) / 2147483648.0);
+            mix[i] = float(qFromLittleEndian<qint32>(window.constData() + 8 * i) / 2147483648.0);
     }
     ~BarePlan()
     {
         fftwf_destroy_plan(plan);
-        fftwf_free(output);
-        fftwf_free(input);
+        fftwf_free(samples);
+    }
+    void run()
+    {
+        std::copy(mix.begin(), mix.end(), samples);
+        fftwf_execute(plan);
     }
 };
 
@@ -69,7 +78,7 @@ BarePlan& barePlan()
 
 double barePlanNanoseconds()
 {
-    static const double measured = medianNanoseconds([] { fftwf_execute(barePlan().plan); }, Rounds);
+    static const double measured = medianNanoseconds([] { barePlan().run(); }, Rounds);
     return measured;
 }
 
@@ -77,7 +86,7 @@ void BM_BareFftwPlan(benchmark::State& state)
 {
     BarePlan bare;
     for (auto _ : state)
-        fftwf_execute(bare.plan);
+        bare.run();
     state.counters["reference_us"] = barePlanNanoseconds() / 1e3;
 }
 
@@ -88,14 +97,16 @@ void BM_TransformStep(benchmark::State& state)
     // once it is done, the planner serving one caller at a time.
     fft.waitForMeasuredPlan();
     BarePlan bare;
-    std::copy(bare.input, bare.input + N, fft.input());
-    for (auto _ : state)
+    const auto step = [&] {
+        std::copy(bare.mix.begin(), bare.mix.end(), fft.input());
         fft.transform();
-    const auto [step, reference] = bench::medianCpuNanosecondsInTurns([&] { fft.transform(); },
-                                                                      [&] { fftwf_execute(bare.plan); }, Rounds);
-    state.counters["ratio_to_bare_plan"] = step / reference;
+    };
+    for (auto _ : state)
+        step();
+    const auto [stepTime, reference] = bench::medianCpuNanosecondsInTurns(step, [&] { bare.run(); }, Rounds);
+    state.counters["ratio_to_bare_plan"] = stepTime / reference;
     state.counters["goal"] = 1.1;
-    bench::reportRatio("spectrum transform step", step / 1e3, "us", "bare FFTW plan", reference / 1e3, 1.1);
+    bench::reportRatio("spectrum transform step", stepTime / 1e3, "us", "bare FFTW plan", reference / 1e3, 1.1);
 }
 
 void BM_WholePass(benchmark::State& state)
@@ -118,7 +129,7 @@ void BM_WholePass(benchmark::State& state)
     for (auto _ : state)
         blockAndPass();
     const auto [pass, reference] = bench::medianCpuNanosecondsInTurns(
-        blockAndPass, [] { fftwf_execute(barePlan().plan); }, Rounds);
+        blockAndPass, [] { barePlan().run(); }, Rounds);
     state.counters["ratio_to_bare_plan"] = pass / reference;
     state.counters["goal"] = 2.0;
     bench::reportRatio("spectrum whole pass", pass / 1e3, "us", "bare FFTW plan", reference / 1e3, 2.0);
