@@ -118,8 +118,13 @@ void CTouchViewPEQ::spectrumChanged(const FrequencySpectrum& spectrum)
     const double bottom = p.y0 + m_barAreaHeight;
     const unsigned int floor = unsigned(int(2 * m_peakHeight));
     const unsigned int lowestMarker = unsigned(qMax(0, int(bottom) - int(floor)));
-    QList<int> maxBars;
+    // Values outside 0..1 would put the bar outside the plot.
+    const auto clamped = [&model](int i) {
+        const double v = model.bars[i].value;
+        return v > 1 ? 1 : (v >= 0 ? v : 0);
+    };
     double maximum = 0;
+    int firstAtMaximum = -1;
     std::vector<QRect>& dirty = m_touched;
     dirty.clear();
     const auto touch = [&dirty](const QRectF& area) {
@@ -140,14 +145,10 @@ void CTouchViewPEQ::spectrumChanged(const FrequencySpectrum& spectrum)
         dirty.push_back(pixels);
     };
     for (int i = 0; i < model.bars.count(); ++i) {
-        // Values outside 0..1 would put the bar outside the plot.
-        double v = model.bars[i].value;
-        v = v > 1 ? 1 : (v >= 0 ? v : 0);
+        const double v = clamped(i);
         if (v > maximum) {
-            maxBars = {i};
             maximum = v;
-        } else if (maximum != 0 && v == maximum) {
-            maxBars.append(i);
+            firstAtMaximum = i;
         }
 
         const double top = (1 - v) * m_barAreaHeight + p.y0 + m_barGap;
@@ -183,10 +184,28 @@ void CTouchViewPEQ::spectrumChanged(const FrequencySpectrum& spectrum)
             touch(markerRect(rect, marker));
         }
     }
-    m_maxBars = maxBars;
+    // The bars at the maximum; most frames keep the last frame's, and the
+    // list is only made anew when they differ.
+    int kept = 0;
+    bool same = true;
+    if (firstAtMaximum >= 0) {
+        for (int i = firstAtMaximum; i < model.bars.count() && same; ++i) {
+            if (clamped(i) == maximum)
+                same = kept < m_maxBars.count() && m_maxBars.at(kept++) == i;
+        }
+    }
+    if (!same || kept != m_maxBars.count()) {
+        m_maxBars.clear();
+        if (firstAtMaximum >= 0) {
+            for (int i = firstAtMaximum; i < model.bars.count(); ++i) {
+                if (clamped(i) == maximum)
+                    m_maxBars.append(i);
+            }
+        }
+    }
 
     // The highlight as this frame draws it against the one on screen.
-    const QList<int> highlighted = m_spectrumHighlight ? maxBars : QList<int>();
+    const QList<int> highlighted = m_spectrumHighlight ? m_maxBars : QList<int>();
     if (highlighted != m_highlightShown) {
         for (const QList<int>& bars : {std::cref(m_highlightShown), std::cref(highlighted)}) {
             for (int bar : bars) {
