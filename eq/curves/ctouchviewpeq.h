@@ -21,10 +21,12 @@
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
+#include <QRegion>
 #include <QWidget>
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 #include <vector>
 
 class FrequencySpectrum;
@@ -149,6 +151,8 @@ protected:
     void drawSpectrum(QPainter& painter, const QRegion& dirty);
     void drawSpectrumTopF(QPainter* painter, float f, const QColor& colour);
     QRectF markerRect(const QRectF& bar, unsigned int marker) const;
+    // The union of the areas in m_touched (none empty).
+    QRegion touchedRegion();
     // Where the highlighted bars' label is centred, and the area its glyphs
     // may cover.
     QRectF labelBand() const;
@@ -211,8 +215,12 @@ protected:
     // The highlighted bars as the last frame had them drawn: a frame that
     // changes them repaints their columns and the label.
     QList<int> m_highlightShown;
-    // The areas a frame repaints, kept for its room from frame to frame.
+    // The areas a frame repaints, and the room for putting them into a
+    // region, kept from frame to frame.
     std::vector<QRect> m_touched;
+    std::vector<int> m_touchedEdges;
+    std::vector<std::pair<int, int>> m_touchedSpans;
+    std::vector<QRect> m_touchedBands;
     // By bar, whether a repaint's region reaches its column; kept likewise.
     std::vector<bool> m_barsReached;
 

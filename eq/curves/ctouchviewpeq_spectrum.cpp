@@ -13,6 +13,7 @@
 #include <cmath>
 #include <functional>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 QColor CTouchViewPEQ::spectrumColor(67, 30, 255, 200);
@@ -38,18 +39,6 @@ const QColor kHighlightColour(198, 61, 43, 255);
 // Frames a marker stays where its bar last pushed it before it falls.
 constexpr signed char kHoldFrames = 15;
 constexpr unsigned int kFallPerFrame = 3;
-
-// The union of count (> 0) rectangles, taken in halves. A frame touches a few
-// hundred rectangles; added one by one, each addition copies the whole region
-// made so far, while in halves each rectangle is copied about log2(count)
-// times.
-QRegion unitedInHalves(const QRect* rects, int count)
-{
-    if (count == 1)
-        return QRegion(rects[0]);
-    const int half = count / 2;
-    return unitedInHalves(rects, half).united(unitedInHalves(rects + half, count - half));
-}
 
 } // namespace
 
@@ -217,7 +206,71 @@ void CTouchViewPEQ::spectrumChanged(const FrequencySpectrum& spectrum)
         m_highlightShown = highlighted;
     }
     if (!dirty.empty())
-        update(unitedInHalves(dirty.data(), int(dirty.size())));
+        update(touchedRegion());
+}
+
+// A region holds its rectangles in bands from the top, each band's left to
+// right without overlap, side by side ones joined; put in that order here
+// they are handed to the region at once, where uniting them one by one (or
+// in halves) made and freed a region for each.
+QRegion CTouchViewPEQ::touchedRegion()
+{
+    const std::vector<QRect>& rects = m_touched;
+    std::vector<int>& edges = m_touchedEdges;
+    std::vector<std::pair<int, int>>& spans = m_touchedSpans;
+    std::vector<QRect>& bands = m_touchedBands;
+    // Every top and every row below a bottom starts a band: within one, a
+    // rectangle covers all of its rows or none.
+    edges.clear();
+    for (const QRect& rect : rects) {
+        edges.push_back(rect.top());
+        edges.push_back(rect.bottom() + 1);
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
+    bands.clear();
+    size_t lastBand = 0;
+    size_t lastCount = 0;
+    for (size_t e = 0; e + 1 < edges.size(); ++e) {
+        const int top = edges[e];
+        const int bottom = edges[e + 1] - 1;
+        spans.clear();
+        for (const QRect& rect : rects) {
+            if (rect.top() <= top && rect.bottom() >= bottom)
+                spans.emplace_back(rect.left(), rect.right());
+        }
+        if (spans.empty())
+            continue;
+        std::sort(spans.begin(), spans.end());
+        const size_t first = bands.size();
+        for (const auto& [left, right] : spans) {
+            if (bands.size() > first && left <= bands.back().right() + 1)
+                bands.back().setRight(std::max(bands.back().right(), right));
+            else
+                bands.emplace_back(QPoint(left, top), QPoint(right, bottom));
+        }
+        // A band over the same columns right below the one before extends it.
+        const size_t count = bands.size() - first;
+        const auto sameColumns = [&] {
+            for (size_t k = 0; k < count; ++k) {
+                if (bands[lastBand + k].left() != bands[first + k].left()
+                    || bands[lastBand + k].right() != bands[first + k].right())
+                    return false;
+            }
+            return true;
+        };
+        if (count == lastCount && bands[lastBand].bottom() + 1 == top && sameColumns()) {
+            for (size_t k = 0; k < count; ++k)
+                bands[lastBand + k].setBottom(bottom);
+            bands.resize(first);
+        } else {
+            lastBand = first;
+            lastCount = count;
+        }
+    }
+    QRegion region;
+    region.setRects(bands.data(), int(bands.size()));
+    return region;
 }
 
 QRectF CTouchViewPEQ::markerRect(const QRectF& bar, unsigned int marker) const

@@ -18,6 +18,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -82,6 +84,8 @@ QByteArray sineWindow(double frequency, int rate)
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::vector<QRect>)
+
 class SpectrumOverlayTest : public QObject {
     Q_OBJECT
 private slots:
@@ -92,6 +96,8 @@ private slots:
     void equalMaximaAreAllHighlighted();
     void labelsOfBarEdges();
     void highlightAloneDoesNotRepaint();
+    void touchedAreasMakeTheirUnion_data();
+    void touchedAreasMakeTheirUnion();
     void framesRepaintWhatTheyChangeAsAWholeRepaintShowsIt_data();
     void framesRepaintWhatTheyChangeAsAWholeRepaintShowsIt();
     void opaqueViewLooksLikeATransparentOneAndPaintsNothingUnderIt();
@@ -251,6 +257,52 @@ public:
         return false;
     }
 };
+
+void SpectrumOverlayTest::touchedAreasMakeTheirUnion_data()
+{
+    QTest::addColumn<std::vector<QRect>>("areas");
+    QTest::newRow("one") << std::vector<QRect>{{10, 10, 5, 5}};
+    QTest::newRow("one column, apart") << std::vector<QRect>{{10, 10, 5, 5}, {10, 40, 5, 2}, {10, 0, 5, 3}};
+    QTest::newRow("side by side, same rows") << std::vector<QRect>{{0, 5, 4, 9}, {4, 5, 4, 9}, {9, 5, 3, 9}};
+    QTest::newRow("overlapping columns, steps")
+        << std::vector<QRect>{{0, 20, 13, 30}, {11, 10, 13, 50}, {22, 30, 13, 5}, {33, 0, 13, 60}};
+    QTest::newRow("nested and equal") << std::vector<QRect>{{0, 0, 50, 50}, {10, 10, 5, 5}, {0, 0, 50, 50}};
+    QTest::newRow("stacked, touching") << std::vector<QRect>{{5, 0, 6, 3}, {5, 3, 6, 4}, {5, 7, 9, 2}};
+    QTest::newRow("negative coordinates") << std::vector<QRect>{{-8, -3, 6, 4}, {-4, -1, 9, 9}};
+    // Bars' strips and markers as frames of a sweeping tone touch them.
+    std::mt19937 random(59);
+    for (int set = 0; set < 40; ++set) {
+        std::vector<QRect> areas;
+        const int count = 1 + int(random() % 60);
+        for (int i = 0; i < count; ++i) {
+            const int bar = int(random() % 90);
+            const int top = int(random() % 312);
+            areas.emplace_back(26 + 11 * bar, top, 13, 1 + int(random() % 40));
+        }
+        QTest::newRow(qPrintable(QStringLiteral("strips %1").arg(set))) << areas;
+    }
+}
+
+void SpectrumOverlayTest::touchedAreasMakeTheirUnion()
+{
+    QFETCH(std::vector<QRect>, areas);
+    ProbeView view;
+    QRegion united;
+    for (const QRect& area : areas)
+        united += area;
+    const QRegion region = view.regionOfTouched(areas);
+    QVERIFY(region.xored(united).isEmpty());
+    QCOMPARE(region.boundingRect(), united.boundingRect());
+    QVERIFY(region.rectCount() <= united.rectCount());
+    // Taken apart again, its rectangles overlap nowhere.
+    int pixels = 0;
+    for (const QRect& rect : region)
+        pixels += rect.width() * rect.height();
+    int unitedPixels = 0;
+    for (const QRect& rect : united)
+        unitedPixels += rect.width() * rect.height();
+    QCOMPARE(pixels, unitedPixels);
+}
 
 void SpectrumOverlayTest::framesRepaintWhatTheyChangeAsAWholeRepaintShowsIt_data()
 {

@@ -38,6 +38,12 @@ public:
 
     const Spectrograph* spectrograph() const { return m_spectrograph.get(); }
     QList<int> maxBars() const { return m_maxBars; }
+    // The region a frame with these touched areas repaints.
+    QRegion regionOfTouched(const std::vector<QRect>& areas)
+    {
+        m_touched = areas;
+        return touchedRegion();
+    }
     static QString barLabel(float f) { return spectrumLabel(f); }
 
     // Screen position of a dot, rounded as a finger would hit it.
