@@ -25,6 +25,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -221,8 +222,13 @@ protected:
     std::vector<int> m_touchedEdges;
     std::vector<std::pair<int, int>> m_touchedSpans;
     std::vector<QRect> m_touchedBands;
-    // By bar, whether a repaint's region reaches its column; kept likewise.
-    std::vector<bool> m_barsReached;
+    // By bar, the rows a repaint's region reaches in its column (none while
+    // top > bottom); kept likewise.
+    struct RowSpan {
+        int top = std::numeric_limits<int>::max();
+        int bottom = std::numeric_limits<int>::min();
+    };
+    std::vector<RowSpan> m_barRows;
 
     PaintedBeneath* m_beneath = nullptr;   // made when first switched on
 

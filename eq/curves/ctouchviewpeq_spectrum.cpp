@@ -285,32 +285,48 @@ void CTouchViewPEQ::drawSpectrum(QPainter& painter, const QRegion& dirty)
     const Spectrograph& model = *m_spectrograph;
     const int count = model.bars.count();
     // The bars a part of the repainted region reaches, with a pixel or two
-    // to spare: a frame repaints the columns of the bars it moves, and a bar
-    // outside every part paints nothing there. The bars lie side by side from
-    // the first one's left edge, m_barStep wide each.
-    m_barsReached.assign(size_t(count), false);
+    // to spare, and the rows it reaches them in: a frame repaints a few rows
+    // of the bars it moves, and a bar paints nothing outside them. The bars
+    // lie side by side from the first one's left edge, m_barStep wide each.
+    m_barRows.assign(size_t(count), RowSpan());
     const double left = model.rects[0].left();
     const double step = m_barStep > 0 ? double(m_barStep) : 1.0;
+    const QRect label = labelArea().toAlignedRect();
+    bool labelDirty = false;
     for (const QRect& part : dirty) {
         const int first = qBound(0, int(std::floor((part.left() - 2 - left) / step)), count - 1);
         const int last = qBound(0, int(std::floor((part.right() + 2 - left) / step)), count - 1);
-        std::fill(m_barsReached.begin() + first, m_barsReached.begin() + last + 1, true);
+        for (int i = first; i <= last; ++i) {
+            RowSpan& rows = m_barRows[size_t(i)];
+            rows.top = std::min(rows.top, part.top());
+            rows.bottom = std::max(rows.bottom, part.bottom());
+        }
+        labelDirty = labelDirty || part.intersects(label);
     }
-    const bool labelDirty = dirty.boundingRect().intersects(labelArea().toAlignedRect());
+    // Cut to whole rows, a fill covers the same pixels of them as the bar's
+    // own rectangle does (a fill rounds its edges to the nearest pixel
+    // edge); one cut to nothing is not handed to the painter at all.
+    const auto fillWithin = [&painter](const QRectF& area, const QRectF& rows, const QColor& colour) {
+        const QRectF cut = area & rows;
+        if (!cut.isEmpty())
+            painter.fillRect(cut, colour);
+    };
     for (int i = 0; i < count; ++i) {
         const QRectF& rect = model.rects[i];
         const bool highlighted = m_spectrumHighlight && m_maxBars.contains(i) && i < model.edges.count();
+        const RowSpan& reached = m_barRows[size_t(i)];
+        const bool barDirty = reached.top <= reached.bottom;
         // A highlighted one's label spans the plot.
-        if (!highlighted && !m_barsReached[size_t(i)])
+        if (!barDirty && !(highlighted && labelDirty))
             continue;
-        if (highlighted) {
-            painter.fillRect(rect, kHighlightColour);
-            if (labelDirty)
-                drawSpectrumTopF(&painter, float(model.edges[i]), kHighlightColour);
-        } else {
-            painter.fillRect(rect, spectrumColor);
-        }
-        painter.fillRect(markerRect(rect, model.counters[i]), kPeakMarkerColour);
+        const QRectF rows = barDirty ? QRectF(rect.left(), reached.top, rect.width(), reached.bottom + 1 - reached.top)
+                                     : QRectF();
+        if (barDirty)
+            fillWithin(rect, rows, highlighted ? kHighlightColour : spectrumColor);
+        if (highlighted && labelDirty)
+            drawSpectrumTopF(&painter, float(model.edges[i]), kHighlightColour);
+        if (barDirty)
+            fillWithin(markerRect(rect, model.counters[i]), rows, kPeakMarkerColour);
     }
 }
 
