@@ -7,6 +7,8 @@
 #include <QMetaType>
 #include <QVector>
 
+#include <atomic>
+
 class FrequencySpectrum {
 public:
     struct Element {
@@ -23,13 +25,14 @@ public:
     {
         m_elements.fill(Element());
         m_zeroFrom = 0;
+        m_levelsStamp = 0;
     }
 
     int count() const { return m_elements.count(); }
     // Every access that can write an element forgets what zeroFrom() knew.
     Element& operator[](int index)
     {
-        m_zeroFrom = count();
+        forgetHints();
         return m_elements[index];
     }
     const Element& operator[](int index) const { return m_elements[index]; }
@@ -38,12 +41,12 @@ public:
     using const_iterator = QVector<Element>::const_iterator;
     iterator begin()                                         // detaches a shared copy
     {
-        m_zeroFrom = count();
+        forgetHints();
         return m_elements.begin();
     }
     iterator end()
     {
-        m_zeroFrom = count();
+        forgetHints();
         return m_elements.end();
     }
     const_iterator begin() const { return m_elements.begin(); }
@@ -52,7 +55,7 @@ public:
     // Mutable view of all elements at once, for the analyser's pass.
     Element* data()
     {
-        m_zeroFrom = count();
+        forgetHints();
         return m_elements.data();
     }
 
@@ -63,9 +66,68 @@ public:
     // The writer's word that the elements from index on are all zero.
     void setZeroFrom(int index) { m_zeroFrom = qBound(0, index, count()); }
 
+    // The amplitude and clipped flag of every element below zeroFrom() once
+    // more, in two compact arrays, for a reader that needs nothing else (the
+    // bars' fold reads a sixth of the bytes the elements take). The writer
+    // fills them beside the elements and vouches for them; any access that
+    // can write an element or a level takes that back, and so does a
+    // zeroFrom() other than the one vouched for.
+    struct Levels {
+        const float* amplitudes = nullptr;      // each equal to its element's amplitude
+        const unsigned char* clipped = nullptr; // 1 where the element is clipped, else 0
+        int count = 0;                          // zeroFrom()
+        // Names the elements' frequencies: two spectra with the same stamp
+        // have the same frequency in every element.
+        quint64 frequencies = 0;
+        bool isKnown() const { return amplitudes != nullptr; }
+    };
+    Levels levels() const
+    {
+        if (m_levelsStamp == 0 || m_levelsCount != m_zeroFrom)
+            return {};
+        return {m_levelAmplitudes.constData(), m_levelClipped.constData(), m_levelsCount, m_levelsStamp};
+    }
+
+    // The writer's arrays of count() levels, zero as made.
+    float* levelAmplitudes()
+    {
+        m_levelsStamp = 0;
+        if (m_levelAmplitudes.count() != count())
+            m_levelAmplitudes.fill(0.0f, count());
+        return m_levelAmplitudes.data();
+    }
+    unsigned char* levelClipped()
+    {
+        m_levelsStamp = 0;
+        if (m_levelClipped.count() != count())
+            m_levelClipped.fill(0, count());
+        return m_levelClipped.data();
+    }
+    // The writer's word that every element below zeroFrom() has the level
+    // in the arrays above at its index, and that the elements' frequencies
+    // are those it took frequencyStamp for.
+    void vouchForLevels(quint64 frequencyStamp)
+    {
+        m_levelsStamp = frequencyStamp;
+        m_levelsCount = m_zeroFrom;
+    }
+    // A stamp no other set of frequencies has had in this process.
+    static quint64 newFrequencyStamp() { return ++s_lastFrequencyStamp; }
+
 private:
+    void forgetHints()
+    {
+        m_zeroFrom = count();
+        m_levelsStamp = 0;
+    }
+
     QVector<Element> m_elements;
     int m_zeroFrom = 0;     // the elements are made zero
+    QVector<float> m_levelAmplitudes;
+    QVector<unsigned char> m_levelClipped;
+    quint64 m_levelsStamp = 0;      // 0: the levels are not vouched for
+    int m_levelsCount = 0;
+    static inline std::atomic<quint64> s_lastFrequencyStamp{0};
 };
 
 Q_DECLARE_METATYPE(FrequencySpectrum)

@@ -10,6 +10,8 @@
 #include <QRectF>
 #include <QVector>
 
+#include <vector>
+
 class Spectrograph {
 public:
     struct Bar {
@@ -37,4 +39,32 @@ public:
     QVector<double> edges;              // upper frequency of each bar, ascending
     double lowFreq = 0.0;
     double highFreq = 0.0;
+
+private:
+    // Which elements raise which bar depends only on the elements'
+    // frequencies, the edges, the range and the bar count: for spectra that
+    // carry their levels it is worked out once and each fold then only
+    // takes the maxima of runs of levels.
+    struct Run {
+        int bar;
+        int from;       // elements [from, to)
+        int to;
+    };
+    struct FoldPlan {
+        quint64 frequencies = 0;    // 0: no plan
+        int levels = 0;
+        bool zeroTail = false;
+        QVector<double> edges;
+        double lowFreq = 0.0;
+        double highFreq = 0.0;
+        int barCount = 0;
+        std::vector<Run> runs;
+    };
+
+    bool planFits(const FrequencySpectrum& spectrum, const FrequencySpectrum::Levels& levels) const;
+    void makePlan(const FrequencySpectrum& spectrum, const FrequencySpectrum::Levels& levels);
+    void foldLevels(const FrequencySpectrum::Levels& levels);
+    void foldElements(const FrequencySpectrum& spectrum);
+
+    FoldPlan m_plan;
 };

@@ -91,14 +91,20 @@ void SpectrumAnalyserThread::calculateSpectrumOfAppended(int inputFrequency)
 // clipping. A block with every bin below it (silence, and most of the bins
 // of a few tones or of quiet music) skips the logarithm; its elements are
 // written only when the block was not all zero after the pass before.
+//
+// Each amplitude and clipped flag also goes into the spectrum's compact
+// levels, which the bars' fold reads right after, still in the cache.
 void SpectrumAnalyserThread::amplitudesFromBins(int inputFrequency)
 {
     FrequencySpectrum::Element* elements = m_spectrum.data();
+    float* const levelAmplitudes = m_spectrum.levelAmplitudes();
+    unsigned char* const levelClipped = m_spectrum.levelClipped();
     if (inputFrequency != m_frequenciesRate) {      // the bins' frequencies stay put
         const double binWidth = double(inputFrequency) / SampleCount;
         for (int i = FirstBin; i <= LastBin; ++i)
             elements[i].frequency = i * binWidth;
         m_frequenciesRate = inputFrequency;
+        m_frequencyStamp = FrequencySpectrum::newFrequencyStamp();
     }
     const std::complex<float>* bins = m_fft.bins();
     float level[Block];
@@ -119,12 +125,16 @@ void SpectrumAnalyserThread::amplitudesFromBins(int inputFrequency)
             audible |= level[count - 1] >= 1.0f ? 1 : 0;
         }
         FrequencySpectrum::Element* out = elements + first;
+        float* const outAmplitude = levelAmplitudes + first;
+        unsigned char* const outClipped = levelClipped + first;
         if (!audible) {
             if (!m_blockSilent[block]) {
                 for (int i = 0; i < count; ++i) {
                     out[i].clipped = false;
                     out[i].amplitude = 0.0;
                 }
+                std::fill(outAmplitude, outAmplitude + count, 0.0f);
+                std::fill(outClipped, outClipped + count, 0);
                 m_blockSilent[block] = true;
             }
             continue;
@@ -139,10 +149,13 @@ void SpectrumAnalyserThread::amplitudesFromBins(int inputFrequency)
             out[i].clipped = clipped[i];
             out[i].amplitude = level[i];
         }
+        std::copy(level, level + count, outAmplitude);
+        std::copy(clipped, clipped + count, outClipped);
     }
     // The elements past the last bin are never written: the bars' fold
-    // stops at them.
+    // stops at them, and reads the levels in place of the elements below.
     m_spectrum.setZeroFrom(LastBin + 1);
+    m_spectrum.vouchForLevels(m_frequencyStamp);
 }
 
 SpectrumAnalyser::SpectrumAnalyser(QObject* parent)

@@ -69,8 +69,10 @@ private:
     QVector<float> m_window;
     FrequencySpectrum m_spectrum;
     int m_frequenciesRate = 0;                      // rate the elements' frequencies are for
-    // By block: every element's amplitude 0 and clipped false, as the
-    // spectrum is made, so a block silent again needs no writing.
+    quint64 m_frequencyStamp = 0;                   // names those frequencies to the readers
+    // By block: every element's amplitude 0 and clipped false, and its
+    // levels the same, as the spectrum is made, so a block silent again
+    // needs no writing.
     std::array<bool, Blocks> m_blockSilent;
 };
 

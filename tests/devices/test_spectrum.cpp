@@ -116,6 +116,9 @@ private slots:
     void barsNarrowerThanABinShowTheirNeighbour();
     void clippedFlagsAreCollected();
     void staleEdgesNeverReachPastTheBars();
+    void barsFromTheLevelsEqualBarsFromTheElements_data();
+    void barsFromTheLevelsEqualBarsFromTheElements();
+    void writingAnElementForgetsTheLevels();
 };
 
 void SpectrumTest::silenceGivesAnEmptySpectrum()
@@ -566,6 +569,174 @@ void SpectrumTest::staleEdgesNeverReachPastTheBars()
     Spectrograph fresh;                             // no layout at all
     fresh.spectrumChanged(spectrumAt({90}));
     QVERIFY(fresh.bars.isEmpty());
+}
+
+namespace {
+
+// Upper edges of count bars from low to high, each the same fraction of an
+// octave, as the EQ view lays them out.
+QVector<double> logEdges(int count, double low, double high)
+{
+    QVector<double> edges;
+    for (int i = 1; i <= count; ++i)
+        edges << low * std::pow(high / low, double(i) / count);
+    return edges;
+}
+
+QVector<double> linearEdges(int count, double step)
+{
+    QVector<double> edges;
+    for (int i = 1; i <= count; ++i)
+        edges << i * step;
+    return edges;
+}
+
+// The same elements with the levels forgotten, so a fold reads the elements.
+FrequencySpectrum withoutLevels(const FrequencySpectrum& spectrum)
+{
+    FrequencySpectrum copy = spectrum;
+    copy.data();
+    copy.setZeroFrom(spectrum.zeroFrom());
+    return copy;
+}
+
+bool sameBars(const Spectrograph& a, const Spectrograph& b)
+{
+    if (a.bars.count() != b.bars.count())
+        return false;
+    for (int i = 0; i < a.bars.count(); ++i) {
+        if (a.bars[i].value != b.bars[i].value || a.bars[i].clipped != b.bars[i].clipped) {
+            qWarning("bar %d: %.17g/%d against %.17g/%d", i, a.bars[i].value, a.bars[i].clipped,
+                     b.bars[i].value, b.bars[i].clipped);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void SpectrumTest::barsFromTheLevelsEqualBarsFromTheElements_data()
+{
+    QTest::addColumn<int>("barCount");
+    QTest::addColumn<QVector<double>>("edges");
+    QTest::addColumn<double>("lowFreq");
+    QTest::addColumn<double>("highFreq");
+
+    QTest::newRow("the EQ view's bars") << 90 << logEdges(90, 20, 20000) << 20.0 << 20000.0;
+    QTest::newRow("bars narrower than a bin, a range below the top")
+        << 400 << logEdges(400, 20, 2000) << 20.0 << 2000.0;
+    QTest::newRow("0 Hz counts, edges past the last bin") << 30 << linearEdges(30, 1000) << 0.0 << 30000.0;
+    QTest::newRow("stale edges outnumber the bars") << 20 << logEdges(40, 20, 20000) << 20.0 << 20000.0;
+    QTest::newRow("more bars than edges") << 15 << logEdges(10, 20, 20000) << 20.0 << 20000.0;
+    QTest::newRow("no edges") << 5 << QVector<double>{} << 20.0 << 20000.0;
+}
+
+// An analyser's spectra, pass after pass (clipped sound, silence, the sound
+// again, windowed noise), folded from their levels and from their elements.
+void SpectrumTest::barsFromTheLevelsEqualBarsFromTheElements()
+{
+    QFETCH(int, barCount);
+    QFETCH(QVector<double>, edges);
+    QFETCH(double, lowFreq);
+    QFETCH(double, highFreq);
+
+    std::mt19937 random(23);
+    std::uniform_int_distribution<qint32> noise(-(1 << 27), 1 << 27);
+    QByteArray loud = stereoWindow([&](int i) {
+        // Clipped, at 44 Hz, where bins are wider than the narrowest bars.
+        return qint32(0.9 * 2147483647.0 * std::sin(2.0 * M_PI * 30 * i / N)) + noise(random);
+    });
+    QByteArray silence(N * 8, '\0');
+    std::uniform_int_distribution<qint32> loudNoise(-(1 << 30), 1 << 30);
+    QByteArray hiss = stereoWindow([&](int) { return loudNoise(random); });
+
+    SpectrumAnalyserThread worker;
+    FrequencySpectrum last;
+    QObject::connect(&worker, &SpectrumAnalyserThread::calculationComplete,
+                     [&last](const FrequencySpectrum& spectrum) { last = spectrum; });
+    Spectrograph fromLevels;
+    fromLevels.setParams(barCount, lowFreq, highFreq);
+    fromLevels.edges = edges;
+    const struct {
+        QByteArray* window;
+        WindowFunction function;
+    } passes[] = {{&loud, NoWindow}, {&silence, NoWindow}, {&loud, NoWindow}, {&hiss, ScaledHannWindow}};
+    for (const auto& pass : passes) {
+        worker.setWindowFunction(pass.function);
+        worker.calculateSpectrum(reinterpret_cast<quint8*>(pass.window->data()), Rate, 8);
+        const FrequencySpectrum& spectrum = last;      // reading, not writing
+        const FrequencySpectrum::Levels levels = spectrum.levels();
+        QVERIFY(levels.isKnown());
+        QCOMPARE(levels.count, spectrum.zeroFrom());
+        for (int i = 0; i < levels.count; ++i) {
+            if (levels.amplitudes[i] != spectrum[i].amplitude || bool(levels.clipped[i]) != spectrum[i].clipped)
+                QFAIL(qPrintable(QString("element %1's level differs").arg(i)));
+        }
+
+        fromLevels.spectrumChanged(spectrum);
+        QVERIFY(spectrum.levels().isKnown());
+        Spectrograph fromElements;
+        fromElements.setParams(barCount, lowFreq, highFreq);
+        fromElements.edges = edges;
+        fromElements.spectrumChanged(withoutLevels(spectrum));
+        QVERIFY(sameBars(fromLevels, fromElements));
+        if (pass.window == &loud) {
+            QVERIFY(std::any_of(fromLevels.bars.begin(), fromLevels.bars.end(),
+                                [](const Spectrograph::Bar& bar) { return bar.clipped; }));
+        }
+    }
+}
+
+// A receiver that writes to its copy sees its own elements in the bars; the
+// analyser's spectrum keeps its levels. The fold follows new edges and a new
+// range with spectra of the same frequencies.
+void SpectrumTest::writingAnElementForgetsTheLevels()
+{
+    std::mt19937 random(29);
+    std::uniform_int_distribution<qint32> noise(-(1 << 30), 1 << 30);
+    QByteArray hiss = stereoWindow([&](int) { return noise(random); });
+    const FrequencySpectrum spectrum = runPass(hiss);
+    QVERIFY(spectrum.levels().isKnown());
+
+    Spectrograph bars;
+    bars.setParams(90, 20.0, 20000.0);
+    bars.edges = logEdges(90, 20, 20000);
+    const auto foldedFromElements = [&bars](const FrequencySpectrum& folded) {
+        Spectrograph reference;
+        reference.setParams(bars.bars.count(), bars.lowFreq, bars.highFreq);
+        reference.edges = bars.edges;
+        reference.spectrumChanged(withoutLevels(folded));
+        bars.spectrumChanged(folded);
+        return sameBars(bars, reference);
+    };
+    QVERIFY(foldedFromElements(spectrum));
+
+    FrequencySpectrum written = spectrum;
+    written[2000].amplitude = 0.99;                 // 2930 Hz
+    written[2000].clipped = true;
+    written.setZeroFrom(spectrum.zeroFrom());
+    QVERIFY(!written.levels().isKnown());
+    QVERIFY(spectrum.levels().isKnown());
+    bars.spectrumChanged(written);
+    const auto loudest = std::max_element(bars.bars.begin(), bars.bars.end(),
+                                          [](const Spectrograph::Bar& a, const Spectrograph::Bar& b) {
+                                              return a.value < b.value;
+                                          });
+    QCOMPARE(loudest->value, 0.99);
+    QVERIFY(loudest->clipped);
+    QVERIFY(foldedFromElements(spectrum));
+
+    FrequencySpectrum shorter = spectrum;
+    shorter.setZeroFrom(1000);                      // not what the levels were vouched for
+    QVERIFY(!shorter.levels().isKnown());
+
+    bars.edges[40] = bars.edges[39];                // edges changed in place
+    QVERIFY(foldedFromElements(spectrum));
+    bars.setParams(90, 500.0, 5000.0);
+    QVERIFY(foldedFromElements(spectrum));
+    bars.setParams(60, 500.0, 5000.0);
+    QVERIFY(foldedFromElements(spectrum));
 }
 
 QTEST_GUILESS_MAIN(SpectrumTest)
