@@ -105,10 +105,12 @@ public:
     }
     // The writer's word that every element below zeroFrom() has the level
     // in the arrays above at its index, and that the elements' frequencies
-    // are those it took frequencyStamp for.
+    // are those it took frequencyStamp for. Arrays never asked for hold no
+    // levels to vouch for.
     void vouchForLevels(quint64 frequencyStamp)
     {
-        m_levelsStamp = frequencyStamp;
+        const bool made = m_levelAmplitudes.count() == count() && m_levelClipped.count() == count();
+        m_levelsStamp = made ? frequencyStamp : 0;
         m_levelsCount = m_zeroFrom;
     }
     // A stamp no other set of frequencies has had in this process.

@@ -730,6 +730,16 @@ void SpectrumTest::writingAnElementForgetsTheLevels()
     FrequencySpectrum shorter = spectrum;
     shorter.setZeroFrom(1000);                      // not what the levels were vouched for
     QVERIFY(!shorter.levels().isKnown());
+    FrequencySpectrum unfilled(N);
+    unfilled.setZeroFrom(N / 2);
+    unfilled.vouchForLevels(FrequencySpectrum::newFrequencyStamp());
+    QVERIFY(!unfilled.levels().isKnown());          // no arrays: nothing for a fold to read
+    unfilled.levelAmplitudes();
+    unfilled.vouchForLevels(FrequencySpectrum::newFrequencyStamp());
+    QVERIFY(!unfilled.levels().isKnown());
+    unfilled.levelClipped();
+    unfilled.vouchForLevels(FrequencySpectrum::newFrequencyStamp());
+    QVERIFY(unfilled.levels().isKnown());
 
     bars.edges[40] = bars.edges[39];                // edges changed in place
     QVERIFY(foldedFromElements(spectrum));
