@@ -1,6 +1,7 @@
 #include "core/comcon_state.h"
 
 #include "core/channel_layout.h"
+#include "core/platform.h"
 
 #include <QCoreApplication>
 #include <QReadLocker>
@@ -9,14 +10,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <utility>
-#include <net/if.h>
-#include <sys/ioctl.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace comCon {
 
@@ -176,22 +171,11 @@ void sleep(unsigned ms)
 
 int get_mac()
 {
+    const QByteArray mac = Platform::macAddress();
     std::memset(SysData.mac, 0, sizeof SysData.mac);
-    const int fd = ::socket(AF_INET, SOCK_DGRAM, 0);
-    if (fd < 0) {
-        std::fprintf(stderr, "socket: %s\n", std::strerror(errno));
+    if (mac.size() != int(sizeof SysData.mac))
         return -1;
-    }
-    ifreq request;
-    std::memset(&request, 0, sizeof request);
-    std::strncpy(request.ifr_name, "eth0", IFNAMSIZ - 1);
-    if (::ioctl(fd, SIOCGIFHWADDR, &request) < 0) {
-        std::fprintf(stderr, "ioctl: %s\n", std::strerror(errno));
-        ::close(fd);
-        return -1;
-    }
-    std::memcpy(SysData.mac, request.ifr_hwaddr.sa_data, sizeof SysData.mac);
-    ::close(fd);
+    std::memcpy(SysData.mac, mac.constData(), sizeof SysData.mac);
     return 0;
 }
 

@@ -25,7 +25,8 @@ void resetSharedState();
 // being handled (the caller's event loop does not freeze). GUI thread only.
 void sleep(unsigned ms);
 
-// Reads the MAC address of "eth0" into SysData.mac; 0 on success, -1 on failure.
+// Reads the MAC address of the network interface (Platform::macAddress) into
+// SysData.mac; 0 on success, -1 (and six zeros) when it cannot be had.
 int get_mac();
 
 } // namespace comCon

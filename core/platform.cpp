@@ -7,6 +7,13 @@
 #include <QProcess>
 #include <QtGlobal>
 
+#include <cerrno>
+#include <cstring>
+#include <net/if.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 namespace Platform {
 namespace {
 
@@ -20,6 +27,7 @@ struct Settings {
     bool dryCommands = false;
     int dspStartWaitMs = 5000;
     CommandRunner runner;
+    MacSource macSource;
 };
 
 QString envText(const char* name, const QString& fallback)
@@ -93,6 +101,31 @@ int runDirectly(const QString& program, const QStringList& arguments, CommandSco
     return process.exitCode();
 }
 
+// The network interface the console is reached through, and the length of
+// its hardware address.
+constexpr char kNetworkInterface[] = "eth0";
+constexpr int kMacBytes = 6;
+
+QByteArray interfaceMacAddress()
+{
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        qCWarning(lcCore) << "Platform: no socket to ask for the MAC address:" << std::strerror(errno);
+        return QByteArray();
+    }
+    ifreq request;
+    std::memset(&request, 0, sizeof request);
+    std::strncpy(request.ifr_name, kNetworkInterface, IFNAMSIZ - 1);
+    const bool asked = ::ioctl(fd, SIOCGIFHWADDR, &request) == 0;
+    const int error = errno;
+    ::close(fd);
+    if (!asked) {
+        qCWarning(lcCore) << "Platform: no MAC address of" << kNetworkInterface << std::strerror(error);
+        return QByteArray();
+    }
+    return QByteArray(request.ifr_hwaddr.sa_data, kMacBytes);
+}
+
 } // namespace
 
 QString root() { return read(&Settings::root); }
@@ -139,6 +172,14 @@ int runCommand(const QString& program, const QStringList& arguments, CommandScop
 }
 
 void setCommandRunner(CommandRunner runner) { write(&Settings::runner, std::move(runner)); }
+
+QByteArray macAddress()
+{
+    const MacSource source = read(&Settings::macSource);
+    return source ? source() : interfaceMacAddress();
+}
+
+void setMacSource(MacSource source) { write(&Settings::macSource, std::move(source)); }
 
 void setDryCommands(bool dry) { write(&Settings::dryCommands, dry); }
 

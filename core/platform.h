@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -7,7 +8,8 @@
 // Every fixed place the console touches on its board goes through here: the
 // file-system root that holds "/Data", "/udisk", "/Model", the device files and
 // serial lines; the shared-memory key; the UDP port and broadcast address; the
-// ALSA device names; and the external programs it runs. The defaults are the
+// ALSA device names; the network interface whose hardware address the about
+// page shows; and the external programs it runs. The defaults are the
 // console's own. Desktop runs and tests redirect them, either through
 // environment variables read once on first use or through the setters below.
 //
@@ -66,6 +68,13 @@ void setDryCommands(bool dry);
 // without a runner in their place. A caller that asked for a restart then
 // knows the console runs on.
 bool machineCommandsAreDry();
+
+// The hardware (MAC) address of the console's network interface "eth0": six
+// bytes, or empty when the interface cannot be asked. Tests install a source
+// in its place so the address does not depend on the machine they run on.
+using MacSource = std::function<QByteArray()>;
+QByteArray macAddress();
+void setMacSource(MacSource source);   // an empty source restores the default
 
 // Puts every setting back to its value from the environment (or the default).
 void reset();

@@ -26,22 +26,12 @@ const NetworkKey NETWORK_KEYS[] = {
     {"Gateway=", &STR_SYS::gateway},
 };
 
-// A scene name is one line of a list: a name file longer than any name is
-// refused (it reads as an empty name), a longer name is cut.
-constexpr qint64 SCENE_NAME_FILE_LIMIT = 4096;
+QString networkSettingsPath() { return Platform::path(QStringLiteral("/etc/eth0-setting")); }
 
-} // namespace
-
-void DataInit_network()
+// The IP, mask and gateway texts of SysData from the settings file's lines.
+void takeNetworkTexts(const QByteArray& content)
 {
-    // A system file: it may be a link into the board's own configuration.
-    const std::optional<QByteArray> content = readStoredFile(Platform::path(QStringLiteral("/etc/eth0-setting")),
-                                                             SETTINGS_FILE_LIMIT, QIODevice::Text, Links::Followed);
-    if (!content) {
-        qCDebug(lcStorage) << "Open network failed.";
-        return;
-    }
-    QTextStream stream(*content);
+    QTextStream stream(content);
     while (!stream.atEnd()) {
         QString line = stream.readLine();
         for (const NetworkKey& kind : NETWORK_KEYS) {
@@ -51,6 +41,24 @@ void DataInit_network()
             }
         }
     }
+}
+
+// A scene name is one line of a list: a name file longer than any name is
+// refused (it reads as an empty name), a longer name is cut.
+constexpr qint64 SCENE_NAME_FILE_LIMIT = 4096;
+
+} // namespace
+
+void DataInit_network()
+{
+    // A system file: it may be a link into the board's own configuration.
+    const std::optional<QByteArray> content =
+        readStoredFile(networkSettingsPath(), SETTINGS_FILE_LIMIT, QIODevice::Text, Links::Followed);
+    if (content)
+        takeNetworkTexts(*content);
+    else
+        qCDebug(lcStorage) << "Open network failed.";
+    // The interface's address is there whatever became of the file.
     get_mac();
 }
 
@@ -59,7 +67,7 @@ bool writeNetworkSettings(const STR_SYS& texts)
     QString content;
     for (const NetworkKey& kind : NETWORK_KEYS)
         content += QLatin1String(kind.key) + texts.*kind.text + QLatin1Char('\n');
-    return !FileWrite(Platform::path(QStringLiteral("/etc/eth0-setting")), content);
+    return !FileWrite(networkSettingsPath(), content);
 }
 
 void DataInit_ModelName()

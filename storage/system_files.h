@@ -10,7 +10,8 @@
 namespace comCon {
 
 // The IP, mask and gateway texts of SysData, then the MAC address of the
-// network interface. Without the file nothing changes, the MAC included.
+// network interface. Without a readable file the texts stay as they are; the
+// MAC address is read either way.
 void DataInit_network();
 // Replaces the network settings file with the IP, mask and gateway texts of
 // `texts`, one "key=text" line each, in the order DataInit_network reads

@@ -4,6 +4,7 @@
 #include "restricted_process.h"
 
 #include "core/comcon_state.h"
+#include "core/platform.h"
 #include "storage/access_code.h"
 #include "storage/comcon_storage.h"
 #include "storage/system_files.h"
@@ -12,12 +13,15 @@
 #include <QCryptographicHash>
 #include <QTest>
 
+#include <sys/stat.h>
+
 class SystemFilesTest : public QObject {
     Q_OBJECT
 private slots:
     void networkLines_data();
     void networkLines();
-    void missingNetworkFileChangesNothing();
+    void anUnreadableNetworkFileKeepsTheTextsAndTheMacIsRead_data();
+    void anUnreadableNetworkFileKeepsTheTextsAndTheMacIsRead();
     void networkSettingsAreWrittenAsTheyAreRead();
     void theAccessCode_data();
     void theAccessCode();
@@ -49,15 +53,41 @@ void SystemFilesTest::networkLines()
     QCOMPARE((QStringList{comCon::SysData.ip, comCon::SysData.mask, comCon::SysData.gateway}), expected);
 }
 
-void SystemFilesTest::missingNetworkFileChangesNothing()
+void SystemFilesTest::anUnreadableNetworkFileKeepsTheTextsAndTheMacIsRead_data()
 {
+    QTest::addColumn<QString>("file");
+    QTest::newRow("no file") << "none";
+    QTest::newRow("a folder at its name") << "folder";
+    QTest::newRow("a FIFO at its name") << "fifo";
+    QTest::newRow("bigger than a settings file") << "big";
+}
+
+void SystemFilesTest::anUnreadableNetworkFileKeepsTheTextsAndTheMacIsRead()
+{
+    QFETCH(QString, file);
     TestEnvironment env;
+    const QString path = env.makeDir("/etc") + QStringLiteral("/eth0-setting");
+    if (file == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(path));
+    else if (file == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (file == QLatin1String("big"))
+        env.writeFile("/etc/eth0-setting", "IP=10.0.0.9\n" + QByteArray(comCon::SETTINGS_FILE_LIMIT, '#'));
+    const QByteArray interfaceMac("\x00\x1a\x2b\x3c\x4d\x5e", 6);
+    Platform::setMacSource([interfaceMac] { return interfaceMac; });
     comCon::SysData.ip = QStringLiteral("1.2.3.4");
     comCon::SysData.mac[0] = 0x12;
+
     QTest::ignoreMessage(QtDebugMsg, "Open network failed.");
     comCon::DataInit_network();
     QCOMPARE(comCon::SysData.ip, QStringLiteral("1.2.3.4"));
-    QCOMPARE(int(comCon::SysData.mac[0]), 0x12);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(comCon::SysData.mac), 6), interfaceMac);
+
+    // An interface that cannot be asked gives zeros, the file read or not.
+    Platform::setMacSource([] { return QByteArray(); });
+    QTest::ignoreMessage(QtDebugMsg, "Open network failed.");
+    comCon::DataInit_network();
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(comCon::SysData.mac), 6), QByteArray(6, '\0'));
 }
 
 void SystemFilesTest::networkSettingsAreWrittenAsTheyAreRead()
