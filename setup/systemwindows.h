@@ -139,6 +139,8 @@ private:
 
     // The open steps of the two sections of the form.
     void openSettings();
+    // The address buttons show the addresses in force (the system record's).
+    void showNetworkAddresses();
     void openGenerator();
     // The output button of a bus; -1 for a channel the generator does not feed.
     static int generatorOutputOf(unionCH bus);

@@ -79,10 +79,8 @@ void SystemWindows::openSettings()
 {
     About_SetText();
     Network_SetText();
+    showNetworkAddresses();
     const STR_SYS& sys = comCon::SysData;
-    ui->toolButton_IP->setText(sys.ip);
-    ui->toolButton_Sub->setText(sys.mask);
-    ui->toolButton_Gat->setText(sys.gateway);
 
     QStringList mac;
     for (const unsigned char byte : sys.mac)
@@ -102,6 +100,13 @@ void SystemWindows::openSettings()
         ui->checkBox_E->setChecked(true);
     else if (m_chosenLanguage == 1)
         ui->checkBox_C->setChecked(true);
+}
+
+void SystemWindows::showNetworkAddresses()
+{
+    ui->toolButton_IP->setText(comCon::SysData.ip);
+    ui->toolButton_Sub->setText(comCon::SysData.mask);
+    ui->toolButton_Gat->setText(comCon::SysData.gateway);
 }
 
 void SystemWindows::allButtonNetSlot(int num)
@@ -136,18 +141,27 @@ void SystemWindows::on_toolButton_Net_OK_clicked()
         return;
     }
     qCDebug(lcSetup) << "ipnum" << texts.ip;
+    // The file, the page and the next start agree on the addresses in force:
+    // when the new ones cannot be applied, the file gets its old content back
+    // and the page shows the old addresses again.
+    const std::optional<QByteArray> previous = comCon::readNetworkSettingsFile();
     if (!comCon::writeNetworkSettings(texts)) {
         qCDebug(lcSetup) << "Open failed.";
+        showNetworkAddresses();
         SetupTexts::promptInKnownLanguage(kNetworkFailed);
         return;
     }
     const int script = Platform::runCommand(QStringLiteral("/bin/sh"), {QLatin1String(kNetworkScript)});
-    comCon::syncFileSystems();
     if (script != 0) {
         qCWarning(lcSetup) << "the network script ended with" << script;
+        if (!comCon::restoreNetworkSettings(previous))
+            qCWarning(lcSetup) << "the network settings file could not be put back";
+        comCon::syncFileSystems();
+        showNetworkAddresses();
         SetupTexts::promptInKnownLanguage(kNetworkFailed);
         return;
     }
+    comCon::syncFileSystems();
     comCon::SysData.ip = texts.ip;
     comCon::SysData.mask = texts.mask;
     comCon::SysData.gateway = texts.gateway;

@@ -8,6 +8,7 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QTextStream>
 
@@ -68,6 +69,21 @@ bool writeNetworkSettings(const STR_SYS& texts)
     for (const NetworkKey& kind : NETWORK_KEYS)
         content += QLatin1String(kind.key) + texts.*kind.text + QLatin1Char('\n');
     return !FileWrite(networkSettingsPath(), content);
+}
+
+std::optional<QByteArray> readNetworkSettingsFile()
+{
+    return readStoredFile(networkSettingsPath(), SETTINGS_FILE_LIMIT, QIODevice::ReadOnly, Links::Followed);
+}
+
+bool restoreNetworkSettings(const std::optional<QByteArray>& previous)
+{
+    const QString path = networkSettingsPath();
+    if (previous)
+        return !FileWrite(path, *previous);
+    // There was nothing the start could read: nor is there now.
+    const QFileInfo entry(path);
+    return (!entry.exists() && !entry.isSymLink()) || QFile::remove(path);
 }
 
 void DataInit_ModelName()

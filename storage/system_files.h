@@ -7,6 +7,10 @@
 
 #include "core/comcon_tables.h"
 
+#include <QByteArray>
+
+#include <optional>
+
 namespace comCon {
 
 // The IP, mask and gateway texts of SysData, then the MAC address of the
@@ -17,6 +21,13 @@ void DataInit_network();
 // `texts`, one "key=text" line each, in the order DataInit_network reads
 // them. TRUE WHEN WRITTEN (the opposite of FileWrite).
 bool writeNetworkSettings(const STR_SYS& texts);
+// The network settings file's bytes as they stand, read as the start reads
+// it; nothing when the start could not read it either (missing, refused).
+std::optional<QByteArray> readNetworkSettingsFile();
+// Puts back what readNetworkSettingsFile() gave before an apply that failed:
+// the bytes written whole (atomically), or, for nothing, no file at the name.
+// True when done.
+bool restoreNetworkSettings(const std::optional<QByteArray>& previous);
 // The product name from the model file; when it is missing, the file is made
 // (with its directory) from the product name in effect.
 void DataInit_ModelName();

@@ -39,6 +39,7 @@
 #include "setup/systemwindows.h"
 #include "setup/talkbackwindows.h"
 #include "storage/setup_files.h"
+#include "storage/system_files.h"
 #include "widgets/button_styles.h"
 #include "widgets/cs_slider.h"
 #include "widgets/messagebox.h"
@@ -192,6 +193,7 @@ private slots:
     void typedAddresses();
     void applyRefusesOrReportsFailures_data();
     void applyRefusesOrReportsFailures();
+    void aFailedScriptLeavesTheSettingsAsTheyWere();
     void theLanguageIsAppliedOnlyWhenChanged();
 
     void theResetButton_data();
@@ -629,14 +631,16 @@ void SystemPageTest::applyRefusesOrReportsFailures_data()
     QTest::addColumn<QByteArray>("fileAfter");
     QTest::addColumn<int>("commands");
     QTest::addColumn<QString>("prompt");
+    QTest::addColumn<QString>("ipShownAfter");
 
     QTest::newRow("an address read from the file is checked again")
-        << "10.0.0.1\nGateway=6.6.6.6" << true << 0 << QByteArray() << 0 << "Invalid address !";
+        << "10.0.0.1\nGateway=6.6.6.6" << true << 0 << QByteArray() << 0 << "Invalid address !"
+        << "10.0.0.1\nGateway=6.6.6.6";
     QTest::newRow("the file cannot be written") << "10.0.0.1" << false << 0 << QByteArray() << 0
-                                                << "Network setting failed !";
-    QTest::newRow("the script fails") << "10.0.0.1" << true << 1
-                                      << QByteArray("IP=10.0.0.1\nMask=255.255.255.0\nGateway=192.168.1.5\n") << 1
-                                      << "Network setting failed !";
+                                                << "Network setting failed !" << "192.168.1.10";
+    // There was no file before the apply, and there is none after it.
+    QTest::newRow("the script fails") << "10.0.0.1" << true << 1 << QByteArray() << 1
+                                      << "Network setting failed !" << "192.168.1.10";
 }
 
 void SystemPageTest::applyRefusesOrReportsFailures()
@@ -647,6 +651,7 @@ void SystemPageTest::applyRefusesOrReportsFailures()
     QFETCH(QByteArray, fileAfter);
     QFETCH(int, commands);
     QFETCH(QString, prompt);
+    QFETCH(QString, ipShownAfter);
 
     if (etcThere)
         m_env.makeDir("/etc");
@@ -660,8 +665,45 @@ void SystemPageTest::applyRefusesOrReportsFailures()
     touch::tap(part<QToolButton>(QStringLiteral("toolButton_Net_OK")));
 
     QCOMPARE(m_env.readFile("/etc/eth0-setting"), fileAfter);
+    QCOMPARE(QFileInfo::exists(m_env.path("/etc/eth0-setting")), !fileAfter.isEmpty());
     QCOMPARE(this->commands().size(), commands);
     QCOMPARE(page::takePrompt(), prompt);
+    QCOMPARE(comCon::SysData.ip, QStringLiteral("192.168.1.10"));
+    QCOMPARE(text(QStringLiteral("toolButton_IP")), ipShownAfter);
+}
+
+void SystemPageTest::aFailedScriptLeavesTheSettingsAsTheyWere()
+{
+    // The board's file as the start read it: the addresses the page shows.
+    const QByteArray stored("IP=192.168.1.10\r\nMask=255.255.255.0\r\nGateway=192.168.1.5\r\n");
+    m_env.writeFile("/etc/eth0-setting", stored);
+    page()->setView(SystemWindows::MenuNetwork);
+    auto answer = page::ModalAnswer::keyboardOk(QStringLiteral("10.0.0.7"));
+    touch::tap(part<QToolButton>(QStringLiteral("toolButton_IP")));
+    QTRY_VERIFY_WITH_TIMEOUT(answer->answered(), 20000);
+    QCOMPARE(text(QStringLiteral("toolButton_IP")), QStringLiteral("10.0.0.7"));
+
+    QByteArray seenByTheScript;
+    m_env.setCommandObserver([this, &seenByTheScript](const RecordedCommand&) {
+        seenByTheScript = m_env.readFile(QStringLiteral("/etc/eth0-setting"));
+    });
+    const auto noObserver = qScopeGuard([this] { m_env.setCommandObserver({}); });
+    m_env.setCommandResult(1);
+    touch::tap(part<QToolButton>(QStringLiteral("toolButton_Net_OK")));
+
+    // The script was handed the new addresses; it failed, and the file, the
+    // page and the system record are back at the old ones.
+    QCOMPARE(commands(), QStringList{"/bin/sh /etc/network/ifconfig-eth0"});
+    QCOMPARE(seenByTheScript, QByteArray("IP=10.0.0.7\nMask=255.255.255.0\nGateway=192.168.1.5\n"));
+    QCOMPARE(m_env.readFile("/etc/eth0-setting"), stored);
+    QCOMPARE(page::takePrompt(), QStringLiteral("Network setting failed !"));
+    QCOMPARE(text(QStringLiteral("toolButton_IP")), QStringLiteral("192.168.1.10"));
+    QCOMPARE(text(QStringLiteral("toolButton_Sub")), QStringLiteral("255.255.255.0"));
+    QCOMPARE(text(QStringLiteral("toolButton_Gat")), QStringLiteral("192.168.1.5"));
+    QCOMPARE(comCon::SysData.ip, QStringLiteral("192.168.1.10"));
+    // The next start applies what the page showed.
+    comCon::SysData.ip.clear();
+    comCon::DataInit_network();
     QCOMPARE(comCon::SysData.ip, QStringLiteral("192.168.1.10"));
 }
 

@@ -23,6 +23,8 @@ private slots:
     void anUnreadableNetworkFileKeepsTheTextsAndTheMacIsRead_data();
     void anUnreadableNetworkFileKeepsTheTextsAndTheMacIsRead();
     void networkSettingsAreWrittenAsTheyAreRead();
+    void aFailedApplyPutsTheNetworkFileBack_data();
+    void aFailedApplyPutsTheNetworkFileBack();
     void theAccessCode_data();
     void theAccessCode();
     void largeFilesAreCopiedWhole();
@@ -110,6 +112,57 @@ void SystemFilesTest::networkSettingsAreWrittenAsTheyAreRead()
 
     QDir(env.path("/etc")).removeRecursively();
     QVERIFY(!comCon::writeNetworkSettings(texts));
+}
+
+void SystemFilesTest::aFailedApplyPutsTheNetworkFileBack_data()
+{
+    QTest::addColumn<QByteArray>("before");      // null: no file
+    QTest::addColumn<bool>("throughLink");       // the name a link to the board's own file
+    QTest::addColumn<QByteArray>("after");       // null: no file
+    QTest::addColumn<QString>("ipAtNextStart");
+
+    const QByteArray own("IP=10.0.0.1\r\nMask=255.0.0.0\r\n# the board's note\nGateway=10.0.0.254");
+    QTest::newRow("a file of its own, byte for byte") << own << false << own << "10.0.0.1";
+    QTest::newRow("no file") << QByteArray() << false << QByteArray() << "unchanged";
+    QTest::newRow("a link into the board's configuration") << own << true << own << "10.0.0.1";
+    // The start could not read it before, and finds nothing to read now.
+    QTest::newRow("a file too big to read") << QByteArray(comCon::SETTINGS_FILE_LIMIT + 1, '#') << false
+                                           << QByteArray() << "unchanged";
+}
+
+void SystemFilesTest::aFailedApplyPutsTheNetworkFileBack()
+{
+    QFETCH(QByteArray, before);
+    QFETCH(bool, throughLink);
+    QFETCH(QByteArray, after);
+    QFETCH(QString, ipAtNextStart);
+
+    TestEnvironment env;
+    env.makeDir("/etc");
+    if (throughLink) {
+        env.writeFile("/board/eth0", before);
+        QVERIFY(QFile::link(env.path("/board/eth0"), env.path("/etc/eth0-setting")));
+    } else if (!before.isNull()) {
+        env.writeFile("/etc/eth0-setting", before);
+    }
+    const std::optional<QByteArray> previous = comCon::readNetworkSettingsFile();
+    STR_SYS texts;
+    texts.ip = QStringLiteral("192.168.7.7");
+    texts.mask = QStringLiteral("255.255.255.0");
+    texts.gateway = QStringLiteral("192.168.7.1");
+    QVERIFY(comCon::writeNetworkSettings(texts));
+    QVERIFY(comCon::restoreNetworkSettings(previous));
+
+    const QString path = env.path("/etc/eth0-setting");
+    QCOMPARE(QFileInfo::exists(path) || QFileInfo(path).isSymLink(), !after.isNull());
+    QCOMPARE(env.readFile("/etc/eth0-setting"), after);
+    if (throughLink)
+        QCOMPARE(env.readFile("/board/eth0"), before);
+    comCon::SysData.ip = QStringLiteral("unchanged");
+    if (after.isNull())
+        QTest::ignoreMessage(QtDebugMsg, "Open network failed.");
+    comCon::DataInit_network();
+    QCOMPARE(comCon::SysData.ip, ipAtNextStart);
 }
 
 void SystemFilesTest::theAccessCode_data()
