@@ -15,6 +15,7 @@
 #include "core/ports.h"
 #include "storage/access_code.h"
 #include "storage/comcon_storage.h"
+#include "storage/factory_archive.h"
 #include "widgets/messagebox.h"
 #include "widgets/virtualkeyboardqml.h"
 
@@ -198,8 +199,10 @@ void SystemWindows::updateApplication()
     comCon::sleep(500);
 
     // Each step runs only when its file is there now, and only while every
-    // step before it went through. The new factory archive is in place before
-    // the copies made from the old one go.
+    // step before it went through. The new factory archive is checked whole,
+    // as the next start will unpack it, before it replaces the stored one,
+    // and it is in place before the copies made from the old one go: the
+    // console never restarts without a factory set to rebuild them from.
     struct Step {
         const char* file;
         std::function<bool()> run;
@@ -207,7 +210,8 @@ void SystemWindows::updateApplication()
     const Step steps[] = {
         {kFactoryArchive,
          [] {
-             return install(kFactoryArchive, QStringLiteral("/Data/Data.tar.gz"), kReadable)
+             return comCon::checkFactoryArchive(packageFile(kFactoryArchive))
+                    && install(kFactoryArchive, QStringLiteral("/Data/Data.tar.gz"), kReadable)
                     && removeFolder(QStringLiteral("/Data/DEFAULTS")) && removeFolder(QStringLiteral("/Data/START"));
          }},
         {kLogo, [] { return install(kLogo, QStringLiteral("/Data/Logo.jpg"), kReadable); }},

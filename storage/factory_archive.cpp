@@ -148,10 +148,13 @@ bool writeEntry(const QString& directory, const QString& name, const QByteArray&
     return ::close(fd) == 0 && written;
 }
 
-} // namespace
-
-bool unpackFactoryArchive(const QString& archive, const QString& directory)
+// Reads `archive` through, entry by entry, and unpacks each entry that is
+// taken into `directory`; an empty `directory` only checks. `files` counts
+// the regular files taken.
+bool readArchive(const QString& archive, const QString& directory, int* files)
 {
+    *files = 0;
+    const bool unpacking = !directory.isEmpty();
     const std::optional<QByteArray> packed = readStoredFile(archive, ARCHIVE_FILE_LIMIT);
     if (!packed)
         return false;
@@ -204,13 +207,15 @@ bool unpackFactoryArchive(const QString& archive, const QString& directory)
         if (name.isEmpty())
             continue;
         if (type == '5') {
-            if (!QDir().mkpath(directory + QLatin1Char('/') + name))
+            if (unpacking && !QDir().mkpath(directory + QLatin1Char('/') + name))
                 qCWarning(lcStorage) << "factory archive folder not made:" << name;
         } else if (type == '0' || type == '\0' || type == '7') {
             if (size > SCENE_FILE_LIMIT)
                 qCWarning(lcStorage) << "factory archive entry refused (too big):" << name;
-            else if (!writeEntry(directory, name, content))
+            else if (unpacking && !writeEntry(directory, name, content))
                 qCWarning(lcStorage) << "factory archive file not written:" << name;
+            else
+                ++*files;
         } else {
             qCWarning(lcStorage) << "factory archive entry refused (no regular file or folder):" << name;
         }
@@ -218,6 +223,26 @@ bool unpackFactoryArchive(const QString& archive, const QString& directory)
     // Archives end with zero blocks; one cut short may have lost entries.
     qCWarning(lcStorage) << "factory archive" << archive << "ends early";
     return false;
+}
+
+} // namespace
+
+bool unpackFactoryArchive(const QString& archive, const QString& directory)
+{
+    int files = 0;
+    return readArchive(archive, directory, &files);
+}
+
+bool checkFactoryArchive(const QString& archive)
+{
+    int files = 0;
+    if (!readArchive(archive, QString(), &files))
+        return false;
+    if (files == 0) {
+        qCWarning(lcStorage) << "factory archive" << archive << "holds no file";
+        return false;
+    }
+    return true;
 }
 
 } // namespace comCon

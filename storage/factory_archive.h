@@ -16,4 +16,9 @@ namespace comCon {
 // to remove.
 bool unpackFactoryArchive(const QString& archive, const QString& directory);
 
+// Whether `archive` is a whole factory set: read through entry by entry with
+// the same checks as unpackFactoryArchive(), which it would pass, and holding
+// at least one file it would take. Nothing is written.
+bool checkFactoryArchive(const QString& archive);
+
 } // namespace comCon

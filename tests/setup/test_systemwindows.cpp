@@ -10,6 +10,7 @@
 
 #include "touch.h"
 
+#include "factory_archives.h"
 #include "restricted_process.h"
 #include "gallery.h"
 #include "image_notation.h"
@@ -203,6 +204,8 @@ private slots:
     void theUpdate();
     void aFailedStepStopsTheUpdate_data();
     void aFailedStepStopsTheUpdate();
+    void theFactoryArchiveIsCheckedBeforeAnythingGoes_data();
+    void theFactoryArchiveIsCheckedBeforeAnythingGoes();
 
     void generatorOutputsToggleTheirBytes_data();
     void generatorOutputsToggleTheirBytes();
@@ -915,7 +918,8 @@ void SystemPageTest::aFailedStepStopsTheUpdate()
         m_env.makeDir(kPackage);
         QVERIFY(QFile::link(m_env.path("/Data/START/Other.txt"), m_env.path(kPackage + "VEVORO-Data.tar.gz")));
     } else {
-        m_env.writeFile(kPackage + "VEVORO-Data.tar.gz", QByteArray(3 * 1024 * 1024, 'n'));
+        // A whole archive, so that it is the copy that fails.
+        m_env.writeFile(kPackage + "VEVORO-Data.tar.gz", factoryarchive::whole(3 * 1024 * 1024));
     }
     writePackage({"VEVORO-update.system"});
     window::WriteRecorder writes(m_session.get());
@@ -937,6 +941,56 @@ void SystemPageTest::aFailedStepStopsTheUpdate()
     QVERIFY(commands().isEmpty());
     QCOMPARE(payloadsOf(writes), mutePayloads({127, 0}));
     QCOMPARE(page::takePrompt(), QStringLiteral("Update failed !"));
+    QVERIFY(comCon::INITEND);
+}
+
+void SystemPageTest::theFactoryArchiveIsCheckedBeforeAnythingGoes_data()
+{
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<bool>("whole");
+    const QByteArray whole = factoryarchive::whole();
+    QVERIFY(!whole.isEmpty());
+    QTest::newRow("a whole factory set") << whole << true;
+    for (const factoryarchive::Broken& broken : factoryarchive::broken())
+        QTest::newRow(broken.what) << broken.bytes << false;
+}
+
+void SystemPageTest::theFactoryArchiveIsCheckedBeforeAnythingGoes()
+{
+    QFETCH(QByteArray, archive);
+    QFETCH(bool, whole);
+
+    comCon::UDiskMount = 1;
+    m_env.writeFile("/Data/Data.tar.gz", "stored archive");
+    m_env.writeFile("/Data/DEFAULTS/NULL.txt", "factory copy");
+    m_env.writeFile("/Data/START/NULL.txt", "current state");
+    m_env.writeFile(kPackage + "VEVORO-Data.tar.gz", archive);
+    writePackage({"VEVORO-update.system"});
+    window::WriteRecorder writes(m_session.get());
+    auto confirm = page::ModalAnswer::messageBox(true);
+    touch::tap(part<QToolButton>(QStringLiteral("toolButton_SoftwareUpdate")));
+    QTRY_VERIFY_WITH_TIMEOUT(confirm->answered(), 20000);
+    QCoreApplication::processEvents();
+
+    if (whole) {
+        // The new archive replaces the stored one, the copies made from the
+        // old one go, and the console restarts to rebuild them.
+        QCOMPARE(m_env.readFile("/Data/Data.tar.gz"), archive);
+        QVERIFY(!QFileInfo::exists(m_env.path("/Data/DEFAULTS")));
+        QVERIFY(!QFileInfo::exists(m_env.path("/Data/START")));
+        QCOMPARE(m_env.readFile("/Zuzivi/ZuziviApp"), QByteArray(16, 'p'));
+        QCOMPARE(commands(), QStringList{"/sbin/reboot"});
+        QCOMPARE(payloadsOf(writes), mutePayloads({127}));
+    } else {
+        // Nothing is replaced or removed, nothing after it runs, no restart.
+        QCOMPARE(m_env.readFile("/Data/Data.tar.gz"), QByteArray("stored archive"));
+        QCOMPARE(m_env.readFile("/Data/DEFAULTS/NULL.txt"), QByteArray("factory copy"));
+        QCOMPARE(m_env.readFile("/Data/START/NULL.txt"), QByteArray("current state"));
+        QVERIFY(!QFileInfo::exists(m_env.path("/Zuzivi/ZuziviApp")));
+        QVERIFY(commands().isEmpty());
+        QCOMPARE(payloadsOf(writes), mutePayloads({127, 0}));
+        QCOMPARE(page::takePrompt(), QStringLiteral("Update failed !"));
+    }
     QVERIFY(comCon::INITEND);
 }
 

@@ -2,8 +2,10 @@
 // primitives every stored file goes through.
 
 #include "core/platform.h"
+#include "factory_archives.h"
 #include "restricted_process.h"
 #include "storage/comcon_storage.h"
+#include "storage/factory_archive.h"
 #include "testenvironment.h"
 
 #include <QDir>
@@ -67,6 +69,8 @@ private slots:
     void factoryCopiesAreRebuiltFromTheArchiveKeepingUserPresets();
     void failedRebuildLeavesNoHalfFactorySet();
     void archiveTakesOnlyRegularFilesAndFoldersInsideIt();
+    void anArchiveIsCheckedWholeWithoutUnpacking_data();
+    void anArchiveIsCheckedWholeWithoutUnpacking();
     void leftoversOfInterruptedWritesAreRemovedAtStart();
     void userModeIsCopiedOverTheCurrentState();
     void copyStopsWhenAModeHasNoDirectory();
@@ -242,6 +246,32 @@ void StoragePathsTest::archiveTakesOnlyRegularFilesAndFoldersInsideIt()
     QCOMPARE(filesIn(outside), QStringList());
     QVERIFY(!QFileInfo::exists(env.path("/Escape.txt")) && !QFileInfo::exists(env.path("/Data/Escape.txt")));
     QVERIFY(!QFileInfo::exists(env.path("/Escape2.txt")) && !QFileInfo::exists(env.path("/Data/Escape2.txt")));
+}
+
+void StoragePathsTest::anArchiveIsCheckedWholeWithoutUnpacking_data()
+{
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<bool>("whole");
+    const QByteArray whole = factoryarchive::whole();
+    QVERIFY(!whole.isEmpty());
+    QTest::newRow("a whole factory set") << whole << true;
+    for (const factoryarchive::Broken& broken : factoryarchive::broken())
+        QTest::newRow(broken.what) << broken.bytes << false;
+}
+
+void StoragePathsTest::anArchiveIsCheckedWholeWithoutUnpacking()
+{
+    QFETCH(QByteArray, archive);
+    QFETCH(bool, whole);
+    TestEnvironment env;
+    env.writeFile("/udisk/package/VEVORO-Data.tar.gz", archive);
+
+    QCOMPARE(comCon::checkFactoryArchive(env.path("/udisk/package/VEVORO-Data.tar.gz")), whole);
+    // Nothing was unpacked, wherever it would have gone.
+    const auto everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    QCOMPARE(QDir(env.root()).entryList(everything), QStringList{"udisk"});
+    QCOMPARE(QDir(env.path("/udisk/package")).entryList(everything), QStringList{"VEVORO-Data.tar.gz"});
+    QVERIFY(!comCon::checkFactoryArchive(env.path("/udisk/package/missing.tar.gz")));
 }
 
 void StoragePathsTest::leftoversOfInterruptedWritesAreRemovedAtStart()

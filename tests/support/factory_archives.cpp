@@ -1,0 +1,93 @@
+#include "factory_archives.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+namespace factoryarchive {
+namespace {
+
+// Runs a program for real with `input` on its standard input; its standard
+// output, or empty when it failed.
+QByteArray run(const QString& program, const QStringList& arguments, const QByteArray& input = QByteArray())
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForStarted())
+        return QByteArray();
+    process.write(input);
+    process.closeWriteChannel();
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return QByteArray();
+    return process.readAllStandardOutput();
+}
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+// The folder's files as an uncompressed tar archive, with "./"-names as the
+// factory data tool writes them.
+QByteArray tarOf(const QString& folder)
+{
+    return run(QStringLiteral("tar"), {QStringLiteral("-cf"), QStringLiteral("-"), QStringLiteral("-C"), folder,
+                                       QStringLiteral(".")});
+}
+
+QByteArray gzip(const QByteArray& data)
+{
+    return run(QStringLiteral("gzip"), {QStringLiteral("-n"), QStringLiteral("-c")}, data);
+}
+
+// The uncompressed tar of the set whole() packs.
+QByteArray tarOfTheSet(int noiseBytes)
+{
+    QTemporaryDir folder;
+    QByteArray noise(noiseBytes, '\0');
+    for (char& byte : noise)
+        byte = static_cast<char>(QRandomGenerator::global()->generate());
+    if (!writeFile(folder.filePath(QStringLiteral("NULL.txt")), noise)
+        || !writeFile(folder.filePath(QStringLiteral("Other.txt")), "factory other")
+        || !writeFile(folder.filePath(QStringLiteral("Fx/Fx1-Preset-1.txt")), "factory preset"))
+        return QByteArray();
+    return tarOf(folder.path());
+}
+
+QByteArray withByteChanged(QByteArray bytes, int at)
+{
+    if (at >= 0 && at < bytes.size())
+        bytes[at] = static_cast<char>(bytes.at(at) ^ 0x5a);
+    return bytes;
+}
+
+} // namespace
+
+QByteArray whole(int noiseBytes)
+{
+    return gzip(tarOfTheSet(noiseBytes));
+}
+
+QList<Broken> broken()
+{
+    const QByteArray tar = tarOfTheSet(20000);
+    const QByteArray packed = gzip(tar);
+    QTemporaryDir empty;
+    return {
+        {"a byte of the stream changed", withByteChanged(packed, packed.size() / 2)},
+        {"the stream cut short", packed.left(packed.size() / 2)},
+        {"an empty file", QByteArray()},
+        {"gzip of nothing", gzip(QByteArray())},
+        {"no gzip stream", tar},
+        {"the archive cut short inside a whole stream", gzip(tar.left(tar.size() / 2))},
+        // The first entry's name: its header's checksum no longer holds.
+        {"an entry header damaged", gzip(withByteChanged(tar, 3))},
+        {"no file in it", gzip(tarOf(empty.path()))},
+    };
+}
+
+} // namespace factoryarchive

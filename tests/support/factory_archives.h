@@ -1,0 +1,28 @@
+#pragma once
+
+// Factory archives as the console meets them: a whole one, packed by the
+// system's tar and gzip as the factory data tool packs its set, and the ways
+// one reaches the console broken (a damaged or cut-off stream, an empty file,
+// an archive without a file).
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+namespace factoryarchive {
+
+// A small factory set packed whole: "NULL.txt" and "Other.txt" at the top and
+// a preset in "Fx". "NULL.txt" holds `noiseBytes` of noise, which gzip cannot
+// shrink: damage anywhere in the stream shows, and the archive is at least
+// that big. Empty when tar or gzip failed.
+QByteArray whole(int noiseBytes = 20000);
+
+struct Broken {
+    const char* what;
+    QByteArray bytes;
+};
+// Archives that must be refused as a whole, each made from the set whole()
+// packs.
+QList<Broken> broken();
+
+} // namespace factoryarchive
