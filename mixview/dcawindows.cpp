@@ -318,7 +318,7 @@ void DcaWindows::onToolButton_Name(int id)
     QAbstractButton* button = m_names->button(id);
     if (!button)
         return;
-    ChannelNaming::rename(this, ChDataToMsgData(id), button->text());
+    ChannelNaming::rename(this, ChDataToMsgData(id), button->text(), ChannelNaming::EmptyName::RestoresDefault);
 }
 
 void DcaWindows::clearMembers(int ctl, int first, int last)

@@ -313,7 +313,7 @@ void MatrixWindows::buttonClicked_Name(int id)
     QAbstractButton* button = m_names->button(id);
     if (!button)
         return;
-    ChannelNaming::rename(this, ChDataToMsgData(id), button->text());
+    ChannelNaming::rename(this, ChDataToMsgData(id), button->text(), ChannelNaming::EmptyName::RestoresDefault);
 }
 
 // --- echoes -----------------------------------------------------------------

@@ -22,7 +22,7 @@ QString keyboardTitle(int language)
     }
 }
 
-QString askNewName(const QString& shown)
+std::optional<QString> askNewName(const QString& shown)
 {
     const QString result =
         VirtualKeyboardQml::SoftKeyboard(keyboardTitle(comCon::SysData.language), shown, false, 0);
@@ -30,7 +30,7 @@ QString askNewName(const QString& shown)
     // A cancelled entry gives back the initial text unchanged, which a
     // stored name could make look like a confirmed one.
     if (result == shown || !result.startsWith(marker))
-        return QString();
+        return std::nullopt;
     return result.mid(marker.size());
 }
 

@@ -9,6 +9,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace ChannelNaming {
 
 // What the name button shows: the user name as stored (also when empty), or
@@ -19,23 +21,29 @@ QString shownName(unionCH ch);
 QString keyboardTitle(int language);
 
 // Opens the on-screen keyboard on `shown` and returns the name the operator
-// confirmed. Empty when he cancelled, confirmed an empty text, or there is
-// no keyboard.
-QString askNewName(const QString& shown);
+// confirmed, which may be empty; nothing when he cancelled or there is no
+// keyboard.
+std::optional<QString> askNewName(const QString& shown);
 
 // Whether the page's channel can be named or reset; a debug line when not
 // (no channel shown yet, or a number beyond its type).
 bool hasRecord(unionCH ch);
 
-// The name button: a confirmed, non-empty name goes to the main window.
+// What a confirmed empty entry on the keyboard means. A channel page has a
+// default-name button of its own and ignores it; the DCA and matrix strips
+// have none, so there it is the way back to the default name.
+enum class EmptyName { Ignored, RestoresDefault };
+
+// The name button: a confirmed name goes to the main window; an empty one
+// only where `empty` lets it.
 template <class Page>
-void rename(Page* page, unionCH ch, const QString& shown)
+void rename(Page* page, unionCH ch, const QString& shown, EmptyName empty = EmptyName::Ignored)
 {
     if (!hasRecord(ch))
         return;
-    const QString name = askNewName(shown);
-    if (!name.isEmpty())
-        emit page->sigNameChChange(ch, name);
+    const std::optional<QString> name = askNewName(shown);
+    if (name && (!name->isEmpty() || empty == EmptyName::RestoresDefault))
+        emit page->sigNameChChange(ch, *name);
 }
 
 // The default-name button: the empty name asks the main window to drop the

@@ -4,7 +4,8 @@
 // send level set on an input's sends sub-page and by a PC app, a
 // signal-generator output switched on the system page, a fader moved on the
 // panel, a fader moved by a PC app, panel keys and encoder steps, DCA members
-// and matrix sources set on their pages and by a PC app, a channel selected on
+// and matrix sources set on their pages and by a PC app, a DCA's and a
+// matrix's name emptied on their pages, a channel selected on
 // the meter bridge, a user mode saved and recalled by a PC app and on the
 // scenes page, a file on the USB disk played and stopped by a PC app, a send
 // moved on an AUX bus's page and by an app, and the boards and peers
@@ -132,6 +133,8 @@ private slots:
     void userModeSavedAndRecalledOnTheScenesPage();
     void dcaMembersFromThePageAndFromAnApp();
     void matrixSourcesFromThePageAndFromAnApp();
+    void anEmptiedDcaOrMatrixNameBringsTheDefaultBack_data();
+    void anEmptiedDcaOrMatrixNameBringsTheDefaultBack();
     void meterBridgeSelectsTheChannelUnderTheFinger();
     void pcAppPlaysAndStopsAFileOfTheDisk();
     void sendMovedOnAnAuxBusPage();
@@ -906,6 +909,63 @@ void EndToEndTest::matrixSourcesFromThePageAndFromAnApp()
     QTRY_COMPARE_WITH_TIMEOUT(aux3->styleSheet(), QString::fromLatin1(comCon::StyleOn), kWaitMs);
     console.tablet->request(bytes({0x00, 0x21, CHANNEL_MATRIX, 0, CHANNEL_AUX, 2, 0x00}));
     QTRY_COMPARE_WITH_TIMEOUT(aux3->styleSheet(), QString::fromLatin1(comCon::StyleOff), kWaitMs);
+}
+
+void EndToEndTest::anEmptiedDcaOrMatrixNameBringsTheDefaultBack_data()
+{
+    QTest::addColumn<unionCH>("channel");
+    QTest::addColumn<QString>("nameButton");
+    QTest::addColumn<QString>("defaultName");
+
+    QTest::newRow("DCA 2") << unionCH(CHANNEL_DCA, 1) << "toolButton_Name_2" << "DCA2";
+    QTest::newRow("matrix 3") << unionCH(CHANNEL_MATRIX, 2) << "toolButton_Name_3" << "Matrix3";
+}
+
+void EndToEndTest::anEmptiedDcaOrMatrixNameBringsTheDefaultBack()
+{
+    QFETCH(unionCH, channel);
+    QFETCH(QString, nameButton);
+    QFETCH(QString, defaultName);
+
+    settle();
+    QWidget* page = channel.type == CHANNEL_DCA ? static_cast<QWidget*>(window()->dcaWindows())
+                                                : static_cast<QWidget*>(window()->matrixWindows());
+    window()->sendSignal(CTL_SELECT_CH, channel.type, channel.num);
+    QTRY_COMPARE_WITH_TIMEOUT(window()->visiblePage(), page, kWaitMs);
+    auto* button = page->findChild<QToolButton*>(nameButton);
+    QVERIFY(button);
+    // The apps' name record: 01 FD, the channel, then the name, if any.
+    const QByteArray nameRecord = bytes({0x01, 0xFD, channel.type, channel.num});
+    const auto enteredOnTheKeyboard = [button](const QString& text) {
+        const auto answer = page::ModalAnswer::keyboardOk(text);
+        touch::tap(button);
+        return QTest::qWaitFor([&answer] { return answer->answered(); }, kWaitMs);
+    };
+
+    int tabletBefore = console.tablet->payloadCount();
+    QVERIFY(enteredOnTheKeyboard(QStringLiteral("Brass")));
+    QVERIFY(console.tablet->waitForPayload(nameRecord + "Brass", tabletBefore));
+    QTRY_COMPARE_WITH_TIMEOUT(button->text(), QStringLiteral("Brass"), kWaitMs);
+
+    // Emptied: every app gets the record without a name, the displays clear
+    // the user name, and the page shows the default name.
+    tabletBefore = console.tablet->payloadCount();
+    const int deskBefore = console.desk->payloadCount();
+    const int displaysBefore = console.boards.displays->frameCount();
+    QVERIFY(enteredOnTheKeyboard(QString()));
+    QVERIFY(console.tablet->waitForPayload(nameRecord, tabletBefore));
+    QVERIFY(console.desk->waitForPayload(nameRecord, deskBefore));
+    const auto nameCleared = [&] {
+        for (const QByteArray& frame : framesSince(console.boards.displays, displaysBefore)) {
+            if (frame.size() > 3
+                && frame == comCon::smallScreenNameClear(quint8(frame.at(3)), channel.type, channel.num, false))
+                return true;
+        }
+        return false;
+    };
+    QVERIFY(waitUntil(nameCleared, kWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(button->text(), defaultName, kWaitMs);
+    QVERIFY(!comCon::hasChannelName(comCon::checkedChannelIndex(channel)));
 }
 
 void EndToEndTest::meterBridgeSelectsTheChannelUnderTheFinger()

@@ -176,6 +176,8 @@ private slots:
     // Both.
     void renameAsksTheKeyboard_data();
     void renameAsksTheKeyboard();
+    void anEmptiedNameBringsTheDefaultBack_data();
+    void anEmptiedNameBringsTheDefaultBack();
     void nothingIsEditedBeforeTheFirstSelection();
     void strayAssignmentsAndSourcesChangeNothing_data();
     void strayAssignmentsAndSourcesChangeNothing();
@@ -845,6 +847,59 @@ void MixPagesTest::renameAsksTheKeyboard()
     touch::tap(child(page, nameButton));
     QTRY_VERIFY_WITH_TIMEOUT(answer->answered(), 20000);
     QCOMPARE(renamed.count(), 1);
+}
+
+void MixPagesTest::anEmptiedNameBringsTheDefaultBack_data()
+{
+    QTest::addColumn<bool>("dcaPage");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("nameButton");
+    QTest::addColumn<int>("index");          // the ChannelIndex named
+    QTest::addColumn<QString>("announced");
+    QTest::addColumn<QString>("defaultName");
+
+    QTest::newRow("DCA 3") << true << 0 << "toolButton_Name_3" << 92 << "8@11.2=-1" << "DCA3";
+    QTest::newRow("matrix 2 in simplified Chinese")
+        << false << 1 << "toolButton_Name_2" << 83 << "8@6.1=-1" << QString::fromUtf8("矩阵2");
+}
+
+void MixPagesTest::anEmptiedNameBringsTheDefaultBack()
+{
+    QFETCH(bool, dcaPage);
+    QFETCH(int, language);
+    QFETCH(QString, nameButton);
+    QFETCH(int, index);
+    QFETCH(QString, announced);
+    QFETCH(QString, defaultName);
+
+    comCon::SysData.language = language;
+    comCon::setChannelName(index, QStringLiteral("Brass"));
+    // A name the other page shows stays.
+    const int otherIndex = dcaPage ? 83 : 92;
+    comCon::setChannelName(otherIndex, QStringLiteral("Keys"));
+    QWidget* page = dcaPage ? static_cast<QWidget*>(dca) : static_cast<QWidget*>(matrix);
+    select(dcaPage ? unionCH(CHANNEL_DCA, 0) : unionCH(CHANNEL_MATRIX, 0));
+    auto* button = child<QToolButton>(page, nameButton);
+    QCOMPARE(button->text(), QStringLiteral("Brass"));
+
+    // The control core's echo of what the window announces, handed back to
+    // the window as the core does.
+    QObject core;
+    QStringList sent;
+    connect(session->get(), &MainWindow::sigDataChange, &core, [this, &sent](const SendType& origin, const MessageCtl& msg) {
+        sent << describe(msg);
+        comCon::removeMsg(msg);
+        (*session)->onMessageHandle(origin, msg);
+    });
+    QString shown;
+    const auto answer = page::ModalAnswer::keyboardOk(QString(), &shown);
+    touch::tap(button);
+    QTRY_VERIFY_WITH_TIMEOUT(answer->answered(), 20000);
+    QCOMPARE(shown, QStringLiteral("Brass"));
+    QTRY_COMPARE_WITH_TIMEOUT(sent, QStringList{announced}, 20000);
+    QVERIFY(!comCon::hasChannelName(index));
+    QCOMPARE(comCon::channelName(otherIndex), QStringLiteral("Keys"));
+    QCOMPARE(button->text(), defaultName);
 }
 
 void MixPagesTest::nothingIsEditedBeforeTheFirstSelection()
