@@ -104,8 +104,15 @@ void EffectOperations::onFxUserModeLoad(SendType send, TypeNumCH CH, int mode)
 {
     const int entry = mode;
     const int index = effectReturnIndex(CH);
-    if (index < 0 || entry < kFirstLibraryEntry || entry > kLastLibraryEntry) {
+    if (index < 0) {
         qCDebug(lcApp) << "EffectOperations::onFxUserModeLoad: refused" << send.name << CH.type << CH.num << entry;
+        return;
+    }
+    // The library dialog asks for entry 0 when nothing is highlighted; no
+    // file holds such an entry, so the operator is told the load failed.
+    if (entry < kFirstLibraryEntry || entry > kLastLibraryEntry) {
+        qCDebug(lcApp) << "EffectOperations::onFxUserModeLoad: no entry" << send.name << CH.type << CH.num << entry;
+        MainWindowNotices::notify(kLoadError, kPresetNoticeMs);
         return;
     }
     if (leftToSyncMaster(send, effectRequest(FX_REQUEST_LIBRARY, CH, LIBRARY_LOAD, entry)))

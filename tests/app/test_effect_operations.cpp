@@ -279,7 +279,8 @@ void EffectOperationsTest::aLoadedPresetIsAnnouncedAndAFailedOneIsNot_data()
     QTest::newRow("factory entry 1") << kFx2 << 1 << "Done!";
     QTest::newRow("user entry 21 falls back to factory entry 1") << kFx2 << 21 << "Done!";
     QTest::newRow("an entry without a file") << kFx1 << 7 << "Load error!";
-    QTest::newRow("entry 41") << kFx1 << 41 << "";
+    QTest::newRow("no entry highlighted") << kFx2 << 0 << "Load error!";
+    QTest::newRow("entry 41") << kFx1 << 41 << "Load error!";
     QTest::newRow("not an effect return") << unionCH(CHANNEL_AUX, 0) << 1 << "";
 }
 

@@ -108,6 +108,8 @@ private slots:
     void theLibraryLoadsAnEntryOfTheReturnShown_data();
     void theLibraryLoadsAnEntryOfTheReturnShown();
     void theLibrarySavesOnlyIntoUserEntries();
+    void loadWithNothingHighlightedSaysLoadError_data();
+    void loadWithNothingHighlightedSaysLoadError();
     void aTapOnTheVeilClosesTheLibraryAndADragDoesNot();
 
     void echoesRedrawTheReturnShown_data();
@@ -1042,6 +1044,36 @@ void FxPageTest::theLibrarySavesOnlyIntoUserEntries()
     QCOMPARE(user5->styleSheet(), QLatin1String(comCon::StyleOff));
     touch::tap(dialog, QPoint(20, 20));
     QVERIFY(QFile::remove(m_env.path("/Data/Fx/Fx2-User-5.txt")));
+}
+
+void FxPageTest::loadWithNothingHighlightedSaysLoadError_data()
+{
+    QTest::addColumn<QString>("lastLoaded");   // record byte +368 of FX1 as the dialog opens
+
+    QTest::newRow("nothing loaded yet") << "19.368=00";
+    QTest::newRow("a byte beyond the library") << "19.368=29";
+}
+
+void FxPageTest::loadWithNothingHighlightedSaysLoadError()
+{
+    QFETCH(QString, lastLoaded);
+
+    ImageNotation::set(lastLoaded + QStringLiteral(" 19.369=7f"));
+    select(kFx1, Effects);
+    WindowEcho windowEcho(m_session->get());
+    FxUserModeDialog* dialog = openLibrary();
+    QVERIFY(dialog);
+    QCOMPARE(dialog->highlighted(), 0);
+    touch::tap(dialog->findChild<QToolButton*>(QStringLiteral("toolButton_LOAD")));
+    QVERIFY(!dialog->isVisible());
+    QVERIFY(comCon::INITEND);
+    const window::Notice notice = window::shownNotice();
+    QCOMPARE(notice.text, QStringLiteral("Load error!"));
+    QCOMPARE(notice.ms, 2000);
+    // Nothing loaded, nothing announced.
+    QVERIFY(windowEcho.sent.isEmpty());
+    QCOMPARE(ImageNotation::mismatches(lastLoaded + QStringLiteral(" 19.369=7f")), QString());
+    page::takePrompt();
 }
 
 void FxPageTest::aTapOnTheVeilClosesTheLibraryAndADragDoesNot()
