@@ -571,7 +571,8 @@ void ChannelPageFrame::all_SliderPress_slot(int id)
     // never while the right bank shows DCAs: an AUX press while they carry
     // effect sends would aim them at effect returns that do not exist.
     StrGlobal& global = comCon::global();
-    if (family->faderMode >= 0 && comCon::loadField(&global.faderMode) == family->faderMode && comCon::loadField(&global.rightBankMode) != comCon::RIGHT_DCA)
+    if (sendPressMovesFaders() && family->faderMode >= 0 && comCon::loadField(&global.faderMode) == family->faderMode
+        && comCon::loadField(&global.rightBankMode) != comCon::RIGHT_DCA)
         comCon::storeField(&global.sendsBus, to.num);
 }
 

@@ -339,6 +339,10 @@ protected:
     // CTL_SEND_TO_CH, the others' AUX sends as CTL_TO_AUX_VOL. A send to the
     // main bus always travels as CTL_TO_MAIN of the left side.
     virtual int sendLevelKind(unionCH to) const;
+    // Whether a press on a send fader also points the motor faders at its
+    // bus while they carry that bus's family. The effects page leaves what
+    // the faders carry to its SOURCE and SEND buttons, which announce it.
+    virtual bool sendPressMovesFaders() const { return true; }
     // Step 4 of SetText: every registered send shows its pre/post caption
     // and level text again (AUX, effect, expansion A, expansion B).
     void refreshSendTexts();

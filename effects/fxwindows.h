@@ -147,6 +147,7 @@ protected:
     QVector<PageCaption> expansionTabCaptions() const override;
     SendEnds sendEnds(int id) const override;
     int sendLevelKind(unionCH to) const override;
+    bool sendPressMovesFaders() const override { return false; }
     QVector<PageCaption> ownCaptions(int language) const override;
     void writeTextTableCaptions() override;
     void registerTouchAreas(bool moved) override;

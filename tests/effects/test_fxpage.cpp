@@ -13,6 +13,7 @@
 #include "channelpage_fixture.h"
 #include "gallery.h"
 #include "image_notation.h"
+#include "mixer_snapshot.h"
 #include "pageharness.h"
 #include "record_notation.h"
 #include "testenvironment.h"
@@ -84,6 +85,8 @@ private slots:
     void eachLevelFaderSendsFromItsEnd();
     void aPrePostTapShowsOnTheEcho();
     void oneFaderOfBothViewsHoldsTheFocus();
+    void aSendFaderPressOnlyAimsTheEncoder_data();
+    void aSendFaderPressOnlyAimsTheEncoder();
     void theViewButtonsSwitchWhatTheFadersCarry_data();
     void theViewButtonsSwitchWhatTheFadersCarry();
     void theExpansionTabsComeOnceWithTheirBanks();
@@ -531,6 +534,53 @@ void FxPageTest::oneFaderOfBothViewsHoldsTheFocus()
     select(kFx1, Sends);
     QCOMPARE(page()->selectedLevel(), -1);
     QCOMPARE(matrix->styleSheet(), QLatin1String(PageStyle::SendFaderPlain));
+}
+
+void FxPageTest::aSendFaderPressOnlyAimsTheEncoder_data()
+{
+    QTest::addColumn<int>("faderMode");      // what the motor faders carry
+    QTest::addColumn<QString>("fader");
+    QTest::addColumn<int>("encoderType");
+    QTest::addColumn<unionCH>("encoderFrom");
+    QTest::addColumn<unionCH>("encoderTo");
+
+    QTest::newRow("AUX 3 while the faders carry the sends")
+        << int(comCon::FADER_AUX_SENDS) << "verticalSlider_A3" << 27 << kFx2 << unionCH(CHANNEL_AUX, 2);
+    QTest::newRow("input 5 while the faders carry the sources")
+        << int(comCon::FADER_FX_SENDS) << "verticalSlider_CH5" << 26 << unionCH(CHANNEL_INPUT, 4) << kFx2;
+    QTest::newRow("the main bus while the faders carry the sends")
+        << int(comCon::FADER_AUX_SENDS) << "verticalSlider_Main" << 28 << kFx2 << unionCH(CHANNEL_MAIN, 0);
+    QTest::newRow("AUX 1 while the faders carry levels")
+        << int(comCon::FADER_LEVELS) << "verticalSlider_A1" << 27 << kFx2 << unionCH(CHANNEL_AUX, 0);
+}
+
+void FxPageTest::aSendFaderPressOnlyAimsTheEncoder()
+{
+    QFETCH(int, faderMode);
+    QFETCH(QString, fader);
+    QFETCH(int, encoderType);
+    QFETCH(unionCH, encoderFrom);
+    QFETCH(unionCH, encoderTo);
+
+    comCon::global().faderMode = faderMode;
+    // A bus no press on this page names: what the faders carry stays the
+    // SOURCE and SEND buttons' to change, with their announcement.
+    comCon::global().sendsBus = 9;
+    select(kFx2, Sends);
+    // Whatever the page announces passes through the window.
+    WindowEcho windowEcho(m_session->get());
+    const MixerSnapshot before = MixerSnapshot::take();
+
+    emit part<CS_Slider>(fader)->sliderPressed();
+
+    QCOMPARE(comCon::global().sendsBus, 9);
+    QCOMPARE(MixerSnapshot::take().firstImageDifference(before), -1);
+    QCOMPARE(describe(windowEcho.sent), QStringList());
+    const comCon::ClickTarget target = comCon::clickTarget();
+    QCOMPARE(target.ClickType, encoderType);
+    QCOMPARE(target.ClickCH[0], encoderFrom);
+    QCOMPARE(target.ClickCH[1], encoderTo);
+    QCOMPARE(part<CS_Slider>(fader)->styleSheet(), QLatin1String(PageStyle::SendFaderFocus));
 }
 
 void FxPageTest::theViewButtonsSwitchWhatTheFadersCarry_data()
