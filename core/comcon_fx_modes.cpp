@@ -23,7 +23,7 @@ constexpr std::array<std::array<unsigned char, REVERB_PARAMETERS>, REVERB_MODES>
     {81, 1, 68, 68, 64, 113, 83, 64, 0, 64, 0},    // Small Plate
     {61, 1, 59, 68, 64, 113, 83, 64, 0, 64, 0},    // Spring 65
     {61, 1, 59, 68, 64, 113, 83, 64, 88, 30, 65},  // Ping-Pong Delay
-    {61, 1, 59, 68, 64, 113, 83, 25, 88, 15, 65},  // Tamp Delay
+    {61, 1, 59, 68, 64, 113, 83, 25, 88, 15, 65},  // Tap Delay
     {61, 1, 59, 68, 64, 113, 83, 25, 88, 23, 65},  // Delay-Reverb
     {61, 1, 59, 68, 64, 113, 83, 25, 88, 37, 74},  // Stereo Delay-Reverb
     {61, 1, 59, 68, 64, 113, 83, 64, 88, 68, 65},  // Long Delay
@@ -34,7 +34,7 @@ constexpr std::array<std::array<unsigned char, REVERB_PARAMETERS>, REVERB_MODES>
 constexpr std::array<std::array<unsigned char, MODULATION_PARAMETERS>, MODULATION_MODES> kModulationSets = {{
     {70, 41, 18, 45, 44, 65, 64, 0},       // Chorus
     {104, 20, 64, 0, 0, 14, 63, 0},        // Flanger
-    {127, 20, 69, 0, 0, 76, 127, 64},      // Paning
+    {127, 20, 69, 0, 0, 76, 127, 64},      // Panning
     {127, 20, 64, 0, 0, 111, 64, 0},       // Phaser
     {70, 127, 39, 11, 0, 39, 26, 0},       // SineChorus
     {127, 20, 69, 0, 0, 60, 90, 64},       // Tremolo

@@ -291,7 +291,7 @@ void DSoundCardView::openPicker(int recordSlot, int playSlot, int tab)
     m_recordEdit = recordSlot;
     m_playEdit = playSlot;
     // The same caption in every language.
-    ui->toolButton_Number->setText(recordSlot >= 0 ? QStringLiteral("Intput %1").arg(recordSlot + 1)
+    ui->toolButton_Number->setText(recordSlot >= 0 ? QStringLiteral("Input %1").arg(recordSlot + 1)
                                                    : QStringLiteral("Output %1").arg(playSlot + 1));
     ui->stackedWidget->setCurrentIndex(kPickerPage);
     buttonSelectInit();

@@ -154,8 +154,8 @@ void DRecordControlView::init()
 void DRecordControlView::setText()
 {
     PageCaptions::write({{ui->label_title, "AutoMix", "自动混音", "自動混音"},
-                         {ui->toolButton_Mix_Clear_X, "Clear", "清除", "清楚"},
-                         {ui->toolButton_Mix_Clear_Y, "Clear", "清除", "清楚"},
+                         {ui->toolButton_Mix_Clear_X, "Clear", "清除", "清除"},
+                         {ui->toolButton_Mix_Clear_Y, "Clear", "清除", "清除"},
                          {ui->label_gate_x, "Gain Compensation", "增益补偿", "增益補償"},
                          {ui->label_gate_y, "Gain Compensation", "增益补偿", "增益補償"},
                          {ui->label_priority_x, "Priority Channel", "优先通道", "優先通道"},

@@ -39,7 +39,7 @@ const Text kRefuseWithExpansion{"Please cancel the extension! ", "请取消扩�
 const Text kAskReset{"Are you sure restore factory setting ?", "你确定要恢复出厂设置吗 ?", "你確定要恢復出廠設置嗎 ?"};
 const Text kAskEraseAll{"Are you sure restore factory Settings and erase all the data?\n\tThis cleans all Model data!",
                         "你确定要恢复出厂设置, 同时清除所有数据吗?\n\t此操作会清除所有模式数据!",
-                        "你確定要恢復出廠設置, 同時清楚所有數據嗎?\n\t此操作會清除所有模式數據!"};
+                        "你確定要恢復出廠設置, 同時清除所有數據嗎?\n\t此操作會清除所有模式數據!"};
 
 // The board's script that configures the interface from the settings file.
 const char kNetworkScript[] = "/etc/network/ifconfig-eth0";

@@ -167,12 +167,12 @@ void RoutingViewsTest::choosingAChannelWritesTheRouteAndAnnounces_data()
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("announced");
 
-    QTest::newRow("record 1 to ST2 right") << "toolButton_Record1" << "Intput 1" << "page_InputM" << ""
+    QTest::newRow("record 1 to ST2 right") << "toolButton_Record1" << "Input 1" << "page_InputM" << ""
                                            << "toolButton_ST2_R" << "@102866=03 @102867=03" << "ST2-R"
                                            << "33@15.0=-1";
-    QTest::newRow("record 2 to DIG left") << "toolButton_Record2" << "Intput 2" << "page_InputM" << ""
+    QTest::newRow("record 2 to DIG left") << "toolButton_Record2" << "Input 2" << "page_InputM" << ""
                                           << "toolButton_DIG_L" << "@102868=02 @102869=00" << "DIGL" << "33@15.0=-1";
-    QTest::newRow("record 8 to EXA AUX 1") << "toolButton_Record8" << "Intput 8" << "page_InputM"
+    QTest::newRow("record 8 to EXA AUX 1") << "toolButton_Record8" << "Input 8" << "page_InputM"
                                            << "toolButton_Expand_Output" << "toolButton_A_AUX1"
                                            << "@102880=a1 @102881=00" << "EXA-AUX1" << "33@15.0=-1";
     QTest::newRow("play 3 to AUX 12") << "toolButton_Play3" << "Output 3" << "page_OutputM" << ""
@@ -184,7 +184,7 @@ void RoutingViewsTest::choosingAChannelWritesTheRouteAndAnnounces_data()
                                          << "toolButton_FX2_R" << "@102852=04 @102853=03" << "FX2-R" << "34@15.0=-1";
     QTest::newRow("play 1 cleared") << "toolButton_Play1" << "Output 1" << "page_OutputM" << "" << "toolButton_Clear"
                                     << "@102850=00 @102851=00" << "X" << "34@15.0=-1";
-    QTest::newRow("record 1 cleared") << "toolButton_Record1" << "Intput 1" << "page_InputM" << ""
+    QTest::newRow("record 1 cleared") << "toolButton_Record1" << "Input 1" << "page_InputM" << ""
                                       << "toolButton_Clear" << "@102866=00 @102867=00" << "X" << "33@15.0=-1";
 }
 

@@ -1725,7 +1725,7 @@ void SystemPageTest::autoMixShowsTheImage()
 
     comCon::SysData.language = 2;
     open(SystemWindows::MenuAutoMix);
-    QCOMPARE(autoMixButton(QStringLiteral("toolButton_Mix_Clear_X"))->text(), QStringLiteral("清楚"));
+    QCOMPARE(autoMixButton(QStringLiteral("toolButton_Mix_Clear_X"))->text(), QStringLiteral("清除"));
     QCOMPARE(autoMixButton(QStringLiteral("toolButton_CH2"))->text(), QStringLiteral("通道2"));
     QCOMPARE(autoMixButton(QStringLiteral("toolButton_A_CH3"))->text(), QStringLiteral("EXA-通道3"));
 }

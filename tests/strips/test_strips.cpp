@@ -138,7 +138,7 @@ void StripsTest::formsBeforeAChannelIsShown()
     QCOMPARE(text(strip.get(), "toolButton_MUTE"), QStringLiteral("ON"));
     QCOMPARE(text(strip.get(), "toolButton_PFL"), QStringLiteral("PFL"));
     QCOMPARE(text(strip.get(), "label_DCA"), QStringLiteral("DCA\n16"));
-    QCOMPARE(text(strip.get(), "label_CHSet"), QString::fromUtf8("通道设置/STEUP"));
+    QCOMPARE(text(strip.get(), "label_CHSet"), QString::fromUtf8("通道设置/SETUP"));
     QCOMPARE(text(strip.get(), "label_EQ"), QString::fromUtf8("均衡器/EQ"));
     for (int row = 0; row < sendCaptions.size(); ++row)
         QCOMPARE(text(strip.get(), QStringLiteral("label_A%1").arg(row + 1)), sendCaptions[row]);
