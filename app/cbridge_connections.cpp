@@ -57,7 +57,8 @@ void CBridge::connectWorkers()
 
     // A peer's connect is acknowledged as soon as the message thread has
     // decoded it; one that comes before the window can register peers is
-    // kept here until it can.
+    // kept here until it can. The message thread holds what the peer sends
+    // meanwhile until the window answers the connect (sigConnectAnswered).
     m_earlyConnects = connect(hub, &CMsgHandle::sigConnectHandleUI, this, &CBridge::keepEarlyConnect);
 }
 
@@ -104,6 +105,8 @@ void CBridge::connectWindow()
     connect(hub, &CMsgHandle::sigCustomKey, window, &MainWindow::onCustomKey);
     disconnect(m_earlyConnects);
     connect(hub, &CMsgHandle::sigConnectHandleUI, window, &MainWindow::onConnectHandleUI);
+    // Thread-safe: runs in the GUI thread and wakes the message thread.
+    connect(window, &MainWindow::sigConnectAnswered, hub, &CMsgHandle::onConnectAnswered);
     connect(hub, &CMsgHandle::sigPromptbox, window, &MainWindow::promptbox_slot);
     connect(hub, &CMsgHandle::sigLoadFxMode, window, &MainWindow::onFxMode);
     connect(hub, &CMsgHandle::sigFxUserModeLoad, window, &MainWindow::onFxUserModeLoad);

@@ -112,6 +112,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui_MainWindow)
     scenes = adopt(new SceneOperations(loadWindow, [this] { return currentCH; }, this));
     peers = adopt(new PeerOperations(loadWindow, this));
     connect(peers, &PeerOperations::sigGlyphsLost, this, &MainWindow::sigGlyphsLost);
+    connect(peers, &PeerOperations::sigConnectAnswered, this, &MainWindow::sigConnectAnswered);
     connect(scenes, &SceneOperations::sigLoadUser, this, &MainWindow::sigLoadUser);
 
     syncWindow = new SyncWindow(this);

@@ -161,6 +161,9 @@ signals:
     // Glyphs of an upload the writer gave up on (UTF-16 code units), for the
     // control core, which keeps the glyph table.
     void sigGlyphsLost(QList<int> units);
+    // A peer's connect registered, or refused, for the message thread, which
+    // holds what the peer sent after it until then.
+    void sigConnectAnswered(SendType peer, bool registered);
     // The analyser's spectra can be seen (true) or would be thrown away.
     void sigSpectrumWanted(bool wanted);
     // Every page is built, the last in the idle time after the home page's

@@ -164,6 +164,7 @@ void PeerOperations::onConnectHandleUI(SendType send, QByteArray data)
             qCWarning(lcApp) << "pairing refused:" << send.ip << send.port << "while paired with" << partner.ip
                              << partner.port;
             sendToPeer(send, bytes({kStatusCode, kConnectCode, kRefused}));
+            emit sigConnectAnswered(send, false);
             return;
         }
         comCon::setSyncObj(send);
@@ -173,6 +174,7 @@ void PeerOperations::onConnectHandleUI(SendType send, QByteArray data)
     qCDebug(lcApp) << "=======================CTL_CONNECT================================" << send.name << send.ip
                    << partner.name << partner.ip;
     comCon::appendConnectObj(send);
+    emit sigConnectAnswered(send, true);
     sendToPeer(send, bytes({kStatusCode, kConnectCode, kAccepted}));
 }
 

@@ -28,6 +28,9 @@ signals:
     void sigSyncMarkShown(bool shown);
     // Glyphs of an upload the writer gave up on (UTF-16 code units).
     void sigGlyphsLost(QList<int> units);
+    // A peer's connect registered, or refused: the message thread holds
+    // what the peer sent after it until this answer.
+    void sigConnectAnswered(SendType peer, bool registered);
 
 public slots:
     void onConnectHandleUI(SendType send, QByteArray data);

@@ -138,6 +138,9 @@ void CMsgHandle::run()
     // costs one wake-up because everything queued is taken at once.
     while (!m_stopRequested.load()) {
         const QList<ReadDataStr> items = m_queue.waitAndTakeAll();
+        // The window's answers to connects: a registered peer's held
+        // requests are applied before anything newer it sent.
+        settleConnectAnswers();
         for (const ReadDataStr& item : items) {
             if (m_stopRequested.load())
                 return;

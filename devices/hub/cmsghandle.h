@@ -9,9 +9,11 @@
 //
 // Threads: the object lives in the thread that made it (the GUI thread), so
 // its slots run there; run() and everything it calls runs in the message
-// thread. The buffers, residues and counters are touched by the message
-// thread only. The spectrum export text is appended from the GUI thread and
-// taken by the message thread, under m_exportMutex.
+// thread. The buffers, residues, counters and the requests held for a
+// peer's connect are touched by the message thread only. The spectrum export
+// text is appended from the GUI thread and taken by the message thread, under
+// m_exportMutex; so are the window's answers to connects, under
+// m_answerMutex.
 
 #include "core/comcon_types.h"
 #include "core/failure_run.h"
@@ -19,7 +21,9 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QList>
 #include <QMutex>
+#include <QPair>
 #include <QString>
 #include <QThread>
 
@@ -49,6 +53,14 @@ public:
 
     // Ports (network peers among them) whose run of junk is followed at once.
     static constexpr int MaxJunkRuns = 64;
+
+    // Requests (and their bytes) of one peer kept while its connect waits
+    // for the window, and peers whose connect is followed at once; beyond
+    // them a peer's requests before its registration are dropped (logged),
+    // as any unconnected peer's are.
+    static constexpr int MaxHeldRequests = 256;
+    static constexpr int MaxHeldBytes = 1024 * 1024;
+    static constexpr int MaxWaitingPeers = 16;
 
     explicit CMsgHandle(ReadQueue& queue, QObject* parent = nullptr, Clock clock = Clock());
     ~CMsgHandle() override;     // stop()
@@ -105,6 +117,10 @@ public slots:
     void onSpecDataWrite(QByteArray data);
     // The main window's page switch; nothing to do here but log it.
     void SwitchCH_Layer(int page);
+    // The window has registered (or refused) a peer whose connect this hub
+    // handed on: the requests held for it are applied (or dropped) in the
+    // message thread. Callable from any thread.
+    void onConnectAnswered(SendType peer, bool registered);
 
 signals:
     void sigDataChange(SendType origin, MessageCtl msg);
@@ -166,7 +182,9 @@ protected:
     // Decodes one request payload (lead byte, code, body) into writes of the
     // image and tables, announced with the peer as origin, or hands it on.
     // Returns the reply payload: empty for every request but the identity
-    // query. Only five requests are served for peers that are not connected.
+    // query. Only five requests are served for peers that are not connected;
+    // a peer whose connect the window has yet to register has its requests
+    // (but the identity query) held until it has (cmsghandle_peer_holds.cpp).
     virtual QByteArray PCDataHandle(const SendType& origin, const QByteArray& payload);
     // The body of one central-control frame: applied when it comes from the
     // central controller's line or a connected peer, answered with raw bytes.
@@ -215,6 +233,18 @@ private:
     static QByteArray centralStateAnswer(unsigned char type, bool subscribing);
     void offer(const SendType& origin, const MessageCtl& msg);
 
+    // Between a peer's connect and the window's answer to it
+    // (cmsghandle_peer_holds.cpp). A connect is on its way to the window.
+    void awaitRegistration(const SendType& peer);
+    // Whether the request must wait for the peer's registration; it is then
+    // kept (or, past the cap, dropped). Applies what waited first when the
+    // peer has been registered meanwhile.
+    bool heldForRegistration(const SendType& peer, CONTROL kind, const QByteArray& body,
+                             const QByteArray& payload);
+    void settleConnectAnswers();
+    void applyHeldRequests(const SendType& peer);
+    void dropHeldRequests(const SendType& peer);
+
     // Shows a channel page's sub-page (ChannelPage code): while the faders
     // carry levels only the sub-page changes; otherwise the faders return to
     // levels and the page of the current channel is shown.
@@ -261,9 +291,25 @@ private:
     int m_eqRecord = -1;                            // record and EQ band _EQ_Data steps
     int m_eqBand = 0;
 
+    // Peers whose connect went to the window: how many of their connects
+    // await an answer and, while the newest does, what they sent since.
+    struct ConnectWait {
+        int unanswered = 0;
+        bool holding = false;
+        QList<QByteArray> held;                     // request payloads, in order
+        int heldBytes = 0;
+        int dropped = 0;                            // past the caps
+    };
+    QHash<SendType, ConnectWait> m_connectWaits;    // message thread only
+
     // Spectrum export: the flag is switched by the key handler and read by
     // the GUI thread's slot; the text is shared under the mutex.
     std::atomic<bool> m_exportOn{false};
     QMutex m_exportMutex;
     QString m_exportText;                           // guarded by m_exportMutex
+
+    // The window's answers to connects: appended by the GUI thread, taken by
+    // the message thread.
+    QMutex m_answerMutex;
+    QList<QPair<SendType, bool>> m_connectAnswers;  // guarded by m_answerMutex
 };

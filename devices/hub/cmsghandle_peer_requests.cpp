@@ -991,9 +991,15 @@ QByteArray CMsgHandle::PCDataHandle(const SendType& origin, const QByteArray& pa
     const QByteArray body = payload.mid(2);
     qCDebug(lcHub) << ">>>>CMsgHandle::PcDataHandle:" << origin.name << kind << quint8(payload.at(0))
                        << body.left(100).toHex(' ');
+    if (heldForRegistration(origin, CONTROL(kind), body, payload))
+        return QByteArray();
     const Request request(*this, origin, CONTROL(kind), body, comCon::getCurrentCH());
     if (kind == CTL_QUERY)
         return query(request);
+    // A connect, not a disconnect: what the peer sends next waits for the
+    // window to register it.
+    if (kind == CTL_CONNECT && !body.isEmpty() && body.at(0) != 0)
+        awaitRegistration(origin);
     for (const RequestRow& row : RequestRows) {
         if (row.kind != kind)
             continue;

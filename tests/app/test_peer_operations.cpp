@@ -189,6 +189,11 @@ void PeerOperationsTest::aConsoleAskingToPairIsAcceptedUnlessAPartnerIsKnown()
 {
     const SendType follower(QStringLiteral("NET_UDP_FD"), QStringLiteral("127.0.0.3"), QStringLiteral("36895"));
     const SendType tablet(QStringLiteral("NET_UDP_FD"), QStringLiteral("127.0.0.4"), QStringLiteral("4000"));
+    // Each connect is answered to the message thread, which holds what the
+    // peer sends after it until then.
+    QList<QPair<SendType, bool>> answers;
+    connect(peers.get(), &PeerOperations::sigConnectAnswered, this,
+            [&answers](const SendType& peer, bool registered) { answers.append({peer, registered}); });
 
     peers->onConnectHandleUI(consolePeer, hex("7f1524"));
     QCOMPARE(comCon::syncObj(), consolePeer);
@@ -212,6 +217,13 @@ void PeerOperationsTest::aConsoleAskingToPairIsAcceptedUnlessAPartnerIsKnown()
     QVERIFY(comCon::connectObjList().contains(tablet));
     QVERIFY(comCon::connectObjList().contains(follower));
     QCOMPARE(payloadsTo(recorder->written, tablet), QList<QByteArray>{hex("01f1f07f")});
+    const QList<QPair<SendType, bool>> expected = {
+        {consolePeer, true}, {follower, false}, {tablet, true}, {follower, true}};
+    QCOMPARE(answers, expected);
+
+    // A disconnect is no connect to answer.
+    peers->onConnectHandleUI(tablet, hex("00"));
+    QCOMPARE(answers.size(), expected.size());
 }
 
 void PeerOperationsTest::aPartnerThatDisconnectsIsForgotten()

@@ -16,6 +16,7 @@
 #include "channels/inputwindows.h"
 #include "core/comcon.h"
 #include "core/comcon_dsp.h"
+#include "core/image_field.h"
 #include "core/metatypes.h"
 #include "core/platform.h"
 #include "core/shared_image.h"
@@ -621,21 +622,34 @@ void StartupTest::desktopRunMayStartInAnotherLanguage()
 
 // A peer's connect that the message thread decodes while the window is
 // still being built is acknowledged at once; the console keeps it and
-// registers the peer once the window can, so the peer's edits apply.
+// registers the peer once the window can, so the peer's edits apply: an
+// edit it sent before then too, answered at once and applied once the peer
+// is registered.
 void StartupTest::aPeerThatConnectsBeforeTheWindowIsRegistered()
 {
     standUpBoards(false);
     UdpPeer* peer = harness->addUdpPeer(QStringLiteral("127.0.0.3"), 0, env.udpPort());
     QVERIFY(peer);
     const QByteArray connectAcknowledged = QByteArray::fromHex("fd32e2010000");
+    const QByteArray earlyMute = QByteArray(1, 1) + char(comCon::ControlToData(CTL_MUTE)) + QByteArray::fromHex("01047f");
+    const QByteArray earlyMuteAcknowledged = QByteArray::fromHex("fd32e2050000");
     WhileTheWindowIsBuilt beforeTheWindow([&] {
         peer->send(PcPeer::request(1, QByteArray::fromHex("01f001")));
         QVERIFY(pollUntil([&] { return receivedDatagram(peer, connectAcknowledged); }, kWaitMs));
+        QThread::msleep(100);
+        peer->send(PcPeer::request(5, earlyMute));
+        QVERIFY(pollUntil([&] { return receivedDatagram(peer, earlyMuteAcknowledged); }, kWaitMs));
+        QCOMPARE(int(comCon::loadField(&comCon::record(4).mute)), 0);      // nobody registered the peer yet
     });
 
     start(CBridge::NormalStart);
     QVERIFY(beforeTheWindow.ran());
     QVERIFY(receivedDatagram(peer, connectAcknowledged));
+    QVERIFY(waitUntil([] { return comCon::loadField(&comCon::record(4).mute) == 127; }, kWaitMs));
+    const QList<UdpPeer::Datagram> answers = peer->received();
+    QCOMPARE(int(std::count_if(answers.cbegin(), answers.cend(),
+                               [&](const UdpPeer::Datagram& d) { return d.data == earlyMuteAcknowledged; })),
+             1);
     // Registered: the console tells the peer it is accepted...
     PeerRequestWatch requests(peer);
     QVERIFY(waitUntil([&] { return requests.received(QByteArray::fromHex("01f1f07f")); }, kWaitMs));

@@ -354,6 +354,40 @@ private slots:
         QCOMPARE(int(comCon::record(0).mute), 0);
     }
 
+    // A peer whose connect has gone to the window but is not registered yet
+    // has its requests held: a disconnect among them too, so the window sees
+    // it after the edits before it. Once the peer is found registered they
+    // go first, in order; past the cap they are dropped.
+    void heldRequestsKeepTheirOrderUpToTheCap()
+    {
+        PeerHub peer;
+        peer.feed(Stranger, PeerHub::request(CTL_CONNECT, hex("7f")));
+        QCOMPARE(peer.take(), QStringList{"connect:7f"});
+        for (int i = 0; i < CMsgHandle::MaxHeldRequests + 2; ++i)
+            peer.feed(Stranger, PeerHub::request(CTL_FADER, hex("0100") + char(i % 250)));
+        QCOMPARE(peer.take(), QStringList{});
+        QCOMPARE(int(comCon::record(0).fader), 0);
+
+        comCon::appendConnectObj(Stranger);
+        peer.feed(Stranger, PeerHub::request(CTL_MUTE, hex("01007f")));
+        const QStringList applied = peer.take();
+        QCOMPARE(applied.size(), CMsgHandle::MaxHeldRequests + 1);
+        QCOMPARE(applied.count(QStringLiteral("57@1.0=-1")), CMsgHandle::MaxHeldRequests);
+        QCOMPARE(applied.last(), QStringLiteral("54@1.0=-1"));
+        QCOMPARE(int(comCon::record(0).fader), (CMsgHandle::MaxHeldRequests - 1) % 250);
+        QCOMPARE(int(comCon::record(0).mute), 127);
+
+        // Connected again: an edit and a disconnect wait for the new connect.
+        comCon::removeConnectObj(Stranger);
+        peer.feed(Stranger, PeerHub::request(CTL_CONNECT, hex("7f")));
+        peer.feed(Stranger, PeerHub::request(CTL_PFL, hex("01007f")));
+        peer.feed(Stranger, PeerHub::request(CTL_CONNECT, hex("00")));
+        QCOMPARE(peer.take(), QStringList{"connect:7f"});
+        comCon::appendConnectObj(Stranger);
+        peer.feed(Stranger, PeerHub::request(CTL_MUTE, hex("010000")));
+        QCOMPARE(peer.take(), (QStringList{"55@1.0=-1", "connect:00", "54@1.0=-1"}));
+    }
+
     void levelSubscriptionAndReply()
     {
         PeerHub peer;
