@@ -12,6 +12,11 @@
 # exits. Their frame log goes to <root>/boards.log.
 #
 # Any other argument is passed on: one argument selects the quick start.
+#
+# The console runs as a child of this script, which waits for it: SIGTERM,
+# Ctrl-C (SIGINT) or a hang-up to the script is passed on to the console,
+# which ends cleanly; then the boards are stopped, and the script exits with
+# the console's status.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 with_boards=0
@@ -45,6 +50,20 @@ if [ ! -e "$data" ]; then
     mv "$seed" "$data"
 fi
 
+# Every child in a process group of its own: a Ctrl-C at the terminal reaches
+# this script alone, which ends the console first and the boards after it.
+set -m
+boards_pid=
+console_pid_file=
+clean_up() {
+    if [ -n "$boards_pid" ]; then
+        kill -TERM "$boards_pid" 2>/dev/null || true
+        wait "$boards_pid" 2>/dev/null || true
+    fi
+    [ -z "$console_pid_file" ] || rm -f "$console_pid_file"
+}
+trap clean_up EXIT
+
 if [ "$with_boards" = 1 ]; then
     # The boards write the meter stream's capture definition once everything
     # is up; one left by boards that were killed does not count.
@@ -52,7 +71,6 @@ if [ "$with_boards" = 1 ]; then
     rm -f "$meter_definition"
     "$here/build/tests/vevoro_boards" --log "$VEVORO_ROOT/boards.log" "$VEVORO_ROOT" &
     boards_pid=$!
-    trap 'kill -TERM "$boards_pid" 2>/dev/null || true; wait "$boards_pid" 2>/dev/null || true' EXIT
     for _ in $(seq 100); do
         [ -e "$meter_definition" ] && break
         kill -0 "$boards_pid" 2>/dev/null || { echo "The boards did not start." >&2; exit 1; }
@@ -65,23 +83,54 @@ if [ "$with_boards" = 1 ]; then
     echo "Simulated boards running; frame log in $VEVORO_ROOT/boards.log."
 fi
 
-# Without the boards the console runs in place of this script; with them it
-# runs as a child, so the boards stop when it exits.
-run() {
-    if [ "$with_boards" = 1 ]; then
-        "$@"
-    else
-        exec "$@"
+app="$here/build/app/vevoro"
+console_pid=
+stop_signal=
+
+# Sends a signal to the console itself. Under xvfb-run the console is
+# xvfb-run's child, started once the virtual screen is up, and writes its
+# own pid first; xvfb-run ends the screen after the console has ended.
+signal_console() {
+    local target=$console_pid
+    if [ -n "$console_pid_file" ]; then
+        for _ in $(seq 100); do
+            [ -s "$console_pid_file" ] && break
+            kill -0 "$console_pid" 2>/dev/null || return 0
+            sleep 0.1
+        done
+        [ -s "$console_pid_file" ] && target=$(cat "$console_pid_file")
     fi
+    kill -"$1" "$target" 2>/dev/null || true
 }
 
-app="$here/build/app/vevoro"
+pass_on_stop() {
+    stop_signal=$1
+    [ -z "$console_pid" ] || signal_console "$1"
+}
+trap 'pass_on_stop TERM' TERM
+trap 'pass_on_stop INT' INT
+trap 'pass_on_stop TERM' HUP
+
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-    run "$app" "$@"
+    "$app" "$@" &
 elif command -v xvfb-run >/dev/null; then
     echo "No display found: running under Xvfb (virtual screen 1280x800)."
-    run xvfb-run -a -s "-screen 0 1280x800x24" "$app" "$@"
+    console_pid_file=$(mktemp)
+    xvfb-run -a -s "-screen 0 1280x800x24" \
+        sh -c 'echo $$ >"$0" && exec "$@"' "$console_pid_file" "$app" "$@" &
 else
     echo "No display found: running with the offscreen platform."
-    QT_QPA_PLATFORM=offscreen run "$app" "$@"
+    QT_QPA_PLATFORM=offscreen "$app" "$@" &
 fi
+console_pid=$!
+# A stop that came while the console was being started.
+[ -z "$stop_signal" ] || signal_console "$stop_signal"
+
+# A stop signal interrupts the wait; the console is waited for until it has
+# ended (the EXIT trap then stops the boards).
+while :; do
+    console_status=0
+    wait "$console_pid" || console_status=$?
+    kill -0 "$console_pid" 2>/dev/null || break
+done
+exit "$console_status"
