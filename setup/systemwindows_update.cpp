@@ -34,7 +34,7 @@ const Text kAskSystem{"Are you sure update the underlying system?", "你确定�
 const Text kSystemWait{"Updating, please wait ...", "正在更新，请等候...", "正在更新, 請稍等..."};
 const Text kAskDsp{"Are you sure to update DSP?", "你确定要更新DSP程序吗?", "你確定要更新DSP程序嗎?"};
 const Text kAskApplication{"Are you sure you want to update : ", "你确定要更新 : ", "你確定要更新 : "};
-const Text kCodeTitle{"Password input", "密码输入", "輸出密碼"};
+const Text kCodeTitle{"Password input", "密码输入", "輸入密碼"};
 const Text kWrongCode{"Password error !", "密码出错！", "密碼錯誤！"};
 const Text kApplicationWait{"Updating, please wait ...", "正在更新，请等候...", "正在更新，請稍等..."};
 const Text kNothingFound{"Update file does not exist !", "更新文件不存在 !", "更新文件不存在 !"};

@@ -20,7 +20,7 @@ void TextTest::wordsByLanguage_data()
     QTest::newRow("english SideChain") << 0 << 62 << "SideChain";
     QTest::newRow("simplified CH") << 1 << 0 << QString::fromUtf8("通道");
     QTest::newRow("traditional HPF Freq") << 2 << 17 << QString::fromUtf8("高通频率");
-    QTest::newRow("traditional EQ OUT") << 2 << 27 << QString::fromUtf8("均衡関");
+    QTest::newRow("traditional EQ OUT") << 2 << 27 << QString::fromUtf8("均衡關");
     QTest::newRow("simplified Post") << 1 << 56 << QString::fromUtf8("推子后");
     QTest::newRow("id 9 is empty") << 1 << 9 << QString();
     QTest::newRow("id 63 is empty") << 0 << 63 << QString();
