@@ -145,6 +145,19 @@ QString path(const QString& consolePath)
     return root() + consolePath;
 }
 
+QString consolePath(const QString& path)
+{
+    const QString base = root();
+    if (base.isEmpty())
+        return path;
+    if (path == base)
+        return QStringLiteral("/");
+    // Only whole components: "<root>x/..." lies beside the root, not in it.
+    if (path.startsWith(base) && path.at(base.size()) == QLatin1Char('/'))
+        return path.mid(base.size());
+    return path;
+}
+
 int shmKey() { return read(&Settings::shmKey); }
 void setShmKey(int key) { write(&Settings::shmKey, key); }
 

@@ -29,6 +29,10 @@ void setRoot(const QString& directory);
 // Maps one of the console's absolute paths ("/Data/START/", "/dev/ttymxc0")
 // below the root. Relative paths are returned unchanged.
 QString path(const QString& consolePath);
+// The way back: a path below the root as the console names it, as a page
+// shows it ("<root>/udisk/Music" reads "/udisk/Music", the root itself "/").
+// A path outside the root is returned unchanged.
+QString consolePath(const QString& path);
 
 int shmKey();
 void setShmKey(int key);
