@@ -3,6 +3,7 @@
 #include "core/platform.h"
 #include "storage/factory_archive.h"
 #include "storage/storage_log.h"
+#include "storage/usb_disk.h"
 
 #include <QDebug>
 #include <QDir>
@@ -344,6 +345,8 @@ bool ExportFileWrite(const QString& path, const QString& text)
 
 bool ExportFileWrite(const QString& path, const QByteArray& data)
 {
+    if (!onUsbDisk(path))
+        return true;
     struct stat existing {};
     if (::lstat(nativePath(path).constData(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
         qCWarning(lcStorage) << "refused to write" << path << "(a link or no regular file stands there)";

@@ -6,6 +6,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/vfs.h>
 
@@ -65,6 +66,38 @@ quint64 UdiskSize(const char* path)
     const quint64 free = quint64(fileSystem.f_bavail) * blockSize >> 20;
     qCDebug(lcStorage, "%s  total=%lluMB, free=%lluMB", path, total, free);
     return free;
+}
+
+QString usbDiskFolder()
+{
+    return Platform::path(QStringLiteral("/udisk"));
+}
+
+bool onUsbDisk(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    const QString disk = QFileInfo(usbDiskFolder()).canonicalFilePath();
+    if (disk.isEmpty())
+        return false;
+    const QFileInfo target(path);
+    QString real;
+    if (target.exists()) {
+        // Follows every link, the one at the name too.
+        real = target.canonicalFilePath();
+    } else if (!target.isSymLink()) {
+        const QString folder = QFileInfo(target.absolutePath()).canonicalFilePath();
+        const QString name = target.fileName();
+        if (!folder.isEmpty() && !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String(".."))
+            real = folder + QLatin1Char('/') + name;
+    }
+    const QString below = disk.endsWith(QLatin1Char('/')) ? disk : disk + QLatin1Char('/');
+    if (!real.startsWith(below)) {
+        qCWarning(lcStorage).noquote() << "not on the USB disk:" << path << "is"
+                                       << (real.isEmpty() ? QStringLiteral("nowhere") : real);
+        return false;
+    }
+    return true;
 }
 
 } // namespace comCon

@@ -1,7 +1,8 @@
 #pragma once
 
 // Where the USB disk is mounted, as the kernel's tables under the platform
-// root tell it ("/proc/mounts", "/proc/partitions"), and how much room it has.
+// root tell it ("/proc/mounts", "/proc/partitions"), how much room it has,
+// and whether a path really lies on it.
 
 #include <QString>
 #include <QStringList>
@@ -20,5 +21,19 @@ QStringList findMount(const QString& pattern);
 // Mebibytes free for ordinary users on the file system that holds `path`;
 // 0 when it cannot be queried (a folder that does not exist, a disk gone).
 quint64 UdiskSize(const char* path);
+
+// The folder the disk's partitions are mounted at: "/udisk" below the
+// platform root.
+QString usbDiskFolder();
+
+// Whether `path` really names a place on the USB disk: its real path, every
+// symbolic link on the way resolved (one at its own name too), lies below
+// the real path of usbDiskFolder(). A name not made yet counts by the real
+// path of its folder; a link that leads nowhere, a folder that is gone and
+// the disk's folder itself do not count. The disk is written by any
+// computer: a link on it ("Data -> /Data") must never let the console record,
+// delete, export or import anywhere but on the disk, so every such target is
+// asked about here just before it is used.
+bool onUsbDisk(const QString& path);
 
 } // namespace comCon

@@ -1,6 +1,7 @@
 // The scene export on the USB disk: its records and their order, the records
 // only the export carries, the import with its model check, the round trip
-// through a file, and the names an export may be given.
+// through a file, the names an export may be given, and exports that links on
+// the disk would lead into the console's own storage.
 
 #include "core/comcon_state.h"
 #include "core/runtime_defaults.h"
@@ -11,6 +12,9 @@
 #include "storage/settings_files.h"
 #include "testenvironment.h"
 
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <QTest>
 
@@ -58,6 +62,8 @@ private slots:
     void saveAndImportOnTwoThreadsSeeWholeStates();
     void exportNames_data();
     void exportNames();
+    void exportsNeverFollowALinkOffTheDisk_data();
+    void exportsNeverFollowALinkOffTheDisk();
 };
 
 void SceneExportTest::exportHoldsItsRecordsInOrder()
@@ -319,6 +325,59 @@ void SceneExportTest::saveAndImportOnTwoThreadsSeeWholeStates()
     QCOMPARE(torn.load(), 0);
     comCon::DataInit_ChName(0);
     QCOMPARE(comCon::channelNames().size(), 12);
+}
+
+void SceneExportTest::exportsNeverFollowALinkOffTheDisk_data()
+{
+    QTest::addColumn<QString>("folder");    // the folder shown, a console path
+    QTest::addColumn<QString>("name");      // typed for the export
+    QTest::addColumn<bool>("written");
+
+    QTest::newRow("a folder of the disk") << "/udisk/shows" << "new" << true;
+    QTest::newRow("over a console file through a linked folder") << "/udisk/linkdir/START" << "show" << false;
+    QTest::newRow("new name through a linked folder") << "/udisk/linkdir/START" << "new" << false;
+    QTest::newRow("through the linked folder's parent") << "/udisk/linkdir" << "new" << false;
+    QTest::newRow("link to a console file at the name") << "/udisk" << "outside" << false;
+    QTest::newRow("dangling link at the name") << "/udisk" << "dangling" << false;
+    QTest::newRow("link to a file of the disk at the name") << "/udisk" << "inside" << false;
+}
+
+void SceneExportTest::exportsNeverFollowALinkOffTheDisk()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, name);
+    QFETCH(bool, written);
+    TestEnvironment env;
+    QVERIFY(env.writeFile("/Data/START/show.dr", "precious"));
+    QVERIFY(env.writeFile("/udisk/shows/a.dr", "show"));
+    QVERIFY(QFile::link(env.path("/Data"), env.path("/udisk/linkdir")));
+    QVERIFY(QFile::link(env.path("/Data/START/show.dr"), env.path("/udisk/outside.dr")));
+    QVERIFY(QFile::link(env.path("/Data/START/gone.dr"), env.path("/udisk/dangling.dr")));
+    QVERIFY(QFile::link(env.path("/udisk/shows/a.dr"), env.path("/udisk/inside.dr")));
+    // Everything in the console's storage, by path.
+    const auto consoleFiles = [&env] {
+        QStringList files;
+        QDirIterator it(env.path("/Data"), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            files << it.next();
+        files.sort();
+        return files;
+    };
+    const QStringList before = consoleFiles();
+
+    const QString target = comCon::exportFilePath(env.path(folder), name, ".dr");
+    const QString exported = comCon::SaveUserModeDataUdisk();
+    // True means failure.
+    QCOMPARE(comCon::ExportFileWrite(target, exported), !written);
+    if (written)
+        QCOMPARE(env.readFile(folder + "/" + name + ".dr"), exported.toUtf8());
+    QCOMPARE(consoleFiles(), before);
+    QCOMPARE(env.readFile("/Data/START/show.dr"), QByteArray("precious"));
+    QCOMPARE(env.readFile("/udisk/shows/a.dr"), QByteArray("show"));
+    QVERIFY(QFileInfo(env.path("/udisk/outside.dr")).isSymLink());
+    QVERIFY(QFileInfo(env.path("/udisk/dangling.dr")).isSymLink());
+    QVERIFY(QFileInfo(env.path("/udisk/inside.dr")).isSymLink());
 }
 
 QTEST_MAIN(SceneExportTest)

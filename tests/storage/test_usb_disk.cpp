@@ -1,9 +1,11 @@
-// Finding the mount points of a USB disk that is still present, and the room
-// left on it.
+// Finding the mount points of a USB disk that is still present, the room
+// left on it, and whether a path really lies on it when links on the disk
+// lead elsewhere.
 
 #include "storage/usb_disk.h"
 #include "testenvironment.h"
 
+#include <QFile>
 #include <QStorageInfo>
 #include <QTest>
 
@@ -11,6 +13,19 @@ namespace {
 
 const QByteArray PARTITIONS = "major minor  #blocks  name\n\n   8        0   15633408 sda\n   8        1   15632384 sda1\n"
                               " 179        0    7634944 mmcblk0\n";
+
+// A disk as any computer may have left it: a folder and a file of its own,
+// a link to the console's storage ("linkdir -> <root>/Data", as an ext disk
+// can carry), a link to a file there, one to a file on the disk and one to
+// nothing.
+bool writeDiskWithLinks(const TestEnvironment& env)
+{
+    return env.writeFile("/Data/START/NULL.txt", "precious") && env.writeFile("/udisk/shows/a.dr", "show")
+        && QFile::link(env.path("/Data"), env.path("/udisk/linkdir"))
+        && QFile::link(env.path("/Data/START/NULL.txt"), env.path("/udisk/outside.dr"))
+        && QFile::link(env.path("/udisk/shows/a.dr"), env.path("/udisk/inside.dr"))
+        && QFile::link(env.path("/udisk/gone.dr"), env.path("/udisk/dangling.dr"));
+}
 
 } // namespace
 
@@ -21,6 +36,9 @@ private slots:
     void mountPoints();
     void missingMountTableGivesNothing();
     void freeSpaceInWholeMebibytes();
+    void onlyRealPlacesOnTheDiskCount_data();
+    void onlyRealPlacesOnTheDiskCount();
+    void theDiskFolderMayItselfBeALink();
 };
 
 void UsbDiskTest::mountPoints_data()
@@ -74,6 +92,61 @@ void UsbDiskTest::freeSpaceInWholeMebibytes()
     // Others write to the same file system meanwhile.
     QVERIFY2(qAbs(measured - available) <= available / 100 + 64,
              qPrintable(QStringLiteral("%1 MiB measured, %2 MiB available").arg(measured).arg(available)));
+}
+
+void UsbDiskTest::onlyRealPlacesOnTheDiskCount_data()
+{
+    QTest::addColumn<QString>("path");      // a console path, below the root
+    QTest::addColumn<bool>("onDisk");
+
+    QTest::newRow("file") << "/udisk/shows/a.dr" << true;
+    QTest::newRow("folder") << "/udisk/shows" << true;
+    QTest::newRow("new name in a folder") << "/udisk/shows/new.dr" << true;
+    QTest::newRow("new name at the top") << "/udisk/new.wav" << true;
+    QTest::newRow("link to a file on the disk") << "/udisk/inside.dr" << true;
+    QTest::newRow("dot dot staying on the disk") << "/udisk/shows/../new.dr" << true;
+    QTest::newRow("control characters in a name") << QStringLiteral("/udisk/a\nb\x01.wav") << true;
+
+    QTest::newRow("the disk's folder itself") << "/udisk" << false;
+    QTest::newRow("link to a folder of the console") << "/udisk/linkdir" << false;
+    QTest::newRow("file through that link") << "/udisk/linkdir/START/NULL.txt" << false;
+    QTest::newRow("new name through that link") << "/udisk/linkdir/START/20240305_14-07-09.wav" << false;
+    QTest::newRow("link to a file of the console") << "/udisk/outside.dr" << false;
+    QTest::newRow("dangling link") << "/udisk/dangling.dr" << false;
+    QTest::newRow("dot dot leaving the disk") << "/udisk/../Data/START/NULL.txt" << false;
+    QTest::newRow("dot dot after the link") << "/udisk/linkdir/START/../new.dr" << false;
+    QTest::newRow("new name in a folder that is gone") << "/udisk/gone/new.wav" << false;
+    QTest::newRow("dot dot in a folder that is gone") << "/udisk/gone/.." << false;
+    QTest::newRow("the console's own file") << "/Data/START/NULL.txt" << false;
+}
+
+void UsbDiskTest::onlyRealPlacesOnTheDiskCount()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, onDisk);
+    TestEnvironment env;
+    QVERIFY(writeDiskWithLinks(env));
+    QCOMPARE(comCon::onUsbDisk(env.path(path)), onDisk);
+    QVERIFY(!comCon::onUsbDisk(QString()));
+    QCOMPARE(env.readFile("/Data/START/NULL.txt"), QByteArray("precious"));
+}
+
+void UsbDiskTest::theDiskFolderMayItselfBeALink()
+{
+    TestEnvironment env;
+    // No disk folder: nothing is on the disk.
+    QVERIFY(!comCon::onUsbDisk(env.path("/udisk/a.dr")));
+    QCOMPARE(comCon::usbDiskFolder(), env.path("/udisk"));
+
+    // The disk's folder a link to where the stick really is: the disk is
+    // where it leads.
+    QVERIFY(env.writeFile("/mnt/stick/a.dr", "show"));
+    QVERIFY(env.writeFile("/mnt/other/b.dr", "show"));
+    QVERIFY(QFile::link(env.path("/mnt/stick"), env.path("/udisk")));
+    QVERIFY(comCon::onUsbDisk(env.path("/udisk/a.dr")));
+    QVERIFY(comCon::onUsbDisk(env.path("/udisk/new.dr")));
+    QVERIFY(!comCon::onUsbDisk(env.path("/udisk/../other/b.dr")));
+    QVERIFY(!comCon::onUsbDisk(env.path("/mnt/other/b.dr")));
 }
 
 QTEST_MAIN(UsbDiskTest)
