@@ -7,6 +7,7 @@
 #include "mediaengine/media_log.h"
 #include "mediaengine/recordwritetherad.h"
 #include "mediaengine/wav_format.h"
+#include "storage/usb_disk.h"
 
 #include <QFile>
 
@@ -174,6 +175,10 @@ bool SoundCardCtl::writeHeader(FILE* file, const wav_format& header)
 
 FILE* SoundCardCtl::createRecording(const QString& path)
 {
+    // Only on the disk: a folder on the way may be a link to the console's
+    // own storage, where even the replacing unlink below must not reach.
+    if (!comCon::onUsbDisk(path))
+        return nullptr;
     const QByteArray native = QFile::encodeName(path);
     struct stat existing {};
     if (::lstat(native.constData(), &existing) == 0) {

@@ -934,6 +934,12 @@ void MediaEngineTest::recordingRefused_data()
     QTest::newRow("undefined device") << "device.wav" << "media_undefined" << "RECORD_STATUS:ERROR";
     // Another name of an existing recording keeps what it held.
     QTest::newRow("hard link to a file") << "hard.wav" << "media_capture_file" << "RECORD_STATUS:END";
+    // A folder of the disk that is a link off it: what stands there is
+    // neither replaced nor joined by a new file.
+    QTest::newRow("over a file through a linked folder") << "linkdir/other.wav" << "media_capture_file"
+                                                         << "RECORD_STATUS:ERROR";
+    QTest::newRow("new name through a linked folder") << "linkdir/new.wav" << "media_capture_file"
+                                                      << "RECORD_STATUS:ERROR";
 }
 
 void MediaEngineTest::recordingRefused()
@@ -944,6 +950,9 @@ void MediaEngineTest::recordingRefused()
 
     const QByteArray kept = "an earlier take";
     const QString other = m_env.path("/media/other.wav");
+    // A link of an earlier row goes, not what it leads to.
+    const QString linkedFolder = file("linkdir");
+    QFile::remove(linkedFolder);
     QFile::remove(other);
     QVERIFY(m_env.writeFile("/media/other.wav", kept));
     const QString path = file(name);
@@ -957,6 +966,8 @@ void MediaEngineTest::recordingRefused()
         QVERIFY(QDir().mkpath(path));
     if (name == "hard.wav")
         QCOMPARE(::link(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()), 0);
+    if (name.startsWith(QLatin1String("linkdir/")))
+        QVERIFY(QFile::link(m_env.path("/media"), linkedFolder));
 
     m_env.writeFile(CaptureFile, pattern(2, 8 * StereoPeriodBytes));
     Platform::setMediaDevice(device);
@@ -976,6 +987,7 @@ void MediaEngineTest::recordingRefused()
     QCOMPARE(engine.lines(), QStringList{line});
     QCOMPARE(m_env.readFile("/media/other.wav"), kept);
     QVERIFY(!QFileInfo::exists(m_env.path("/media/nothing.wav")));
+    QVERIFY(!QFileInfo::exists(m_env.path("/media/new.wav")));
     QCOMPARE(openFilesBelow(m_env.root()), QStringList());
     if (name == "full.wav")
         QVERIFY(QFileInfo(path).size() <= 44 + StereoPeriodBytes + StereoPeriodBytes / 2);
