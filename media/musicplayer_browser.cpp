@@ -108,7 +108,7 @@ void MusicPlayer::showCurrent()
         initRootListView();
     else
         listViewDirInit(path);
-    ui->label_CurrentPath->setText(path);
+    browser->showPath(path);
 }
 
 void MusicPlayer::JumpPreDir()
@@ -163,7 +163,7 @@ void MusicPlayer::on_toolButton_Location_clicked()
     browser->setCurrentPath(playFolder);
     initTempPlayList();
     listViewDirInit(playFolder);
-    ui->label_CurrentPath->setText(playFolder);
+    browser->showPath(playFolder);
     HideLoad();
 }
 

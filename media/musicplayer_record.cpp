@@ -10,6 +10,7 @@
 #include "core/comcon_tables.h"
 #include "mediaengine/media_log.h"
 #include "mediaengine/soundcardctl.h"
+#include "storage/usb_disk.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -53,7 +54,12 @@ void MusicPlayer::on_toolButton_Record_clicked()
     const QString stamp = clock().toString(QStringLiteral("yyyyMMdd_hh-mm-ss"));
     recordName = stamp + QStringLiteral(".wav");
     setMp3StatusIcon();
-    for (int f = 1; QFileInfo::exists(recordPath + recordName); ++f)
+    // A link at the name, even one leading nowhere, takes it as a file does.
+    const auto taken = [this] {
+        const QFileInfo entry(recordPath + recordName);
+        return entry.exists() || entry.isSymLink();
+    };
+    for (int f = 1; taken(); ++f)
         recordName = stamp + QStringLiteral("_%1.wav").arg(f);
     soundCard->record(recordPath + recordName, channelMode());
     recordTimerId = startTimer(kClockMs, Qt::CoarseTimer);
@@ -107,7 +113,7 @@ void MusicPlayer::onRecordEnd()
         selectRow(model->rowCount() - 1);
         ++dirFileCount;
     } else {
-        if (exists && !QFile::remove(recordPath))
+        if (exists && (!comCon::onUsbDisk(recordPath) || !QFile::remove(recordPath)))
             qCWarning(lcMedia) << "MusicPlayer: cannot delete the short recording" << recordPath;
         notify(QStringLiteral("The recording is abnormal!"), QStringLiteral("录音异常！"), QStringLiteral("錄音異常！"));
     }

@@ -18,6 +18,7 @@
 #include "storage/comcon_storage.h"
 #include "storage/effect_presets.h"
 #include "storage/scene_export.h"
+#include "storage/usb_disk.h"
 #include "widgets/loadsaveselectview.h"
 #include "widgets/messagebox.h"
 #include "widgets/virtualkeyboardqml.h"
@@ -206,6 +207,7 @@ void ScenesWindows::exportChosen(int num)
     if (!ask(question))
         return;
 
+    // The writer refuses a target that is not really on the disk.
     const bool failed = scene ? comCon::ExportFileWrite(target, comCon::SaveUserModeDataUdisk())
                               : comCon::ExportFileWrite(target, comCon::Save_FxData(kFirstEffectReturn + unit));
     if (failed) {
@@ -226,7 +228,9 @@ void ScenesWindows::importData()
 {
     const QModelIndex current = ui->listView->currentIndex();
     const strListFileInfo info = current.isValid() ? browser->row(current.row()) : strListFileInfo();
-    if (!current.isValid() || info.kind != UsbBrowser::File) {
+    // A file that is not really on the disk (a folder on the way became a
+    // link) is no source either.
+    if (!current.isValid() || info.kind != UsbBrowser::File || !comCon::onUsbDisk(info.path)) {
         MediaTexts::notify(kUsbNothingChosen);
         return;
     }
@@ -242,7 +246,7 @@ void ScenesWindows::importData()
 
 void ScenesWindows::onViewSelctFx(int num)
 {
-    if (num < 0 || num >= kEffectUnits || !QFileInfo(pendingFxImport).isFile()) {
+    if (num < 0 || num >= kEffectUnits || !QFileInfo(pendingFxImport).isFile() || !comCon::onUsbDisk(pendingFxImport)) {
         qCDebug(lcMedia) << "ScenesWindows: effect import dropped" << pendingFxImport << num;
         comCon::INITEND = true;
         return;

@@ -33,11 +33,13 @@ bool byLowerName(const QFileInfo& a, const QFileInfo& b)
     return a.fileName().toLower() < b.fileName().toLower();
 }
 
-// Folders and files of `path`, without hidden entries, sorted by name.
+// Folders and files of `path`, without hidden entries, sorted by name. No
+// symbolic link is listed: the disk comes from anywhere, and a link on it may
+// lead off it (a folder "Data" pointing at the console's own storage).
 QFileInfoList entriesOf(const QString& path, const QStringList& patterns)
 {
     QDir dir(path);
-    dir.setFilter(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot);
+    dir.setFilter(QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     if (!patterns.isEmpty())
         dir.setNameFilters(patterns);
     QFileInfoList entries = dir.entryInfoList();
@@ -72,7 +74,12 @@ UsbBrowser::UsbBrowser(DListView* list, QLabel* pathLabel, QWidget* pathBar, QSt
 
 QString UsbBrowser::top()
 {
-    return Platform::path(QStringLiteral("/udisk"));
+    return comCon::usbDiskFolder();
+}
+
+void UsbBrowser::showPath(const QString& path)
+{
+    m_pathLabel->setText(Platform::consolePath(path));
 }
 
 bool UsbBrowser::eventFilter(QObject* watched, QEvent* event)
@@ -115,7 +122,7 @@ void UsbBrowser::showFolder(const QString& path)
         listMounts();
     else
         listFolder(path);
-    m_pathLabel->setText(m_currentPath);
+    showPath(m_currentPath);
 }
 
 QString UsbBrowser::upTarget() const
@@ -135,7 +142,7 @@ void UsbBrowser::clear()
 {
     m_model->clear();
     m_currentPath.clear();
-    m_pathLabel->setText(m_currentPath);
+    showPath(m_currentPath);
 }
 
 QString UsbBrowser::parentOf(const QString& path)
@@ -164,7 +171,7 @@ int UsbBrowser::listFolder(const QString& path)
     m_model->clear();
     if (!QFileInfo(path).isDir())
         return 0;
-    m_pathLabel->setText(path);
+    showPath(path);
 
     // An entry that vanishes while the folder is read is left out.
     for (const QFileInfo& entry : entriesOf(path, {})) {
@@ -230,7 +237,8 @@ int UsbBrowser::deleteFile(const QModelIndex& index, const LanguageText& questio
     // The list may have changed while the question was up.
     if (!target.isValid() || row(target.row()).path != info.path)
         return -1;
-    if (!QFile::remove(info.path)) {
+    // Never a file off the disk, whatever the folder on the way became.
+    if (!comCon::onUsbDisk(info.path) || !QFile::remove(info.path)) {
         qCWarning(lcMedia) << "UsbBrowser: cannot delete" << info.path;
         MediaTexts::notify(kDeleteFailed);
         return -1;

@@ -6,9 +6,11 @@
 // scene and effect exports.
 //
 // Paths are file-system paths: the mount points comCon::findMount reports and
-// the disk's top "/udisk", mapped with Platform::path. Going up never leaves
-// the disk: from a partition's top a disk of one partition stays, a disk of
-// several shows its partitions at "/udisk".
+// the disk's top "/udisk", mapped with Platform::path; the path bar names them
+// as the console does ("/udisk/..."). Going up never leaves the disk: from a
+// partition's top a disk of one partition stays, a disk of several shows its
+// partitions at "/udisk". Symbolic links are not listed, and a file is
+// deleted only where it really lies on the disk (comCon::onUsbDisk).
 
 #include "media/media_texts.h"
 #include "widgets/strlistfileinfo.h"
@@ -38,6 +40,8 @@ public:
     QStringList mounts() const { return m_mounts; }
     // "/udisk" below the platform root.
     static QString top();
+    // Shows `path` in the path bar by the console's name for it.
+    void showPath(const QString& path);
     // The partitions themselves are shown: nothing may be made here.
     bool disksListed() const { return m_mounts.size() > 1 && m_currentPath == top(); }
 
@@ -77,7 +81,8 @@ public:
     static QString parentOf(const QString& path);
 
     // Asks `question` (with %1 the file's name) and removes the file of a
-    // file row, then its row; a failed removal keeps the row and says so.
+    // file row, then its row; a failed or refused removal (the file is not
+    // really on the disk) keeps the row and says so.
     // The row the file had, -1 when nothing was removed; `removed` gets its
     // record.
     int deleteFile(const QModelIndex& index, const LanguageText& question, strListFileInfo* removed = nullptr);

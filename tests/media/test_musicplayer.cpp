@@ -124,6 +124,9 @@ private slots:
     void deletes();
     void aFailingListStopsAfterOneRound();
     void diskRemovedWhilePlaying();
+    void linksOnTheDiskAreNotFollowed();
+    void strangeNamesListAndGo_data();
+    void strangeNamesListAndGo();
 
     void recordingsAreNamedKeptOrDropped();
     void timeBarSeeks();
@@ -592,15 +595,19 @@ void MusicPlayerTest::listsFoldersThenAudioFiles()
     QCOMPARE(rowsOf(player), (QStringList{"A", "b", "old.mp3", "<i>.wav", "a.flac", "a:b.mp3", "z.MP3"}));
     QCOMPARE(player->firstFileRow(), 3);
     QCOMPARE(player->fileCount(), 4);
-    QCOMPARE(child<QLabel>(player, QStringLiteral("label_CurrentPath"))->text(), env.path(QStringLiteral("/udisk")));
+    // The path bar names the disk as the console does, wherever the root is.
+    auto* pathLabel = child<QLabel>(player, QStringLiteral("label_CurrentPath"));
+    QCOMPARE(pathLabel->text(), QStringLiteral("/udisk"));
 
     // Down, up, and no further than the disk's top.
     env.makeDir(QStringLiteral("/udisk/A/Music"));
     player->on_listView_doubleClicked(player->listModel()->index(0, 0));
     QCOMPARE(rowsOf(player), QStringList{"Music"});
     QCOMPARE(player->fileCount(), 0);
+    QCOMPARE(pathLabel->text(), QStringLiteral("/udisk/A"));
     player->JumpPreDir();
     QCOMPARE(player->shownPath(), env.path(QStringLiteral("/udisk")));
+    QCOMPARE(pathLabel->text(), QStringLiteral("/udisk"));
     player->JumpPreDir();
     QCOMPARE(player->shownPath(), env.path(QStringLiteral("/udisk")));
     QVERIFY(!player->isLoading());
@@ -757,9 +764,11 @@ void MusicPlayerTest::playListSurvivesBrowsingAway()
     QCOMPARE(rowsOf(player), QStringList{"other.wav"});
     QCOMPARE(player->playingRow(), 2);
 
+    QCOMPARE(child<QLabel>(player, QStringLiteral("label_CurrentPath"))->text(), QStringLiteral("/udisk/B"));
     // Location shows the playing folder with its row marked and selected.
     player->on_toolButton_Location_clicked();
     QCOMPARE(player->shownPath(), env.path(QStringLiteral("/udisk")));
+    QCOMPARE(child<QLabel>(player, QStringLiteral("label_CurrentPath"))->text(), QStringLiteral("/udisk"));
     QCOMPARE(rowsOf(player), (QStringList{"B", "1.wav", "2.wav*"}));
     QCOMPARE(child<QListView>(player, QStringLiteral("listView"))->currentIndex().row(), 2);
     QVERIFY(player->playingIndex().isValid());
@@ -901,6 +910,99 @@ void MusicPlayerTest::diskRemovedWhilePlaying()
     // The next mount shows the top of the disk again.
     player->Hotplug(3);
     QCOMPARE(rowsOf(player), QStringList{"Music"});
+}
+
+void MusicPlayerTest::linksOnTheDiskAreNotFollowed()
+{
+    // The console's storage, and a disk with links into it, to a file of its
+    // own and to nothing.
+    QVERIFY(env.writeFile(QStringLiteral("/Data/START/a.wav"), "precious"));
+    QVERIFY(QFile::copy(env.path("/media/sounds/short.wav"), env.path("/Data/START/song.wav")));
+    env.makeDir(QStringLiteral("/udisk/Music"));
+    QVERIFY(env.writeFile(QStringLiteral("/udisk/Music/a.wav"), "x"));
+    QVERIFY(env.writeFile(QStringLiteral("/udisk/real.wav"), "x"));
+    QVERIFY(QFile::link(env.path("/Data"), path("linkdir")));
+    QVERIFY(QFile::link(env.path("/Data/START/song.wav"), path("outside.wav")));
+    QVERIFY(QFile::link(path("real.wav"), path("inside.wav")));
+    QVERIFY(QFile::link(path("none.wav"), path("dangling.wav")));
+    // What a recording there would leave; the console's own saves write
+    // other names.
+    const auto consoleFiles = [this] {
+        return QDir(env.path(QStringLiteral("/Data/START")))
+            .entryList({"*.wav", ".*.wav*"}, QDir::AllEntries | QDir::Hidden, QDir::Name);
+    };
+    QCOMPARE(consoleFiles(), (QStringList{"a.wav", "song.wav"}));
+
+    showPlayer();
+    player->Hotplug(3);
+    QCOMPARE(rowsOf(player), (QStringList{"Music", "real.wav"}));
+    QCOMPARE(player->firstFileRow(), 1);
+    QCOMPARE(player->fileCount(), 1);
+
+    // The folder shown becomes a link to the console's storage, where a file
+    // has the same name: what the list still names is not touched there.
+    player->on_listView_doubleClicked(player->listModel()->index(0, 0));
+    QCOMPARE(rowsOf(player), QStringList{"a.wav"});
+    QVERIFY(QDir(path("Music")).removeRecursively());
+    QVERIFY(QFile::link(env.path("/Data/START"), path("Music")));
+    {
+        auto yes = page::ModalAnswer::messageBox(true);
+        player->onDeleteIndex(player->listModel()->index(0, 0));
+    }
+    QCOMPARE(page::takePrompt(), QStringLiteral("Delete failed !"));
+    QCOMPARE(rowsOf(player), QStringList{"a.wav"});
+
+    // Nor is a recording made there.
+    Platform::setMediaDevice(QStringLiteral("media_capture_file"));
+    QVERIFY(env.writeFile(QString::fromLatin1(CaptureFile), pattern(0, StereoPeriodBytes * 4)));
+    player->setClock([] { return QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)); });
+    player->on_toolButton_Record_clicked();
+    QVERIFY(waitForLine(QStringLiteral("RECORD_STATUS:ERROR")) >= 0);
+    QCOMPARE(page::takePrompt(), QStringLiteral("Record failure !"));
+    QCOMPARE(comCon::Mp3Data.playState, 2);
+
+    QCOMPARE(consoleFiles(), (QStringList{"a.wav", "song.wav"}));
+    QCOMPARE(env.readFile(QStringLiteral("/Data/START/a.wav")), QByteArray("precious"));
+    QVERIFY(QFile::remove(env.path("/Data/START/a.wav")) && QFile::remove(env.path("/Data/START/song.wav")));
+    for (const char* link : {"linkdir", "outside.wav", "inside.wav", "dangling.wav", "Music"})
+        QVERIFY2(QFileInfo(path(QString::fromLatin1(link))).isSymLink(), link);
+}
+
+void MusicPlayerTest::strangeNamesListAndGo_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("tab") << QStringLiteral("a\tb.wav");
+    QTest::newRow("line feed") << QStringLiteral("line\nfeed.mp3");
+    QTest::newRow("escape and delete") << QStringLiteral("\x1b[2J\x7f.flac");
+    QTest::newRow("backslash") << QStringLiteral("back\\slash.wav");
+    QTest::newRow("dots") << QStringLiteral("a..b...wav");
+    QTest::newRow("markup") << QStringLiteral("<b>bold &amp; <br>.wav");
+    QTest::newRow("percent arguments") << QStringLiteral("%1 %2.wav");
+    QTest::newRow("CJK") << QStringLiteral("演出 一.wav");
+}
+
+void MusicPlayerTest::strangeNamesListAndGo()
+{
+    QFETCH(QString, name);
+    QVERIFY(env.writeFile(QStringLiteral("/udisk/") + name, "x"));
+    QVERIFY(env.writeFile(QStringLiteral("/udisk/other.wav"), "x"));
+    showPlayer();
+    player->Hotplug(3);
+    QStringList listed{name, QStringLiteral("other.wav")};
+    std::sort(listed.begin(), listed.end(), [](const QString& a, const QString& b) { return a.toLower() < b.toLower(); });
+    QCOMPARE(rowsOf(player), listed);
+
+    // The file of that very name goes, and only it.
+    QString question;
+    {
+        auto yes = page::ModalAnswer::messageBox(true, &question);
+        player->onDeleteIndex(player->listModel()->index(listed.indexOf(name), 0));
+    }
+    QCOMPARE(question, QStringLiteral("Really want to delete <%1> ?").arg(name));
+    QCOMPARE(page::takePrompt(), QString());
+    QVERIFY(!QFileInfo::exists(path(name)));
+    QCOMPARE(rowsOf(player), QStringList{"other.wav"});
+    QVERIFY(QFileInfo::exists(path(QStringLiteral("other.wav"))));
 }
 
 // ------------------------------------------------------------ recording

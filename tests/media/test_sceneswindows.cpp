@@ -116,6 +116,7 @@ private slots:
     void effectImportOfAVanishedFile();
     void deletes();
     void twoPartitions();
+    void linksOnTheDiskAreNotFollowed();
 
     void chooserListsAndReports();
     void chooserAddsFolders();
@@ -470,19 +471,23 @@ void ScenesWindowsTest::listsFoldersThenExports()
         QVERIFY(env.writeFile(QStringLiteral("/udisk/") + file, "x"));
     showDisk();
     QCOMPARE(rows(), (QStringList{"A", "b", "old.fx", "<i>.dr", "a.fx", "z.DR"}));
-    QCOMPARE(child<QLabel>(scenes, QStringLiteral("label_CurrentPath"))->text(), env.path(QStringLiteral("/udisk")));
+    // The path bar names the disk as the console does, wherever the root is.
+    auto* pathLabel = child<QLabel>(scenes, QStringLiteral("label_CurrentPath"));
+    QCOMPARE(pathLabel->text(), QStringLiteral("/udisk"));
 
     // Down by a double tap, up by a tap on the path bar, never above the top.
     QVERIFY(env.writeFile(QStringLiteral("/udisk/A/in.dr"), "x"));
     scenes->on_listView_doubleClicked(scenes->listModel()->index(0, 0));
     QCOMPARE(rows(), QStringList{"in.dr"});
     QCOMPARE(scenes->currentFolder(), env.path(QStringLiteral("/udisk/A")));
+    QCOMPARE(pathLabel->text(), QStringLiteral("/udisk/A"));
     // A file row opens nothing.
     scenes->on_listView_doubleClicked(scenes->listModel()->index(0, 0));
     QCOMPARE(scenes->currentFolder(), env.path(QStringLiteral("/udisk/A")));
     auto* pathBar = child<QWidget>(scenes, QStringLiteral("widget_Path_Info"));
     touch::tap(pathBar, QPoint(300, 30));
     QCOMPARE(scenes->currentFolder(), env.path(QStringLiteral("/udisk")));
+    QCOMPARE(pathLabel->text(), QStringLiteral("/udisk"));
     touch::tap(pathBar, QPoint(300, 30));
     QCOMPARE(scenes->currentFolder(), env.path(QStringLiteral("/udisk")));
     QCOMPARE(rows().size(), 6);
@@ -702,7 +707,7 @@ void ScenesWindowsTest::twoPartitions()
     QCOMPARE(scenes->disks(), (QStringList{env.path("/udisk/sda1"), env.path("/udisk/sdb1")}));
     QCOMPARE(rows(), (QStringList{"sda1", "sdb1"}));
     QCOMPARE(scenes->currentFolder(), env.path(QStringLiteral("/udisk")));
-    QCOMPARE(child<QLabel>(scenes, QStringLiteral("label_CurrentPath"))->text(), env.path(QStringLiteral("/udisk")));
+    QCOMPARE(child<QLabel>(scenes, QStringLiteral("label_CurrentPath"))->text(), QStringLiteral("/udisk"));
 
     // Nothing is exported among the partitions themselves.
     touch::tap(child<QToolButton>(scenes, QStringLiteral("SaveMode")));
@@ -714,6 +719,7 @@ void ScenesWindowsTest::twoPartitions()
     QCOMPARE(rows(), (QStringList{"sda1", "sdb1"}));
     scenes->on_listView_doubleClicked(scenes->listModel()->index(0, 0));
     QCOMPARE(rows(), QStringList{"one.dr"});
+    QCOMPARE(child<QLabel>(scenes, QStringLiteral("label_CurrentPath"))->text(), QStringLiteral("/udisk/sda1"));
     scenes->JumpPreDir();
     QCOMPARE(scenes->currentFolder(), env.path(QStringLiteral("/udisk")));
     QCOMPARE(rows(), (QStringList{"sda1", "sdb1"}));
@@ -721,6 +727,80 @@ void ScenesWindowsTest::twoPartitions()
     // A disk plugged in while the disk is shown: back to the modes.
     scenes->Hotplug(3);
     QVERIFY(scenes->showsModes());
+}
+
+void ScenesWindowsTest::linksOnTheDiskAreNotFollowed()
+{
+    // The console's storage, and a disk with links into it, to a file of its
+    // own and to nothing.
+    QVERIFY(env.writeFile(QStringLiteral("/Data/START/show.dr"), "precious"));
+    QVERIFY(env.writeFile(QStringLiteral("/Data/START/show.fx"), "precious"));
+    for (const char* file : {"/udisk/A/show.dr", "/udisk/A/show.fx", "/udisk/real.dr"})
+        QVERIFY(env.writeFile(QString::fromLatin1(file), "x"));
+    QVERIFY(QFile::link(env.path("/Data"), env.path("/udisk/linkdir")));
+    QVERIFY(QFile::link(env.path("/Data/START/show.dr"), env.path("/udisk/outside.dr")));
+    QVERIFY(QFile::link(env.path("/udisk/real.dr"), env.path("/udisk/inside.fx")));
+    QVERIFY(QFile::link(env.path("/udisk/none.dr"), env.path("/udisk/dangling.dr")));
+    // What an export there would leave, a temporary file included; the
+    // console's own saves write other names.
+    const auto consoleFiles = [this] {
+        return QDir(env.path(QStringLiteral("/Data/START")))
+            .entryList({"show*", "new*", ".show*", ".new*"}, QDir::AllEntries | QDir::Hidden, QDir::Name);
+    };
+    QCOMPARE(consoleFiles(), (QStringList{"show.dr", "show.fx"}));
+    QSignalSpy effects(scenes, &ScenesWindows::sigLoadFxUser);
+    QSignalSpy imports(scenes, qOverload<QString, QString>(&ScenesWindows::sigLoadUser));
+    auto* load = child<QToolButton>(scenes, QStringLiteral("LoadMode"));
+
+    showDisk();
+    QCOMPARE(rows(), (QStringList{"A", "real.dr"}));
+    scenes->on_listView_doubleClicked(scenes->listModel()->index(0, 0));
+    QCOMPARE(rows(), (QStringList{"show.dr", "show.fx"}));
+    // An effect import is under way when the folder shown becomes a link to
+    // the console's storage, where the files have the same names.
+    selectFile(QStringLiteral("show.fx"));
+    touch::tap(load);
+    QVERIFY(scenes->selector()->isVisible());
+    QVERIFY(QDir(env.path(QStringLiteral("/udisk/A"))).removeRecursively());
+    QVERIFY(QFile::link(env.path("/Data/START"), env.path("/udisk/A")));
+    {
+        // The main window's question, should an import reach it.
+        auto no = page::ModalAnswer::messageBox(false);
+        choice(0)->click();
+        QVERIFY(!no->answered());
+    }
+    QVERIFY(comCon::INITEND);
+
+    // Nothing the list still names is imported, replaced, written or
+    // deleted there.
+    selectFile(QStringLiteral("show.dr"));
+    {
+        auto no = page::ModalAnswer::messageBox(false);
+        touch::tap(load);
+        QVERIFY(!no->answered());
+    }
+    QCOMPARE(page::takePrompt(), QStringLiteral("Please select the loading source !"));
+    QCOMPARE(exportAs(0, QStringLiteral("show"), {true, true}),
+             (QStringList{"\"show\" file already exists, do you want to replace it?",
+                          "Do you want to export the data to a show file?"}));
+    QCOMPARE(page::takePrompt(), QStringLiteral("Export exception !"));
+    QCOMPARE(exportAs(1, QStringLiteral("new"), {true}), QStringList{"Do you want to export the FX1 to new file?"});
+    QCOMPARE(page::takePrompt(), QStringLiteral("Export exception !"));
+    QVERIFY(comCon::INITEND);
+    {
+        auto yes = page::ModalAnswer::messageBox(true);
+        scenes->onDeleteIndex(scenes->listModel()->index(rows().indexOf(QStringLiteral("show.dr")), 0));
+    }
+    QCOMPARE(page::takePrompt(), QStringLiteral("Delete failed !"));
+    QCOMPARE(rows(), (QStringList{"show.dr", "show.fx"}));
+
+    QCOMPARE(effects.size(), 0);
+    QCOMPARE(imports.size(), 0);
+    QCOMPARE(consoleFiles(), (QStringList{"show.dr", "show.fx"}));
+    QCOMPARE(env.readFile(QStringLiteral("/Data/START/show.dr")), QByteArray("precious"));
+    QCOMPARE(env.readFile(QStringLiteral("/Data/START/show.fx")), QByteArray("precious"));
+    for (const char* link : {"linkdir", "outside.dr", "inside.fx", "dangling.dr", "A"})
+        QVERIFY2(QFileInfo(env.path(QStringLiteral("/udisk/") + link)).isSymLink(), link);
 }
 
 // ------------------------------------------------------------ the chooser
