@@ -98,8 +98,9 @@ void AddDirWindows::PathInit(const QString& path)
     dirList = QStringList{recordFolder()};
     checkedDirs = dirList;
     scanPath = path;
-    const QFileInfoList folders =
-        QDir(path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+    // A link is no folder of the disk: it may lead onto the console's own storage.
+    const QFileInfoList folders = QDir(path).entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks,
+                                                           QDir::Name | QDir::IgnoreCase);
     for (const QFileInfo& folder : folders) {
         const QString absolute = folder.absoluteFilePath();
         dirModel->appendRow(folderRow(absolute, dirList.contains(absolute)));

@@ -811,6 +811,7 @@ void ScenesWindowsTest::chooserListsAndReports()
     env.makeDir(QStringLiteral("/udisk/music"));
     env.makeDir(QStringLiteral("/udisk/.hidden"));
     QVERIFY(env.writeFile(QStringLiteral("/udisk/file.wav"), "x"));
+    QVERIFY(QFile::link(env.path(QStringLiteral("/Data")), env.path(QStringLiteral("/udisk/linkdir"))));
     AddDirWindows chooser(session->get());
     QSignalSpy reported(&chooser, &AddDirWindows::sigDirListChanged);
     const QString top = env.path(QStringLiteral("/udisk"));
