@@ -2,7 +2,7 @@
 
 #include "mediaengine/media_log.h"
 #include "mediaengine/recordwritetherad.h"
-#include "mediaengine/wav_format.h"
+#include "pcm/wav_format.h"
 #include "storage/usb_disk.h"
 
 #include <QFile>

@@ -3,10 +3,10 @@
 
 #include "mediaengine/soundcardctl.h"
 
-#include "devices/audio/alsa_capture.h"
 #include "mediaengine/media_log.h"
 #include "mediaengine/recordwritetherad.h"
-#include "mediaengine/wav_format.h"
+#include "pcm/pcm_capture.h"
+#include "pcm/wav_format.h"
 #include "storage/usb_disk.h"
 
 #include <QFile>

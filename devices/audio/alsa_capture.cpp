@@ -2,13 +2,8 @@
 
 #include "devices/audio/audio_log.h"
 
-#include <QThread>
-
 #include <cerrno>
-#include <cstdarg>
-#include <cstdio>
 #include <cstring>
-#include <mutex>
 
 namespace {
 
@@ -17,36 +12,9 @@ constexpr unsigned StreamRate = 48000;
 constexpr snd_pcm_uframes_t BufferFrames = 2048;
 constexpr snd_pcm_uframes_t PeriodFrames = 512;     // the level decoder's block
 
-// ALSA's messages, printed as its own handler prints them, except while this
-// thread retries a device it already reported.
-thread_local bool quietAlsaMessages = false;
-
-void alsaMessage(const char* file, int line, const char* function, int error, const char* format, ...)
-{
-    if (quietAlsaMessages)
-        return;
-    char text[512];
-    va_list arguments;
-    va_start(arguments, format);
-    std::vsnprintf(text, sizeof text, format, arguments);
-    va_end(arguments);
-    std::fprintf(stderr, "ALSA lib %s:%i:(%s) %s%s%s\n", file, line, function, text, error ? ": " : "",
-                 error ? snd_strerror(error) : "");
-}
-
-// Quiets this thread's reports while it lives.
-class QuietReports {
-public:
-    explicit QuietReports(bool quiet) : m_previous(quietAlsaMessages) { quietAlsaMessages = quiet; }
-    ~QuietReports() { quietAlsaMessages = m_previous; }
-
-private:
-    bool m_previous;
-};
-
 int failed(const char* step, int error)
 {
-    if (!quietAlsaMessages)
+    if (!QuietAlsaMessages::active())
         qCWarning(lcAudio) << "capture set-up:" << step << snd_strerror(error);
     return error;
 }
@@ -100,7 +68,7 @@ int set_alsa_hwparams(pcm_container* pcm, wav_fmt* format, snd_pcm_access_t acce
     snd_pcm_hw_params_get_buffer_size(params, &pcm->bufferSize);
     snd_pcm_hw_params_get_period_size(params, &pcm->chunkSize, nullptr);
     if (pcm->chunkSize != PeriodFrames) {
-        if (!quietAlsaMessages)
+        if (!QuietAlsaMessages::active())
             qCWarning(lcAudio) << "capture set-up: period of" << pcm->chunkSize << "frames granted";
         return -EINVAL;
     }
@@ -109,44 +77,10 @@ int set_alsa_hwparams(pcm_container* pcm, wav_fmt* format, snd_pcm_access_t acce
     return 0;
 }
 
-long read_pcm_data_R(pcm_container* pcm, unsigned char* buffer, unsigned long frames)
-{
-    // What goes wrong while reading is reported by the caller, once per run
-    // of it; ALSA's own messages would repeat it at every read.
-    const QuietReports reports(true);
-    unsigned long total = 0;
-    while (total < frames) {
-        const snd_pcm_sframes_t read = snd_pcm_readi(pcm->handle, buffer, frames - total);
-        if (read == -EPIPE) {
-            snd_pcm_prepare(pcm->handle);
-            qCWarning(lcAudio) << "overrun !!!";
-            continue;
-        }
-        if (read == -ESTRPIPE) {
-            int resumed;
-            while ((resumed = snd_pcm_resume(pcm->handle)) == -EAGAIN)
-                QThread::msleep(1);
-            if (resumed < 0)
-                snd_pcm_prepare(pcm->handle);
-            continue;
-        }
-        if (read == -EAGAIN || read == -EINTR)
-            continue;
-        if (read < 0)
-            return long(read);
-        if (read == 0)                              // nothing more to give now
-            break;
-        total += (unsigned long)read;
-        buffer += read * pcm->bytesPerFrame;
-    }
-    return long(total);
-}
-
 bool openCapture(pcm_container* pcm, const QString& device, bool quiet)
 {
-    static std::once_flag handlerInstalled;
-    std::call_once(handlerInstalled, [] { snd_lib_error_set_handler(alsaMessage); });
-    const QuietReports reports(quiet);
+    installAlsaMessageHandler();
+    const QuietAlsaMessages reports(quiet);
     int error = snd_pcm_open(&pcm->handle, device.toLocal8Bit().constData(),
                              SND_PCM_STREAM_CAPTURE, 0);
     if (error < 0) {

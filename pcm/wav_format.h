@@ -3,13 +3,24 @@
 // The 44-byte header of a recording: a RIFF WAVE file with one "fmt " chunk
 // and one "data" chunk. It is written as it lies in memory, in three pieces
 // (the RIFF chunk, the format chunk, the data chunk's head), so the fields
-// must be little-endian as the file wants them.
-
-#include "devices/audio/alsa_capture.h"   // wav_fmt, the "fmt " chunk
+// must be little-endian as the file wants them. The format chunk alone also
+// describes the stream a capture device is set up for.
 
 #include <QtGlobal>
 
 static_assert(Q_BYTE_ORDER == Q_LITTLE_ENDIAN, "the WAV header is written as it lies in memory");
+
+// The "fmt " chunk of PCM audio.
+struct wav_fmt {
+    char chunkId[4];                // "fmt "
+    quint32 chunkSize;              // 16
+    quint16 formatTag;              // 1: PCM
+    quint16 channels;
+    quint32 sampleRate;
+    quint32 byteRate;
+    quint16 blockAlign;
+    quint16 bitsPerSample;
+};
 
 struct wav_riff_chunk {
     char chunkId[4];                // "RIFF"
