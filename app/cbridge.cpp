@@ -137,7 +137,7 @@ void CBridge::startStep()
 void CBridge::sendSignal_Type(QString send, int CTL, int type, int number, int value)
 {
     const SendType origin(send);
-    qCInfo(lcApp) << "CBridge::sendSignal" << send << CTL << type << number << value;
+    qCDebug(lcApp) << "CBridge::sendSignal" << send << CTL << type << number << value;
     MessageCtl msg;
     msg.CTL = qint16(CTL);
     msg.CH = unionCH(static_cast<unsigned char>(type), static_cast<unsigned char>(number));
@@ -148,7 +148,7 @@ void CBridge::sendSignal_Type(QString send, int CTL, int type, int number, int v
 
 void CBridge::sendSignal_CH(QString send, int CTL, int index, int value)
 {
-    qCInfo(lcApp) << "CBridge::sendSignal" << send << CTL << index << value;
+    qCDebug(lcApp) << "CBridge::sendSignal" << send << CTL << index << value;
     const unionCH ch = ChDataToMsgData(index);
     MessageCtl msg;
     msg.CTL = qint16(CTL);

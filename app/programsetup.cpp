@@ -6,10 +6,16 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QLoggingCategory>
 #include <QTextCodec>
 
 void setUpProgram(QApplication& app)
 {
+    // A run logs information, warnings and errors. The debug lines (each
+    // control message on its way, each frame) would bury them; rules given in
+    // QT_LOGGING_RULES come after these, so "vevoro.*.debug=true" there turns
+    // them on again.
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
     QApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
     registerMessageTypes();
     registerDeviceMessageTypes();

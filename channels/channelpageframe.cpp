@@ -34,7 +34,7 @@
 
 ChannelPageFrame::ChannelPageFrame(QWidget* parent, const char* logTag, const char* echoTag,
                                    PageEdit::LogCategory category)
-    : QWidget(parent), m_editLog{logTag, QtInfoMsg, category}, m_echoLog{echoTag, QtInfoMsg, category}
+    : QWidget(parent), m_editLog{logTag, QtInfoMsg, category}, m_echoLog{echoTag, QtDebugMsg, category}
 {
 }
 

@@ -55,7 +55,7 @@ void ControlCore::onMessageHandle(SendType origin, MessageCtl msg)
 void ControlCore::messageHandle(SendType origin, MessageCtl msg)
 {
     comCon::removeMsg(msg);
-    qCInfo(lcControlCore) << "ControlCore::messageHandle" << origin.name << msg.CTL << "layer"
+    qCDebug(lcControlCore) << "ControlCore::messageHandle" << origin.name << msg.CTL << "layer"
                       << comCon::loadField(&comCon::global().faderBank) << comCon::loadField(&comCon::global().faderPage) << msg.CH.type << msg.CH.num
                       << msg.value;
     m_ledImageDue = false;
@@ -95,7 +95,7 @@ void ControlCore::messageHandle(SendType origin, MessageCtl msg)
 
 void ControlCore::sendSignal(SendType origin, MessageCtl msg)
 {
-    qCInfo(lcControlCore) << "ControlCore::sendSignal" << msg.CTL << msg.CH.type << msg.CH.num << msg.value;
+    qCDebug(lcControlCore) << "ControlCore::sendSignal" << msg.CTL << msg.CH.type << msg.CH.num << msg.value;
     if (comCon::SignalSendUI(msg))
         emit sigDataChange(origin, msg);
 }

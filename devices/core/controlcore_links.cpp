@@ -183,7 +183,7 @@ void ControlCore::faderHandle(SendType origin, MessageCtl msg)
 {
     using namespace comCon;
     removeMsg(msg);
-    qCInfo(lcControlCore) << "ControlCore::faderHandle" << origin.name << msg.CTL << "CH" << msg.CH.type << msg.CH.num
+    qCDebug(lcControlCore) << "ControlCore::faderHandle" << origin.name << msg.CTL << "CH" << msg.CH.type << msg.CH.num
                       << "CH2" << msg.CH2.type << msg.CH2.num;
     FaderLinkHandle(origin, msg);
 

@@ -103,7 +103,7 @@ void ControlCore::switchCH(MessageCtl msg)
     using namespace comCon;
     StrGlobal& g = global();
     const unionCH ch = msg.CH;
-    qCInfo(lcControlCore) << "ControlCore::switchCH msg CH" << ch.type << ch.num << "Layer" << comCon::loadField(&g.faderPage) << "CurrentCH"
+    qCDebug(lcControlCore) << "ControlCore::switchCH msg CH" << ch.type << ch.num << "Layer" << comCon::loadField(&g.faderPage) << "CurrentCH"
                       << getCurrentCH().type << getCurrentCH().num << comCon::loadField(&g.faderMode);
     auto layerChanged = [this] {
         Led_Layer();

@@ -155,7 +155,7 @@ void CMsgHandle::msgHandle_CTL(const SendType& origin, const QByteArray& body)
             msg.CH = PlayerChannel;
             msg.value = 6;
             msg.refer = qFromBigEndian<qint32>(body.constData() + 2);
-            qCInfo(lcHub) << "sendSignal" << origin.name << msg.CTL << PlayerIndex << msg.value << msg.refer;
+            qCDebug(lcHub) << "sendSignal" << origin.name << msg.CTL << PlayerIndex << msg.value << msg.refer;
             offer(origin, msg);
         }
         break;

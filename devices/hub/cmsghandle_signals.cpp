@@ -15,7 +15,7 @@ void CMsgHandle::offer(const SendType& origin, const MessageCtl& msg)
 
 void CMsgHandle::sendSignal_Type(const SendType& origin, int CTL, int type, int num, int value)
 {
-    qCInfo(lcHub) << "sendSignal" << origin.name << CTL << type << num << value;
+    qCDebug(lcHub) << "sendSignal" << origin.name << CTL << type << num << value;
     MessageCtl msg;
     msg.CTL = qint16(CTL);
     msg.CH = unionCH(static_cast<unsigned char>(type), static_cast<unsigned char>(num));
@@ -40,7 +40,7 @@ void CMsgHandle::sendSignal(const SendType& origin, int CTL, int index, int valu
 
 void CMsgHandle::sendSignal(const SendType& origin, int CTL, int index, int value, int refer)
 {
-    qCInfo(lcHub) << "sendSignal" << origin.name << CTL << index << value << refer;
+    qCDebug(lcHub) << "sendSignal" << origin.name << CTL << index << value << refer;
     MessageCtl msg;
     msg.CTL = qint16(CTL);
     msg.CH = ChDataToMsgData(index);
@@ -51,7 +51,7 @@ void CMsgHandle::sendSignal(const SendType& origin, int CTL, int index, int valu
 
 void CMsgHandle::sendSignal(const SendType& origin, int CTL, unionCH CH, unionCH CH2)
 {
-    qCInfo(lcHub) << "sendSignal" << origin.name << CTL << CH.type << CH.num << CH2.type << CH2.num;
+    qCDebug(lcHub) << "sendSignal" << origin.name << CTL << CH.type << CH.num << CH2.type << CH2.num;
     MessageCtl msg;
     msg.CTL = qint16(CTL);
     msg.CH = CH;
@@ -61,7 +61,7 @@ void CMsgHandle::sendSignal(const SendType& origin, int CTL, unionCH CH, unionCH
 
 void CMsgHandle::sendFaderSignal(const SendType& origin, int CTL, int type, int num, const QList<unionCH>& list)
 {
-    qCInfo(lcHub) << "sendFaderSignal" << origin.name << CTL << type << num << list.size();
+    qCDebug(lcHub) << "sendFaderSignal" << origin.name << CTL << type << num << list.size();
     MessageCtl msg;
     msg.CTL = qint16(CTL);
     msg.CH = unionCH(static_cast<unsigned char>(type), static_cast<unsigned char>(num));

@@ -1,7 +1,8 @@
 // The console program itself on a root without any device, as a plain
 // scripts/run.sh starts it on a desktop: it comes up and keeps answering
 // peers, and names each missing device once in its log, the meter capture
-// too while it keeps retrying.
+// too while it keeps retrying. Its log holds information, warnings and
+// errors, and debug lines only of the categories QT_LOGGING_RULES asks for.
 
 #include "testenvironment.h"
 
@@ -23,6 +24,7 @@ class ProgramWithoutDevicesTest : public QObject {
     Q_OBJECT
 private slots:
     void missingDevicesAreNamedOnce();
+    void debugLinesOnlyWhereTheRulesAskForThem();
 
 private:
     TestEnvironment m_env;
@@ -73,6 +75,34 @@ void ProgramWithoutDevicesTest::missingDevicesAreNamedOnce()
                                "/dev/ttymxc0", "/dev/ttymxc2", "/dev/ttymxc3", "/serverSocketKey"})
         QVERIFY2(linesNaming(m_env.path(QLatin1String(device))) == 1, qPrintable(QLatin1String(device) + '\n' + log));
     QCOMPARE(linesNaming(QStringLiteral("cannot open capture device \"vevoro_no_such_capture\"")), 1);
+}
+
+void ProgramWithoutDevicesTest::debugLinesOnlyWhereTheRulesAskForThem()
+{
+    QProcess program;
+    QProcessEnvironment environment = m_env.consoleProcessEnvironment();
+    environment.insert(QStringLiteral("VEVORO_ALSA_CAPTURE"), QStringLiteral("vevoro_no_such_capture"));
+    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vevoro.app.debug=true"));
+    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{type} %{category}: %{message}"));
+    program.setProcessEnvironment(environment);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    m_env.releaseImage();
+    program.start(QStringLiteral(VEVORO_PROGRAM), {QStringLiteral("quick")});
+    QVERIFY(program.waitForStarted());
+    auto killProgram = qScopeGuard([&] {
+        program.kill();
+        program.waitForFinished();
+    });
+
+    // The start-up has logged plenty by the time the home page shows: the
+    // files read, the ports opened, the pages built.
+    QByteArray log;
+    QTRY_VERIFY_WITH_TIMEOUT((log += program.readAll()).contains("debug vevoro.app: home page painted after "),
+                             StartMs);
+    QVERIFY2(log.contains("info vevoro.app: >> "), log.constData());             // the version line
+    QVERIFY2(log.contains("warning vevoro.devices.ports: Not find Drv_Encoder device"), log.constData());
+    for (const QByteArray& line : log.split('\n'))
+        QVERIFY2(!line.startsWith("debug ") || line.startsWith("debug vevoro.app: "), line.constData());
 }
 
 QTEST_GUILESS_MAIN(ProgramWithoutDevicesTest)
