@@ -31,6 +31,7 @@ void DListView::timeout()
 
 void DListView::mousePressEvent(QMouseEvent* event)
 {
+    m_tap.setFingerDown(true);
     const qint64 now = m_tap.now();
     m_pressPoint = event->localPos().toPoint();
     m_pressScroll = verticalScrollBar()->value();
@@ -51,11 +52,15 @@ void DListView::mouseMoveEvent(QMouseEvent* event)
 
 void DListView::mouseReleaseEvent(QMouseEvent* event)
 {
+    m_tap.setFingerDown(false);
     m_longPress->stop();
     QListView::mouseReleaseEvent(event);
 }
 
-void DListView::mouseDoubleClickEvent(QMouseEvent*) {}
+void DListView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    m_tap.pressForDoubleClick(event, [this](QMouseEvent* press) { mousePressEvent(press); });
+}
 
 void DListView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {

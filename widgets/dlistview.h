@@ -30,7 +30,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
-    // Double clicks come from the tap rule alone, not from the window system.
+    // The window system's double click is the second press of two quick
+    // ones; whether it makes a double tap is the tap rule's call.
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 

@@ -1,5 +1,7 @@
 #include "widgets/doubletap.h"
 
+#include <QMouseEvent>
+
 #include <chrono>
 
 DoubleTap::DoubleTap()
@@ -27,4 +29,16 @@ void DoubleTap::remember(const QModelIndex& item, qint64 time)
 bool DoubleTap::isEnabledItem(const QModelIndex& item)
 {
     return item.isValid() && item.flags().testFlag(Qt::ItemIsEnabled);
+}
+
+void DoubleTap::pressForDoubleClick(QMouseEvent* doubleClick, const std::function<void(QMouseEvent*)>& press) const
+{
+    if (m_fingerDown)
+        return;
+    QMouseEvent asPress(QEvent::MouseButtonPress, doubleClick->localPos(), doubleClick->windowPos(),
+                        doubleClick->screenPos(), doubleClick->button(), doubleClick->buttons(),
+                        doubleClick->modifiers(), doubleClick->source());
+    asPress.setTimestamp(doubleClick->timestamp());
+    press(&asPress);
+    doubleClick->setAccepted(asPress.isAccepted());
 }

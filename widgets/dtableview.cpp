@@ -26,6 +26,7 @@ void DTableView::timeout()
 // stays the reference, so a third quick tap is another double tap.
 void DTableView::mousePressEvent(QMouseEvent* event)
 {
+    m_tap.setFingerDown(true);
     const qint64 now = m_tap.now();
     m_pressPoint = event->localPos().toPoint();
     m_pressScrollV = verticalScrollBar()->value();
@@ -50,8 +51,12 @@ void DTableView::mouseMoveEvent(QMouseEvent* event)
 
 void DTableView::mouseReleaseEvent(QMouseEvent* event)
 {
+    m_tap.setFingerDown(false);
     m_longPress->stop();
     QTableView::mouseReleaseEvent(event);
 }
 
-void DTableView::mouseDoubleClickEvent(QMouseEvent*) {}
+void DTableView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    m_tap.pressForDoubleClick(event, [this](QMouseEvent* press) { mousePressEvent(press); });
+}

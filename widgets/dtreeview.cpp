@@ -49,6 +49,7 @@ void DTreeView::timeout()
 
 void DTreeView::mousePressEvent(QMouseEvent* event)
 {
+    m_tap.setFingerDown(true);
     QTreeView::mousePressEvent(event);
     m_pressPoint = event->localPos().toPoint();
     m_pressInEndZone = isInEndZone(m_pressPoint);
@@ -74,12 +75,16 @@ void DTreeView::mouseMoveEvent(QMouseEvent* event)
 
 void DTreeView::mouseReleaseEvent(QMouseEvent* event)
 {
+    m_tap.setFingerDown(false);
     QTreeView::mouseReleaseEvent(event);
     if (!m_pressInEndZone)
         m_longPress->stop();
 }
 
-void DTreeView::mouseDoubleClickEvent(QMouseEvent*) {}
+void DTreeView::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    m_tap.pressForDoubleClick(event, [this](QMouseEvent* press) { mousePressEvent(press); });
+}
 
 void DTreeView::currentChanged(const QModelIndex& current, const QModelIndex& previous)
 {

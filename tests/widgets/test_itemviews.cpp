@@ -9,8 +9,12 @@
 #include "widgets/dtableview.h"
 #include "widgets/dtreeview.h"
 
+#include <QApplication>
+#include <QMouseEvent>
 #include <QScrollBar>
 #include <QStandardItemModel>
+
+#include <memory>
 
 namespace {
 
@@ -49,6 +53,34 @@ QPoint rowCentre(QAbstractItemView* view, int row, int column = 0)
     return view->visualRect(view->model()->index(row, column)).center();
 }
 
+// A mouse event of `type` at `point` of the view's viewport, handed straight
+// to it as a window system's event would reach it.
+void send(QAbstractItemView* view, QEvent::Type type, QPoint point)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, point, view->viewport()->mapToGlobal(point), Qt::LeftButton, held, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &event);
+}
+
+// Records the mouse events reaching the widget it is installed on.
+class MouseRecorder : public QObject {
+public:
+    QList<QEvent::Type> types;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+            types << event->type();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
+
 // The console's views never edit in place.
 template <typename View>
 void readOnly(View& view)
@@ -65,6 +97,10 @@ private slots:
     void listDoubleTapTiming();
     void listDoubleTapsNeedAnEnabledItem_data();
     void listDoubleTapsNeedAnEnabledItem();
+    void aDoubleClickEventIsTheSecondTap_data();
+    void aDoubleClickEventIsTheSecondTap();
+    void aQuickDoubleTapThroughTheWindowSystem_data();
+    void aQuickDoubleTapThroughTheWindowSystem();
     void listLongPressAndItsCancellation();
     void listDragScrollsWithoutSelecting();
     void listSetCurrentRow();
@@ -140,6 +176,92 @@ void ItemViewsTest::listDoubleTapsNeedAnEnabledItem()
     time.now += 100;
     tap(&view, secondTap);
     QCOMPARE(doubleClicked.count(), 0);
+}
+
+// A window system hands a widget the second press of two quick presses only
+// as a double-click event: press, release, double click, release.
+void ItemViewsTest::aDoubleClickEventIsTheSecondTap_data()
+{
+    QTest::addColumn<QList<QEvent::Type>>("secondTap");
+    QTest::addColumn<qint64>("gap");
+    QTest::addColumn<int>("doubleClicks");
+    const QList<QEvent::Type> asDelivered{QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease};
+    const QList<QEvent::Type> withItsPress{QEvent::MouseButtonPress, QEvent::MouseButtonDblClick,
+                                           QEvent::MouseButtonRelease};
+    QTest::newRow("250 ms apart") << asDelivered << qint64(250) << 1;
+    QTest::newRow("300 ms apart, within the window system's interval") << asDelivered << qint64(300) << 0;
+    QTest::newRow("the press comes before its double click") << withItsPress << qint64(250) << 1;
+}
+
+void ItemViewsTest::aDoubleClickEventIsTheSecondTap()
+{
+    QFETCH(QList<QEvent::Type>, secondTap);
+    QFETCH(qint64, gap);
+    DListView view;
+    TestClock time;
+    view.setTapClock(time.clock());
+    readOnly(view);
+    view.setModel(cells(10, 1, &view));
+    QVERIFY(touch::showAt(&view, QSize(300, 400)));
+    QSignalSpy doubleClicked(&view, &QAbstractItemView::doubleClicked);
+    const QPoint row = rowCentre(&view, 2);
+
+    send(&view, QEvent::MouseButtonPress, row);
+    send(&view, QEvent::MouseButtonRelease, row);
+    time.now += gap;
+    for (QEvent::Type type : secondTap) {
+        send(&view, type, row);
+        if (type == QEvent::MouseButtonDblClick)   // the double click is a press: the hold starts
+            QVERIFY(touch::longPressTimer(&view)->isActive());
+    }
+    QTEST(int(doubleClicked.count()), "doubleClicks");
+    QVERIFY(!touch::longPressTimer(&view)->isActive());
+
+    // The double click counted as a press: a third tap soon after pairs with
+    // it when it was no second tap itself.
+    time.now += 100;
+    send(&view, QEvent::MouseButtonPress, row);
+    send(&view, QEvent::MouseButtonRelease, row);
+    QCOMPARE(doubleClicked.count(), gap < 300 ? 2 : 1);
+}
+
+void ItemViewsTest::aQuickDoubleTapThroughTheWindowSystem_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("list") << "list";
+    QTest::newRow("table") << "table";
+    QTest::newRow("tree") << "tree";
+}
+
+// Two quick taps on one row of each view, through the window system: the
+// second press reaches the view only as a double click.
+void ItemViewsTest::aQuickDoubleTapThroughTheWindowSystem()
+{
+    QFETCH(QString, kind);
+    std::unique_ptr<QAbstractItemView> view;
+    if (kind == QLatin1String("list"))
+        view = std::make_unique<DListView>();
+    else if (kind == QLatin1String("table"))
+        view = std::make_unique<DTableView>();
+    else
+        view = std::make_unique<DTreeView>();
+    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    auto* model = cells(10, 3, view.get());
+    model->item(2)->appendRow(new QStandardItem(QStringLiteral("inside")));
+    view->setModel(model);
+    QVERIFY(touch::showAt(view.get(), QSize(600, 400)));
+    MouseRecorder delivered;
+    view->viewport()->installEventFilter(&delivered);
+    QSignalSpy doubleClicked(view.get(), &QAbstractItemView::doubleClicked);
+
+    const QPoint row(40, rowCentre(view.get(), 2).y());
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, row);
+    QCOMPARE(delivered.types, (QList<QEvent::Type>{QEvent::MouseButtonPress, QEvent::MouseButtonRelease,
+                                                   QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease}));
+    QCOMPARE(doubleClicked.count(), 1);
+    QCOMPARE(doubleClicked.at(0).at(0).toModelIndex().row(), 2);
+    if (auto* tree = qobject_cast<DTreeView*>(view.get()))
+        QVERIFY(tree->isExpanded(model->index(2, 0)));
 }
 
 void ItemViewsTest::listLongPressAndItsCancellation()
