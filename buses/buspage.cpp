@@ -503,12 +503,6 @@ bool BusPage::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-void BusPage::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    registerTouchAreas();
-}
-
 void BusPage::registerTouchAreas()
 {
     // The delay dials above their buttons take no presses: a press on them

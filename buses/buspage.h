@@ -159,7 +159,7 @@ protected:
     // by the operator (the matrix sends are handled here).
     virtual void sendFaderMoved(int id, int value) = 0;
     virtual void sendFaderPressed(int id) = 0;
-    // Registers every touch area of the page (again): the delay and phase
+    // Registers every touch area of the page, once: the delay and phase
     // buttons both pages have, then the page's own.
     void registerTouchAreas();
     virtual void ownTouchAreas() = 0;
@@ -190,7 +190,6 @@ protected:
     void onShowPage(const MessageCtl& msg);
 
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
 
     // A set-up button that can take the encoder, by its SetupFocus id; a
     // click on it (or in its touch area) gives it the focus.

@@ -343,7 +343,8 @@ bool ChannelPageFrame::eventFilter(QObject* watched, QEvent* event)
 void ChannelPageFrame::moveEvent(QMoveEvent* event)
 {
     Q_UNUSED(event)
-    registerTouchAreas(true);
+    if (m_touch.markPlaced())
+        registerTouchAreas(true);
 }
 
 // --- send columns ----------------------------------------------------------------

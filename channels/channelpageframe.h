@@ -367,8 +367,8 @@ protected:
     void writePhaseTitle();
     void writeAuxTitles();
 
-    // The enlarged touch areas; a page registers its table here, once at
-    // construction and again on every move.
+    // The enlarged touch areas; a page registers its table here: part of it
+    // at construction, the whole (`moved`) when the page is first placed.
     virtual void registerTouchAreas(bool moved) = 0;
     // For a page's table: the sends sub-page's buttons by the object names
     // every channel page's form shares. With `mainSends` the main send

@@ -38,9 +38,6 @@ void TouchAreaFilter::addTouchArea(QWidget* control, const QString& method, int 
 {
     if (!control)
         return;
-    const QPoint topLeft = control->mapToGlobal(QPoint(0, 0));
-    const QRect area = QRect(topLeft, control->size()).adjusted(dx1, dy1, dx2, dy2);
-
     bool registered = false;
     for (int i = m_areas.size() - 1; i >= 0; --i) {
         if (m_areas.at(i).control == control) {
@@ -52,7 +49,7 @@ void TouchAreaFilter::addTouchArea(QWidget* control, const QString& method, int 
     }
     if (!registered && m_form == Form::Page && m_owner && control->parentWidget())
         control->parentWidget()->installEventFilter(m_owner);
-    m_areas.append({control, area, method});
+    m_areas.append({control, method, dx1, dy1, dx2, dy2});
 }
 
 void TouchAreaFilter::addTouchAreas(std::initializer_list<Area> areas)
@@ -75,15 +72,22 @@ void TouchAreaFilter::dispatchPress(const QMouseEvent* event)
         invokeAreasAt(event->screenPos(), nullptr);
 }
 
+QRect TouchAreaFilter::Entry::area() const
+{
+    if (!control)
+        return QRect();
+    return QRect(control->mapToGlobal(QPoint(0, 0)), control->size()).adjusted(dx1, dy1, dx2, dy2);
+}
+
 void TouchAreaFilter::invokeAreasAt(const QPointF& globalPos, const QObject* parent)
 {
     const QPoint point = roundedUp(globalPos);
-    // Hits are collected first: an invoked method may move the owner, which
-    // registers every area again, or close the form under the controls.
+    // Hits are collected first: an invoked method may move or lay out the
+    // controls of later areas, or close the form under them.
     QVector<Entry> hits;
     for (int i = 0; i < m_areas.size(); ++i) {
         const Entry& entry = m_areas.at(i);
-        if (!entry.control || !entry.rect.contains(point))
+        if (!entry.control || !entry.area().contains(point))
             continue;
         if (m_logHits)
             qCDebug(lcWidgets) << "TouchObjList.at(i)" << entry.control.data();

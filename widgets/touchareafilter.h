@@ -6,6 +6,7 @@
 #include <QVector>
 
 #include <initializer_list>
+#include <utility>
 
 class QEvent;
 class QMouseEvent;
@@ -27,8 +28,10 @@ class QWidget;
 // invokes each area under the press without looking at parents; the panel
 // ends the press there.
 //
-// Rectangles are fixed when a control is registered, so the owner registers
-// its areas again whenever it moves (its moveEvent).
+// An area is where its control is when the press comes: the rectangle is
+// taken from the control's place on the screen at that moment, so it follows
+// the owner's moves and the control's layout (a tab page laid out after the
+// registration, a column moved) without being registered again.
 class TouchAreaFilter {
 public:
     enum class Form { Page, Panel };
@@ -50,9 +53,15 @@ public:
     TouchAreaFilter(QObject* owner, Form form);
 
     // Registers `control`, or registers it again: the old entry goes and the
-    // new one is appended, with the rectangle computed now.
+    // new one, with the new method and margins, is appended.
     void addTouchArea(QWidget* control, const QString& method, int dx1, int dy1, int dx2, int dy2);
     void addTouchAreas(std::initializer_list<Area> areas);
+
+    // An owner that registers part of its areas at construction and the rest
+    // when it is first placed (its first move event) asks this on every move:
+    // true the first time only. Later moves need nothing, since the areas
+    // follow their controls.
+    bool markPlaced() { return !std::exchange(m_placed, true); }
 
     // Page form: for a mouse-button press on a watched parent, invokes the
     // method of every area containing the press whose control is a child of
@@ -68,14 +77,21 @@ public:
     // The registrations in list order, for inspection.
     int count() const { return m_areas.size(); }
     QWidget* control(int i) const { return m_areas.at(i).control; }
-    QRect rect(int i) const { return m_areas.at(i).rect; }
+    // The area's rectangle on the screen, where its control is now.
+    QRect rect(int i) const { return m_areas.at(i).area(); }
     QString method(int i) const { return m_areas.at(i).method; }
 
 private:
     struct Entry {
         QPointer<QWidget> control;
-        QRect rect;
         QString method;
+        // Added to the left, top, right and bottom edges of the control.
+        int dx1;
+        int dy1;
+        int dx2;
+        int dy2;
+
+        QRect area() const;
     };
 
     // Invokes the areas containing `globalPos`; with `parent` set only those
@@ -85,5 +101,6 @@ private:
     QObject* m_owner;
     Form m_form;
     bool m_logHits = false;
+    bool m_placed = false;
     QVector<Entry> m_areas;
 };

@@ -134,5 +134,6 @@ void DynamicsPanel::mousePressEvent(QMouseEvent* event)
 void DynamicsPanel::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
-    registerTouchAreas();
+    if (m_touch.markPlaced())
+        registerTouchAreas();
 }

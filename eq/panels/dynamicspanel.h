@@ -98,7 +98,8 @@ protected:
     void sendSignal(int ctl, int type, int number, int value);
 
     // Registers the slider areas again; panels with more areas extend it.
-    // Called at construction and on every move, since areas are global.
+    // Called when the panel is first placed; the sliders' areas exist from
+    // construction on.
     virtual void registerTouchAreas();
     void registerSliderAreas();
 

@@ -272,6 +272,9 @@ void PeqPanel::mousePressEvent(QMouseEvent* event)
 void PeqPanel::moveEvent(QMoveEvent* event)
 {
     QWidget::moveEvent(event);
+    // The restore button's area comes with the first placement.
+    if (!m_touchAreas.markPlaced())
+        return;
     m_touchAreas.addTouchAreas({{m_common.highType, "onShowPopup", 0, -20, 0, 0},
                                 {m_common.lowType, "onShowPopup", 0, -20, 0, 0},
                                 {m_common.highPassFrequency, "click", 0, -20, 0, 0},

@@ -279,9 +279,3 @@ void PeqView11::mousePressEvent(QMouseEvent* event)
     // The press ends here: the panel's background and labels pass nothing on.
     m_touch.dispatchPress(event);
 }
-
-void PeqView11::moveEvent(QMoveEvent* event)
-{
-    QWidget::moveEvent(event);
-    registerTouchAreas();
-}

@@ -79,7 +79,6 @@ public slots:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
-    void moveEvent(QMoveEvent* event) override;
 
 private:
     // The values of band `num` in the parameter buttons and its caption.

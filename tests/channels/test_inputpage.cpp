@@ -141,6 +141,8 @@ private slots:
     void theSendsOpenOnTheFadersMode_data();
     void theSendsOpenOnTheFadersMode();
     void prePostMainAndReturnButtons();
+    void prePostAreasReachAboveAndBelowTheButtons_data();
+    void prePostAreasReachAboveAndBelowTheButtons();
     void sendEchoesRedrawTheirSend_data();
     void sendEchoesRedrawTheirSend();
     void everyFaderCarriesTheSendScale();
@@ -870,6 +872,50 @@ void InputPageTest::prePostMainAndReturnButtons()
     touch::tap(part<QToolButton>(QStringLiteral("toolButton_Enter_Fx2")));
     QVERIFY(MixerSnapshot::take().image == before.image);
     QCOMPARE(describe(echo.sent), (QStringList{"92@1.2>5.0=0", "87@1.2=0", "87@1.2=0", "13@4.1=-1"}));
+}
+
+void InputPageTest::prePostAreasReachAboveAndBelowTheButtons_data()
+{
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<int>("below");   // pixels below the button's bottom edge; negative: above its top edge
+    QTest::addColumn<bool>("toggled");
+
+    // The AUX pre/post buttons' areas reach 15 px above and below them; the
+    // tab ends 6 px below them.
+    QTest::newRow("3 px below AUX 1") << "tab_ToAux" << "toolButton_A1" << 3 << true;
+    QTest::newRow("5 px below AUX 12") << "tab_ToAux" << "toolButton_A12" << 5 << true;
+    QTest::newRow("15 px above AUX 5: the area's top edge") << "tab_ToAux" << "toolButton_A5" << -15 << true;
+    QTest::newRow("16 px above AUX 5") << "tab_ToAux" << "toolButton_A5" << -16 << false;
+    QTest::newRow("20 px above AUX 1") << "tab_ToAux" << "toolButton_A1" << -20 << false;
+    QTest::newRow("3 px below AUX 1 with the effects tab shown") << "tab_ToFx" << "toolButton_A1" << 3 << false;
+}
+
+void InputPageTest::prePostAreasReachAboveAndBelowTheButtons()
+{
+    QFETCH(QString, tab);
+    QFETCH(QString, button);
+    QFETCH(int, below);
+    QFETCH(bool, toggled);
+
+    select(kCh3, Sends);
+    showTab("tab_ToAux");   // where the button lies, then the tab of the case
+    QVERIFY(QTest::qWaitForWindowExposed(m_session->get()));
+    auto* prePost = part<QToolButton>(button);
+    const int y = below >= 0 ? prePost->height() - 1 + below : below;
+    const QPoint at = prePost->mapToGlobal(QPoint(prePost->width() / 2, y));
+    showTab(tab.toLatin1().constData());
+    page::FakeEcho echo(page(), page::FakeEcho::Delivery::Held);
+    const QString before = prePost->text();
+    QSignalSpy clicks(prePost, &QToolButton::clicked);
+
+    // Beside the button: on the tab, a send column or the sub-page, none of
+    // which takes presses.
+    touch::pressAt(prePost, at);
+    touch::releaseAt(prePost, at);
+    echo.deliver();
+    QCOMPARE(clicks.count(), toggled ? 1 : 0);
+    QCOMPARE(prePost->text() != before, toggled);
 }
 
 void InputPageTest::sendEchoesRedrawTheirSend_data()

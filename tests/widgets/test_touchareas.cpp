@@ -101,6 +101,7 @@ private slots:
     void overlappingAreasFireInRegistrationOrder();
     void registeringAgainReplacesTheEntryAtTheEnd();
     void areasFollowAMoveOfThePage();
+    void areasFollowTheirControlsWithoutRegisteringAgain();
     void halfPixelsRoundUpward_data();
     void halfPixelsRoundUpward();
     void anUnknownMethodDoesNothingAndTheRestStillFire();
@@ -201,6 +202,26 @@ void TouchAreasTest::areasFollowAMoveOfThePage()
     const QPoint newPlaceOnly = window->mapToGlobal(QPoint(210, 160));
     touch::pressAt(window, newPlaceOnly);
     touch::releaseAt(window, newPlaceOnly);
+    QCOMPARE(clicked.count(), 1);
+}
+
+void TouchAreasTest::areasFollowTheirControlsWithoutRegisteringAgain()
+{
+    // The button moves within the page, as a layout places a control after
+    // it was registered; nothing registers it again. Its area moves from
+    // window pixels y 120..239 to y 220..339.
+    const int registrations = page->registrations;
+    page->button->move(100, 300);
+    QCOMPARE(page->registrations, registrations);
+    QCOMPARE(page->areas.rect(0), QRect(page->button->mapToGlobal(QPoint(0, -80)), QSize(80, 120)));
+
+    QSignalSpy clicked(page->button, &QToolButton::clicked);
+    const QPoint oldPlaceOnly = window->mapToGlobal(QPoint(110, 130));
+    touch::pressAt(window, oldPlaceOnly);
+    touch::releaseAt(window, oldPlaceOnly);
+    QCOMPARE(clicked.count(), 0);
+    touch::pressAt(window, above(page->button, 30));
+    touch::releaseAt(window, above(page->button, 30));
     QCOMPARE(clicked.count(), 1);
 }
 
