@@ -17,6 +17,11 @@ QPoint roundedUp(const QPointF& point)
     return QPoint(qFloor(point.x() + 0.5), qFloor(point.y() + 0.5));
 }
 
+bool liesOn(const QWidget* widget, const QPoint& screenPoint)
+{
+    return widget->rect().contains(widget->mapFromGlobal(screenPoint));
+}
+
 // Calls the parameterless slot or signal `name` of `target`. A name the
 // control does not have does nothing.
 void invokeByName(QObject* target, const QString& name)
@@ -38,18 +43,51 @@ void TouchAreaFilter::addTouchArea(QWidget* control, const QString& method, int 
 {
     if (!control)
         return;
-    bool registered = false;
     for (int i = m_areas.size() - 1; i >= 0; --i) {
-        if (m_areas.at(i).control == control) {
+        // Its earlier entry goes, and so does one whose control is gone with its form.
+        if (m_areas.at(i).control == control || !m_areas.at(i).control)
             m_areas.remove(i);
-            registered = true;
-        } else if (!m_areas.at(i).control) {
-            m_areas.remove(i);   // the control is gone with its form
+    }
+    if (m_form == Form::Page && m_owner)
+        watchAround(control);
+    m_areas.append({control, method, dx1, dy1, dx2, dy2});
+}
+
+void TouchAreaFilter::watchAround(const QWidget* control)
+{
+    // From the control's parent up to the owner; an owner outside the
+    // control's ancestry watches the parent alone.
+    QVector<QWidget*> enclosing;
+    for (QWidget* widget = control->parentWidget(); widget; widget = widget->parentWidget()) {
+        enclosing.append(widget);
+        if (widget == m_owner)
+            break;
+    }
+    if (!enclosing.isEmpty() && enclosing.constLast() != m_owner)
+        enclosing.resize(1);
+    for (QWidget* widget : qAsConst(enclosing)) {
+        if (!m_watched.contains(widget)) {
+            m_watched.append(widget);
+            widget->installEventFilter(m_owner);
         }
     }
-    if (!registered && m_form == Form::Page && m_owner && control->parentWidget())
-        control->parentWidget()->installEventFilter(m_owner);
-    m_areas.append({control, method, dx1, dy1, dx2, dy2});
+}
+
+const QWidget* TouchAreaFilter::answeringWidget(const QWidget* control, const QPoint& screenPoint) const
+{
+    const QWidget* parent = control->parentWidget();
+    if (!parent || liesOn(parent, screenPoint))
+        return parent;
+    // Beside the parent: a hidden control's branch takes no press there.
+    if (!control->isVisible())
+        return nullptr;
+    for (const QWidget* widget = parent->parentWidget(); widget; widget = widget->parentWidget()) {
+        if (liesOn(widget, screenPoint))
+            return widget;
+        if (widget == m_owner)
+            break;
+    }
+    return nullptr;
 }
 
 void TouchAreaFilter::addTouchAreas(std::initializer_list<Area> areas)
@@ -91,7 +129,7 @@ void TouchAreaFilter::invokeAreasAt(const QPointF& globalPos, const QObject* par
             continue;
         if (m_logHits)
             qCDebug(lcWidgets) << "TouchObjList.at(i)" << entry.control.data();
-        if (parent && entry.control->parent() != parent)
+        if (parent && answeringWidget(entry.control, point) != parent)
             continue;
         hits.append(entry);
     }

@@ -20,13 +20,18 @@ class QWidget;
 // control itself had been tapped.
 //
 // The channel, bus and effects pages use the page form: the page is installed
-// as event filter on the parents of its controls and hands every event it
-// sees there to filterPress(), which invokes each area under the press whose
-// control is a child of the watched parent, in registration order, and never
-// consumes the event. The editor panels use the panel form: they hand the
-// presses reaching their own mousePressEvent to dispatchPress(), which
-// invokes each area under the press without looking at parents; the panel
-// ends the press there.
+// as event filter on the parents of its controls and on the widgets enclosing
+// them up to the page, and hands every event it sees there to filterPress().
+// A press belongs to an area where it reaches the control's branch: on the
+// control's parent, or, for a press beside the parent's box (an area reaching
+// past a tab page's edge onto the sub-page around it), on the nearest
+// enclosing widget it lies on while the control is shown. filterPress()
+// invokes the areas under the press that belong to the watched widget, in
+// registration order, and never consumes the event; a press a widget takes on
+// its way (a fader, a button) reaches no area. The editor panels use the
+// panel form: they hand the presses reaching their own mousePressEvent to
+// dispatchPress(), which invokes each area under the press without looking at
+// parents; the panel ends the press there.
 //
 // An area is where its control is when the press comes: the rectangle is
 // taken from the control's place on the screen at that moment, so it follows
@@ -63,9 +68,9 @@ public:
     // follow their controls.
     bool markPlaced() { return !std::exchange(m_placed, true); }
 
-    // Page form: for a mouse-button press on a watched parent, invokes the
-    // method of every area containing the press whose control is a child of
-    // `watched`. Returns false for every event, so the press goes on as usual.
+    // Page form: for a mouse-button press on a watched widget, invokes the
+    // method of every area containing the press that belongs to `watched`.
+    // Returns false for every event, so the press goes on as usual.
     bool filterPress(QObject* watched, QEvent* event);
     // Panel form: invokes the method of every area containing the press.
     void dispatchPress(const QMouseEvent* event);
@@ -95,12 +100,20 @@ private:
     };
 
     // Invokes the areas containing `globalPos`; with `parent` set only those
-    // whose control is its child.
+    // that belong to it.
     void invokeAreasAt(const QPointF& globalPos, const QObject* parent);
+    // Page form: installs the owner on the control's parent and the widgets
+    // enclosing it up to the owner, each once.
+    void watchAround(const QWidget* control);
+    // The widget a press at `screenPoint` reaches the control's area through:
+    // the control's parent, or for a press beside the parent the nearest
+    // enclosing widget it lies on (none while the control is hidden).
+    const QWidget* answeringWidget(const QWidget* control, const QPoint& screenPoint) const;
 
     QObject* m_owner;
     Form m_form;
     bool m_logHits = false;
     bool m_placed = false;
     QVector<Entry> m_areas;
+    QVector<QPointer<QWidget>> m_watched;
 };

@@ -882,13 +882,14 @@ void InputPageTest::prePostAreasReachAboveAndBelowTheButtons_data()
     QTest::addColumn<bool>("toggled");
 
     // The AUX pre/post buttons' areas reach 15 px above and below them; the
-    // tab ends 6 px below them.
+    // tab ends 6 px below them, the sub-page around it takes the rest.
     QTest::newRow("3 px below AUX 1") << "tab_ToAux" << "toolButton_A1" << 3 << true;
-    QTest::newRow("5 px below AUX 12") << "tab_ToAux" << "toolButton_A12" << 5 << true;
+    QTest::newRow("10 px below AUX 1") << "tab_ToAux" << "toolButton_A1" << 10 << true;
+    QTest::newRow("10 px below AUX 12") << "tab_ToAux" << "toolButton_A12" << 10 << true;
     QTest::newRow("15 px above AUX 5: the area's top edge") << "tab_ToAux" << "toolButton_A5" << -15 << true;
     QTest::newRow("16 px above AUX 5") << "tab_ToAux" << "toolButton_A5" << -16 << false;
     QTest::newRow("20 px above AUX 1") << "tab_ToAux" << "toolButton_A1" << -20 << false;
-    QTest::newRow("3 px below AUX 1 with the effects tab shown") << "tab_ToFx" << "toolButton_A1" << 3 << false;
+    QTest::newRow("10 px below AUX 1 with the effects tab shown") << "tab_ToFx" << "toolButton_A1" << 10 << false;
 }
 
 void InputPageTest::prePostAreasReachAboveAndBelowTheButtons()

@@ -106,6 +106,8 @@ private slots:
     void halfPixelsRoundUpward();
     void anUnknownMethodDoesNothingAndTheRestStillFire();
     void onlyAreasOfTheWatchedParentFire();
+    void aPressBesideTheParentReachesTheAreaFromAround_data();
+    void aPressBesideTheParentReachesTheAreaFromAround();
     void thePanelFormFiresWithoutAParentTest();
 
 private:
@@ -267,6 +269,36 @@ void TouchAreasTest::onlyAreasOfTheWatchedParentFire()
     touch::releaseAt(window, above(page->button, 30));
     QCOMPARE(buttonClicked.count(), 1);
     QCOMPARE(strangerClicked.count(), 0);
+}
+
+void TouchAreasTest::aPressBesideTheParentReachesTheAreaFromAround_data()
+{
+    QTest::addColumn<int>("below");   // pixels below the button's bottom edge
+    QTest::addColumn<bool>("shown");  // the button's box
+    QTest::addColumn<int>("clicks");
+    QTest::newRow("in the box, 5 below") << 5 << true << 1;
+    QTest::newRow("beside the box, 10 below") << 10 << true << 1;
+    QTest::newRow("beside the box, 16 below") << 16 << true << 0;
+    QTest::newRow("the box hidden, 10 below") << 10 << false << 0;
+}
+
+void TouchAreasTest::aPressBesideTheParentReachesTheAreaFromAround()
+{
+    QFETCH(int, below);
+    QFETCH(bool, shown);
+    // A box whose bottom edge lies 6 px below its button, as a tab page's
+    // lies below its pre/post buttons; the area reaches 15 px below.
+    auto* box = new QWidget(page->backdrop);
+    box->setGeometry(200, 300, 100, 56);
+    auto* button = new QToolButton(box);
+    button->setGeometry(10, 10, 80, 40);
+    box->setVisible(shown);
+    page->areas.addTouchArea(button, QStringLiteral("click"), 0, -15, 0, 15);
+    QSignalSpy clicked(button, &QToolButton::clicked);
+    const QPoint at = button->mapToGlobal(QPoint(button->width() / 2, button->height() - 1 + below));
+    touch::pressAt(window, at);
+    touch::releaseAt(window, at);
+    QTEST(int(clicked.count()), "clicks");
 }
 
 void TouchAreasTest::thePanelFormFiresWithoutAParentTest()
