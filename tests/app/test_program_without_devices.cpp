@@ -7,7 +7,6 @@
 #include "testenvironment.h"
 
 #include <QProcess>
-#include <QScopeGuard>
 #include <QUdpSocket>
 #include <QTest>
 
@@ -17,6 +16,32 @@ namespace {
 constexpr int StartMs = 180000;
 // The capture retries a missing device every second.
 constexpr int CaptureRetriesMs = 2500;
+
+// The console program in a quick start (the image already holds the state)
+// on the test's root, with no meter capture device and `settings` added to
+// its environment; killed when it goes.
+class ConsoleProgram {
+public:
+    ConsoleProgram(TestEnvironment& env, const QList<QPair<QString, QString>>& settings = {})
+    {
+        QProcessEnvironment environment = env.consoleProcessEnvironment();
+        environment.insert(QStringLiteral("VEVORO_ALSA_CAPTURE"), QStringLiteral("vevoro_no_such_capture"));
+        for (const auto& setting : settings)
+            environment.insert(setting.first, setting.second);
+        process.setProcessEnvironment(environment);
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        // The console runs only as the image's one user.
+        env.releaseImage();
+        process.start(QStringLiteral(VEVORO_PROGRAM), {QStringLiteral("quick")});
+    }
+    ~ConsoleProgram()
+    {
+        process.kill();
+        process.waitForFinished();
+    }
+
+    QProcess process;
+};
 
 } // namespace
 
@@ -32,20 +57,9 @@ private:
 
 void ProgramWithoutDevicesTest::missingDevicesAreNamedOnce()
 {
-    QProcess program;
-    QProcessEnvironment environment = m_env.consoleProcessEnvironment();
-    environment.insert(QStringLiteral("VEVORO_ALSA_CAPTURE"), QStringLiteral("vevoro_no_such_capture"));
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    // The console runs only as the image's one user.
-    m_env.releaseImage();
-    // Quick start: the image already holds the state.
-    program.start(QStringLiteral(VEVORO_PROGRAM), {QStringLiteral("quick")});
+    ConsoleProgram console(m_env);
+    QProcess& program = console.process;
     QVERIFY(program.waitForStarted());
-    auto killProgram = qScopeGuard([&] {
-        program.kill();
-        program.waitForFinished();
-    });
 
     // Alive: a stranger's identity query is answered.
     QUdpSocket peer;
@@ -79,20 +93,10 @@ void ProgramWithoutDevicesTest::missingDevicesAreNamedOnce()
 
 void ProgramWithoutDevicesTest::debugLinesOnlyWhereTheRulesAskForThem()
 {
-    QProcess program;
-    QProcessEnvironment environment = m_env.consoleProcessEnvironment();
-    environment.insert(QStringLiteral("VEVORO_ALSA_CAPTURE"), QStringLiteral("vevoro_no_such_capture"));
-    environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vevoro.app.debug=true"));
-    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{type} %{category}: %{message}"));
-    program.setProcessEnvironment(environment);
-    program.setProcessChannelMode(QProcess::MergedChannels);
-    m_env.releaseImage();
-    program.start(QStringLiteral(VEVORO_PROGRAM), {QStringLiteral("quick")});
+    ConsoleProgram console(m_env, {{QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("vevoro.app.debug=true")},
+                                   {QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{type} %{category}: %{message}")}});
+    QProcess& program = console.process;
     QVERIFY(program.waitForStarted());
-    auto killProgram = qScopeGuard([&] {
-        program.kill();
-        program.waitForFinished();
-    });
 
     // The start-up has logged plenty by the time the home page shows: the
     // files read, the ports opened, the pages built.

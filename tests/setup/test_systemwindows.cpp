@@ -946,13 +946,7 @@ void SystemPageTest::aFailedStepStopsTheUpdate()
 
 void SystemPageTest::theFactoryArchiveIsCheckedBeforeAnythingGoes_data()
 {
-    QTest::addColumn<QByteArray>("archive");
-    QTest::addColumn<bool>("whole");
-    const QByteArray whole = factoryarchive::whole();
-    QVERIFY(!whole.isEmpty());
-    QTest::newRow("a whole factory set") << whole << true;
-    for (const factoryarchive::Broken& broken : factoryarchive::broken())
-        QTest::newRow(broken.what) << broken.bytes << false;
+    factoryarchive::addArchiveRows();
 }
 
 void SystemPageTest::theFactoryArchiveIsCheckedBeforeAnythingGoes()

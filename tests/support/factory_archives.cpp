@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace factoryarchive {
 namespace {
@@ -88,6 +89,17 @@ QList<Broken> broken()
         {"an entry header damaged", gzip(withByteChanged(tar, 3))},
         {"no file in it", gzip(tarOf(empty.path()))},
     };
+}
+
+void addArchiveRows()
+{
+    QTest::addColumn<QByteArray>("archive");
+    QTest::addColumn<bool>("whole");
+    const QByteArray packed = whole();
+    QVERIFY(!packed.isEmpty());
+    QTest::newRow("a whole factory set") << packed << true;
+    for (const Broken& archive : broken())
+        QTest::newRow(archive.what) << archive.bytes << false;
 }
 
 } // namespace factoryarchive

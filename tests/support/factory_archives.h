@@ -25,4 +25,9 @@ struct Broken {
 // packs.
 QList<Broken> broken();
 
+// The rows of a data-driven test over archives: columns "archive" and
+// "whole" (whether it must be taken), the whole set first, then every broken
+// one.
+void addArchiveRows();
+
 } // namespace factoryarchive
