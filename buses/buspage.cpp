@@ -13,12 +13,10 @@
 #include "strips/stripitem.h"
 #include "widgets/button_styles.h"
 #include "widgets/channelnaming.h"
-#include "widgets/colourboxes.h"
 #include "widgets/cs_dial.h"
 #include "widgets/sendfaders.h"
 
 #include <QAbstractButton>
-#include <QButtonGroup>
 #include <QStackedWidget>
 #include <QToolButton>
 
@@ -46,15 +44,14 @@ constexpr int kMatrixSendTarget = 29;
 } // namespace
 
 BusPage::BusPage(const char* className, QWidget* parent)
-    : QWidget(parent),
+    : DetailPage(parent, {(QByteArray(className) + "::sendSignal").constData(), QtDebugMsg, lcBuses},
+                 {(QByteArray(className) + "::onHandleUI").constData(), QtDebugMsg, lcBuses}),
       m_touch(this, TouchAreaFilter::Form::Page),
       m_className(className),
-      m_sendTag(m_className + "::sendSignal"),
-      m_sends(new SendFaders(this)),
       m_setupFocus(PageStyle::SetupButtonPlain, PageStyle::SetupButtonFocus)
 {
-    connect(m_sends, &SendFaders::sigFaderMoved, this, &BusPage::onFaderMoved);
-    connect(m_sends, &SendFaders::sigFaderPressed, this, &BusPage::onFaderPressed);
+    connect(sendFaders(), &SendFaders::sigFaderMoved, this, &BusPage::onFaderMoved);
+    connect(sendFaders(), &SendFaders::sigFaderPressed, this, &BusPage::onFaderPressed);
 }
 
 BusPage::~BusPage() = default;
@@ -70,17 +67,17 @@ void BusPage::setUpBusPage(const Widgets& widgets)
     addSetupButton(DelayLeftFocus, m_widgets.delayButton[0]);
     addSetupButton(DelayRightFocus, m_widgets.delayButton[1]);
 
-    m_colours = new ColourBoxes(m_widgets.colourBoxes, m_widgets.swatches, this);
-    connect(m_colours->group(), &QButtonGroup::idClicked, this, &BusPage::allButtonSlot_Color);
+    setNameButton(m_widgets.nameButton);
+    setUpColourBoxes(m_widgets.colourBoxes, m_widgets.swatches);
 
     StripItem* strip = m_widgets.strip;
     connect(strip, &StripItem::sigSwitchWidonws, this, &BusPage::onSelectWidget);
     connect(strip, &StripItem::sigMuteClicked, this, [this](unionCH ch) {
-        if (ch == m_bus)
+        if (ch == CurrentCH)
             toggleSwitch(CTL_MUTE, &StrCH::mute);
     });
     connect(strip, &StripItem::sigPflClicked, this, [this](unionCH ch) {
-        if (ch == m_bus)
+        if (ch == CurrentCH)
             toggleSwitch(CTL_PFL, &StrCH::pfl);
     });
     connect(m_widgets.eq, &BusEqPanel::sigDataChange, this, &BusPage::sigDataChange);
@@ -95,7 +92,7 @@ void BusPage::addSetupButton(int id, QToolButton* button)
 
 StrCH* BusPage::busRecord() const
 {
-    return m_bus.isNone() ? nullptr : PageEdit::channelRecord(m_bus);
+    return CurrentCH.isNone() ? nullptr : PageEdit::channelRecord(CurrentCH);
 }
 
 bool BusPage::showsSpectrum() const
@@ -108,24 +105,11 @@ QString BusPage::delayText(int delay)
     return QString::number(delay, 'f', 1) + QStringLiteral("ms");
 }
 
-// --- Announcing ---------------------------------------------------------------
-
-void BusPage::sendSignal(int ctl, int type, int number, int value)
-{
-    PageEdit::announce(this, PageEdit::message(ctl, type, number, value),
-                       {m_sendTag.constData(), QtDebugMsg, lcBuses});
-}
-
-void BusPage::sendSignal(int ctl, unionCH ch, unionCH ch2)
-{
-    PageEdit::announce(this, PageEdit::message(ctl, ch, ch2));
-}
-
 // --- Sub-pages ------------------------------------------------------------------
 
-void BusPage::SelectWidget(int code)
+void BusPage::SelectWidget(unionCH bus, int code)
 {
-    qCDebug(lcBuses).noquote() << m_className + "::SelectWidget" << int(m_bus.type) << int(m_bus.num) << code;
+    qCDebug(lcBuses).noquote() << m_className + "::SelectWidget" << int(bus.type) << int(bus.num) << code;
     enterSubPage(code);
     showSubPage(code);
 }
@@ -134,7 +118,7 @@ void BusPage::enterSubPage(int code)
 {
     m_widgets.strip->setWidgetStyleSheet(code);
     m_setupFocus.clear();
-    m_sends->clearPressed();
+    sendFaders()->clearPressed();
     comCon::setClickParam(-1, -1);
     comCon::CurrentIterface = code;
 }
@@ -150,7 +134,7 @@ void BusPage::showSubPage(int code)
         break;
     case CompSubPage:
         if (record)
-            m_widgets.comp->init(m_bus, reinterpret_cast<unsigned char*>(&record->comp));
+            m_widgets.comp->init(CurrentCH, reinterpret_cast<unsigned char*>(&record->comp));
         shown = m_widgets.comp;
         break;
     case SendSubPage:
@@ -159,24 +143,22 @@ void BusPage::showSubPage(int code)
         break;
     default:
         if (record)
-            m_widgets.eq->init(m_bus);
+            m_widgets.eq->init(CurrentCH);
         shown = m_widgets.eq;
         break;
     }
     m_widgets.stack->setCurrentWidget(shown);
 }
 
-void BusPage::reload(int code)
+void BusPage::initStrip(unionCH bus)
 {
-    SetText();
-    if (const StrCH* record = busRecord())
-        m_widgets.strip->init(m_bus.type, m_bus.num, *record);
-    SelectWidget(code == -1 ? int(comCon::CurrentIterface) : code);
+    if (const StrCH* record = bus.isNone() ? nullptr : PageEdit::channelRecord(bus))
+        m_widgets.strip->init(bus.type, bus.num, *record);
 }
 
 void BusPage::onSelectWidget(TypeNumCH, int code)
 {
-    SelectWidget(code);
+    SelectWidget(CurrentCH, code);
 }
 
 void BusPage::ClearSelect()
@@ -187,7 +169,7 @@ void BusPage::ClearSelect()
     else if (front == m_widgets.comp)
         m_widgets.comp->ClearSelect();
     else if (front == m_widgets.sendPage)
-        m_sends->clearPressed();
+        sendFaders()->clearPressed();
     else
         m_setupFocus.clear();
 }
@@ -217,7 +199,7 @@ void BusPage::updatePEQ_G(StrPEQ& peq, QList<int>& bands)
 
 void BusPage::showName()
 {
-    m_widgets.nameButton->setText(ChannelNaming::shownName(m_bus));
+    m_widgets.nameButton->setText(ChannelNaming::shownName(CurrentCH));
 }
 
 void BusPage::showDelay(int side)
@@ -236,36 +218,9 @@ void BusPage::showPhase()
         comCon::Update_Phaser(m_widgets.phase, record->phase);
 }
 
-void BusPage::showColour()
-{
-    const int index = comCon::checkedChannelIndex(m_bus);
-    m_colours->Transform(index < 0 ? -1 : comCon::channelColour(index));
-}
-
-void BusPage::on_toolButton_Key_clicked()
-{
-    ChannelNaming::rename(this, m_bus, m_widgets.nameButton->text());
-}
-
-void BusPage::on_toolButton_CH_Name_default_clicked()
-{
-    ChannelNaming::restoreDefaultName(this, m_bus);
-}
-
-void BusPage::on_toolButton_CH_Clean_clicked()
-{
-    ChannelNaming::requestReset(this, m_bus);
-}
-
 void BusPage::on_toolButton_Phase_clicked()
 {
     toggleSwitch(CTL_PHASE, &StrCH::phase);
-}
-
-void BusPage::allButtonSlot_Color(int colour)
-{
-    if (m_colours->choose(m_bus, colour))
-        sendSignal(CTL_COLOR, m_bus.type, m_bus.num, -1);
 }
 
 void BusPage::toggleSwitch(int ctl, unsigned char StrCH::*field)
@@ -274,7 +229,7 @@ void BusPage::toggleSwitch(int ctl, unsigned char StrCH::*field)
     if (!record)
         return;
     comCon::Shift_SW(&(record->*field));
-    sendSignal(ctl, m_bus.type, m_bus.num, -1);
+    sendSignal(ctl, CurrentCH.type, CurrentCH.num, -1);
 }
 
 void BusPage::all_Slider_slot(int id)
@@ -297,11 +252,11 @@ void BusPage::onFaderMoved(int id, int value)
         return;
     }
     const unionCH matrix(CHANNEL_MATRIX, static_cast<unsigned char>(id - FirstMatrix));
-    unsigned char* level = m_bus.isNone() ? nullptr : PageEdit::sendLevelByte(m_bus, matrix);
+    unsigned char* level = CurrentCH.isNone() ? nullptr : PageEdit::sendLevelByte(CurrentCH, matrix);
     if (!level)
         return;
     comCon::storeField(level, value);   // read by the periodic save meanwhile
-    sendSignal(CTL_SEND_TO_CH, m_bus, matrix);
+    sendSignal(CTL_SEND_TO_CH, CurrentCH, matrix);
 }
 
 void BusPage::onFaderPressed(int id)
@@ -314,84 +269,49 @@ void BusPage::onFaderPressed(int id)
         return;
     const int m = id - FirstMatrix;
     comCon::setClickParam(kMatrixSendTarget, m);
-    comCon::setClickCH(m_bus, unionCH(CHANNEL_MATRIX, static_cast<unsigned char>(m)));
+    comCon::setClickCH(CurrentCH, unionCH(CHANNEL_MATRIX, static_cast<unsigned char>(m)));
 }
 
 void BusPage::showMatrixSends()
 {
-    if (m_bus.isNone())
+    if (CurrentCH.isNone())
         return;
     for (int m = 0; m < Matrices; ++m) {
         if (const unsigned char* level =
-                PageEdit::sendLevelByte(m_bus, unionCH(CHANNEL_MATRIX, static_cast<unsigned char>(m))))
-            m_sends->show(FirstMatrix + m, *level);
+                PageEdit::sendLevelByte(CurrentCH, unionCH(CHANNEL_MATRIX, static_cast<unsigned char>(m))))
+            sendFaders()->show(FirstMatrix + m, *level);
     }
 }
 
 bool BusPage::showMatrixSend(const MessageCtl& msg)
 {
-    if (msg.CH != m_bus || msg.CH2.type != CHANNEL_MATRIX)
+    if (msg.CH != CurrentCH || msg.CH2.type != CHANNEL_MATRIX)
         return false;
-    if (const unsigned char* level = m_bus.isNone() ? nullptr : PageEdit::sendLevelByte(m_bus, msg.CH2))
-        m_sends->show(FirstMatrix + msg.CH2.num, *level);
+    if (const unsigned char* level = CurrentCH.isNone() ? nullptr : PageEdit::sendLevelByte(CurrentCH, msg.CH2))
+        sendFaders()->show(FirstMatrix + msg.CH2.num, *level);
     return true;
 }
 
 // --- Incoming changes ------------------------------------------------------------------
 
-void BusPage::onShowPage(const MessageCtl& msg)
-{
-    if (msg.value != comCon::CurrentIterface)
-        SelectWidget(msg.value == -1 ? int(comCon::CurrentIterface) : msg.value);
-}
-
 bool BusPage::routeBusUi(const MessageCtl& msg)
 {
-    using Route = UiRoute<BusPage>;
     constexpr UiScope shown = UiScope::CurrentChannel;
-    static const Route routes[] = {
-        {CTL_NAME, shown, &BusPage::onName},
-        {CTL_COLOR, shown, &BusPage::onColour},
-        {CTL_RTA_SW, shown, &BusPage::onAnalyser},
-        {CTL_EQ_SELECT, shown, &BusPage::onEqSelect},
-        {CTL_LANGUAGE, shown, &BusPage::onLanguage},
-        {CTL_MUTE, shown, &BusPage::onMute},
-        {CTL_PFL, shown, &BusPage::onPfl},
-        {CTL_FADER, shown, &BusPage::onFader},
-        {CTL_EQ, shown, &BusPage::onEqBand},
-        {CTL_EQ_GAIN, shown, &BusPage::onEqBand},
-        {CTL_EQ_FREQ, shown, &BusPage::onEqBand},
-        {CTL_EQ_Q, shown, &BusPage::onEqBand},
-        {CTL_EQ_SW, shown, &BusPage::onEqSwitch},
-        {CTL_EQ_RESET, shown, &BusPage::onEqReload},
-        {CTL_FX_UPDATE, shown, &BusPage::onEqReload},
-        {CTL_COMP, shown, &BusPage::onCompressor},
-        {CTL_COMP_SW, shown, &BusPage::onCompressor},
-        {CTL_COMP_SIDECHAIN, shown, &BusPage::onCompressor},
-        {CTL_EQ_H_FREQ, shown, &BusPage::onCutFrequency},
-        {CTL_EQ_L_FREQ, shown, &BusPage::onCutFrequency},
-        {CTL_EQ_H_TYPE, shown, &BusPage::onCutType},
-        {CTL_EQ_L_TYPE, shown, &BusPage::onCutType},
+    static const UiRoute<BusPage> routes[] = {
         {CTL_DELAY, shown, &BusPage::onDelay},
         {CTL_PHASE, shown, &BusPage::onPhase},
-        {CTL_DCA_ASSIGN, shown, &BusPage::onDca},
-        {CTL_DCA_CLEAR, shown, &BusPage::onDca},
-        {CTL_DCA_CLEAR_EXA, shown, &BusPage::onDca},
-        {CTL_DCA_CLEAR_EXB, shown, &BusPage::onDca},
     };
-    return routeUi(this, routes, msg, m_bus);
+    const auto showsBus = [this](const MessageCtl& m) { return namesShownChannel(m, CurrentCH); };
+    return routeUiWhen(this, routes, msg, showsBus) || routeDetailUi(msg, showsBus);
 }
 
+// The bus pages show the colour boxes again with every name; the channel
+// pages leave them as they are.
 void BusPage::onName(const MessageCtl&)
 {
-    const QString name = ChannelNaming::shownName(m_bus);
+    const QString name = ChannelNaming::shownName(CurrentCH);
     m_widgets.strip->setName(name);
     m_widgets.nameButton->setText(name);
-    showColour();
-}
-
-void BusPage::onColour(const MessageCtl&)
-{
     showColour();
 }
 
@@ -404,11 +324,6 @@ void BusPage::onAnalyser(const MessageCtl&)
 void BusPage::onEqSelect(const MessageCtl&)
 {
     m_widgets.eq->setSelectBand(comCon::EQ_Band);
-}
-
-void BusPage::onLanguage(const MessageCtl&)
-{
-    SetText();
 }
 
 void BusPage::onMute(const MessageCtl&)
@@ -447,7 +362,7 @@ void BusPage::onEqSwitch(const MessageCtl&)
 
 void BusPage::onEqReload(const MessageCtl&)
 {
-    m_widgets.eq->init(m_bus);
+    m_widgets.eq->init(CurrentCH);
     m_widgets.strip->getPeq()->setParam(busRecord()->eq, m_widgets.eq->bandCount());
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 
-// What the two bus pages share: the AUX bus page (AUX1-12 and the expansion
-// units' AUX buses) and the main bus page. Each shows one bus, its preview
-// strip beside a stack of four sub-pages: the bus EQ panel, the compressor
-// panel, the sends and the set-up. This class keeps the bus shown, switches
-// the sub-pages, relays the panels' edits, announces the page's own edits,
+// What the two bus pages share beyond what every detail page shares
+// (DetailPage): the AUX bus page (AUX1-12 and the expansion units' AUX buses)
+// and the main bus page. Each shows one bus, its preview strip beside a stack
+// of four sub-pages: the bus EQ panel, the compressor panel, the sends and
+// the set-up. This class switches the sub-pages, relays the panels' edits,
 // keeps the front-panel encoder's target (a set-up button or a send fader)
 // and redraws from the record what both pages show alike when a change comes
 // back. A page adds its form, its sends, its captions and the messages only
@@ -19,6 +19,7 @@
 #include "core/channel_layout.h"
 #include "core/comcon_image.h"
 #include "core/comcon_types.h"
+#include "widgets/detailpage.h"
 #include "widgets/pageedits.h"
 #include "widgets/pagestyles.h"
 #include "widgets/touchareafilter.h"
@@ -26,21 +27,17 @@
 
 #include <QByteArray>
 #include <QList>
-#include <QPointer>
-#include <QWidget>
 
 class BusEqPanel;
-class ColourBoxes;
 class CompView;
 class CS_Dial;
 class FrequencySpectrum;
 class QAbstractButton;
 class QStackedWidget;
 class QToolButton;
-class SendFaders;
 class StripItem;
 
-class BusPage : public QWidget {
+class BusPage : public DetailPage {
     Q_OBJECT
 public:
     // Sub-page codes, as comCon::CurrentIterface keeps them. Any code without
@@ -55,7 +52,7 @@ public:
     ~BusPage() override;
 
     // The bus shown; (0, 0) until the first selection.
-    unionCH currentBus() const { return m_bus; }
+    unionCH currentBus() const { return CurrentCH; }
     // Whether the sub-page in front shows the analyser.
     bool showsSpectrum() const;
 
@@ -67,15 +64,14 @@ public:
     // Bands moved on the panel faders: the strip's curve, then the panel.
     void updatePEQ_G(StrPEQ& peq, QList<int>& bands);
 
-    SendFaders* sendFaders() const { return m_sends; }
     const TouchAreaFilter& touchAreas() const { return m_touch; }
     // The set-up button holding the encoder (SetupFocus), -1 for none.
     int focusedSetupButton() const { return m_setupFocus.selected(); }
 
-signals:
-    void sigDataChange(SendType send, MessageCtl msg);
-    void sigNameChChange(TypeNumCH ch, QString name);
-    void sigClearCH(TypeNumCH ch);
+    // Shows sub-page `code` for `bus`, the bus shown: the strip marks it, the
+    // encoder targets are dropped, comCon::CurrentIterface takes the code
+    // and the sub-page is loaded and brought to the front.
+    void SelectWidget(unionCH bus, int code) override;
 
 public slots:
     void onHandleLevel(int level);
@@ -128,31 +124,16 @@ protected:
     // colour boxes and the delay buttons, and readies the dials.
     void setUpBusPage(const Widgets& widgets);
     const Widgets& widgets() const { return m_widgets; }
-    ColourBoxes* colourBoxes() const { return m_colours; }
 
     // The record of the bus shown, null while none is.
     StrCH* busRecord() const;
 
-    // The two forms of every announcement; the plain one is logged with the
-    // page's tag. The record is written before; a refused message leaves it.
-    void sendSignal(int ctl, int type, int number, int value);
-    void sendSignal(int ctl, unionCH ch, unionCH ch2);
-
-    // Shows sub-page `code` for the bus shown: the strip marks it, the
-    // encoder targets are dropped, comCon::CurrentIterface takes the code
-    // and the sub-page is loaded and brought to the front.
-    void SelectWidget(int code);
-    // Only the loading and showing of the last step.
+    // Only the loading and showing of SelectWidget's last step.
     void showSubPage(int code);
     // Steps before it: strip mark, targets dropped, code stored.
     void enterSubPage(int code);
-    // The bus becomes the one shown (the selection message).
-    void adoptBus(unionCH bus) { m_bus = bus; }
-    // The bus is shown again from its record: captions, strip, and the
-    // sub-page of `code` (-1: the one stored).
-    void reload(int code);
+    void initStrip(unionCH bus) override;
 
-    virtual void SetText() = 0;
     virtual void Init_CHSetPage() = 0;
     virtual void Init_CHSendPage() = 0;
     // A send fader of the page's own, not a matrix's, was moved or pressed
@@ -168,10 +149,8 @@ protected:
     void showName();
     void showDelay(int side);
     void showPhase();
-    void showColour();
 
     // Set-up edits both pages make alike.
-    void allButtonSlot_Color(int colour);
     // Toggles a 0/127 switch of the bus shown and announces it (value -1).
     void toggleSwitch(int ctl, unsigned char StrCH::*field);
     // A set-up button takes the encoder: its focus look and target.
@@ -180,14 +159,27 @@ protected:
     // The matrix sends of the bus shown, from its record.
     void showMatrixSends();
 
-    // The message routes both pages apply for the bus shown.
+    // The message routes both pages apply for the bus shown: the delay and
+    // the phase, then those of every detail page (DetailPage).
     bool routeBusUi(const MessageCtl& msg);
     // Shows a matrix send of the bus shown named by CTL_SEND_TO_CH; false
     // when the message names none.
     bool showMatrixSend(const MessageCtl& msg);
-    // CTL_SUB_PAGE: the sub-page asked for (-1: the one stored) unless it is
-    // the one stored already.
-    void onShowPage(const MessageCtl& msg);
+
+    // What the echoes redraw, each reading the record of the bus shown.
+    void onName(const MessageCtl& msg) override;
+    void onAnalyser(const MessageCtl& msg) override;
+    void onEqSelect(const MessageCtl& msg) override;
+    void onMute(const MessageCtl& msg) override;
+    void onPfl(const MessageCtl& msg) override;
+    void onFader(const MessageCtl& msg) override;
+    void onDca(const MessageCtl& msg) override;
+    void onEqBand(const MessageCtl& msg) override;
+    void onEqSwitch(const MessageCtl& msg) override;
+    void onEqReload(const MessageCtl& msg) override;
+    void onCutFrequency(const MessageCtl& msg) override;
+    void onCutType(const MessageCtl& msg) override;
+    void onCompressor(const MessageCtl& msg) override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -201,11 +193,7 @@ protected:
     TouchAreaFilter m_touch;
 
 private slots:
-    // Name, phase and reset of the bus shown, alike on both pages; the main
-    // window carries out the renaming and the reset.
-    void on_toolButton_Key_clicked();
-    void on_toolButton_CH_Name_default_clicked();
-    void on_toolButton_CH_Clean_clicked();
+    // The phase of the bus shown, alike on both pages.
     void on_toolButton_Phase_clicked();
 
 private:
@@ -213,30 +201,11 @@ private:
     void onFaderPressed(int id);
     static bool isMatrix(int id) { return id >= FirstMatrix && id < FirstMatrix + Matrices; }
 
-    // Echo actions, each reading the record of the bus shown.
-    void onName(const MessageCtl& msg);
-    void onColour(const MessageCtl& msg);
-    void onAnalyser(const MessageCtl& msg);
-    void onEqSelect(const MessageCtl& msg);
-    void onLanguage(const MessageCtl& msg);
-    void onMute(const MessageCtl& msg);
-    void onPfl(const MessageCtl& msg);
-    void onFader(const MessageCtl& msg);
-    void onEqBand(const MessageCtl& msg);
-    void onEqSwitch(const MessageCtl& msg);
-    void onEqReload(const MessageCtl& msg);
-    void onCompressor(const MessageCtl& msg);
-    void onCutFrequency(const MessageCtl& msg);
-    void onCutType(const MessageCtl& msg);
+    // Echo actions of both bus pages alone.
     void onDelay(const MessageCtl& msg);
     void onPhase(const MessageCtl& msg);
-    void onDca(const MessageCtl& msg);
 
     QByteArray m_className;
-    QByteArray m_sendTag;
-    unionCH m_bus;
     Widgets m_widgets{};
-    ColourBoxes* m_colours = nullptr;
-    SendFaders* m_sends;
     FocusHighlight m_setupFocus;
 };

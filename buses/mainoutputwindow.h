@@ -43,6 +43,9 @@ private slots:
     void on_widget_EQ_SW_checkedChanged(bool on);
 
 protected:
+    bool showsOwnKind(unionCH ch) const override;
+    unionCH shownAddress(unionCH ch) const override;
+    bool reloadConcernsPage(const MessageCtl& msg) const override;
     void SetText() override;
     void Init_CHSetPage() override;
     void Init_CHSendPage() override;
@@ -61,8 +64,6 @@ private:
     void showExpansionSend(unionCH target);
 
     // Echo actions of this page.
-    void onSelectBus(const MessageCtl& msg);
-    void onReload(const MessageCtl& msg);
     void onBalance(const MessageCtl& msg);
     void onSendToChannel(const MessageCtl& msg);
     void onSendToAux(const MessageCtl& msg);

@@ -1,7 +1,7 @@
 // How the main bus page shows a change that comes back from the control
 // core, the front panel or a peer. Only the selection, a full update and a
-// reset are taken before the page shows the main bus; every other message
-// must name it. A send names its other end in CH2, which is checked against
+// reset are taken before the page shows the main bus (the frames' rows);
+// every other message must name it. A send names its other end in CH2, which is checked against
 // the family it claims before any record is read.
 
 #include "buses/mainoutputwindow.h"
@@ -13,15 +13,10 @@
 
 void MainOutputWindow::onHandleUI(const MessageCtl& msg)
 {
-    PageEdit::logMessage(msg, {"MainOutputWindow::onHandleUI", QtDebugMsg, lcBuses});
+    logEcho(msg);
     using Route = UiRoute<MainOutputWindow>;
-    constexpr UiScope any = UiScope::AnyChannel;
     constexpr UiScope shown = UiScope::CurrentChannel;
     static const Route routes[] = {
-        {CTL_SELECT_CH, any, &MainOutputWindow::onSelectBus},
-        {CTL_ALL_UPDATE, any, &MainOutputWindow::onReload},
-        {CTL_CLEAR_CH, any, &MainOutputWindow::onReload},
-        {CTL_SUB_PAGE, shown, &MainOutputWindow::onShowPage},
         {CTL_BALANCE, shown, &MainOutputWindow::onBalance},
         {CTL_SEND_TO_CH, shown, &MainOutputWindow::onSendToChannel},
         {CTL_TO_AUX_VOL, shown, &MainOutputWindow::onSendToAux},
@@ -30,23 +25,25 @@ void MainOutputWindow::onHandleUI(const MessageCtl& msg)
         routeBusUi(msg);
 }
 
-void MainOutputWindow::onSelectBus(const MessageCtl& msg)
+// Only the main bus is shown here. Its record is named by (10, 0) and, for
+// its right side, (10, 1); the page keeps to (10, 0), the address every
+// change of the bus comes back with.
+bool MainOutputWindow::showsOwnKind(unionCH ch) const
 {
-    // Only the main bus is shown here. Its record is named by (10, 0) and,
-    // for its right side, (10, 1); the page keeps to (10, 0), the address
-    // every change of the bus comes back with.
-    if (msg.CH.type != CHANNEL_MAIN || comCon::checkedChannelIndex(msg.CH) < 0)
-        return;
-    adoptBus(unionCH(CHANNEL_MAIN, 0));
-    reload(msg.value);
+    return ch.type == CHANNEL_MAIN && comCon::checkedChannelIndex(ch) >= 0;
 }
 
-void MainOutputWindow::onReload(const MessageCtl& msg)
+unionCH MainOutputWindow::shownAddress(unionCH) const
 {
-    // Also before the first selection: the main bus is shown again from its
-    // record. A reset or an update naming another channel is not for here.
-    if (msg.CH.type == CHANNEL_MAIN && comCon::checkedChannelIndex(msg.CH) >= 0)
-        reload(msg.value);
+    return unionCH(CHANNEL_MAIN, 0);
+}
+
+// Also before the first selection: the page is shown again for the bus shown
+// (none yet, which reads no record). A reset or an update naming another
+// channel is not for here.
+bool MainOutputWindow::reloadConcernsPage(const MessageCtl& msg) const
+{
+    return showsOwnKind(msg.CH);
 }
 
 void MainOutputWindow::onBalance(const MessageCtl&)

@@ -59,6 +59,8 @@ private slots:
     void onPageChanged(int button);
 
 protected:
+    bool showsOwnKind(unionCH ch) const override;
+    bool reloadConcernsPage(const MessageCtl& msg) const override;
     void SetText() override;
     void Init_CHSetPage() override;
     void Init_CHSendPage() override;
@@ -74,8 +76,6 @@ private:
     void toggleMain(int side);
 
     // Echo actions of this page.
-    void onSelectBus(const MessageCtl& msg);
-    void onReload(const MessageCtl& msg);
     void onPage(const MessageCtl& msg);
     void onToMain(const MessageCtl& msg);
     void onSendToChannel(const MessageCtl& msg);

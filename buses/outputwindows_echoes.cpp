@@ -15,16 +15,12 @@
 
 void OutputWindows::onHandleUI(const MessageCtl& msg)
 {
-    PageEdit::logMessage(msg, {"OutputWindows::onHandleUI", QtDebugMsg, lcBuses});
+    logEcho(msg);
     using Route = UiRoute<OutputWindows>;
     constexpr UiScope any = UiScope::AnyChannel;
     constexpr UiScope shown = UiScope::CurrentChannel;
     static const Route routes[] = {
-        {CTL_SELECT_CH, any, &OutputWindows::onSelectBus},
         {CTL_COPY, any, &OutputWindows::onReload},
-        {CTL_ALL_UPDATE, any, &OutputWindows::onReload},
-        {CTL_CLEAR_CH, any, &OutputWindows::onReload},
-        {CTL_SUB_PAGE, shown, &OutputWindows::onShowPage},
         {CTL_PAGE, shown, &OutputWindows::onPage},
         {CTL_TO_MAIN, shown, &OutputWindows::onToMain},
         // Sends name the bus shown as their receiver (CH2), or as the sender
@@ -36,28 +32,24 @@ void OutputWindows::onHandleUI(const MessageCtl& msg)
         routeBusUi(msg);
 }
 
-void OutputWindows::onSelectBus(const MessageCtl& msg)
+// The main window also hands over selections whose second channel is an AUX
+// bus; only an AUX bus that exists is shown here.
+bool OutputWindows::showsOwnKind(unionCH ch) const
 {
-    // The main window also hands over selections whose second channel is an
-    // AUX bus; only an AUX bus that exists is shown here.
-    if (!comCon::isAuxLike(msg.CH.type) || comCon::checkedChannelIndex(msg.CH) < 0)
-        return;
-    adoptBus(msg.CH);
-    reload(msg.value);
+    return comCon::isAuxLike(ch.type) && comCon::checkedChannelIndex(ch) >= 0;
 }
 
-void OutputWindows::onReload(const MessageCtl& msg)
+// A reset or an update of another bus leaves this one as it is; a copy
+// reloads the bus shown when it was the source or one of the targets.
+bool OutputWindows::reloadConcernsPage(const MessageCtl& msg) const
 {
-    // A reset or an update of another bus leaves this one as it is; a copy
-    // reloads the bus shown when it was the source or one of the targets.
-    const bool concernsShown = msg.CH == currentBus() || (msg.CTL == CTL_COPY && msg.list.contains(currentBus()));
-    if (concernsShown && busRecord())
-        reload(msg.value);
+    const bool copiedInto = msg.CTL == CTL_COPY && msg.list.contains(currentBus()) && showsOwnKind(currentBus());
+    return BusPage::reloadConcernsPage(msg) || copiedInto;
 }
 
 void OutputWindows::onPage(const MessageCtl& msg)
 {
-    SelectWidget(msg.value);
+    SelectWidget(currentBus(), msg.value);
 }
 
 void OutputWindows::onToMain(const MessageCtl&)

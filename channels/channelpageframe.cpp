@@ -21,6 +21,7 @@
 #include "widgets/channelnaming.h"
 #include "widgets/cs_slider.h"
 #include "widgets/panwin.h"
+#include "widgets/sendfaders.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -34,8 +35,17 @@
 
 ChannelPageFrame::ChannelPageFrame(QWidget* parent, const char* logTag, const char* echoTag,
                                    PageEdit::LogCategory category)
-    : QWidget(parent), m_editLog{logTag, QtInfoMsg, category}, m_echoLog{echoTag, QtDebugMsg, category}
+    : DetailPage(parent, {logTag, QtInfoMsg, category}, {echoTag, QtDebugMsg, category})
 {
+    // The matrix faders write the shown channel's matrix send; the others
+    // their column's send (sendEnds).
+    connect(sendFaders(), &SendFaders::sigFaderMoved, this, [this](int id) {
+        if (ChDataToMsgData(id).type == CHANNEL_MATRIX)
+            onSliderValueMatrixChange(id);
+        else
+            all_SliderValue_slot(id);
+    });
+    connect(sendFaders(), &SendFaders::sigFaderPressed, this, &ChannelPageFrame::all_SliderPress_slot);
 }
 
 void ChannelPageFrame::setUpFrame(const Frame& frame)
@@ -50,7 +60,7 @@ void ChannelPageFrame::setUpFrame(const Frame& frame)
     connect(frame.comp, &CompView::sigDataChange, this, &ChannelPageFrame::sigDataChange);
     if (frame.gate)
         connect(frame.gate, &GateView::sigDataChange, this, &ChannelPageFrame::sigDataChange);
-    m_nameButton = named<QAbstractButton>(QStringLiteral("toolButton_Key"));
+    setNameButton(named<QAbstractButton>(QStringLiteral("toolButton_Key")));
     m_phaseButton = named<QToolButton>(QStringLiteral("toolButton_Phase"));
     m_panButton = named<QAbstractButton>(QStringLiteral("toolButton_Pan_MAIN"));
     m_panBar = named<PanWin>(QStringLiteral("widget_PAN_MAIN"));
@@ -72,28 +82,6 @@ QWidget* ChannelPageFrame::shownSubPage() const
 bool ChannelPageFrame::showsSpectrum() const
 {
     return m_frame.eq && shownSubPage() == m_frame.eq;
-}
-
-// --- announcing --------------------------------------------------------------
-
-void ChannelPageFrame::sendSignal(int CTL, int type, int num, int value)
-{
-    PageEdit::announce(this, PageEdit::message(CTL, type, num, value), m_editLog);
-}
-
-void ChannelPageFrame::sendSignal(int CTL, unionCH ch, unionCH target)
-{
-    PageEdit::announce(this, PageEdit::message(CTL, ch, target));
-}
-
-void ChannelPageFrame::sendSignal(int CTL, unionCH ch, const QList<unionCH>& list)
-{
-    PageEdit::announce(this, PageEdit::message(CTL, ch, list));
-}
-
-void ChannelPageFrame::logEcho(const MessageCtl& msg) const
-{
-    PageEdit::logMessage(msg, m_echoLog);
 }
 
 // --- sub-pages ---------------------------------------------------------------
@@ -126,7 +114,7 @@ void ChannelPageFrame::beginSubPage(int num)
 {
     m_frame.strip->setWidgetStyleSheet(num);
     m_setupFocus.clear();
-    m_sendFocus.clear();
+    sendFaders()->clearPressed();
     comCon::setClickParam(-1, -1);
     comCon::CurrentIterface = num;
 }
@@ -293,7 +281,7 @@ void ChannelPageFrame::ClearSelect()
     else if (shown == m_frame.eq)
         m_frame.eq->ClearSelect();
     else if (shown == m_frame.sends)
-        m_sendFocus.clear();
+        sendFaders()->clearPressed();
 }
 
 // --- expansion tabs --------------------------------------------------------------
@@ -390,27 +378,10 @@ constexpr IdRun kRefreshOrder[] = {{21, 12}, {19, 2}, {50, 8}, {74, 8}};
 void ChannelPageFrame::addSendColumns(const QVector<SendColumn>& columns)
 {
     for (const SendColumn& column : columns) {
-        const int id = column.id;
-        m_sendFaders.insert(id, column.fader);
-        m_levelLabels.insert(id, column.level);
-        m_sendFocus.add(id, column.fader);
-        PageStyle::setSendFaderScale(column.fader);
-        const bool matrix = ChDataToMsgData(id).type == CHANNEL_MATRIX;
-        connect(column.fader, &CS_Slider::sliderMoved, this, [this, id, matrix] {
-            if (matrix)
-                onSliderValueMatrixChange(id);
-            else
-                all_SliderValue_slot(id);
-        });
-        connect(column.fader, &CS_Slider::sliderPressed, this, [this, id, matrix] {
-            if (matrix)
-                onMatrixSliderPress(id);
-            else
-                all_SliderPress_slot(id);
-        });
+        sendFaders()->add(column.id, column.fader, column.level);
         if (column.prePost) {
-            m_prePost.insert(id, column.prePost);
-            addSendButton(id, column.prePost);
+            m_prePost.insert(column.id, column.prePost);
+            addSendButton(column.id, column.prePost);
         }
     }
 }
@@ -454,20 +425,17 @@ int ChannelPageFrame::sendLevelKind(unionCH) const
 
 void ChannelPageFrame::setSliderValue(int id, int level)
 {
-    CS_Slider* fader = m_sendFaders.value(id);
-    if (!fader)
-        return;
-    if (id == 21 || id == 22)
-        qCDebug(lcChannels) << "setSliderValue" << id << level;
-    fader->setValue(level);
-    if (QLabel* label = m_levelLabels.value(id))
-        label->setText(QString_Vol(level));
+    sendFaders()->show(id, level);
+}
+
+void ChannelPageFrame::setSliderStyle(int id, const QString& style)
+{
+    sendFaders()->setStyle(id, style);
 }
 
 int ChannelPageFrame::ToAuxValue(int id) const
 {
-    const CS_Slider* fader = m_sendFaders.value(id);
-    return fader ? fader->value() : 0;
+    return sendFaders()->value(id);
 }
 
 QString ChannelPageFrame::prePostText(bool pre, int language)
@@ -503,7 +471,7 @@ void ChannelPageFrame::refreshSendTexts()
                 if (const unsigned char* prePost = sendByte(to, true))
                     setPostText(id, *prePost);
             }
-            if (m_sendFaders.contains(id)) {
+            if (sendFaders()->contains(id)) {
                 if (const unsigned char* level = sendByte(to))
                     setSliderValue(id, *level);
             }
@@ -513,7 +481,7 @@ void ChannelPageFrame::refreshSendTexts()
 
 void ChannelPageFrame::refreshSendColumn(int id)
 {
-    if (!m_sendFaders.contains(id))
+    if (!sendFaders()->contains(id))
         return;
     const SendEnds ends = sendEnds(id);
     if (m_prePost.contains(id)) {
@@ -526,13 +494,13 @@ void ChannelPageFrame::refreshSendColumn(int id)
 
 void ChannelPageFrame::refreshSendColumns()
 {
-    for (auto column = m_sendFaders.cbegin(); column != m_sendFaders.cend(); ++column)
-        refreshSendColumn(column.key());
+    for (int id : sendFaders()->ids())
+        refreshSendColumn(id);
 }
 
 void ChannelPageFrame::all_SliderValue_slot(int id)
 {
-    CS_Slider* fader = m_sendFaders.value(id);
+    CS_Slider* fader = sendFaders()->fader(id);
     const SendEnds ends = sendEnds(id);
     unsigned char* level = fader ? sendByte(ends.from, ends.to, false) : nullptr;
     if (!level)
@@ -547,7 +515,7 @@ void ChannelPageFrame::all_SliderValue_slot(int id)
 
 void ChannelPageFrame::onSliderValueMatrixChange(int id)
 {
-    CS_Slider* fader = m_sendFaders.value(id);
+    CS_Slider* fader = sendFaders()->fader(id);
     const unionCH to = ChDataToMsgData(id);
     // Nothing while no channel is shown: sendByte finds no record.
     unsigned char* level = fader && to.type == CHANNEL_MATRIX ? sendByte(to) : nullptr;
@@ -562,9 +530,9 @@ void ChannelPageFrame::all_SliderPress_slot(int id)
     const SendEnds ends = sendEnds(id);
     const unionCH to = ends.to;
     const SendFamily* family = sendFamily(to.type);
-    if (!m_sendFaders.contains(id) || !family)
+    if (!sendFaders()->contains(id) || !family)
         return;
-    m_sendFocus.select(id);
+    sendFaders()->markPressed(id);
     // The click type first: it clears the focus channels.
     comCon::setClickParam(family->encoderType, family->controlIsId ? id : to.num);
     comCon::setClickCH(ends.from, to);
@@ -647,8 +615,8 @@ const QVector<PageCaption>& ChannelPageFrame::sharedCaptions()
 
 void ChannelPageFrame::SetText()
 {
-    if (m_nameButton)
-        m_nameButton->setText(ChannelNaming::shownName(CurrentCH));
+    if (nameButton())
+        nameButton()->setText(ChannelNaming::shownName(CurrentCH));
     const int language = comCon::SysData.language;
     PageCaptions::write(sharedCaptions(), language);
     PageCaptions::write(ownCaptions(language), language);

@@ -1,6 +1,7 @@
 #pragma once
 
-// What the channel pages (input, digital, stereo) and the effects page share: the preview strip of
+// What the channel pages (input, digital, stereo) and the effects page share
+// beyond what every detail page shares (DetailPage): the preview strip of
 // the channel shown beside a stack of sub-pages (set-up, gate, EQ,
 // compressor, sends), the channel ring of the Left and Right buttons, the
 // sends-on-faders mode that choosing a sub-page or a send tab drives, the
@@ -8,7 +9,8 @@
 // hand-off, the encoder focus of the set-up buttons and send faders, the
 // expansion send tabs and the enlarged touch areas; the send columns (a
 // fader, its level label and, for an AUX send, its pre/post button, each
-// known by its destination's ChannelIndex) with their encoder focus; and the
+// known by its destination's ChannelIndex) with their encoder focus; the
+// echoes of the gate, the shelves and the sub-page asked for; and the
 // skeleton of the captions (SetText).
 //
 // A page builds its form, hands the frame its widgets with setUpFrame() and
@@ -22,6 +24,7 @@
 #include "channels/channels_log.h"
 
 #include "core/comcon_types.h"
+#include "widgets/detailpage.h"
 #include "widgets/pagecaptions.h"
 #include "widgets/pageedits.h"
 #include "widgets/pagestyles.h"
@@ -31,11 +34,9 @@
 #include <QList>
 #include <QPointer>
 #include <QVector>
-#include <QWidget>
 
 #include <functional>
 
-class ColourBoxes;
 class CompView;
 class CS_Slider;
 class FrequencySpectrum;
@@ -50,7 +51,7 @@ class QTabWidget;
 class QToolButton;
 class StripItem;
 
-class ChannelPageFrame : public QWidget {
+class ChannelPageFrame : public DetailPage {
     Q_OBJECT
 public:
     // The sub-page codes, kept in comCon::CurrentIterface.
@@ -63,20 +64,18 @@ public:
     // Ids of the set-up buttons that take the encoder focus.
     enum SetupButton { MfButton = 8, PanButton = 9, DelayButton = 10 };
 
-    unionCH currentChannel() const { return CurrentCH; }
     // The widget of the sub-page shown now.
     QWidget* shownSubPage() const;
     // Whether the EQ with its analyser overlay is the sub-page shown.
     bool showsSpectrum() const;
-    // The id of the set-up button and of the send fader holding the encoder
-    // focus, -1 for none.
+    // The id of the set-up button holding the encoder focus, -1 for none
+    // (the send fader's: selectedSlider()).
     int selectedButton() const { return m_setupFocus.selected(); }
-    int selectedSlider() const { return m_sendFocus.selected(); }
     const TouchAreaFilter& touchAreas() const { return m_touch; }
 
     // Shows sub-page `num` filled from the record of `ch`, without a message.
     // The encoder loses its target and the focus looks go.
-    void SelectWidget(unionCH ch, int num);
+    void SelectWidget(unionCH ch, int num) override;
 
     // Called by the main window. A page with sub-pages or tabs of its own
     // adds to them.
@@ -92,7 +91,7 @@ public:
     // captions of the shared text table, then the send columns' pre/post
     // captions and level texts. A page with captions beyond these adds them
     // after.
-    virtual void SetText();
+    void SetText() override;
 
     // The send columns by id (the destination's ChannelIndex). Ids without a
     // column change nothing.
@@ -103,7 +102,7 @@ public:
     // A pre/post byte: "Pre" in the on look for a non-zero byte, "Post" in
     // the off look for 0 (no caption in a language other than 0-2).
     void setPostText(int id, int value);
-    void setSliderStyle(int id, const QString& style) { m_sendFocus.setStyle(id, style); }
+    void setSliderStyle(int id, const QString& style);
     void setPostStyle(int id, const QString& style);
     // The position of a send fader; 0 for an id without one.
     int ToAuxValue(int id) const;
@@ -111,14 +110,7 @@ public:
     // the family the faders carry in front (on a page that has it), then
     // the fader of their bus holding the encoder.
     void FaderMode();
-    // The nine colour boxes show colour number `colour` (none outside 0-8).
-    void Transform(int colour);
     static QString prePostText(bool pre, int language);
-
-signals:
-    void sigDataChange(SendType send, MessageCtl ctl);
-    void sigNameChChange(TypeNumCH CH, QString name);
-    void sigClearCH(TypeNumCH CH);
 
 public slots:
     void onHandleLevel(int level);
@@ -142,14 +134,6 @@ public slots:
     void all_SliderPress_slot(int id);
     void onMatrixSliderPress(int id) { all_SliderPress_slot(id); }
     void allButtonSlot(int id);
-
-    // Name, colour and reset of the channel shown; the main window carries
-    // out the renaming and the reset. A colour box (its number) is chosen
-    // only for a channel of the page's own kind.
-    void on_toolButton_Key_clicked();
-    void on_toolButton_CH_Name_default_clicked();
-    void on_toolButton_CH_Clean_clicked();
-    void allButtonSlot_Color(int colour);
 
 protected:
     // The frame's widgets in a page's form. A page without a gate leaves it
@@ -178,22 +162,11 @@ protected:
     void setUpFrame(const Frame& frame);
     const Frame& frame() const { return m_frame; }
 
-    // The announcements, all through the pending-message gate. The plain form
-    // is logged with the page's tag.
-    void sendSignal(int CTL, int type, int num, int value);
-    void sendSignal(int CTL, unionCH ch, unionCH target);
-    void sendSignal(int CTL, unionCH ch, const QList<unionCH>& list);
-    // The line every echo is logged with first.
-    void logEcho(const MessageCtl& msg) const;
-
-    // What a page decides: whether the faders can carry the sends of `ch`
-    // (the channels of its own kind), the code a sub-page number shows (a
-    // code the page has no sub-page for shows the EQ), and how its set-up
-    // and sends sub-pages fill.
+    // What a page decides besides the channels it shows: whether the faders
+    // can carry the sends of `ch` (the channels of its own kind), the code a
+    // sub-page number shows (a code the page has no sub-page for shows the
+    // EQ), and how its set-up and sends sub-pages fill.
     virtual bool carriesSendsOnFaders(unionCH ch) const = 0;
-    // Whether `ch` is a channel of the page's own kind with a record: the
-    // only channels its set-up edits (colour) write.
-    virtual bool showsOwnKind(unionCH ch) const = 0;
     virtual int shownCode(int num) const;
     virtual void initSetupPage() = 0;
     virtual void initSendsPage() = 0;
@@ -233,13 +206,11 @@ protected:
     // the faders may take sends.
     static bool rightBankTakesSends();
 
-    // Reloads the strip from a copy of the record of `ch`.
-    void initStrip(unionCH ch);
+    void initStrip(unionCH ch) override;
 
     // The colour boxes of the set-up sub-page, over the shared object names;
     // Transform() shows a colour on them, a tap reaches allButtonSlot_Color.
     ColourBoxes* setUpColourBoxes();
-    ColourBoxes* colourBoxes() const { return m_colourBoxes; }
     // A tap on a set-up button that aims the encoder (its id): it takes the
     // focus look and the encoder its value. The button already focused, or
     // an id without a button, changes nothing.
@@ -254,47 +225,31 @@ protected:
     // nothing for a send the channel does not have.
     void showSend(unionCH to);
 
-    // The echoes every page on the frame redraws alike: the strip's name,
-    // colour, lamps, fader and DCA marks, the language, the sub-page asked
-    // for, the EQ with its analyser, the gate and the compressor. A page
-    // routes its own rows first and hands the frame a message none of them
-    // took; the frame's rows run for the channel shown (CurrentCH, or as
-    // `shows` decides). True when a row ran.
+    // The echoes every page on the frame takes alike: the sub-page asked
+    // for, the gate, the EQ's shelves, the phase, pan, main assignment and
+    // sends, then those of every detail page (DetailPage). A page routes its
+    // own rows first and hands the frame a message none of them took; the
+    // frame's rows run for the channel shown (CurrentCH, or as `shows`
+    // decides). True when a row ran.
     bool routeFrameUi(const MessageCtl& msg);
     bool routeFrameUi(const MessageCtl& msg, const std::function<bool(const MessageCtl&)>& shows);
 
-    // Echoes every channel page takes the same way, for its table
-    // (UiScope::CurrentChannel rows: the channel shown, with a record). The
-    // editors take a message that names the channel shown as its second
-    // channel as one for the channel shown.
-    void onShowPage(const MessageCtl& msg);
-    void onColour(const MessageCtl& msg);
-    void onName(const MessageCtl& msg);
-    void onAnalyser(const MessageCtl& msg);
-    void onEqSelect(const MessageCtl& msg);
-    void onPage(const MessageCtl& msg);
-    void onLanguage(const MessageCtl& msg);
-    void onMute(const MessageCtl& msg);
-    void onPfl(const MessageCtl& msg);
-    void onFader(const MessageCtl& msg);
-    void onEqBand(const MessageCtl& msg);
-    void onEqSwitch(const MessageCtl& msg);
-    void onEqReload(const MessageCtl& msg);
-    void onGate(const MessageCtl& msg);
-    void onComp(const MessageCtl& msg);
-    void onSideChain(const MessageCtl& msg);
-    void onHighPass(const MessageCtl& msg);
-    void onLowPass(const MessageCtl& msg);
-    void onHighPassType(const MessageCtl& msg);
-    void onLowPassType(const MessageCtl& msg);
-    void onPhase(const MessageCtl& msg);
-    void onPan(const MessageCtl& msg);
-    void onShelf(const MessageCtl& msg);
-    void onMain(const MessageCtl& msg);
-    void onDca(const MessageCtl& msg);
-    void onSendLevel(const MessageCtl& msg);
-    void onPrePost(const MessageCtl& msg);
-    void onAuxLevels(const MessageCtl& msg);
+    // What every detail page's echoes redraw here, each for the channel shown
+    // (with a record). The editors take a message that names the channel
+    // shown as its second channel as one for the channel shown.
+    void onName(const MessageCtl& msg) override;
+    void onAnalyser(const MessageCtl& msg) override;
+    void onEqSelect(const MessageCtl& msg) override;
+    void onMute(const MessageCtl& msg) override;
+    void onPfl(const MessageCtl& msg) override;
+    void onFader(const MessageCtl& msg) override;
+    void onDca(const MessageCtl& msg) override;
+    void onEqBand(const MessageCtl& msg) override;
+    void onEqSwitch(const MessageCtl& msg) override;
+    void onEqReload(const MessageCtl& msg) override;
+    void onCutFrequency(const MessageCtl& msg) override;
+    void onCutType(const MessageCtl& msg) override;
+    void onCompressor(const MessageCtl& msg) override;
 
     // One send column. `prePost` is null where the send has no pre/post
     // switch (effect and matrix sends).
@@ -304,9 +259,9 @@ protected:
         QLabel* level;
         QAbstractButton* prePost;
     };
-    // Registers the columns: each fader gets the send scale and the focus
-    // looks, its moves and presses reach the slots above; the pre/post
-    // buttons reach allButtonSlot.
+    // Registers the columns with the send faders (sendFaders()): each fader
+    // gets the send scale and the focus looks, its moves and presses reach
+    // the slots above; the pre/post buttons reach allButtonSlot.
     void addSendColumns(const QVector<SendColumn>& columns);
     // Registers the columns every channel page's form has by the shared
     // object names: the matrices, then the AUX buses and the AUX buses of
@@ -378,12 +333,21 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
-    unionCH CurrentCH;
     FocusHighlight m_setupFocus{PageStyle::SetupButtonPlain, PageStyle::SetupButtonFocus};
-    FocusHighlight m_sendFocus{PageStyle::SendFaderPlain, PageStyle::SendFaderFocus};
     TouchAreaFilter m_touch{this, TouchAreaFilter::Form::Page};
 
 private:
+    // What the frame's own echo rows redraw.
+    void onPage(const MessageCtl& msg);
+    void onGate(const MessageCtl& msg);
+    void onShelf(const MessageCtl& msg);
+    void onPhase(const MessageCtl& msg);
+    void onPan(const MessageCtl& msg);
+    void onMain(const MessageCtl& msg);
+    void onSendLevel(const MessageCtl& msg);
+    void onPrePost(const MessageCtl& msg);
+    void onAuxLevels(const MessageCtl& msg);
+
     // Steps 1 to 4 of every sub-page choice: the strip marks the area, the
     // focus looks go, the encoder loses its target, the code is recorded.
     void beginSubPage(int num);
@@ -413,18 +377,12 @@ private:
     // looked up by name until found.
     QVector<QPointer<QWidget>> m_auxTitles;
     QHash<int, QPointer<QAbstractButton>> m_prePost;
-    QHash<int, QPointer<QLabel>> m_levelLabels;
-    QHash<int, QPointer<CS_Slider>> m_sendFaders;
     QButtonGroup* m_sendButtons = nullptr;
-    ColourBoxes* m_colourBoxes = nullptr;
     // The set-up widgets the channel pages' forms share, found by object
     // name once the form is built (null where a form lacks one).
-    QPointer<QAbstractButton> m_nameButton;
     QPointer<QToolButton> m_phaseButton;
     QPointer<QAbstractButton> m_panButton;
     QPointer<PanWin> m_panBar;
     QPointer<QToolButton> m_mainButtons[2];
     QVector<PageCaption> m_sharedCaptions;
-    PageEdit::EditLog m_editLog;
-    PageEdit::EditLog m_echoLog;
 };

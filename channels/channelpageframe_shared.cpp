@@ -2,7 +2,8 @@
 // the set-up sub-page's name, colour, phase, pan and main buttons, the send
 // columns of the AUX buses, the expansion AUX buses and the matrices, and
 // the echoes that redraw them, the strip and the editors the same way on
-// every page. A page's echo table names these operations in its rows.
+// every page. The frame's and every detail page's echo rows name these
+// operations; a page's own table names those of its set-up and sends.
 
 #include "channels/channelpageframe.h"
 
@@ -27,10 +28,10 @@
 #include "widgets/colourboxes.h"
 #include "widgets/cs_slider.h"
 #include "widgets/panwin.h"
+#include "widgets/sendfaders.h"
 #include "widgets/uiroutes.h"
 
 #include <QAbstractButton>
-#include <QButtonGroup>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTabWidget>
@@ -59,36 +60,7 @@ ColourBoxes* ChannelPageFrame::setUpColourBoxes()
     QList<QWidget*> swatches;
     for (int colour = 1; colour < ColourBoxes::COLOURS; ++colour)
         swatches << named<QWidget>(QStringLiteral("label_color%1").arg(colour));
-    m_colourBoxes = new ColourBoxes(boxes, swatches, this);
-    connect(m_colourBoxes->group(), &QButtonGroup::idClicked, this, &ChannelPageFrame::allButtonSlot_Color);
-    return m_colourBoxes;
-}
-
-void ChannelPageFrame::allButtonSlot_Color(int colour)
-{
-    if (m_colourBoxes && showsOwnKind(CurrentCH) && m_colourBoxes->choose(CurrentCH, colour))
-        sendSignal(CTL_COLOR, CurrentCH.type, CurrentCH.num, -1);
-}
-
-void ChannelPageFrame::on_toolButton_Key_clicked()
-{
-    ChannelNaming::rename(this, CurrentCH, m_nameButton ? m_nameButton->text() : QString());
-}
-
-void ChannelPageFrame::on_toolButton_CH_Name_default_clicked()
-{
-    ChannelNaming::restoreDefaultName(this, CurrentCH);
-}
-
-void ChannelPageFrame::on_toolButton_CH_Clean_clicked()
-{
-    ChannelNaming::requestReset(this, CurrentCH);
-}
-
-void ChannelPageFrame::Transform(int colour)
-{
-    if (m_colourBoxes)
-        m_colourBoxes->Transform(colour);
+    return DetailPage::setUpColourBoxes(boxes, swatches);
 }
 
 void ChannelPageFrame::aimEncoderAtSetupButton(int id)
@@ -187,7 +159,7 @@ void ChannelPageFrame::addSendTouchAreas(bool mainSends)
 
 void ChannelPageFrame::FaderMode()
 {
-    m_sendFocus.clear();
+    sendFaders()->clearPressed();
     const StrGlobal& global = comCon::global();
     const int bus = comCon::loadField(&global.sendsBus);
     QWidget* tab = nullptr;
@@ -214,10 +186,10 @@ void ChannelPageFrame::FaderMode()
     // The tab first: a page that reacts to the tab becoming current aims the
     // encoder at its first send, which the faders' bus then replaces.
     m_frame.tabs->setCurrentWidget(tab);
-    m_sendFocus.clear();
+    sendFaders()->clearPressed();
     comCon::setClickParam(type, to.num);
     comCon::setClickCH(CurrentCH, to);
-    m_sendFocus.select(id);
+    sendFaders()->markPressed(id);
 }
 
 void ChannelPageFrame::fillSendsPage()
@@ -258,48 +230,21 @@ bool ChannelPageFrame::routeFrameUi(const MessageCtl& msg, const std::function<b
 {
     constexpr UiScope shown = UiScope::CurrentChannel;
     static const UiRoute<ChannelPageFrame> routes[] = {
-        {CTL_COLOR, shown, &ChannelPageFrame::onColour},
-        {CTL_NAME, shown, &ChannelPageFrame::onName},
-        {CTL_RTA_SW, shown, &ChannelPageFrame::onAnalyser},
-        {CTL_EQ_SELECT, shown, &ChannelPageFrame::onEqSelect},
         {CTL_PAGE, shown, &ChannelPageFrame::onPage},
-        {CTL_LANGUAGE, shown, &ChannelPageFrame::onLanguage},
-        {CTL_MUTE, shown, &ChannelPageFrame::onMute},
-        {CTL_PFL, shown, &ChannelPageFrame::onPfl},
-        {CTL_FADER, shown, &ChannelPageFrame::onFader},
-        {CTL_EQ, shown, &ChannelPageFrame::onEqBand},
-        {CTL_EQ_GAIN, shown, &ChannelPageFrame::onEqBand},
-        {CTL_EQ_FREQ, shown, &ChannelPageFrame::onEqBand},
-        {CTL_EQ_Q, shown, &ChannelPageFrame::onEqBand},
-        {CTL_EQ_SW, shown, &ChannelPageFrame::onEqSwitch},
-        {CTL_EQ_RESET, shown, &ChannelPageFrame::onEqReload},
-        {CTL_FX_UPDATE, shown, &ChannelPageFrame::onEqReload},
-        {CTL_EQ_H_FREQ, shown, &ChannelPageFrame::onHighPass},
-        {CTL_EQ_L_FREQ, shown, &ChannelPageFrame::onLowPass},
-        {CTL_EQ_H_TYPE, shown, &ChannelPageFrame::onHighPassType},
-        {CTL_EQ_L_TYPE, shown, &ChannelPageFrame::onLowPassType},
         {CTL_EQ_SHELF, shown, &ChannelPageFrame::onShelf},
         {CTL_GATE, shown, &ChannelPageFrame::onGate},
         {CTL_GATE_SW, shown, &ChannelPageFrame::onGate},
-        {CTL_COMP, shown, &ChannelPageFrame::onComp},
-        {CTL_COMP_SW, shown, &ChannelPageFrame::onComp},
-        {CTL_COMP_SIDECHAIN, shown, &ChannelPageFrame::onSideChain},
-        {CTL_DCA_ASSIGN, shown, &ChannelPageFrame::onDca},
-        {CTL_DCA_CLEAR, shown, &ChannelPageFrame::onDca},
-        {CTL_DCA_CLEAR_EXA, shown, &ChannelPageFrame::onDca},
-        {CTL_DCA_CLEAR_EXB, shown, &ChannelPageFrame::onDca},
+        // Phase, pan, main and sends: a form without their widgets (the
+        // effects page has no phase or pan) shows nothing of them, and a page
+        // whose sends differ routes those in its own table first.
+        {CTL_PHASE, shown, &ChannelPageFrame::onPhase},
+        {CTL_PAN, shown, &ChannelPageFrame::onPan},
+        {CTL_TO_MAIN, shown, &ChannelPageFrame::onMain},
+        {CTL_SEND_TO_CH, shown, &ChannelPageFrame::onSendLevel},
+        {CTL_SEND_SW, shown, &ChannelPageFrame::onPrePost},
+        {CTL_TO_AUX_VOL, shown, &ChannelPageFrame::onAuxLevels},
     };
-    return routeUiWhen(this, routes, msg, shows);
-}
-
-void ChannelPageFrame::onShowPage(const MessageCtl& msg)
-{
-    if (msg.CH != CurrentCH || !PageEdit::channelRecord(CurrentCH))
-        return;
-    if (msg.value == -1)
-        SelectWidget(CurrentCH, comCon::CurrentIterface);
-    else if (msg.value != comCon::CurrentIterface)
-        SelectWidget(CurrentCH, msg.value);
+    return routeUiWhen(this, routes, msg, shows) || routeDetailUi(msg, shows);
 }
 
 void ChannelPageFrame::onPage(const MessageCtl& msg)
@@ -307,22 +252,12 @@ void ChannelPageFrame::onPage(const MessageCtl& msg)
     SelectWidget(CurrentCH, msg.value);
 }
 
-void ChannelPageFrame::onColour(const MessageCtl&)
-{
-    Transform(comCon::channelColour(comCon::checkedChannelIndex(CurrentCH)));
-}
-
 void ChannelPageFrame::onName(const MessageCtl&)
 {
     const QString name = ChannelNaming::shownName(CurrentCH);
     m_frame.strip->setName(name);
-    if (m_nameButton)
-        m_nameButton->setText(name);
-}
-
-void ChannelPageFrame::onLanguage(const MessageCtl&)
-{
-    SetText();
+    if (nameButton())
+        nameButton()->setText(name);
 }
 
 void ChannelPageFrame::onDca(const MessageCtl&)
@@ -368,7 +303,7 @@ void ChannelPageFrame::onEqBand(const MessageCtl& msg)
 {
     const int band = msg.value;
     if (band < 0 || band >= PeqView5::BANDS) {
-        qCDebug(m_echoLog.category) << "no EQ band" << band;
+        qCDebug(logCategory()) << "no EQ band" << band;
         return;
     }
     const StrPEQ& eq = shownRecord().eq;
@@ -380,7 +315,7 @@ void ChannelPageFrame::onShelf(const MessageCtl& msg)
 {
     const int band = msg.value;
     if (band != 0 && band != PeqView5::BANDS - 1) {
-        qCDebug(m_echoLog.category) << "no shelf band" << band;
+        qCDebug(logCategory()) << "no shelf band" << band;
         return;
     }
     const int shape = shownRecord().eq.shape[band];
@@ -401,32 +336,23 @@ void ChannelPageFrame::onEqReload(const MessageCtl&)
     m_frame.strip->getPeq()->setParam(shownRecord().eq, PeqView5::BANDS);
 }
 
-void ChannelPageFrame::onHighPass(const MessageCtl&)
+void ChannelPageFrame::onCutFrequency(const MessageCtl& msg)
 {
-    const qint32 frequency = shownRecord().eq.hpfFreq;
-    m_frame.eq->setGQF(kHighPassBand, frequency, 0, 0);
-    m_frame.strip->getPeq()->setGQF(kHighPassBand, frequency, 0, 0);
+    const StrPEQ& eq = shownRecord().eq;
+    const bool high = msg.CTL == CTL_EQ_H_FREQ;
+    const int key = high ? kHighPassBand : kLowPassBand;
+    const qint32 frequency = high ? eq.hpfFreq : eq.lpfFreq;
+    m_frame.eq->setGQF(key, frequency, 0, 0);
+    m_frame.strip->getPeq()->setGQF(key, frequency, 0, 0);
 }
 
-void ChannelPageFrame::onLowPass(const MessageCtl&)
+void ChannelPageFrame::onCutType(const MessageCtl& msg)
 {
-    const qint32 frequency = shownRecord().eq.lpfFreq;
-    m_frame.eq->setGQF(kLowPassBand, frequency, 0, 0);
-    m_frame.strip->getPeq()->setGQF(kLowPassBand, frequency, 0, 0);
-}
-
-void ChannelPageFrame::onHighPassType(const MessageCtl&)
-{
-    const int type = shownRecord().eq.hpfType;
-    m_frame.eq->setTyleHL(kHighPassBand, type);
-    m_frame.strip->getPeq()->setHLCutType(0, type);
-}
-
-void ChannelPageFrame::onLowPassType(const MessageCtl&)
-{
-    const int type = shownRecord().eq.lpfType;
-    m_frame.eq->setTyleHL(kLowPassBand, type);
-    m_frame.strip->getPeq()->setHLCutType(1, type);
+    const StrPEQ& eq = shownRecord().eq;
+    const bool high = msg.CTL == CTL_EQ_H_TYPE;
+    const int type = high ? eq.hpfType : eq.lpfType;
+    m_frame.eq->setTyleHL(high ? kHighPassBand : kLowPassBand, type);
+    m_frame.strip->getPeq()->setHLCutType(high ? 0 : 1, type);
 }
 
 void ChannelPageFrame::onEqSelect(const MessageCtl&)
@@ -443,10 +369,15 @@ void ChannelPageFrame::onAnalyser(const MessageCtl&)
 // --- dynamics --------------------------------------------------------------------------------
 
 // The editor checks the parameter index itself and takes the message as
-// one for the channel shown; the strip's curve follows the whole block.
-void ChannelPageFrame::onComp(const MessageCtl& msg)
+// one for the channel shown; the strip's curve follows the whole block, which
+// a side-chain source leaves as it was.
+void ChannelPageFrame::onCompressor(const MessageCtl& msg)
 {
-    onSideChain(msg);
+    MessageCtl shown = msg;
+    shown.CH = CurrentCH;
+    m_frame.comp->onHandleUI(shown);
+    if (msg.CTL == CTL_COMP_SIDECHAIN)
+        return;
     const StrCOMP& comp = shownRecord().comp;
     m_frame.strip->getComp()->setParam(comp.threshold, comp.ratio, comp.sw, comCon::CompGainType(comp.knee),
                                        comCon::StringToIntGain(comp.gain));
@@ -463,13 +394,6 @@ void ChannelPageFrame::onGate(const MessageCtl& msg)
     m_frame.gate->onHandleUI(shown);
     const StrGATE& gate = shownRecord().gate;
     m_frame.strip->getGate()->setParam(gate.threshold, GateView::kDrop, gate.sw);
-}
-
-void ChannelPageFrame::onSideChain(const MessageCtl& msg)
-{
-    MessageCtl shown = msg;
-    shown.CH = CurrentCH;
-    m_frame.comp->onHandleUI(shown);
 }
 
 // --- sends -------------------------------------------------------------------------------------

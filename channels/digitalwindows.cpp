@@ -12,6 +12,7 @@
 #include "widgets/channelnaming.h"
 #include "widgets/colourboxes.h"
 #include "widgets/popupview.h"
+#include "widgets/sendfaders.h"
 
 #include <QButtonGroup>
 
@@ -163,8 +164,8 @@ void digitalWindows::on_tabWidget_currentChanged(int index)
     if (!PageEdit::channelRecord(CurrentCH) || ui->tabWidget->widget(index) != ui->tab_ToAux)
         return;
     const unionCH aux1(CHANNEL_AUX, 0);
-    m_sendFocus.clear();
-    m_sendFocus.select(MsgDataToChData(aux1));
+    sendFaders()->clearPressed();
+    sendFaders()->markPressed(MsgDataToChData(aux1));
     comCon::setClickParam(EncoderAuxSend, aux1.num);
     comCon::setClickCH(CurrentCH, aux1);
     driveSendsOnFaders(SendsEvent::AuxTab, CurrentCH, SendsPage);

@@ -54,6 +54,8 @@ public slots:
 protected:
     bool carriesSendsOnFaders(unionCH ch) const override;
     bool showsOwnKind(unionCH ch) const override;
+    bool reloadConcernsPage(const MessageCtl& msg) const override;
+    unionCH reloadedChannel(const MessageCtl& msg) const override;
     void initSetupPage() override { Init_CHSetPage(); }
     void initSendsPage() override { Init_CHSendPage(); }
     int sendLevelKind(unionCH to) const override;
@@ -63,9 +65,6 @@ protected:
 
 private:
     // Incoming changes (digitalwindows_echoes.cpp).
-    void onSelectChannel(const MessageCtl& msg);
-    void onReload(const MessageCtl& msg);
-    void reload(unionCH ch, int code);
     void onSourceChanged(const MessageCtl& msg);
     // The source combo and the strip's Bluetooth mark from the image.
     void showSource();

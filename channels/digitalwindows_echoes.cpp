@@ -10,7 +10,6 @@
 
 #include "channels/channels_log.h"
 
-#include "core/comcon_surface_state.h"
 #include "widgets/uiroutes.h"
 
 namespace {
@@ -27,19 +26,8 @@ bool isDigitalInput(unionCH ch)
 void digitalWindows::onHandleUI(const MessageCtl& msg)
 {
     logEcho(msg);
-    constexpr UiScope any = UiScope::AnyChannel;
     constexpr UiScope shown = UiScope::CurrentChannel;
     static const DigitalRoute routes[] = {
-        {CTL_SELECT_CH, any, &digitalWindows::onSelectChannel},
-        {CTL_ALL_UPDATE, any, &digitalWindows::onReload},
-        {CTL_CLEAR_CH, any, &digitalWindows::onReload},
-        {CTL_SUB_PAGE, any, &digitalWindows::onShowPage},
-        {CTL_PHASE, shown, &digitalWindows::onPhase},
-        {CTL_PAN, shown, &digitalWindows::onPan},
-        {CTL_TO_MAIN, shown, &digitalWindows::onMain},
-        {CTL_SEND_TO_CH, shown, &digitalWindows::onSendLevel},
-        {CTL_SEND_SW, shown, &digitalWindows::onPrePost},
-        {CTL_TO_AUX_VOL, shown, &digitalWindows::onAuxLevels},
         {CTL_INPUT_SOURCE, shown, &digitalWindows::onSourceChanged},
     };
     if (!routeUi(this, routes, msg, CurrentCH))
@@ -51,27 +39,16 @@ bool digitalWindows::showsOwnKind(unionCH ch) const
     return isDigitalInput(ch);
 }
 
-void digitalWindows::onSelectChannel(const MessageCtl& msg)
+// The one digital input is shown again whenever an update or a reset names
+// it, also before the first selection.
+bool digitalWindows::reloadConcernsPage(const MessageCtl& msg) const
 {
-    if (!isDigitalInput(msg.CH)) {
-        qCDebug(lcChannels) << "digitalWindows: no digital input at" << int(msg.CH.type) << int(msg.CH.num);
-        return;
-    }
-    CurrentCH = msg.CH;
-    reload(msg.CH, msg.value);
+    return isDigitalInput(msg.CH);
 }
 
-void digitalWindows::onReload(const MessageCtl& msg)
+unionCH digitalWindows::reloadedChannel(const MessageCtl& msg) const
 {
-    if (isDigitalInput(msg.CH))
-        reload(msg.CH, msg.value);
-}
-
-void digitalWindows::reload(unionCH ch, int code)
-{
-    SetText();
-    initStrip(ch);
-    SelectWidget(ch, code == -1 ? int(comCon::CurrentIterface) : code);
+    return msg.CH;
 }
 
 void digitalWindows::onSourceChanged(const MessageCtl&)

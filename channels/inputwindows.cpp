@@ -6,6 +6,7 @@
 #include "core/comcon_text.h"
 #include "widgets/colourboxes.h"
 #include "widgets/copytargets.h"
+#include "widgets/sendfaders.h"
 
 #include <QButtonGroup>
 
@@ -80,7 +81,7 @@ bool InputWindows::carriesSendsOnFaders(unionCH ch) const
 
 void InputWindows::on_tabWidget_tabBarClicked(int index)
 {
-    m_sendFocus.clear();
+    sendFaders()->clearPressed();
     comCon::setClickParam(-1, -1);
     QWidget* tab = ui->tabWidget->widget(index);
     const bool effects = tab == ui->tab_ToFx;

@@ -96,9 +96,6 @@ private:
     static bool isInput(unionCH ch);
 
     // Incoming changes (inputwindows_echoes.cpp).
-    void onSelectChannel(const MessageCtl& msg);
-    void onReload(const MessageCtl& msg);
-    void reload(int code);
     void onSourceChanged(const MessageCtl& msg);
     void onGainChanged(const MessageCtl& msg);
     void onPhantomChanged(const MessageCtl& msg);

@@ -1,8 +1,9 @@
 // Incoming changes: every change of the image, made here or anywhere else,
 // comes back as an echo and is redrawn from the record. Only a selection
-// changes the channel shown; the source, gain and phantom power of any input
-// may be the ones the shown input uses, so they refresh it whatever their
-// channel; every other kind concerns only the channel shown.
+// changes the channel shown, and a copy reloads it like an update (the
+// frame's rows); the source, gain and phantom power of any input may be the
+// ones the shown input uses, so they refresh it whatever their channel; every
+// other kind concerns only the channel shown.
 
 #include "channels/inputwindows.h"
 
@@ -11,7 +12,6 @@
 #include "channels/channels_log.h"
 
 #include "core/comcon_convert.h"
-#include "core/comcon_surface_state.h"
 #include "core/comcon_tables.h"
 #include "eq/curves/comp_view.h"
 #include "eq/curves/ctouchviewpeq.h"
@@ -33,11 +33,7 @@ void InputWindows::onHandleUI(const MessageCtl& msg)
     constexpr UiScope any = UiScope::AnyChannel;
     constexpr UiScope shown = UiScope::CurrentChannel;
     static const InputRoute routes[] = {
-        {CTL_SELECT_CH, any, &InputWindows::onSelectChannel},
         {CTL_COPY, any, &InputWindows::onReload},
-        {CTL_ALL_UPDATE, any, &InputWindows::onReload},
-        {CTL_CLEAR_CH, any, &InputWindows::onReload},
-        {CTL_SUB_PAGE, any, &InputWindows::onShowPage},
         {CTL_INPUT_SOURCE, any, &InputWindows::onSourceChanged},
         {CTL_GAIN, any, &InputWindows::onGainChanged},
         {CTL_48V, any, &InputWindows::onPhantomChanged},
@@ -46,43 +42,14 @@ void InputWindows::onHandleUI(const MessageCtl& msg)
         {CTL_AUTO_MIX_CH, shown, &InputWindows::onAutoMix},
         {CTL_LINK, shown, &InputWindows::onLink},
         {CTL_DELAY, shown, &InputWindows::onDelay},
-        {CTL_PHASE, shown, &InputWindows::onPhase},
-        {CTL_PAN, shown, &InputWindows::onPan},
-        {CTL_TO_MAIN, shown, &InputWindows::onMain},
         {CTL_MF, shown, &InputWindows::onMf},
-        {CTL_SEND_TO_CH, shown, &InputWindows::onSendLevel},
-        {CTL_SEND_SW, shown, &InputWindows::onPrePost},
-        {CTL_TO_AUX_VOL, shown, &InputWindows::onAuxLevels},
         {CTL_TO_FX_VOL, shown, &InputWindows::onFxLevels},
     };
     if (!routeUi(this, routes, msg, CurrentCH))
         routeFrameUi(msg);
 }
 
-// --- the channel and the sub-page ---------------------------------------------------
-
-void InputWindows::onSelectChannel(const MessageCtl& msg)
-{
-    if (!isInput(msg.CH)) {
-        qCDebug(lcChannels) << "InputWindows: no input to show at" << int(msg.CH.type) << int(msg.CH.num);
-        return;
-    }
-    CurrentCH = msg.CH;
-    reload(msg.value);
-}
-
-void InputWindows::onReload(const MessageCtl& msg)
-{
-    if (msg.CH == CurrentCH && isInput(CurrentCH))
-        reload(msg.value);
-}
-
-void InputWindows::reload(int code)
-{
-    SetText();
-    initStrip(CurrentCH);
-    SelectWidget(CurrentCH, code == -1 ? int(comCon::CurrentIterface) : code);
-}
+// --- source, gain and phantom power ---------------------------------------------------
 
 void InputWindows::onSourceChanged(const MessageCtl&)
 {

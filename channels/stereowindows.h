@@ -66,9 +66,6 @@ private:
     void showGain(const StrCH& rec);
 
     // Incoming changes (stereowindows_echoes.cpp).
-    void onSelectChannel(const MessageCtl& msg);
-    void onReload(const MessageCtl& msg);
-    void reload(int code);
     void onGain(const MessageCtl& msg);
 
     Ui_StereoWindows* ui;

@@ -196,11 +196,6 @@ private:
 
     // Incoming changes (fxwindows_echoes.cpp).
     bool concernsShownReturn(const MessageCtl& msg) const;
-    void onSelectChannel(const MessageCtl& msg);
-    void onReload(const MessageCtl& msg);
-    void reload(int code);
-    // Only a return is shown (the frame's takes any channel with a record).
-    void onShowPage(const MessageCtl& msg);
     void onFootSwitch(const MessageCtl& msg);
     void onSend(const MessageCtl& msg);
     void showSendColumn(int id);

@@ -13,7 +13,6 @@
 #include "effects/effects_log.h"
 
 #include "core/comcon_convert.h"
-#include "core/comcon_surface_state.h"
 #include "core/comcon_tables.h"
 #include "widgets/uiroutes.h"
 
@@ -26,13 +25,8 @@ using FxRoute = UiRoute<FxWindows>;
 void FxWindows::onHandleUI(const MessageCtl& msg)
 {
     logEcho(msg);
-    constexpr UiScope any = UiScope::AnyChannel;
     constexpr UiScope shown = UiScope::CurrentChannel;
     static const FxRoute routes[] = {
-        {CTL_SELECT_CH, any, &FxWindows::onSelectChannel},
-        {CTL_ALL_UPDATE, any, &FxWindows::onReload},
-        {CTL_CLEAR_CH, any, &FxWindows::onReload},
-        {CTL_SUB_PAGE, any, &FxWindows::onShowPage},
         {CTL_FOOT_SW, shown, &FxWindows::onFootSwitch},
         {CTL_TO_MAIN, shown, &FxWindows::onSend},
         {CTL_SEND_TO_CH, shown, &FxWindows::onSend},
@@ -66,41 +60,7 @@ bool FxWindows::concernsShownReturn(const MessageCtl& msg) const
     return msg.CH == CurrentCH || msg.CH2 == CurrentCH;
 }
 
-// --- the return and the sub-page ---------------------------------------------------------
-
-void FxWindows::onSelectChannel(const MessageCtl& msg)
-{
-    if (!isReturn(msg.CH)) {
-        qCDebug(lcEffects) << "FxWindows: no effect return to show at" << int(msg.CH.type) << int(msg.CH.num);
-        return;
-    }
-    CurrentCH = msg.CH;
-    reload(msg.value);
-}
-
-void FxWindows::onReload(const MessageCtl& msg)
-{
-    // A reset or reload of the other return leaves the one shown alone.
-    if (msg.CH == CurrentCH && isReturn(CurrentCH))
-        reload(msg.value);
-}
-
-void FxWindows::reload(int code)
-{
-    SetText();
-    initStrip(CurrentCH);
-    SelectWidget(CurrentCH, code == -1 ? int(comCon::CurrentIterface) : code);
-}
-
-void FxWindows::onShowPage(const MessageCtl& msg)
-{
-    if (msg.CH != CurrentCH || !isReturn(CurrentCH))
-        return;
-    if (msg.value == -1)
-        SelectWidget(CurrentCH, comCon::CurrentIterface);
-    else if (msg.value != comCon::CurrentIterface)
-        SelectWidget(CurrentCH, msg.value);
-}
+// --- the foot switch ---------------------------------------------------------------------
 
 void FxWindows::onFootSwitch(const MessageCtl&)
 {

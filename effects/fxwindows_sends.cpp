@@ -18,6 +18,7 @@
 #include "core/comcon_tables.h"
 #include "core/comcon_surface.h"
 #include "widgets/button_styles.h"
+#include "widgets/sendfaders.h"
 
 #include <iterator>
 
@@ -74,7 +75,7 @@ void FxWindows::updateSlider()
 
 void FxWindows::Init_CHSendPage()
 {
-    m_sendFocus.clear();
+    sendFaders()->clearPressed();
     updateSlider();
     if (comCon::loadField(&comCon::global().faderMode) == comCon::FADER_FX_SENDS) {
         ui->tabWidget_Source->setCurrentWidget(ui->tab_main);

@@ -31,6 +31,8 @@ public:
     void add(int id, CS_Slider* fader, QLabel* value);
 
     bool contains(int id) const { return m_faders.contains(id); }
+    // The ids registered, in no particular order.
+    QList<int> ids() const { return m_faders.keys(); }
     CS_Slider* fader(int id) const;
     QLabel* valueLabel(int id) const;
 
@@ -46,6 +48,10 @@ public:
     // fader pressed; clearPressed() gives it the plain look again.
     int pressed() const { return m_focus.selected(); }
     void clearPressed() { m_focus.clear(); }
+    // Fader `id` takes the focus look as a press gives it, without reporting
+    // a press (the page aims the encoder itself); the id focused already, or a
+    // negative one, changes nothing and gives false.
+    bool markPressed(int id) { return m_focus.select(id); }
     // The style sheet of fader `id`; nothing for an id without a fader.
     void setStyle(int id, const QString& style) const { m_focus.setStyle(id, style); }
 
