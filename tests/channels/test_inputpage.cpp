@@ -379,6 +379,7 @@ void InputPageTest::echoesNamingNothingShownChangeNothing_data()
     QTest::newRow("fader of CH2") << int(Setup) << "1.0=be" << message(CTL_FADER, kCh2, -1);
     QTest::newRow("pan to an AUX bus") << int(Setup) << "0.81=00" << message(CTL_PAN, kCh1, 0, unionCH(CHANNEL_AUX, 0));
     QTest::newRow("the sub-page already shown") << int(Setup) << "0.7=7f" << message(CTL_SUB_PAGE, kCh1, Setup);
+    QTest::newRow("a sub-page of CH2") << int(Setup) << "0.7=7f" << message(CTL_SUB_PAGE, kCh2, Comp);
     QTest::newRow("a second delay") << int(Setup) << "0.12=05" << message(CTL_DELAY, kCh1, 1);
     QTest::newRow("EQ band 5") << int(Eq) << "0.151=00 0.182=03" << message(CTL_EQ, kCh1, 5);
     QTest::newRow("shelf of band 2") << int(Eq) << "0.334=01" << message(CTL_EQ_SHELF, kCh1, 2);

@@ -1,10 +1,12 @@
 // The page family's shared mechanics on a small set-up page built the way
 // the channel and bus pages build theirs: colour boxes, rename on the real
 // keyboard page, default name and reset, the copy-target row, the caption
-// table, focus looks and the send-fader scale.
+// table, focus looks and the send-fader scale; and on a detail page reduced
+// to its log, the steps and echo rows every detail page shares.
 
 #include "touch.h"
 #include "hold_timer.h"
+#include "record_notation.h"
 
 #include "gallery.h"
 #include "pageharness.h"
@@ -19,6 +21,7 @@
 #include "widgets/copytargets.h"
 #include "widgets/cs_slider.h"
 #include "widgets/dcheckbox.h"
+#include "widgets/detailpage.h"
 #include "widgets/dwidgetmove.h"
 #include "widgets/pagecaptions.h"
 #include "widgets/pageedits.h"
@@ -163,6 +166,51 @@ private:
     void on_BUTTON_Copy_clicked() { copy->requestCopy(this); }
 };
 
+// A detail page of the local inputs reduced to its log: what the shared steps
+// and echo rows ask of its frame, in the order asked ("text", "strip 1.2",
+// "sub-page 1.2 3", "mute", ...).
+class LoggedDetailPage : public DetailPage {
+public:
+    QStringList asked;
+
+    explicit LoggedDetailPage(QWidget* parent)
+        : DetailPage(parent, {"LoggedDetailPage::sendSignal", QtDebugMsg, lcWidgets},
+                     {"LoggedDetailPage::onHandleUI", QtDebugMsg, lcWidgets})
+    {
+    }
+
+    void onHandleUI(const MessageCtl& msg)
+    {
+        routeDetailUi(msg, [this](const MessageCtl& m) { return namesShownChannel(m, CurrentCH); });
+    }
+    void SetText() override { asked << QStringLiteral("text"); }
+    void SelectWidget(unionCH ch, int code) override
+    {
+        comCon::CurrentIterface = code;
+        asked << QStringLiteral("sub-page %1 %2").arg(describe(ch)).arg(code);
+    }
+
+protected:
+    bool showsOwnKind(unionCH ch) const override
+    {
+        return ch.type == CHANNEL_INPUT && comCon::checkedChannelIndex(ch) >= 0;
+    }
+    void initStrip(unionCH ch) override { asked << QStringLiteral("strip ") + describe(ch); }
+    void onName(const MessageCtl&) override { asked << QStringLiteral("name"); }
+    void onAnalyser(const MessageCtl&) override { asked << QStringLiteral("analyser"); }
+    void onEqSelect(const MessageCtl&) override { asked << QStringLiteral("EQ selection"); }
+    void onMute(const MessageCtl&) override { asked << QStringLiteral("mute"); }
+    void onPfl(const MessageCtl&) override { asked << QStringLiteral("PFL"); }
+    void onFader(const MessageCtl&) override { asked << QStringLiteral("fader"); }
+    void onDca(const MessageCtl&) override { asked << QStringLiteral("DCA"); }
+    void onEqBand(const MessageCtl&) override { asked << QStringLiteral("EQ band"); }
+    void onEqSwitch(const MessageCtl&) override { asked << QStringLiteral("EQ switch"); }
+    void onEqReload(const MessageCtl&) override { asked << QStringLiteral("EQ"); }
+    void onCutFrequency(const MessageCtl&) override { asked << QStringLiteral("cut frequency"); }
+    void onCutType(const MessageCtl&) override { asked << QStringLiteral("cut type"); }
+    void onCompressor(const MessageCtl&) override { asked << QStringLiteral("compressor"); }
+};
+
 QList<int> checkedBoxes(const SetupPage& page)
 {
     QList<int> checked;
@@ -224,6 +272,8 @@ private slots:
     void sendFadersShowThePagesScale();
     void sendFadersShowLevelsAndReportOnlyTheOperatorsMoves();
     void aPickerRowIsChosenByTap();
+    void aDetailPageTakesTheSharedEchoesForItsChannel_data();
+    void aDetailPageTakesTheSharedEchoesForItsChannel();
     void hostileEchoesLeaveThePageWhole();
     void screenshotsInTheThreeLanguages();
 
@@ -657,6 +707,64 @@ void PageSupportTest::aPickerRowIsChosenByTap()
     QCOMPARE(picked.at(0).at(0).toInt(), 2);
     QCOMPARE(source.text(), QStringLiteral("Bluetooth"));
     PopupView::viewHide();
+}
+
+void PageSupportTest::aDetailPageTakesTheSharedEchoesForItsChannel_data()
+{
+    QTest::addColumn<int>("stored");   // the sub-page code stored when the echo comes
+    QTest::addColumn<MessageCtl>("echo");
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<unionCH>("shownAfter");
+
+    // The page shows CH1.
+    const unionCH ch1(CHANNEL_INPUT, 0);
+    const unionCH ch2(CHANNEL_INPUT, 1);
+    const QStringList nothing;
+    QTest::newRow("a selection, on the sub-page stored")
+        << 3 << message(CTL_SELECT_CH, ch2, -1) << QStringList{"text", "strip 1.1", "sub-page 1.1 3"} << ch2;
+    QTest::newRow("a selection with its sub-page")
+        << 3 << message(CTL_SELECT_CH, ch2, 4) << QStringList{"text", "strip 1.1", "sub-page 1.1 4"} << ch2;
+    QTest::newRow("a selection of another kind") << 3 << message(CTL_SELECT_CH, unionCH(CHANNEL_AUX, 0), -1)
+                                                 << nothing << ch1;
+    QTest::newRow("a selection beyond the inputs") << 3 << message(CTL_SELECT_CH, unionCH(CHANNEL_INPUT, 16), -1)
+                                                   << nothing << ch1;
+    QTest::newRow("an update of the channel shown")
+        << 3 << message(CTL_ALL_UPDATE, ch1, -1) << QStringList{"text", "strip 1.0", "sub-page 1.0 3"} << ch1;
+    QTest::newRow("a reset of another channel") << 3 << message(CTL_CLEAR_CH, ch2, -1) << nothing << ch1;
+    QTest::newRow("a copy, which a page routes itself") << 3 << message(CTL_COPY, ch1, -1) << nothing << ch1;
+    QTest::newRow("another sub-page") << 3 << message(CTL_SUB_PAGE, ch1, 4) << QStringList{"sub-page 1.0 4"} << ch1;
+    QTest::newRow("the sub-page stored, again") << 3 << message(CTL_SUB_PAGE, ch1, -1) << QStringList{"sub-page 1.0 3"}
+                                                << ch1;
+    QTest::newRow("the sub-page shown") << 3 << message(CTL_SUB_PAGE, ch1, 3) << nothing << ch1;
+    QTest::newRow("the sub-page stored, with none stored") << -1 << message(CTL_SUB_PAGE, ch1, -1) << nothing << ch1;
+    QTest::newRow("a sub-page of another channel") << 3 << message(CTL_SUB_PAGE, ch2, 4) << nothing << ch1;
+    QTest::newRow("the language") << 3 << message(CTL_LANGUAGE, ch1, -1) << QStringList{"text"} << ch1;
+    QTest::newRow("a mute") << 3 << message(CTL_MUTE, ch1, -1) << QStringList{"mute"} << ch1;
+    QTest::newRow("a mute of another channel") << 3 << message(CTL_MUTE, ch2, -1) << nothing << ch1;
+    QTest::newRow("an EQ gain") << 3 << message(CTL_EQ_GAIN, ch1, 2) << QStringList{"EQ band"} << ch1;
+    QTest::newRow("a low-cut type") << 3 << message(CTL_EQ_L_TYPE, ch1, -1) << QStringList{"cut type"} << ch1;
+    QTest::newRow("a side-chain source") << 3 << message(CTL_COMP_SIDECHAIN, ch1, 7) << QStringList{"compressor"}
+                                         << ch1;
+    QTest::newRow("expansion B's DCAs cleared") << 3 << message(CTL_DCA_CLEAR_EXB, ch1, -1) << QStringList{"DCA"}
+                                                << ch1;
+    QTest::newRow("a kind a frame routes itself") << 3 << message(CTL_GATE, ch1, -1) << nothing << ch1;
+}
+
+void PageSupportTest::aDetailPageTakesTheSharedEchoesForItsChannel()
+{
+    QFETCH(int, stored);
+    QFETCH(MessageCtl, echo);
+    QFETCH(QStringList, asked);
+    QFETCH(unionCH, shownAfter);
+
+    LoggedDetailPage detail(&host);
+    detail.onHandleUI(message(CTL_SELECT_CH, unionCH(CHANNEL_INPUT, 0), stored));
+    comCon::CurrentIterface = stored;
+    detail.asked.clear();
+    detail.onHandleUI(echo);
+    QCOMPARE(detail.asked, asked);
+    QCOMPARE(detail.currentChannel(), shownAfter);
+    comCon::CurrentIterface = 0;
 }
 
 void PageSupportTest::hostileEchoesLeaveThePageWhole()
