@@ -38,18 +38,6 @@ constexpr int FILE_NAME_BYTES = 255;    // the length byte's limit
 // Peers know the colours of channels 0..81, all but the matrices and DCAs.
 constexpr int FIRST_UNNAMED_COLOUR = firstChannelIndex(CHANNEL_MATRIX);
 
-// The five effect blocks in the record: first byte and length.
-struct EffectSpan {
-    int offset;
-    int size;
-};
-constexpr EffectSpan EFFECT_BLOCKS[] = {
-    {int(offsetof(StrCH, eff) + offsetof(StrEFF, wah)), int(sizeof(StrEFF::wah))},
-    {int(offsetof(StrCH, eff) + offsetof(StrEFF, dis)), int(sizeof(StrEFF::dis))},
-    {int(offsetof(StrCH, eff) + offsetof(StrEFF, pit)), int(sizeof(StrEFF::pit))},
-    {int(offsetof(StrCH, eff) + offsetof(StrEFF, rev)), int(sizeof(StrEFF::rev))},
-    {int(offsetof(StrCH, eff) + offsetof(StrEFF, mod)), int(sizeof(StrEFF::mod))},
-};
 constexpr int PEER_EFFECT_MODES = 5;
 
 QByteArray channelBytes(unionCH ch) { return bytes({ch.type, ch.num}); }
@@ -94,9 +82,8 @@ bool numberBelow(int number, int count, const char* what)
 
 QByteArray effectBlockBytes(int index, int block)
 {
-    if (block < 0 || block >= int(std::size(EFFECT_BLOCKS)))
-        return QByteArray();
-    return recordSpan(index, EFFECT_BLOCKS[block].offset, EFFECT_BLOCKS[block].size);
+    const FieldSpan span = effectBlock(block);
+    return span.valid() ? recordSpan(index, span.offset, span.width) : QByteArray();
 }
 
 // A player-state or play-mode number as peers know it.

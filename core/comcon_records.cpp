@@ -3,6 +3,7 @@
 #include "core/comcon_codes.h"
 #include "core/comcon_frames.h"
 #include "core/comcon_state.h"
+#include "core/control_fields.h"
 #include "core/core_log.h"
 #include "core/image_field.h"
 #include "core/record_subcodes.h"
@@ -142,16 +143,12 @@ QByteArray sendRecord(int code, ChannelRange range, unionCH other, const QByteAr
 
 int sendLevelOffset(unionCH bus)
 {
-    switch (bus.type) {
-    case CHANNEL_FX: return offsetof(StrCH, fxSend) + bus.num;
-    case CHANNEL_AUX: return offsetof(StrCH, auxSend) + bus.num;
-    case CHANNEL_MATRIX: return offsetof(StrCH, matrixSend) + bus.num;
-    case CHANNEL_MAIN: return offsetof(StrCH, mainL);
-    case CHANNEL_DCA: return offsetof(StrCH, dca) + bus.num;
-    case CHANNEL_SLAVE_A_AUX: return offsetof(StrCH, exaSend) + bus.num;
-    case CHANNEL_SLAVE_B_AUX: return offsetof(StrCH, exbSend) + bus.num;
-    default: return -1;
-    }
+    const ControlField* field = sendLevelField(bus.type);
+    if (!field)
+        return -1;
+    // A family of one bus (the main bus) has no number to pick by.
+    const int element = field->elements > 1 ? bus.num : 0;
+    return field->offset + element * field->width;
 }
 
 QByteArray sendsPerBus(int code, unionCH ch, int index, unsigned char busType, int count, int offset, int dir)

@@ -1,11 +1,18 @@
 #pragma once
 
 // The record bytes each control kind reads or writes, stated once. A message
-// names a channel and a kind; the DSP records, the peer records and the link
-// copies all read the value from the same bytes of the channel's record, so
-// the bytes are looked up here. How each wire then encodes them (a prefix, a
+// names a channel and a kind; the pages, the panel's key, encoder and fader
+// decoders, the peer-request decoder, the DSP records, the peer records and
+// the link copies all reach the same bytes of the channel's record, so the
+// bytes are looked up here. How each wire then encodes them (a prefix, a
 // 16-bit frequency, the input source's record for a local input's preamp)
 // stays with its encoder.
+//
+// A send lives in the record of the channel that sends: a field keyed by a
+// bus family holds one element per bus of that family. The CTL_SEND_SW
+// fields are the pre/post points; every other one is the send level, under
+// the kind that announces it (CTL_SEND_TO_CH for the matrices, CTL_TO_MAIN for
+// the main bus, CTL_DCA_ASSIGN for the DCA memberships, which travel as sends).
 
 #include "core/comcon_types.h"
 
@@ -21,6 +28,7 @@ enum class FieldOwners : unsigned char {
     InputLike,      // local and expansion inputs
     Preamps,        // inputs and stereo inputs (hasPreamp)
     LocalInputs,    // the 16 local inputs
+    Delayed,        // local and expansion inputs and the buses: the channels with delays
 };
 
 // What picks one element of a field that has several.
@@ -56,6 +64,11 @@ struct FieldSpan {
 // nullptr when the kind reads no record field of its own.
 const ControlField* controlField(int kind, unsigned char busType = CHANNEL_NONE);
 
+// The send level, and the pre/post point, a channel keeps for a bus of this
+// family; nullptr when the family keeps none.
+const ControlField* sendLevelField(unsigned char busType);
+const ControlField* sendPointField(unsigned char busType);
+
 // Whether a channel of this type carries the field.
 bool fieldOwnedBy(const ControlField& field, unsigned char type);
 
@@ -63,11 +76,32 @@ bool fieldOwnedBy(const ControlField& field, unsigned char type);
 // or its CH2 number (a bus); invalid outside the field. Whoever owns the
 // record is not asked.
 FieldSpan fieldElement(const ControlField& field, const MessageCtl& msg);
+// Element `element` of the field; invalid outside it.
+FieldSpan fieldElement(const ControlField& field, int element);
+
+// Element `element` of kind's field (a parameter, a band, a bus number; 0 for
+// a field of one element); for a send field the field of the bus family
+// busType. Invalid when there is no such field or element. For decoders that
+// name the element themselves and check the channel's type by their own
+// rules.
+FieldSpan controlFieldAt(int kind, int element = 0, unsigned char busType = CHANNEL_NONE);
 
 // The element of kind's field that msg names: its value (a parameter or a
 // band) or its CH2 (a bus). Invalid when the kind has no field, msg.CH's type
 // does not carry it or the element lies outside the field. The channel's
 // record itself is not looked up here.
 FieldSpan controlFieldSpan(int kind, const MessageCtl& msg);
+
+// The effect blocks of an effect return's record (EffectBlock order). A
+// block's byte p is its parameter p: byte 0 is the block's on/off switch,
+// announced as CTL_FX_SW with the block as value; the others are announced as
+// CTL_FX_PARAM with effectParameterValue(block, p).
+constexpr int EFFECT_BLOCK_COUNT = 5;
+// The whole block, switch included; invalid for a number of no block.
+FieldSpan effectBlock(int block);
+// The value of a CTL_FX_PARAM message naming byte `parameter` of a block.
+constexpr int effectParameterValue(int block, int parameter) { return (block + 1) * 100 + parameter; }
+// The reverb's delay, which the tap key sets in the modes that have one.
+constexpr int REVERB_DELAY_PARAMETER = 10;
 
 } // namespace comCon
