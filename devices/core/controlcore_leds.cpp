@@ -8,6 +8,7 @@
 #include "devices/surface/comcon_board_frames.h"
 #include "core/comcon_led.h"
 #include "core/comcon_surface.h"
+#include "core/control_fields.h"
 #include "devices/core/core_log.h"
 
 #include <cstddef>
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr int ReverbDelayParameter = 10;
 constexpr int TapOff = -1;
 
 // Reverb modes with a delay the tap LED follows.
@@ -161,7 +161,7 @@ void ControlCore::Tapinit()
         // The effects page edits the block and its mode meanwhile.
         const unsigned char mode = loadField(&CurrentMode[5 * current.num + 3]);
         if (loadField(&rec[reverb]) != 0 && reverbModeHasTap(mode)) {
-            emit sigTapInit(TimeDel_int(loadField(&rec[reverb + ReverbDelayParameter])));
+            emit sigTapInit(TimeDel_int(loadField(&rec[reverb + REVERB_DELAY_PARAMETER])));
             return;
         }
     }

@@ -120,17 +120,15 @@ void ControlCore::LinkHandle(SendType origin, const MessageCtl& msg)
             // local input has none to share.
             if (source < 0 || memberSource < 0)
                 continue;
-            if (msg.CTL == CTL_GAIN) {
-                copyBytes(source, memberSource, offsetof(StrCH, gain), 1);
-            } else if (msg.CTL == CTL_48V) {
-                copyBytes(source, memberSource, offsetof(StrCH, phantom), 1);
+            if (msg.CTL == CTL_GAIN || msg.CTL == CTL_48V) {
+                copySpan(source, memberSource, controlFieldAt(msg.CTL));
             } else {
                 // Both now share one source: nothing is left to propagate.
                 if (memberSource == source)
                     return;
                 // The new source takes over the partner's preamp.
-                copyBytes(memberSource, source, offsetof(StrCH, phantom), 1);
-                copyBytes(memberSource, source, offsetof(StrCH, gain), 1);
+                copySpan(memberSource, source, controlFieldAt(CTL_48V));
+                copySpan(memberSource, source, controlFieldAt(CTL_GAIN));
                 QList<int> visited{source, memberSource};
                 inputSounrceLinkHandle(CTL_INPUT_SOURCE, visited, source);
             }

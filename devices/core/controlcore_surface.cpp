@@ -4,6 +4,7 @@
 #include "devices/core/controlcore.h"
 
 #include "core/comcon.h"
+#include "core/encoder_targets.h"
 #include "core/image_field.h"
 #include "devices/surface/comcon_fader_frames.h"
 #include "core/comcon_led.h"
@@ -214,7 +215,7 @@ void ControlCore::switchCH(MessageCtl msg)
         }
     }
 
-    setClickParam(-1, -1);
+    setClickParam(ENCODER_NONE, -1);
 
     // The analyser and the compressor meter follow the selection.
     SendPack spectrum;

@@ -8,6 +8,8 @@
 // pending-message gate; a refused message leaves the value in place.
 
 #include "core/comcon.h"
+#include "core/control_fields.h"
+#include "core/encoder_targets.h"
 #include "core/image_field.h"
 #include "core/ports.h"
 #include "devices/hub/cmsghandle.h"
@@ -15,6 +17,7 @@
 #include "core/comcon_surface.h"
 #include "devices/hub/hub_log.h"
 
+#include <cstddef>
 #include <cstring>
 
 using namespace PanelRules;
@@ -64,14 +67,26 @@ struct Field {
     }
 };
 
-Field recordField(int index, int offset, int width = 1)
+// The record bytes of a field (control_fields.h) in the record of index.
+// Every span asked for here names an element its caller has checked.
+Field recordField(int index, comCon::FieldSpan span)
 {
-    return Field{comCon::recordBytes(index) + offset, width};
+    Q_ASSERT(span.valid());
+    return Field{comCon::recordBytes(index) + span.offset, span.width};
 }
 
-Field imageField(int offset, int width = 1)
+// Element `element` of kind's field in the record of index.
+Field kindField(int index, int kind, int element = 0)
 {
-    return Field{comCon::UserData + offset, width};
+    return recordField(index, comCon::controlFieldAt(kind, element));
+}
+
+// A field of the image outside the records, as laid out in comcon_image.h.
+template <class T>
+Field imageField(T& field)
+{
+    static_assert(sizeof(T) == 1 || sizeof(T) == 2 || sizeof(T) == 4, "a byte, a 16-bit or a 32-bit field");
+    return Field{reinterpret_cast<unsigned char*>(&field), int(sizeof(T))};
 }
 
 // Steps a field and writes it unless the step gave NoChange.
@@ -88,21 +103,18 @@ struct Range {
     int max;
 };
 
-// EQ band parameters: record offset of band 0, bytes between bands, width
-// and range.
+// EQ band parameters: the kind whose field holds one per band, and the range.
 struct EqParameter {
-    int first;
-    int stride;
-    int width;
+    CONTROL kind;
     Range range;
 };
-constexpr EqParameter EqGain{146, 1, 1, {0, 240}};
-constexpr EqParameter EqQ{177, 1, 1, {3, 150}};
-constexpr EqParameter EqFrequency{208, 4, 4, {20, 20000}};
+constexpr EqParameter EqGain{CTL_EQ_GAIN, {0, 240}};
+constexpr EqParameter EqQ{CTL_EQ_Q, {3, 150}};
+constexpr EqParameter EqFrequency{CTL_EQ_FREQ, {20, 20000}};
 
 Field eqField(int index, const EqParameter& parameter, int band)
 {
-    return recordField(index, parameter.first + parameter.stride * band, parameter.width);
+    return kindField(index, parameter.kind, band);
 }
 
 bool validBand(int band)
@@ -111,36 +123,14 @@ bool validBand(int band)
 }
 
 constexpr Range CutFrequency{20, 20000};
-constexpr int RecordGain = 3;
-constexpr int RecordInputMf = 5;
-constexpr int RecordAuxMf = 8;
-constexpr int RecordBalance = 9;
-constexpr int RecordDelayLeft = 10;
-constexpr int RecordDelayRight = 12;
-constexpr int RecordGate = 14;
-constexpr int RecordComp = 19;
-constexpr int EncoderRecordFxSend = 31;
-constexpr int EncoderRecordAuxSend = 47;
-constexpr int RecordMain = 71;
-constexpr int RecordMatrixSend = 73;
-constexpr int RecordPan = 81;
-constexpr int RecordExaSend = 98;
-constexpr int RecordExbSend = 114;
 
 constexpr Range FaderRange{0, 250};
 constexpr unionCH TalkbackLevelChannel(CHANNEL_TALKBACK, 3);
 constexpr unionCH MainBus(CHANNEL_MAIN, 0);
 
-// Image bytes outside the channel records.
-constexpr int ImageAutoMixGainX = 16192;
-constexpr int ImageAutoMixGainY = 16228;
-constexpr int ImageGeneratorLevel = 16309;
-constexpr int ImageGeneratorFrequency = 16312;
-constexpr int ImageTalkbackOn = 102816;
-constexpr int ImageTalkbackLevel = 102820;
-constexpr int ImagePlayerMaster = 102833;
-constexpr int ImagePlayLevels = 102834;
-constexpr int ImageRecordLevels = 102842;
+// The auto-mixer's group gains as the encoder's control numbers name them.
+constexpr int AutoMixGainX = 30;
+constexpr int AutoMixGainY = 130;
 
 // Compressor parameters the encoder moves (the switch, 4, and the knee, 6,
 // are left to their buttons).
@@ -155,12 +145,6 @@ bool compressorRange(int parameter, Range& range)
     }
 }
 
-// Effect blocks of the effect returns: first record byte, parameter count.
-struct EffectBlockBytes {
-    int first;
-    int count;
-};
-constexpr EffectBlockBytes EffectBlocks[] = {{369, 5}, {374, 9}, {383, 6}, {389, 12}, {401, 9}};
 constexpr Range PitchShiftRange{52, 76};     // pitch block parameter 1: -12..+12 semitones
 
 } // namespace
@@ -237,7 +221,7 @@ void CMsgHandle::Comp_Data(int direction, int parameter, unionCH current, int in
     Range range;
     if (index < 0 || !compressorRange(parameter, range))
         return;
-    if (stepField(recordField(index, RecordComp + parameter), range.min, range.max, 1, direction) == NoChange)
+    if (stepField(kindField(index, CTL_COMP, parameter), range.min, range.max, 1, direction) == NoChange)
         return;
     sendSignal_Type(encoderOrigin(), CTL_COMP, current.type, current.num, parameter);
 }
@@ -249,7 +233,7 @@ void CMsgHandle::GAT_E_Data(int direction, int parameter, unionCH current, int i
                                    CHANNEL_SLAVE_B_INPUT}))
         return;
     const Range range = parameter == 0 ? Range{0, 32} : Range{0, 127};     // threshold, or a time
-    if (stepField(recordField(index, RecordGate + parameter), range.min, range.max, 1, direction) == NoChange)
+    if (stepField(kindField(index, CTL_GATE, parameter), range.min, range.max, 1, direction) == NoChange)
         return;
     sendSignal_Type(encoderOrigin(), CTL_GATE, current.type, current.num, parameter);
 }
@@ -259,10 +243,10 @@ void CMsgHandle::Shift_CUT(int frequency, int type, int which, unionCH current, 
     const int t = current.type;
     if (index >= 0 && hasCutFilters(t)) {
         switch (which) {
-        case 0: recordField(index, RecordHighPass, 4).set(frequency); break;
-        case 1: recordField(index, RecordLowPass, 4).set(frequency); break;
-        case 2: recordField(index, RecordHighPassType).set(type); break;
-        case 3: recordField(index, RecordLowPassType).set(type); break;
+        case 0: kindField(index, CTL_EQ_H_FREQ).set(frequency); break;
+        case 1: kindField(index, CTL_EQ_L_FREQ).set(frequency); break;
+        case 2: kindField(index, CTL_EQ_H_TYPE).set(type); break;
+        case 3: kindField(index, CTL_EQ_L_TYPE).set(type); break;
         default: return;
         }
     }
@@ -294,7 +278,7 @@ void CMsgHandle::underclipperAnal(int code, int direction)
             gainRecord = index;
         if (gainRecord < 0)
             return;
-        stepField(recordField(gainRecord, RecordGain), 0, 63, 1, direction);
+        stepField(kindField(gainRecord, CTL_GAIN), 0, 63, 1, direction);
         sendSignal_Type(origin, CTL_GAIN, t, n, -1);
         break;
     }
@@ -318,7 +302,7 @@ void CMsgHandle::underclipperAnal(int code, int direction)
         if (!hasEqAndCompressor(t) || index < 0)
             return;
         const bool high = code == 1003;
-        const Field frequency = recordField(index, high ? RecordHighPass : RecordLowPass, 4);
+        const Field frequency = kindField(index, high ? CTL_EQ_H_FREQ : CTL_EQ_L_FREQ);
         if (stepField(frequency, CutFrequency.min, CutFrequency.max, stepF, direction) != NoChange)
             sendSignal_Type(origin, high ? CTL_EQ_H_FREQ : CTL_EQ_L_FREQ, t, n, -1);
         sendSubPage(origin, current, index, SubPageEq);
@@ -326,11 +310,11 @@ void CMsgHandle::underclipperAnal(int code, int direction)
     }
     case 1005: {
         // The level is announced while talkback is off, but kept only while on.
-        const Field level = imageField(ImageTalkbackLevel, 4);
+        const Field level = imageField(comCon::tail().talkbackLevel);
         const int moved = EncoderAdjust(FaderRange.min, FaderRange.max, 1, direction, level.get());
         if (moved == NoChange)
             return;
-        if (imageField(ImageTalkbackOn, 4).get() != 0)
+        if (imageField(comCon::tail().talkbackOn).get() != 0)
             level.set(moved);
         sendSignal_Type(origin, CTL_TALKBACK_VOL, TalkbackLevelChannel.type, TalkbackLevelChannel.num, -1);
         break;
@@ -341,7 +325,7 @@ void CMsgHandle::underclipperAnal(int code, int direction)
         if (code == 1008 && stereo != 0 && stereo != 1)
             return;
         const int fader = code == 1007 ? DigitalInputIndex : FirstStereoIndex + stereo;
-        if (stepField(recordField(fader, 0), FaderRange.min, FaderRange.max, 1, direction) != NoChange)
+        if (stepField(kindField(fader, CTL_FADER), FaderRange.min, FaderRange.max, 1, direction) != NoChange)
             sendSignal(origin, CTL_FADER, fader, -1);
         break;
     }
@@ -378,154 +362,167 @@ void CMsgHandle::stepFocus(int direction, unionCH current, int index)
     const int stepF = comCon::StepF;
 
     switch (focus.ClickType) {
-    case 0: {
+    case comCon::ENCODER_PLAYER_LEVEL: {
         // Player and recorder levels; the message's value names the slider.
+        // Controls 0..9 and 10..19 count bytes from the first play and the
+        // first record level, as they always have; the pages name the first
+        // eight of each.
         if (source.type != CHANNEL_PLAYER)
             return;
-        int offset;
+        StrTail& tail = comCon::tail();
+        unsigned char* const tailBytes = reinterpret_cast<unsigned char*>(&tail);
+        Field level = imageField(tail.playerMaster);
         int value;
         if (c >= 0 && c <= 9) {
-            offset = ImagePlayLevels + c;
+            level.at = tailBytes + offsetof(StrTail, playLevel) + c;
             value = c;
         } else if (c >= 10 && c <= 19) {
-            offset = ImageRecordLevels + c - 10;
+            level.at = tailBytes + offsetof(StrTail, recordLevel) + c - 10;
             value = c - 2;
         } else if (c == 100) {
-            offset = ImagePlayerMaster;
             value = 100;
         } else {
             return;
         }
-        if (stepField(imageField(offset), FaderRange.min, FaderRange.max, 1, direction) != NoChange)
+        if (stepField(level, FaderRange.min, FaderRange.max, 1, direction) != NoChange)
             sendSignal_Type(origin, CTL_FADER, CHANNEL_PLAYER, 0, value);
         break;
     }
-    case 3:
+    case comCon::ENCODER_COMP:
         if (t >= CHANNEL_INPUT && t <= CHANNEL_SLAVE_B_AUX)
             Comp_Data(direction, c, current, index);
         break;
-    case 4:
-    case 5:
-    case 6: {
+    case comCon::ENCODER_EQ_GAIN:
+    case comCon::ENCODER_EQ_Q:
+    case comCon::ENCODER_EQ_FREQ: {
         if (!hasEqAndCompressor(t) || index < 0 || !validBand(c))
             return;
-        const EqParameter& parameter = focus.ClickType == 4 ? EqGain : focus.ClickType == 5 ? EqQ : EqFrequency;
+        const bool q = focus.ClickType == comCon::ENCODER_EQ_Q;
+        const EqParameter& parameter = focus.ClickType == comCon::ENCODER_EQ_GAIN ? EqGain : q ? EqQ : EqFrequency;
         // The Q moves by one even when turned fast.
-        const int step = focus.ClickType == 5 ? 1 : stepF;
+        const int step = q ? 1 : stepF;
         if (stepField(eqField(index, parameter, c), parameter.range.min, parameter.range.max, step, direction)
             != NoChange)
             sendSignal(origin, CTL_EQ, index, c);
         break;
     }
-    case 7: {
+    case comCon::ENCODER_CUT_FREQ: {
         if (!hasEqAndCompressor(t) || index < 0 || (c != 0 && c != 1))
             return;
         const int moved = EncoderAdjust(CutFrequency.min, CutFrequency.max, stepF, direction,
-                                        recordField(index, c == 0 ? RecordHighPass : RecordLowPass, 4).get());
+                                        kindField(index, c == 0 ? CTL_EQ_H_FREQ : CTL_EQ_L_FREQ).get());
         if (moved != NoChange)
             Shift_CUT(moved, 0, c, current, index);
         break;
     }
-    case 9:
+    case comCon::ENCODER_GATE:
         GAT_E_Data(direction, c, current, index);
         break;
-    case 10: case 11: case 12: case 13: case 14: {
-        const int block = focus.ClickType - 10;
-        const EffectBlockBytes& bytes = EffectBlocks[block];
-        if (t != CHANNEL_FX || index < 0 || c < 0 || c >= bytes.count)
+    case comCon::ENCODER_FX_BLOCK + FX_WAH:
+    case comCon::ENCODER_FX_BLOCK + FX_DIS:
+    case comCon::ENCODER_FX_BLOCK + FX_PIT:
+    case comCon::ENCODER_FX_BLOCK + FX_REV:
+    case comCon::ENCODER_FX_BLOCK + FX_MOD: {
+        const int block = focus.ClickType - comCon::ENCODER_FX_BLOCK;
+        const comCon::FieldSpan bytes = comCon::effectBlock(block);
+        if (t != CHANNEL_FX || index < 0 || c < 0 || c >= bytes.width)
             return;
         const Range range = block == FX_PIT && c == 1 ? PitchShiftRange : Range{0, 127};
-        if (stepField(recordField(index, bytes.first + c), range.min, range.max, 1, direction) != NoChange)
-            sendSignal(origin, CTL_FX_PARAM, index, 100 * (block + 1) + c);
+        if (stepField(recordField(index, {bytes.offset + c, 1}), range.min, range.max, 1, direction) != NoChange)
+            sendSignal(origin, CTL_FX_PARAM, index, comCon::effectParameterValue(block, c));
         break;
     }
-    case 15:
-        if (index >= 0 && stepField(recordField(index, RecordAuxMf), 0, 5, 1, direction) != NoChange)
+    case comCon::ENCODER_AUX_FEEDBACK:
+        // Kept in the bus's own byte, announced as feedback suppression 1.
+        if (index >= 0 && stepField(imageField(comCon::record(index).auxMf), 0, 5, 1, direction) != NoChange)
             sendSignal(origin, CTL_MF, index, 1);
         break;
-    case 19: {
+    case comCon::ENCODER_GENERATOR: {
         const unionCH generator(CHANNEL_SIGNAL_GEN, 0);
+        StrGlobal& g = comCon::global();
         if (c == 0) {
-            const Field frequency = imageField(ImageGeneratorFrequency, 4);
-            if (stepField(frequency, CutFrequency.min, CutFrequency.max, stepF, direction) != NoChange)
+            if (stepField(imageField(g.genFreq), CutFrequency.min, CutFrequency.max, stepF, direction) != NoChange)
                 sendSignal_Type(origin, CTL_EQ_FREQ, generator.type, generator.num, -1);
         } else if (c == 1) {
-            if (EncoderAdjust2(FaderRange.min, FaderRange.max, 1, direction, comCon::UserData + ImageGeneratorLevel))
+            if (EncoderAdjust2(FaderRange.min, FaderRange.max, 1, direction, &g.genLevel))
                 sendSignal_Type(origin, CTL_GAIN, generator.type, generator.num, -1);
         }
         break;
     }
-    case 24: {
-        if (c != 30 && c != 130)
+    case comCon::ENCODER_AUTO_MIX_GAIN: {
+        if (c != AutoMixGainX && c != AutoMixGainY)
             return;
-        unsigned char* gain = comCon::UserData + (c == 30 ? ImageAutoMixGainX : ImageAutoMixGainY);
+        StrGlobal& g = comCon::global();
+        unsigned char* gain = c == AutoMixGainX ? &g.autoMixGainX : &g.autoMixGainY;
         if (EncoderAdjust2(135, 215, 1, direction, gain))
             sendSignal_Type(origin, CTL_AUTO_MIX, CHANNEL_AUTO_MIX, 0, c);
         break;
     }
-    case 26: case 27: case 28: case 29: {
+    case comCon::ENCODER_FX_SEND:
+    case comCon::ENCODER_AUX_SEND:
+    case comCon::ENCODER_MAIN_SEND:
+    case comCon::ENCODER_MATRIX_SEND: {
         // A send from the source to the bus; both must be channels.
         const int sourceIndex = comCon::checkedChannelIndex(source);
         if (source.type == CHANNEL_NONE || bus.type == CHANNEL_NONE || sourceIndex < 0)
             return;
-        int offset = -1;
-        int kind = CTL_NONE;
+        // The send's level is the field of the kind that announces it, for
+        // the bus's family. An effect send takes the bus's number whatever
+        // its type, and a send to the main bus moves its left side only, as
+        // the encoder always has.
+        CONTROL kind;
+        comCon::FieldSpan level;
         switch (focus.ClickType) {
-        case 26:
-            if (bus.num < 2)
-                offset = EncoderRecordFxSend + bus.num;
+        case comCon::ENCODER_FX_SEND:
             kind = CTL_TO_FX_VOL;
+            level = comCon::controlFieldAt(kind, bus.num, CHANNEL_FX);
             break;
-        case 27:
-            if (bus.type == CHANNEL_AUX && bus.num < 12)
-                offset = EncoderRecordAuxSend + bus.num;
-            else if (bus.type == CHANNEL_SLAVE_A_AUX && bus.num < 8)
-                offset = RecordExaSend + bus.num;
-            else if (bus.type == CHANNEL_SLAVE_B_AUX && bus.num < 8)
-                offset = RecordExbSend + bus.num;
+        case comCon::ENCODER_AUX_SEND:
             kind = CTL_TO_AUX_VOL;
+            level = comCon::controlFieldAt(kind, bus.num, bus.type);
             break;
-        case 28:
-            offset = RecordMain;
+        case comCon::ENCODER_MAIN_SEND:
             kind = CTL_TO_MAIN;
+            level = comCon::controlFieldAt(kind, 0, CHANNEL_MAIN);
+            level.width = 1;
             break;
         default:
-            if (bus.type == CHANNEL_MATRIX && bus.num < 8)
-                offset = RecordMatrixSend + bus.num;
             kind = CTL_SEND_TO_CH;
+            level = comCon::controlFieldAt(kind, bus.num, bus.type);
             break;
         }
-        if (offset >= 0
-            && stepField(recordField(sourceIndex, offset), FaderRange.min, FaderRange.max, 1, direction) != NoChange)
+        if (level.valid()
+            && stepField(recordField(sourceIndex, level), FaderRange.min, FaderRange.max, 1, direction) != NoChange)
             sendSignal(origin, kind, source, bus);
         break;
     }
-    case 30:
+    case comCon::ENCODER_DELAY:
         stepDelay(direction, c, current, index);
         break;
-    case 31:
+    case comCon::ENCODER_BALANCE:
         // The main page's balance button; with a delay chosen it steps the delay too.
         if (t != CHANNEL_MAIN) {
             stepDelay(direction, c, current, index);
             return;
         }
-        if (index >= 0 && stepField(recordField(index, RecordBalance), 0, 200, 1, direction) != NoChange)
+        if (index >= 0 && stepField(kindField(index, CTL_BALANCE), 0, 200, 1, direction) != NoChange)
             sendSignal(origin, CTL_BALANCE, index, -1);
         if (c == 0 || c == 1)
             stepDelay(direction, c, current, index);
         break;
-    case 32:
+    case comCon::ENCODER_PAN:
         if (c == 0 && index >= 0
             && isOneOf(t, {CHANNEL_INPUT, CHANNEL_DIGIT, CHANNEL_STEREO, CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_B_INPUT})
-            && stepField(recordField(index, RecordPan), 0, 200, 1, direction) != NoChange)
+            && stepField(kindField(index, CTL_PAN), 0, 200, 1, direction) != NoChange)
             sendSignal(origin, CTL_PAN, current, MainBus);
         break;
-    case 33:
-        if (index >= 0 && stepField(recordField(index, RecordInputMf), 0, 5, 1, direction) != NoChange)
+    case comCon::ENCODER_INPUT_FEEDBACK:
+        if (index >= 0 && stepField(kindField(index, CTL_MF), 0, 5, 1, direction) != NoChange)
             sendSignal(origin, CTL_MF, index, -1);
         break;
-    case 34:
-        if (stepField(imageField(ImageTalkbackLevel, 4), FaderRange.min, FaderRange.max, 1, direction) != NoChange)
+    case comCon::ENCODER_TALKBACK_LEVEL:
+        if (stepField(imageField(comCon::tail().talkbackLevel), FaderRange.min, FaderRange.max, 1, direction)
+            != NoChange)
             sendSignal_Type(origin, CTL_TALKBACK_VOL, TalkbackLevelChannel.type, TalkbackLevelChannel.num, 100);
         break;
     default:
@@ -539,20 +536,15 @@ void CMsgHandle::stepDelay(int direction, int which, unionCH current, int index)
     if (index < 0)
         return;
     const int t = current.type;
-    int offset;
     int max;
-    if (which == 0 && isOneOf(t, {CHANNEL_INPUT, CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_B_INPUT})) {
-        offset = RecordDelayLeft;
+    if (which == 0 && isOneOf(t, {CHANNEL_INPUT, CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_B_INPUT}))
         max = 100;
-    } else if (which == 0 && isOneOf(t, {CHANNEL_AUX, CHANNEL_SLAVE_A_AUX, CHANNEL_SLAVE_B_AUX, CHANNEL_MAIN})) {
-        offset = RecordDelayLeft;
+    else if (which == 0 && isOneOf(t, {CHANNEL_AUX, CHANNEL_SLAVE_A_AUX, CHANNEL_SLAVE_B_AUX, CHANNEL_MAIN}))
         max = 320;
-    } else if (which == 1 && (t == CHANNEL_AUX || t == CHANNEL_MAIN)) {
-        offset = RecordDelayRight;
+    else if (which == 1 && (t == CHANNEL_AUX || t == CHANNEL_MAIN))
         max = 320;
-    } else {
+    else
         return;
-    }
-    if (stepField(recordField(index, offset, 2), 0, max, 1, direction) != NoChange)
+    if (stepField(kindField(index, CTL_DELAY, which), 0, max, 1, direction) != NoChange)
         sendSignal(encoderOrigin(), CTL_DELAY, index, which);
 }

@@ -4,6 +4,7 @@
 // and, when the faders carried sends, one send message.
 
 #include "core/comcon.h"
+#include "core/control_fields.h"
 #include "core/image_field.h"
 #include "core/ports.h"
 #include "devices/hub/cmsghandle.h"
@@ -20,14 +21,10 @@ constexpr int BodySelected = 4;
 constexpr int BodyFirstFader = 5;
 constexpr int BodyLength = BodyFirstFader + comCon::SURFACE_POSITIONS;
 
-constexpr int RecordLevel = 0;
-constexpr int RecordFxSend = 31;       // + effect return 0..1
-constexpr int RecordAuxSend = 47;      // + AUX bus 0..11
-
 // Where one fader byte goes.
 struct FaderTarget {
     int record = -1;            // ChannelIndex whose record byte is written
-    int recordByte = RecordLevel;
+    int recordByte = -1;        // the level's or the send's field
     unionCH listed;             // what the message lists
     bool send = false;          // send list (else level list)
     bool always = false;        // written and listed even when unchanged
@@ -41,12 +38,18 @@ int recordOf(unionCH ch)
 
 FaderTarget level(unionCH ch)
 {
-    return FaderTarget{recordOf(ch), RecordLevel, ch, false, false};
+    return FaderTarget{recordOf(ch), comCon::controlFieldAt(CTL_FADER).offset, ch, false, false};
 }
 
-FaderTarget send(int record, int recordByte, unionCH listed)
+// The send of the channel of `record` into `bus`, listed as `listed`.
+FaderTarget send(int record, unionCH bus, unionCH listed)
 {
-    return FaderTarget{record, recordByte, listed, true, false};
+    return FaderTarget{record, comCon::sendLevelOffset(bus), listed, true, false};
+}
+
+unionCH busOf(unsigned char type, int number)
+{
+    return unionCH(type, static_cast<unsigned char>(number));
 }
 
 bool inRange(int value, int first, int last)
@@ -80,19 +83,19 @@ FaderTarget targetOf(int position, int faderMode, const comCon::SurfaceLayer& la
     if (faderMode == FADER_AUX_SENDS && isIndexOf(selected, CHANNEL_AUX)) {
         // The sources' sends to the selected AUX bus.
         if (ch.type != CHANNEL_AUX && ch.type != CHANNEL_MAIN)
-            target = send(recordOf(ch), RecordAuxSend + selected - firstChannelIndex(CHANNEL_AUX), ch);
+            target = send(recordOf(ch), busOf(CHANNEL_AUX, selected - firstChannelIndex(CHANNEL_AUX)), ch);
     } else if (faderMode == FADER_AUX_SENDS && inRange(selected, 0, lastChannelIndex(CHANNEL_FX))) {
         // The selected source's sends to the AUX buses on their strips.
         if (ch.type == CHANNEL_AUX)
-            target = send(selected, RecordAuxSend + ch.num, ch);
+            target = send(selected, ch, ch);
     } else if (faderMode == FADER_FX_SENDS && isIndexOf(selected, CHANNEL_FX)) {
         // The inputs' sends to the selected effect return.
         if (ch.type == CHANNEL_INPUT)
-            target = send(recordOf(ch), RecordFxSend + selected - firstChannelIndex(CHANNEL_FX), ch);
+            target = send(recordOf(ch), busOf(CHANNEL_FX, selected - firstChannelIndex(CHANNEL_FX)), ch);
     } else if (faderMode == FADER_FX_SENDS && isIndexOf(selected, CHANNEL_INPUT)) {
         // The selected input's sends to the effect returns on their strips.
         if (ch.type == CHANNEL_FX)
-            target = send(selected, RecordFxSend + ch.num, ch);
+            target = send(selected, ch, ch);
     } else {
         return FaderTarget();
     }

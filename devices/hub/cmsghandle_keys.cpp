@@ -8,6 +8,7 @@
 // still on its way) leaves the change in place.
 
 #include "core/comcon.h"
+#include "core/control_fields.h"
 #include "core/image_field.h"
 #include "core/platform.h"
 #include "core/ports.h"
@@ -37,15 +38,8 @@ const SendType& keyOrigin()
     return origin;
 }
 
-// Record bytes the keys toggle.
-constexpr int RecordMute = 1;
-constexpr int RecordPfl = 2;
-constexpr int RecordPhantom = 6;
-constexpr int RecordGateSwitch = 18;
-constexpr int RecordCompSwitch = 23;
-constexpr int RecordEqSwitch = 145;
-constexpr int RecordTapDelay = 399;         // reverb block parameter 10
-constexpr int TapDelayParameter = 410;      // reverb block (4xx), parameter 10
+// The message value of the reverb's delay, which taps set.
+constexpr int TapDelayParameter = comCon::effectParameterValue(FX_REV, comCon::REVERB_DELAY_PARAMETER);
 
 constexpr int LastPflIndex = comCon::firstChannelIndex(CHANNEL_DCA) - 1;   // DCAs have no PFL
 // The pseudo channels the sound-present and talkback messages name.
@@ -97,6 +91,12 @@ QString exportPrompt(bool written)
     return QString::fromUtf8(texts[written ? 1 : 0][language >= 0 && language <= 2 ? language : 0]);
 }
 
+// The byte a key sets: the field of the kind it announces, in the record of index.
+unsigned char* keyField(int index, int kind)
+{
+    return comCon::recordBytes(index) + comCon::controlFieldAt(kind).offset;
+}
+
 } // namespace
 
 void CMsgHandle::KeyHandle(int code, int interval)
@@ -119,14 +119,14 @@ void CMsgHandle::KeyHandle(int code, int interval)
     case 4:
         if (index < 0 || !hasGate(t))
             return;
-        comCon::Shift_SW(comCon::recordBytes(index) + RecordGateSwitch);
+        comCon::Shift_SW(keyField(index, CTL_GATE_SW));
         sendSignal(origin, CTL_GATE_SW, index, -1);
         sendSubPage(origin, current, index, SubPageGate);
         break;
     case 5:
         if (index < 0 || !hasCutFilters(t))
             return;
-        comCon::Shift_SW(comCon::recordBytes(index) + RecordEqSwitch);
+        comCon::Shift_SW(keyField(index, CTL_EQ_SW));
         sendSignal(origin, CTL_EQ_SW, index, -1);
         sendSubPage(origin, current, index, SubPageEq);
         break;
@@ -137,7 +137,7 @@ void CMsgHandle::KeyHandle(int code, int interval)
         if (index < 0 || !hasCutFilters(t))
             return;
         const bool high = code == 7;
-        unsigned char& type = comCon::recordBytes(index)[high ? RecordHighPassType : RecordLowPassType];
+        unsigned char& type = *keyField(index, high ? CTL_EQ_H_TYPE : CTL_EQ_L_TYPE);
         const unsigned char lastType = high ? comCon::OldHLType[index].high : comCon::OldHLType[index].low;
         type = type != 0 ? 0 : lastType;
         sendSignal_Type(origin, high ? CTL_EQ_H_TYPE : CTL_EQ_L_TYPE, t, current.num, -1);
@@ -147,7 +147,7 @@ void CMsgHandle::KeyHandle(int code, int interval)
     case 11:
         if (index < 0 || !hasEqAndCompressor(t))
             return;
-        comCon::Shift_SW(comCon::recordBytes(index) + RecordCompSwitch);
+        comCon::Shift_SW(keyField(index, CTL_COMP_SW));
         sendSignal(origin, CTL_COMP_SW, index, -1);
         sendSubPage(origin, current, index, SubPageComp);
         break;
@@ -412,7 +412,8 @@ void CMsgHandle::tapTempo(int interval, unionCH current, int index)
         return;
     // Intervals outside 18..1200 ms would leave the parameter's range.
     const int delay = qBound(0, (interval - ShortestTapMs) * 127 / TapSpanMs, 127);
-    comCon::recordBytes(index)[RecordTapDelay] = static_cast<unsigned char>(delay);
+    comCon::recordBytes(index)[comCon::effectBlock(FX_REV).offset + comCon::REVERB_DELAY_PARAMETER] =
+        static_cast<unsigned char>(delay);
     sendSignal(keyOrigin(), CTL_FX_PARAM, index, TapDelayParameter);
 }
 
@@ -433,7 +434,7 @@ void CMsgHandle::togglePhantomPower(unionCH current, int index)
     } else {
         return;
     }
-    comCon::Shift_SW(comCon::recordBytes(powered) + RecordPhantom);
+    comCon::Shift_SW(keyField(powered, CTL_48V));
     sendSignal(keyOrigin(), CTL_48V, index, -1);
 }
 
@@ -512,7 +513,7 @@ void CMsgHandle::SoloHandle(int index)
 {
     if (index < 0 || index > LastPflIndex)
         return;
-    comCon::Shift_SW(comCon::recordBytes(index) + RecordPfl);
+    comCon::Shift_SW(keyField(index, CTL_PFL));
     sendSignal(keyOrigin(), CTL_PFL, index, -1);
 }
 
@@ -520,7 +521,7 @@ void CMsgHandle::MuteHandle(int index)
 {
     if (index < 0 || index >= comCon::CHANNELS_IN_USE)
         return;
-    comCon::Shift_SW(comCon::recordBytes(index) + RecordMute);
+    comCon::Shift_SW(keyField(index, CTL_MUTE));
     sendSignal(keyOrigin(), CTL_MUTE, index, -1);
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// What the key and encoder handlers of the message hub share: the record
-// bytes both touch, the fixed channels and sub-pages they name, and which
-// channel types carry which sections.
+// What the key and encoder handlers of the message hub share: the fixed
+// channels and sub-pages they name, and which channel types carry which
+// sections. The record bytes both touch are the control kinds' fields
+// (core/control_fields.h).
 
 #include "core/channel_layout.h"
 #include "core/comcon_types.h"
@@ -11,12 +12,6 @@
 #include <initializer_list>
 
 namespace PanelRules {
-
-// Record bytes of a channel.
-constexpr int RecordHighPass = 132;         // 32-bit frequency
-constexpr int RecordHighPassType = 136;
-constexpr int RecordLowPass = 140;          // 32-bit frequency
-constexpr int RecordLowPassType = 144;
 
 // Channel indexes of the stereo section's and the digital input's own keys
 // and faders; the stereo section shows stereo input comCon::ST_CH (0 or 1).

@@ -7,6 +7,7 @@
 // and the main window.
 
 #include "core/comcon.h"
+#include "core/control_fields.h"
 #include "core/image_field.h"
 #include "devices/hub/cmsghandle.h"
 #include "devices/hub/hub_log.h"
@@ -30,9 +31,6 @@ constexpr int FirstEffectPreset = 1;
 constexpr int FirstUserEffectPreset = 21;
 constexpr int LastEffectPreset = 40;
 constexpr int LastUserMode = 100;
-
-// Record offset of a field of the channel record.
-#define RECORD_OFFSET(field) int(offsetof(StrCH, field))
 
 // One request being decoded: the body (after the lead byte and the code),
 // the peer it came from and the current channel, read once.
@@ -97,15 +95,23 @@ void storeRecord16(int index, int offset, int value)
     std::memcpy(recordAt(index, offset), &word, sizeof word);
 }
 
-// A plain byte of a channel's record: body t, n, value.
-void setChannelByte(const Request& r, int offset, int lastIndex)
+// Record offset of element `element` of kind's field (control_fields.h).
+int fieldOffset(int kind, int element = 0)
+{
+    const comCon::FieldSpan span = comCon::controlFieldAt(kind, element);
+    Q_ASSERT(span.valid());
+    return span.offset;
+}
+
+// The byte of the request's kind in a channel's record: body t, n, value.
+void setChannelByte(const Request& r, int lastIndex)
 {
     if (!r.has(3))
         return;
     const int index = r.channelIndexAt(0, lastIndex);
     if (index < 0)
         return;
-    comCon::storeField(recordAt(index, offset), r.b(2));
+    comCon::storeField(recordAt(index, fieldOffset(r.kind)), r.b(2));
     r.emitFor(r.kind, r.channelAt(0), NoValue);
 }
 
@@ -331,18 +337,6 @@ void autoMixGroup(const Request& r)
 // ---------------------------------------------------------------------------
 // Effects.
 
-struct EffectBlockLayout {
-    int offset;     // record offset of the block's switch
-    int size;
-};
-
-constexpr EffectBlockLayout PeerEffectBlocks[] = {
-    {RECORD_OFFSET(eff) + int(offsetof(StrEFF, wah)), 5},
-    {RECORD_OFFSET(eff) + int(offsetof(StrEFF, dis)), 9},
-    {RECORD_OFFSET(eff) + int(offsetof(StrEFF, pit)), 6},
-    {RECORD_OFFSET(eff) + int(offsetof(StrEFF, rev)), 12},
-    {RECORD_OFFSET(eff) + int(offsetof(StrEFF, mod)), 9},
-};
 // The effect modes a peer may set: reverb and modulation.
 constexpr int FirstPeerModeKind = 3;
 constexpr int LastPeerModeKind = 4;
@@ -386,10 +380,10 @@ void effectData(const Request& r)
     if (sub < 3 || sub > 7)
         return void(r.refuse("unknown effect request"));
     const int block = sub - 3;
-    const EffectBlockLayout& layout = PeerEffectBlocks[block];
-    if (!r.has(3 + layout.size))
+    const comCon::FieldSpan layout = comCon::effectBlock(block);
+    if (!r.has(3 + layout.width))
         return;
-    for (int i = 0; i < layout.size; ++i) {
+    for (int i = 0; i < layout.width; ++i) {
         unsigned char* byte = recordAt(index, layout.offset + i);
         if (*byte == r.b(3 + i))
             continue;
@@ -397,7 +391,7 @@ void effectData(const Request& r)
         if (i == 0)
             r.emitForIndex(CTL_FX_SW, index, block);
         else
-            r.emitForIndex(CTL_FX_PARAM, index, (block + 1) * 100 + i);
+            r.emitForIndex(CTL_FX_PARAM, index, comCon::effectParameterValue(block, i));
     }
 }
 
@@ -462,10 +456,10 @@ void factory(const Request& r)
 // ---------------------------------------------------------------------------
 // EQ, gate and compressor: body sub-code, t, n, data.
 
-// A byte of a block, by sub-code: the record offset and what announces it.
+// A byte of a block, by sub-code: what announces it, and the element of the
+// announced kind's field that holds it (a whole field's value is its own).
 struct BlockByte {
     int sub;
-    int offset;
     CONTROL announced;
     int value;
 };
@@ -486,37 +480,37 @@ bool setBlockByte(const Request& r, const BlockByte (&rows)[N], int index)
     if (!row)
         return false;
     if (r.has(4)) {
-        comCon::storeField(recordAt(index, row->offset), r.b(3));
+        const bool whole = comCon::controlField(row->announced)->element == comCon::FieldElement::Whole;
+        const int element = whole ? 0 : row->value;
+        comCon::storeField(recordAt(index, fieldOffset(row->announced, element)), r.b(3));
         r.emitForIndex(row->announced, index, row->value);
     }
     return true;
 }
 
-constexpr int EqOffset = comCon::EQ_AREA;
 constexpr BlockByte EqBytes[] = {
-    {1, EqOffset + int(offsetof(StrPEQ, sw)), CTL_EQ_SW, NoValue},
-    {2, EqOffset + int(offsetof(StrPEQ, hpfType)), CTL_EQ_H_TYPE, NoValue},
-    {3, EqOffset + int(offsetof(StrPEQ, lpfType)), CTL_EQ_L_TYPE, NoValue},
+    {1, CTL_EQ_SW, NoValue},
+    {2, CTL_EQ_H_TYPE, NoValue},
+    {3, CTL_EQ_L_TYPE, NoValue},
 };
 
-constexpr int GateOffset = RECORD_OFFSET(gate);
+// The gate's switch is announced with the value 4, after its four parameters.
 constexpr BlockByte GateBytes[] = {
-    {1, GateOffset + int(offsetof(StrGATE, sw)), CTL_GATE_SW, 4},
-    {2, GateOffset + int(offsetof(StrGATE, threshold)), CTL_GATE, 0},
-    {3, GateOffset + int(offsetof(StrGATE, attack)), CTL_GATE, 1},
-    {4, GateOffset + int(offsetof(StrGATE, hold)), CTL_GATE, 2},
-    {5, GateOffset + int(offsetof(StrGATE, release)), CTL_GATE, 3},
+    {1, CTL_GATE_SW, 4},
+    {2, CTL_GATE, 0},
+    {3, CTL_GATE, 1},
+    {4, CTL_GATE, 2},
+    {5, CTL_GATE, 3},
 };
 
-constexpr int CompOffset = RECORD_OFFSET(comp);
 constexpr BlockByte CompBytes[] = {
-    {1, CompOffset + int(offsetof(StrCOMP, sw)), CTL_COMP_SW, NoValue},
-    {2, CompOffset + int(offsetof(StrCOMP, threshold)), CTL_COMP, 0},
-    {3, CompOffset + int(offsetof(StrCOMP, ratio)), CTL_COMP, 1},
-    {4, CompOffset + int(offsetof(StrCOMP, attack)), CTL_COMP, 2},
-    {5, CompOffset + int(offsetof(StrCOMP, release)), CTL_COMP, 3},
-    {6, CompOffset + int(offsetof(StrCOMP, gain)), CTL_COMP, 5},
-    {7, CompOffset + int(offsetof(StrCOMP, knee)), CTL_COMP, 6},
+    {1, CTL_COMP_SW, NoValue},
+    {2, CTL_COMP, 0},
+    {3, CTL_COMP, 1},
+    {4, CTL_COMP, 2},
+    {5, CTL_COMP, 3},
+    {6, CTL_COMP, 5},
+    {7, CTL_COMP, 6},
 };
 
 void eq(const Request& r)
@@ -592,10 +586,10 @@ void comp(const Request& r)
 // ---------------------------------------------------------------------------
 // Channel parameters: body t, n, value.
 
-void mute(const Request& r) { setChannelByte(r, RECORD_OFFSET(mute), comCon::CHANNELS_IN_USE - 1); }
-void pfl(const Request& r) { setChannelByte(r, RECORD_OFFSET(pfl), LastBeforeDca); }
-void fader(const Request& r) { setChannelByte(r, RECORD_OFFSET(fader), comCon::CHANNELS_IN_USE - 1); }
-void phase(const Request& r) { setChannelByte(r, RECORD_OFFSET(phase), LastBeforeMatrix); }
+void mute(const Request& r) { setChannelByte(r, comCon::CHANNELS_IN_USE - 1); }
+void pfl(const Request& r) { setChannelByte(r, LastBeforeDca); }
+void fader(const Request& r) { setChannelByte(r, comCon::CHANNELS_IN_USE - 1); }
+void phase(const Request& r) { setChannelByte(r, LastBeforeMatrix); }
 
 // Preamp values of an input live in the record of its physical input.
 int preampRecord(const Request& r)
@@ -608,7 +602,8 @@ int preampRecord(const Request& r)
     return comCon::checkedChannelIndex(ch);
 }
 
-void preampByte(const Request& r, int offset, std::initializer_list<int> types)
+// The request's preamp field (gain or phantom power) of a channel of types.
+void preampByte(const Request& r, std::initializer_list<int> types)
 {
     if (!r.has(3))
         return;
@@ -617,14 +612,13 @@ void preampByte(const Request& r, int offset, std::initializer_list<int> types)
     const int index = preampRecord(r);
     if (index < 0)
         return void(r.refuse("channel out of range"));
-    comCon::storeField(recordAt(index, offset), r.b(2));
+    comCon::storeField(recordAt(index, fieldOffset(r.kind)), r.b(2));
     r.emitFor(r.kind, r.channelAt(0), NoValue);
 }
 
 void gain(const Request& r)
 {
-    preampByte(r, RECORD_OFFSET(gain),
-               {CHANNEL_INPUT, CHANNEL_STEREO, CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_B_INPUT});
+    preampByte(r, {CHANNEL_INPUT, CHANNEL_STEREO, CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_B_INPUT});
 }
 
 void phantomPower(const Request& r)
@@ -634,7 +628,7 @@ void phantomPower(const Request& r)
     // Phantom power exists on the inputs only; every other type is announced
     // without a change, as peers expect an echo.
     if (comCon::typeIn(r.b(0), {CHANNEL_INPUT, CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_B_INPUT})) {
-        preampByte(r, RECORD_OFFSET(phantom), {CHANNEL_INPUT, CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_B_INPUT});
+        preampByte(r, {CHANNEL_INPUT, CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_B_INPUT});
         return;
     }
     r.emitFor(CTL_48V, r.channelAt(0), NoValue);
@@ -646,7 +640,7 @@ void feedbackSuppression(const Request& r)
         return;
     if (!comCon::typeIn(r.b(0), {CHANNEL_INPUT, CHANNEL_SLAVE_A_INPUT, CHANNEL_SLAVE_B_INPUT}))
         return void(r.refuse("no feedback suppression on this channel type"));
-    setChannelByte(r, RECORD_OFFSET(mf), comCon::CHANNELS_IN_USE - 1);
+    setChannelByte(r, comCon::CHANNELS_IN_USE - 1);
 }
 
 void balance(const Request& r)
@@ -655,7 +649,7 @@ void balance(const Request& r)
         return;
     if (r.b(0) != CHANNEL_MAIN)
         return void(r.refuse("balance is the main bus's"));
-    setChannelByte(r, RECORD_OFFSET(balance), comCon::CHANNELS_IN_USE - 1);
+    setChannelByte(r, comCon::CHANNELS_IN_USE - 1);
 }
 
 void delay(const Request& r)
@@ -666,7 +660,7 @@ void delay(const Request& r)
     const int which = r.b(2);
     if (index < 0 || which > 1)
         return void(r.refuse("delay out of range"));
-    storeRecord16(index, RECORD_OFFSET(delayL) + 2 * which, r.b(3) * 256 + r.b(4));
+    storeRecord16(index, fieldOffset(CTL_DELAY, which), r.b(3) * 256 + r.b(4));
     r.emitForIndex(CTL_DELAY, index, which);
 }
 
@@ -819,17 +813,6 @@ void sendToChannel(const Request& r)
     r.refuse("no send between these channels");
 }
 
-// Record byte of a send point into an AUX bus: AUX, expansion A and B AUX.
-int sendPointOffset(unionCH bus)
-{
-    switch (bus.type) {
-    case CHANNEL_AUX: return RECORD_OFFSET(auxPoint) + bus.num;
-    case CHANNEL_SLAVE_A_AUX: return RECORD_OFFSET(exaPoint) + bus.num;
-    case CHANNEL_SLAVE_B_AUX: return RECORD_OFFSET(exbPoint) + bus.num;
-    default: return -1;
-    }
-}
-
 void sendSwitch(const Request& r)
 {
     if (!r.has(5))
@@ -844,7 +827,7 @@ void sendSwitch(const Request& r)
         const int index = comCon::checkedChannelIndex(source);
         if (index < 0 || comCon::checkedChannelIndex(bus) < 0)
             return void(r.refuse("send point out of range"));
-        *recordAt(index, sendPointOffset(bus)) = r.b(4);
+        *recordAt(index, comCon::sendPointField(bus.type)->offset + bus.num) = r.b(4);
         return r.emitPair(CTL_SEND_SW, source, bus);
     }
     r.refuse("no send point between these channels");

@@ -2,9 +2,8 @@
 
 #include "core/comcon.h"
 #include "core/comcon_surface.h"
+#include "core/control_fields.h"
 #include "core/image_field.h"
-
-#include <cstddef>
 
 namespace comCon {
 
@@ -34,14 +33,6 @@ constexpr int BlockKinds[5][MaxBlockParameters] = {
     {20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31},                           // REV
     {32, 33, 34, 35, 36, 37, 38, 39, 40, NoKind, NoKind, NoKind},               // MOD
 };
-// Record byte of parameter 0 of each block.
-constexpr int BlockFirstByte[5] = {
-    int(offsetof(StrCH, eff) + offsetof(StrEFF, wah)),
-    int(offsetof(StrCH, eff) + offsetof(StrEFF, dis)),
-    int(offsetof(StrCH, eff) + offsetof(StrEFF, pit)),
-    int(offsetof(StrCH, eff) + offsetof(StrEFF, rev)),
-    int(offsetof(StrCH, eff) + offsetof(StrEFF, mod)),
-};
 
 // The value of a parameter kind for unit u; false for a kind not in the table.
 bool fxKindValue(int unit, int kind, unsigned char& value)
@@ -53,7 +44,7 @@ bool fxKindValue(int unit, int kind, unsigned char& value)
     for (int block = 0; block < 5; ++block) {
         for (int parameter = 0; parameter < MaxBlockParameters; ++parameter) {
             if (BlockKinds[block][parameter] == kind && kind != NoKind) {
-                value = loadField(recordBytes(FirstFxUnitRecord + unit) + BlockFirstByte[block] + parameter);
+                value = loadField(recordBytes(FirstFxUnitRecord + unit) + effectBlock(block).offset + parameter);
                 return true;
             }
         }
@@ -67,7 +58,7 @@ QByteArray fxUnitData(int unit)
     QByteArray data;
     data.append(char(CurrentMode[5 * unit + 3]));
     data.append(char(CurrentMode[5 * unit + 4]));
-    const unsigned char* parameters = recordBytes(FirstFxUnitRecord + unit) + BlockFirstByte[FX_WAH];
+    const unsigned char* parameters = recordBytes(FirstFxUnitRecord + unit) + effectBlock(FX_WAH).offset;
     data.append(reinterpret_cast<const char*>(parameters), FxParameterBytes);
     return data;
 }
@@ -176,7 +167,7 @@ int FxParamKind(int block, int parameter)
 
 int fxBlockFirstByte(int block)
 {
-    return block >= 0 && block < 5 ? BlockFirstByte[block] : -1;
+    return effectBlock(block).offset;
 }
 
 SendPack SendGetDspMode(int n) { return boardModeQuery(0xD3, n); }

@@ -35,7 +35,7 @@ QByteArray FxToData(int type, int kind, int channel, bool key);
 int FxParamKind(int block, int parameter);
 
 // Record byte of parameter 0 (the switch) of effect block b (EffectBlock) in
-// an effect return's record; -1 for no block.
+// an effect return's record (comCon::effectBlock); -1 for no block.
 int fxBlockFirstByte(int block);
 
 // Kinds of the reverb and modulation modes in a type-1 effect frame.

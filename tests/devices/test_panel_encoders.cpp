@@ -333,6 +333,15 @@ private slots:
         QTest::newRow("send to main")
             << QList<int>{28, 0, 3, 1, 10, 0} << unionCH(3, 1) << QList<int>{18, 71, 1, 190}
             << QList<int>{0, 1017} << QStringList{"87@3.1>10.0=0"} << QList<int>{18, 71, 1, 189};
+        QTest::newRow("send to main moves its left side only")
+            << QList<int>{28, 0, 3, 1, 10, 0} << unionCH(3, 1) << QList<int>{18, 71, 1, 190, 18, 72, 1, 190}
+            << QList<int>{0, 1017} << QStringList{"87@3.1>10.0=0"} << QList<int>{18, 71, 1, 189, 18, 72, 1, 190};
+        QTest::newRow("AUX send naming a matrix")
+            << QList<int>{27, 0, 5, 0, 6, 7} << unionCH(5, 0) << QList<int>{21, 80, 1, 0}
+            << QList<int>{0, 2017} << QStringList{} << QList<int>{21, 80, 1, 0};
+        QTest::newRow("matrix send naming an AUX bus")
+            << QList<int>{29, 0, 1, 0, 5, 0} << unionCH(1, 0) << QList<int>{0, 47, 1, 0}
+            << QList<int>{0, 2017} << QStringList{} << QList<int>{0, 47, 1, 0};
         QTest::newRow("matrix send")
             << QList<int>{29, 0, 5, 0, 6, 7} << unionCH(5, 0) << QList<int>{21, 80, 1, 0}
             << QList<int>{0, 2017} << QStringList{"90@5.0>6.7=0"} << QList<int>{21, 80, 1, 1};
