@@ -3,6 +3,7 @@
 
 #include "app/mainwindow.h"
 
+#include "core/encoder_targets.h"
 #include "core/image_field.h"
 #include "ui_mainwindow.h"
 
@@ -83,7 +84,7 @@ void MainWindow::onCtlPageSwitch(int num)
 {
     if (!switchReady)
         return;
-    comCon::setClickParam(-1, -1);
+    comCon::setClickParam(comCon::ENCODER_NONE, -1);
     ctlPageSwitch(num);
     if (layerModeOf(ctlPage) >= 0)
         ClearSelect();

@@ -10,6 +10,7 @@
 #include "core/comcon_gate.h"
 #include "core/comcon_state.h"
 #include "core/comcon_led.h"
+#include "core/encoder_targets.h"
 #include "core/image_field.h"
 #include "storage/comcon_storage.h"
 #include "widgets/messageboxdca.h"
@@ -153,7 +154,7 @@ void MainWindow::onLock()
         return;
     }
     // The encoder lets go of the control it was turning.
-    comCon::setClickParam(-1, -1);
+    comCon::setClickParam(comCon::ENCODER_NONE, -1);
     for (int code : lockedPanelKeys())
         comCon::appendKeyFilter(code);
     lockLabel->show();

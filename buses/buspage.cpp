@@ -4,6 +4,7 @@
 #include "core/comcon_convert.h"
 #include "core/comcon_gate.h"
 #include "core/comcon_state.h"
+#include "core/encoder_targets.h"
 #include "core/frequencyspectrum.h"
 #include "core/image_field.h"
 #include "eq/panels/bus_eq_panel.h"
@@ -33,13 +34,10 @@ struct SetupTarget {
     int control;
 };
 constexpr SetupTarget kSetupTargets[] = {
-    {BusPage::BalanceFocus, 31, -1},
-    {BusPage::DelayLeftFocus, 30, 0},
-    {BusPage::DelayRightFocus, 30, 1},
+    {BusPage::BalanceFocus, comCon::ENCODER_BALANCE, -1},
+    {BusPage::DelayLeftFocus, comCon::ENCODER_DELAY, 0},
+    {BusPage::DelayRightFocus, comCon::ENCODER_DELAY, 1},
 };
-
-// The encoder target of a send to a matrix.
-constexpr int kMatrixSendTarget = 29;
 
 } // namespace
 
@@ -119,7 +117,7 @@ void BusPage::enterSubPage(int code)
     m_widgets.strip->setWidgetStyleSheet(code);
     m_setupFocus.clear();
     sendFaders()->clearPressed();
-    comCon::setClickParam(-1, -1);
+    comCon::setClickParam(comCon::ENCODER_NONE, -1);
     comCon::CurrentIterface = code;
 }
 
@@ -268,7 +266,7 @@ void BusPage::onFaderPressed(int id)
     if (!busRecord())
         return;
     const int m = id - FirstMatrix;
-    comCon::setClickParam(kMatrixSendTarget, m);
+    comCon::setClickParam(comCon::ENCODER_MATRIX_SEND, m);
     comCon::setClickCH(CurrentCH, unionCH(CHANNEL_MATRIX, static_cast<unsigned char>(m)));
 }
 

@@ -6,6 +6,7 @@
 #include "buses/buses_log.h"
 #include "core/comcon_convert.h"
 #include "core/comcon_state.h"
+#include "core/encoder_targets.h"
 #include "widgets/cs_slider.h"
 #include "widgets/sendfaders.h"
 
@@ -168,6 +169,6 @@ void MainOutputWindow::sendFaderPressed(int id)
     if (!expansionSend(target))
         return;
     // The encoder then steps the same send, from the main bus into the AUX bus.
-    comCon::setClickParam(27, target.num);
+    comCon::setClickParam(comCon::ENCODER_AUX_SEND, target.num);
     comCon::setClickCH(currentBus(), target);
 }

@@ -5,6 +5,7 @@
 
 #include "buses/outputwindows.h"
 
+#include "core/encoder_targets.h"
 #include "core/image_field.h"
 #include "ui_outputwindows.h"
 
@@ -277,7 +278,7 @@ void OutputWindows::sendFaderPressed(int id)
     if (!isSource(id) || !busRecord())
         return;
     // The encoder then steps the same send, from the sender into the bus.
-    comCon::setClickParam(27, id);
+    comCon::setClickParam(comCon::ENCODER_AUX_SEND, id);
     comCon::setClickCH(ChDataToMsgData(id), currentBus());
 }
 

@@ -10,6 +10,7 @@
 #include "core/comcon_tables.h"
 #include "core/comcon_text.h"
 #include "core/control_fields.h"
+#include "core/encoder_targets.h"
 #include "core/image_field.h"
 #include "core/language_text.h"
 #include "core/comcon_surface.h"
@@ -115,7 +116,7 @@ void ChannelPageFrame::beginSubPage(int num)
     m_frame.strip->setWidgetStyleSheet(num);
     m_setupFocus.clear();
     sendFaders()->clearPressed();
-    comCon::setClickParam(-1, -1);
+    comCon::setClickParam(comCon::ENCODER_NONE, -1);
     comCon::CurrentIterface = num;
 }
 
@@ -351,12 +352,12 @@ struct SendFamily {
 const SendFamily* sendFamily(unsigned char busType)
 {
     static const SendFamily families[] = {
-        {CHANNEL_FX, ChannelPageFrame::EncoderFxSend, true, comCon::FADER_FX_SENDS},
-        {CHANNEL_AUX, ChannelPageFrame::EncoderAuxSend, false, comCon::FADER_AUX_SENDS},
-        {CHANNEL_SLAVE_A_AUX, ChannelPageFrame::EncoderAuxSend, false, -1},
-        {CHANNEL_SLAVE_B_AUX, ChannelPageFrame::EncoderAuxSend, false, -1},
-        {CHANNEL_MATRIX, ChannelPageFrame::EncoderMatrixSend, false, -1},
-        {CHANNEL_MAIN, ChannelPageFrame::EncoderMainSend, true, -1},
+        {CHANNEL_FX, comCon::ENCODER_FX_SEND, true, comCon::FADER_FX_SENDS},
+        {CHANNEL_AUX, comCon::ENCODER_AUX_SEND, false, comCon::FADER_AUX_SENDS},
+        {CHANNEL_SLAVE_A_AUX, comCon::ENCODER_AUX_SEND, false, -1},
+        {CHANNEL_SLAVE_B_AUX, comCon::ENCODER_AUX_SEND, false, -1},
+        {CHANNEL_MATRIX, comCon::ENCODER_MATRIX_SEND, false, -1},
+        {CHANNEL_MAIN, comCon::ENCODER_MAIN_SEND, true, -1},
     };
     for (const SendFamily& family : families) {
         if (family.busType == busType)

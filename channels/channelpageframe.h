@@ -56,11 +56,6 @@ class ChannelPageFrame : public DetailPage {
 public:
     // The sub-page codes, kept in comCon::CurrentIterface.
     enum SubPage { SetupPage = 0, GatePage = 1, EqPage = 2, CompPage = 3, SendsPage = 4 };
-    // What the front-panel encoder adjusts after a tap (comCon::setClickParam
-    // types): a send to an effect return, an AUX bus or a matrix, the delay,
-    // the pan, the feedback suppressor.
-    enum EncoderTarget { EncoderFxSend = 26, EncoderAuxSend = 27, EncoderMainSend = 28, EncoderMatrixSend = 29,
-                         EncoderDelay = 30, EncoderPan = 32, EncoderFeedback = 33 };
     // Ids of the set-up buttons that take the encoder focus.
     enum SetupButton { MfButton = 8, PanButton = 9, DelayButton = 10 };
 

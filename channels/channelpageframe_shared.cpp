@@ -15,6 +15,7 @@
 #include "core/comcon_surface_state.h"
 #include "core/comcon_tables.h"
 #include "core/comcon_surface.h"
+#include "core/encoder_targets.h"
 #include "core/image_field.h"
 #include "eq/curves/comp_view.h"
 #include "eq/panels/compview.h"
@@ -71,9 +72,9 @@ void ChannelPageFrame::aimEncoderAtSetupButton(int id)
         int control;
     };
     static const Target targets[] = {
-        {MfButton, EncoderFeedback, -1},
-        {PanButton, EncoderPan, 0},
-        {DelayButton, EncoderDelay, 0},
+        {MfButton, comCon::ENCODER_INPUT_FEEDBACK, -1},
+        {PanButton, comCon::ENCODER_PAN, 0},
+        {DelayButton, comCon::ENCODER_DELAY, 0},
     };
     if (!m_setupFocus.select(id))
         return;
@@ -170,7 +171,7 @@ void ChannelPageFrame::FaderMode()
         const int aux = bus >= 0 && bus < kAuxBuses ? bus : 0;
         tab = named<QWidget>(QStringLiteral("tab_ToAux"));
         to = unionCH(CHANNEL_AUX, static_cast<unsigned char>(aux));
-        type = EncoderAuxSend;
+        type = comCon::ENCODER_AUX_SEND;
         id = kFirstAuxSend + aux;
     } else if (comCon::loadField(&global.faderMode) == comCon::FADER_FX_SENDS) {
         // A bus beyond the two effect returns (an AUX bus a press chose while
@@ -178,7 +179,7 @@ void ChannelPageFrame::FaderMode()
         const int fx = bus == 1 ? 1 : 0;
         tab = named<QWidget>(QStringLiteral("tab_ToFx"));
         to = unionCH(CHANNEL_FX, static_cast<unsigned char>(fx));
-        type = EncoderFxSend;
+        type = comCon::ENCODER_FX_SEND;
         id = kFrameFirstFxSend + fx;
     }
     if (!tab)

@@ -8,6 +8,7 @@
 #include "core/comcon_surface_state.h"
 #include "core/comcon_tables.h"
 #include "core/comcon_text.h"
+#include "core/encoder_targets.h"
 #include "widgets/button_styles.h"
 #include "widgets/channelnaming.h"
 #include "widgets/colourboxes.h"
@@ -166,7 +167,7 @@ void digitalWindows::on_tabWidget_currentChanged(int index)
     const unionCH aux1(CHANNEL_AUX, 0);
     sendFaders()->clearPressed();
     sendFaders()->markPressed(MsgDataToChData(aux1));
-    comCon::setClickParam(EncoderAuxSend, aux1.num);
+    comCon::setClickParam(comCon::ENCODER_AUX_SEND, aux1.num);
     comCon::setClickCH(CurrentCH, aux1);
     driveSendsOnFaders(SendsEvent::AuxTab, CurrentCH, SendsPage);
 }

@@ -4,6 +4,7 @@
 
 #include "core/comcon_gate.h"
 #include "core/comcon_text.h"
+#include "core/encoder_targets.h"
 #include "widgets/colourboxes.h"
 #include "widgets/copytargets.h"
 #include "widgets/sendfaders.h"
@@ -82,13 +83,13 @@ bool InputWindows::carriesSendsOnFaders(unionCH ch) const
 void InputWindows::on_tabWidget_tabBarClicked(int index)
 {
     sendFaders()->clearPressed();
-    comCon::setClickParam(-1, -1);
+    comCon::setClickParam(comCon::ENCODER_NONE, -1);
     QWidget* tab = ui->tabWidget->widget(index);
     const bool effects = tab == ui->tab_ToFx;
     if ((!effects && tab != ui->tab_ToAux) || !rightBankTakesSends())
         return;
     // The encoder adjusts the send to the first effect return or AUX bus.
-    comCon::setClickParam(effects ? EncoderFxSend : EncoderAuxSend, 0);
+    comCon::setClickParam(effects ? comCon::ENCODER_FX_SEND : comCon::ENCODER_AUX_SEND, 0);
     comCon::setClickCH(CurrentCH, effects ? unionCH(CHANNEL_FX, 0) : unionCH(CHANNEL_AUX, 0));
     driveSendsOnFaders(effects ? SendsEvent::FxTab : SendsEvent::AuxTab, CurrentCH, SendsPage);
 }

@@ -33,9 +33,8 @@ public:
     // The effects page's own sub-page code.
     enum { EffectsPage = 6 };
     // The five blocks of an effect engine (wah, distortion, pitch shift,
-    // reverb/delay, modulation), and the encoder type of block 0's sliders;
-    // the others' follow.
-    enum { Blocks = 5, EncoderFxParam = 10 };
+    // reverb/delay, modulation).
+    enum { Blocks = 5 };
     // A parameter slider without and with the encoder's focus.
     static const char* const ParamSliderPlain;
     static const char* const ParamSliderFocus;

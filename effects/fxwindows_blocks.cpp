@@ -6,6 +6,7 @@
 
 #include "effects/fxwindows.h"
 
+#include "core/encoder_targets.h"
 #include "core/image_field.h"
 #include "ui_fxwindows.h"
 
@@ -189,7 +190,7 @@ void FxWindows::focusParam(int block, int n)
     if (!param(code))
         return;
     m_paramFocus.select(code);
-    comCon::setClickParam(EncoderFxParam + block, n);
+    comCon::setClickParam(comCon::ENCODER_FX_BLOCK + block, n);
 }
 
 void FxWindows::editType(int block, int type)
@@ -248,7 +249,7 @@ void FxWindows::setSliderStyleFxParam(int code, const QString& style)
 
 void FxWindows::allButtonFxButton(int block)
 {
-    comCon::setClickParam(-1, -1);
+    comCon::setClickParam(comCon::ENCODER_NONE, -1);
     m_paramFocus.clear();
     for (QAbstractButton* button : qAsConst(m_blockButtons))
         comCon::setStyleSheetIfChanged(button, QLatin1String(comCon::StyleOff));

@@ -11,6 +11,7 @@
 #include "core/comcon_image_access.h"
 #include "core/comcon_surface_state.h"
 #include "core/comcon_tables.h"
+#include "core/encoder_targets.h"
 #include "mediaengine/media_log.h"
 #include "storage/settings_files.h"
 #include "widgets/cs_slider.h"
@@ -383,7 +384,7 @@ void MusicPlayer::all_SliderVol_Press_slot(int id)
         return;
     sliderHighlight.select(id);
     focusSlider = id;
-    comCon::setClickParam(0, id);
+    comCon::setClickParam(comCon::ENCODER_PLAYER_LEVEL, id);
     comCon::setClickCH(unionCH(CHANNEL_PLAYER, 0), unionCH(CHANNEL_PLAYER, 0));
 }
 

@@ -6,6 +6,7 @@
 #include "core/comcon_gate.h"
 #include "core/comcon_image_access.h"
 #include "core/comcon_tables.h"
+#include "core/encoder_targets.h"
 #include "routing/routing_log.h"
 #include "widgets/pagecaptions.h"
 #include "widgets/pageedits.h"
@@ -18,7 +19,6 @@ namespace {
 
 constexpr int kMasterVolume = 100;     // volume index of the master
 constexpr int kRecordVolumeBase = 8;   // volume indexes of the record inputs: 8..15
-constexpr int kVolumeClickType = 21;   // the encoder's target kind for these volumes
 constexpr unsigned char kEightChannels = 127;
 
 constexpr int kOverviewPage = 0;
@@ -348,7 +348,7 @@ void DSoundCardView::selectVolume(int index)
     if (!volumeButton(index))
         return;
     m_volumes.select(index);
-    comCon::setClickParam(kVolumeClickType, index);
+    comCon::setClickParam(comCon::ENCODER_SOUND_CARD_LEVEL, index);
 }
 
 void DSoundCardView::onSelectGroupSlots(int index)

@@ -9,6 +9,7 @@
 #include "core/comcon_image_access.h"
 #include "core/comcon_tables.h"
 #include "core/comcon_text.h"
+#include "core/encoder_targets.h"
 #include "widgets/pagecaptions.h"
 #include "widgets/pageedits.h"
 #include "widgets/uiroutes.h"
@@ -25,7 +26,6 @@ constexpr int kGroupY = 100;          // the first id of group Y
 constexpr int kRecordUnitInputs = 16;
 constexpr int kRecordLocalButtons = 32;     // toolButton_CH1 .. CH32; 17..32 stay hidden
 constexpr int kRecordTextInput = 0;
-constexpr int kAutoMixGainClick = 24;
 constexpr qint32 kOn = 127;
 
 const unionCH kAutoMix(CHANNEL_AUTO_MIX, 0);
@@ -227,7 +227,7 @@ void DRecordControlView::showGains()
 void DRecordControlView::onAutoMixGroupXY(int num)
 {
     if (num == kGainX || num == kGainY) {
-        comCon::setClickParam(kAutoMixGainClick, num);
+        comCon::setClickParam(comCon::ENCODER_AUTO_MIX_GAIN, num);
         m_gainFocus.select(num);
         return;
     }

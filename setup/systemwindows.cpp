@@ -7,6 +7,7 @@
 #include "core/comcon_gate.h"
 #include "core/comcon_image_access.h"
 #include "core/comcon_tables.h"
+#include "core/encoder_targets.h"
 #include "core/frequencyspectrum.h"
 #include "widgets/pagecaptions.h"
 #include "widgets/pageedits.h"
@@ -140,7 +141,7 @@ void SystemWindows::allButtonSysGroupSlot(int num)
     setSysGroupStyle(m_menu, QLatin1String(kMenuClosed));
     m_menu = num;
     setSysGroupStyle(num, QLatin1String(kMenuOpened));
-    comCon::setClickParam(-1, -1);
+    comCon::setClickParam(comCon::ENCODER_NONE, -1);
     switch (num) {
     case MenuNetwork:
     case MenuLanguage:

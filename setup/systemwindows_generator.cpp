@@ -14,6 +14,7 @@
 #include "core/comcon_image_access.h"
 #include "core/comcon_tables.h"
 #include "core/comcon_text.h"
+#include "core/encoder_targets.h"
 #include "widgets/button_styles.h"
 #include "widgets/pagecaptions.h"
 
@@ -23,9 +24,6 @@ namespace {
 
 enum GeneratorType { SineWave = 0, WhiteNoise = 1, PinkNoise = 2 };
 enum GeneratorField { FrequencyField = 0, GainField = 1 };
-
-// The encoder's target while a generator field is touched.
-constexpr int kGeneratorClick = 19;
 
 const char kFieldPlain[] = "QToolButton{    border:1px solid rgb(255, 255, 255);    border-radius:6px;}";
 const char kFieldFocus[] = "QToolButton{    border:1px solid rgb(0, 0, 255);    border-radius:6px;}";
@@ -153,7 +151,7 @@ void SystemWindows::allButt_SignalGroup_EDIT(int num)
     ui->toolButton_SIG_G1->setStyleSheet(QLatin1String(kFieldPlain));
     if (num < 0)
         return;
-    comCon::setClickParam(kGeneratorClick, num);
+    comCon::setClickParam(comCon::ENCODER_GENERATOR, num);
     if (num == FrequencyField)
         ui->toolButton_SIG_F1->setStyleSheet(QLatin1String(kFieldFocus));
     else if (num == GainField)

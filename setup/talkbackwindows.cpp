@@ -10,6 +10,7 @@
 #include "core/comcon_image_access.h"
 #include "core/comcon_tables.h"
 #include "core/comcon_text.h"
+#include "core/encoder_targets.h"
 #include "widgets/pagecaptions.h"
 #include "widgets/pageedits.h"
 
@@ -38,8 +39,6 @@ constexpr int kTalkbackTextInput = 0;
 constexpr int kTalkbackTextAux = 6;
 constexpr int kTalkbackTextMain = 24;
 
-// The encoder's target while the page is open.
-constexpr int kTalkbackClick = 34;
 constexpr qint32 kTalkbackOn = 127;
 
 const PageEdit::EditLog kTalkbackSendLog{"sendSignal", QtInfoMsg, lcSetup};
@@ -123,7 +122,7 @@ void TalkbackWindows::init()
     m_shownOutput = area.talkbackDest;
     showLevel();
     showSwitch();
-    comCon::setClickParam(kTalkbackClick, 0);
+    comCon::setClickParam(comCon::ENCODER_TALKBACK_LEVEL, 0);   // while the page is open
 }
 
 void TalkbackWindows::showLevel()

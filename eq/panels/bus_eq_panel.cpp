@@ -4,6 +4,7 @@
 #include "eq/eq_log.h"
 
 #include "core/comcon.h"
+#include "core/encoder_targets.h"
 #include "storage/settings_files.h"
 #include "widgets/cs_slider.h"
 #include "widgets/switchbutton.h"
@@ -228,9 +229,9 @@ void BusEqPanel::all_SliderPress_slot(int n)
     setSliderStyle(n, true);
     m_selectedFader = n;
     if (n < 0)
-        comCon::setClickParam(-1, -1);
+        comCon::setClickParam(comCon::ENCODER_NONE, -1);
     else
-        comCon::setClickParam(4, n);
+        comCon::setClickParam(comCon::ENCODER_EQ_GAIN, n);
 }
 
 void BusEqPanel::all_SliderValue_slot(int n)

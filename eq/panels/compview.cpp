@@ -5,14 +5,18 @@
 #include "eq/eq_log.h"
 
 #include "core/comcon_convert.h"
+#include "core/comcon_gate.h"
 #include "core/comcon_state.h"
 #include "core/comcon_text.h"
+#include "core/encoder_targets.h"
 #include "widgets/button_styles.h"
 #include "widgets/chpopup.h"
 #include "widgets/pagecaptions.h"
 
 #include <QButtonGroup>
 #include <QPointer>
+
+#include <cstddef>
 
 namespace {
 
@@ -62,7 +66,8 @@ void setUpMeters(DLevelBarView* input, DLevelBarView* output, DLevelBarView* red
 } // namespace
 
 CompView::CompView(QWidget* parent)
-    : DynamicsPanel(parent, {CTL_COMP, CTL_COMP_SW, 4, 3, "CompView::sendSignal"}),
+    : DynamicsPanel(parent,
+                    {CTL_COMP, CTL_COMP_SW, int(offsetof(StrCOMP, sw)), comCon::ENCODER_COMP, "CompView::sendSignal"}),
       ui(new Ui::CompView),
       m_kneeButtons(new QButtonGroup(this))
 {

@@ -4,6 +4,7 @@
 #include "eq/panels/peq_panel.h"
 
 #include "core/comcon.h"
+#include "core/encoder_targets.h"
 #include "widgets/button_styles.h"
 #include "widgets/pagestyles.h"
 
@@ -17,10 +18,6 @@ const char* const kBandSelected = "QToolButton {    color: rgb(0, 0, 0);    back
 // The cut frequency buttons wear the encoder-focus looks of the pages.
 const char* const kCutSelected = PageStyle::SetupButtonFocus;
 const char* const kCutPlain = PageStyle::SetupButtonPlain;
-
-// Encoder kinds of a band's gain, Q and frequency, by parameter.
-constexpr int kEncoderGain = 4;
-constexpr int kEncoderCut = 7;
 
 QString twoDigits(int number)
 {
@@ -110,7 +107,7 @@ void EqBandGrid::takeEncoder(int band)
         m_parameter = Gain;
         styleParameters(Gain);
     }
-    comCon::setClickParam(kEncoderGain + m_parameter, band);
+    comCon::setClickParam(comCon::ENCODER_EQ_GAIN + m_parameter, band);
 }
 
 void EqBandGrid::showValues(int band, qint32 frequency, unsigned char gain, unsigned char q)
@@ -157,7 +154,7 @@ void EqBandGrid::pressButton(int id)
         m_current = -1;
         m_widgets.badge->setText(QStringLiteral("00"));
         clearParameter();
-        comCon::setClickParam(kEncoderCut, id - HighPassButton);
+        comCon::setClickParam(comCon::ENCODER_CUT_FREQ, id - HighPassButton);
         m_widgets.curve->setCurrentSelect(id == HighPassButton ? PeqPanel::HighPass : PeqPanel::LowPass);
     }
     finish(true);
@@ -181,7 +178,7 @@ void EqBandGrid::select(int n)
         m_current = -1;
         clearParameter();
         if (m_highlighted == HighPassButton || m_highlighted == LowPassButton)
-            comCon::setClickParam(kEncoderCut, m_highlighted - HighPassButton);
+            comCon::setClickParam(comCon::ENCODER_CUT_FREQ, m_highlighted - HighPassButton);
     }
     finish(false);
 }
@@ -201,7 +198,7 @@ void EqBandGrid::pressParameter(int parameter)
     styleParameters(parameter);
     if (!isBand(m_highlighted))
         pressButton(0);
-    comCon::setClickParam(kEncoderGain + m_parameter, m_highlighted);
+    comCon::setClickParam(comCon::ENCODER_EQ_GAIN + m_parameter, m_highlighted);
 }
 
 void EqBandGrid::finish(bool byButton)

@@ -2,7 +2,11 @@
 
 #include "ui_gateview.h"
 
+#include "core/comcon_gate.h"
 #include "core/comcon_text.h"
+#include "core/encoder_targets.h"
+
+#include <cstddef>
 
 namespace {
 
@@ -19,7 +23,9 @@ QString timeText(int raw)
 } // namespace
 
 GateView::GateView(QWidget* parent)
-    : DynamicsPanel(parent, {CTL_GATE, CTL_GATE_SW, 4, 9, "GateView::sendSignal"}), ui(new Ui::GateView)
+    : DynamicsPanel(parent,
+                    {CTL_GATE, CTL_GATE_SW, int(offsetof(StrGATE, sw)), comCon::ENCODER_GATE, "GateView::sendSignal"}),
+      ui(new Ui::GateView)
 {
     ui->setupUi(this);
     setupPanel(

@@ -6,6 +6,7 @@
 #include "eq/eq_log.h"
 
 #include "core/comcon.h"
+#include "core/encoder_targets.h"
 #include "widgets/switchbutton.h"
 
 #include <QButtonGroup>
@@ -190,11 +191,11 @@ void PeqView5::setSelectChange(int n)
         m_buttons.select(n);
         m_selectedBand = n;
         highlightBandName(n);
-        comCon::setClickParam(4, n);
+        comCon::setClickParam(comCon::ENCODER_EQ_GAIN, n);
     } else {
         const int id = n == LowPass ? LowPassButton : HighPassButton;
         m_buttons.select(id);
-        comCon::setClickParam(7, id - HighPassButton);
+        comCon::setClickParam(comCon::ENCODER_CUT_FREQ, id - HighPassButton);
         m_selectedBand = -1;
         highlightBandName(-1);
     }
@@ -213,11 +214,12 @@ void PeqView5::allButtonParam_EQ(int id)
         band = id % BANDS;
         highlightBandName(band);
         ui->widget_EQ->setCurrentSelect(band);
-        comCon::setClickParam(4 + id / BANDS, band);
+        // Gain, Q and frequency buttons, a row each.
+        comCon::setClickParam(comCon::ENCODER_EQ_GAIN + id / BANDS, band);
     } else {
         highlightBandName(-1);
         ui->widget_EQ->setCurrentSelect(id == LowPassButton ? LowPass : HighPass);
-        comCon::setClickParam(7, id == LowPassButton ? 1 : 0);
+        comCon::setClickParam(comCon::ENCODER_CUT_FREQ, id == LowPassButton ? 1 : 0);
     }
     publishBand(band, true);
 }
