@@ -61,7 +61,7 @@ StrCH* InputWindows::sourceRecordOf(unionCH ch)
         return nullptr;
     if (ch.type != CHANNEL_INPUT)
         return recordOf(ch);
-    return &comCon::record(sourceOf(ch));
+    return PageEdit::channelRecord(unionCH(CHANNEL_INPUT, static_cast<unsigned char>(sourceOf(ch))));
 }
 
 // --- filling -----------------------------------------------------------------------------

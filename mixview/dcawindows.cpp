@@ -25,7 +25,7 @@ namespace {
 
 constexpr int kStrips = 8;          // DCAs 1-8 have a strip
 constexpr int kDcaGroups = 16;
-constexpr int kFirstDca = 90;       // ChannelIndex of DCA 1
+constexpr int kFirstDca = comCon::firstChannelIndex(CHANNEL_DCA);   // ChannelIndex of DCA 1
 constexpr int kLastDca = kFirstDca + kDcaGroups - 1;
 constexpr int kGridChannels = 82;   // ChannelIndex 0..81 can join a DCA
 // The tabs' channel ranges, as their clear buttons empty them.
@@ -41,6 +41,13 @@ constexpr int kWordMUTE = 7;
 
 const PageEdit::EditLog kSendLog{"DcaWindows::sendSignal", QtDebugMsg, lcMixview};
 const PageEdit::EditLog kHandleLog{"DcaWindows::onHandleUI", QtDebugMsg, lcMixview};
+
+// The record of ChannelIndex index, through the page support; null when
+// there is none.
+StrCH* dcaPageRecord(int index)
+{
+    return PageEdit::channelRecord(ChDataToMsgData(index));
+}
 
 bool isDca(int index)
 {
@@ -190,8 +197,10 @@ void DcaWindows::init(int CH)
     ui->tabWidget->setCurrentWidget(ui->tab_Main);
     ChInit(CH);
     SetText();
-    for (int num = 0; num < kStrips; ++num)
-        comCon::Update_Mute(muteButton(num), comCon::record(kFirstDca + num).mute);
+    for (int num = 0; num < kStrips; ++num) {
+        if (const StrCH* dca = dcaPageRecord(kFirstDca + num))
+            comCon::Update_Mute(muteButton(num), dca->mute);
+    }
     reloadReadouts();
     for (int num = 0; num < kStrips; ++num)
         showName(num);
@@ -223,19 +232,19 @@ void DcaWindows::DcaInit(int CH)
 void DcaWindows::showButton(int ch, int dca)
 {
     QToolButton* button = findButton(ch);
-    if (!button)
+    const StrCH* channel = dcaPageRecord(ch);
+    if (!button || !channel)
         return;
-    const StrCH& channel = comCon::record(ch);
     const int own = dca - kFirstDca;
     bool taken = false;
     for (int other = 0; other < kDcaGroups; ++other)
-        taken = taken || (other != own && channel.dca[other] != 0);
+        taken = taken || (other != own && channel->dca[other] != 0);
     if (taken) {
         button->setEnabled(false);
         comCon::setStyleSheetIfChanged(button, QLatin1String(comCon::StyleTaken));
     } else {
         button->setEnabled(true);
-        comCon::TButtonSW_2(button, channel.dca[own]);
+        comCon::TButtonSW_2(button, channel->dca[own]);
     }
 }
 
@@ -268,8 +277,10 @@ void DcaWindows::showName(int num)
 
 void DcaWindows::reloadReadouts()
 {
-    for (int num = 0; num < kStrips; ++num)
-        setValue(num, comCon::record(kFirstDca + num).fader);
+    for (int num = 0; num < kStrips; ++num) {
+        if (const StrCH* dca = dcaPageRecord(kFirstDca + num))
+            setValue(num, dca->fader);
+    }
 }
 
 // --- the operator's presses -------------------------------------------------
@@ -299,8 +310,11 @@ void DcaWindows::allButton_inputSW(int ch)
     // join, and the grid shows the form's buttons only.
     if (m_current < 0 || !isGridChannel(ch))
         return;
+    StrCH* channel = dcaPageRecord(ch);
+    if (!channel)
+        return;
     const int dca = m_current - kFirstDca;
-    comCon::Shift_SW(&comCon::record(ch).dca[dca]);
+    comCon::Shift_SW(&channel->dca[dca]);
     const unionCH member = ChDataToMsgData(ch);
     sendSignal(CTL_DCA_ASSIGN, member.type, member.num, CHANNEL_DCA, dca);
 }
@@ -309,7 +323,10 @@ void DcaWindows::allMUTESW(int num)
 {
     if (num < 0 || num >= kStrips)
         return;
-    comCon::Shift_SW(&comCon::record(kFirstDca + num).mute);
+    StrCH* dca = dcaPageRecord(kFirstDca + num);
+    if (!dca)
+        return;
+    comCon::Shift_SW(&dca->mute);
     sendSignal(CTL_MUTE, CHANNEL_DCA, num, -1);
 }
 
@@ -334,8 +351,10 @@ void DcaWindows::clearMembers(int ctl, int first, int last)
     }
     if (!yes)
         return;
-    for (int ch = first; ch <= last; ++ch)
-        comCon::record(ch).dca[dca] = 0;
+    for (int ch = first; ch <= last; ++ch) {
+        if (StrCH* channel = dcaPageRecord(ch))
+            channel->dca[dca] = 0;
+    }
     sendSignal(ctl, CHANNEL_DCA, dca, -1);
 }
 
@@ -385,8 +404,9 @@ void DcaWindows::onLanguage(const MessageCtl&)
 void DcaWindows::onMute(const MessageCtl& msg)
 {
     const int index = comCon::checkedChannelIndex(msg.CH);
-    if (index >= kFirstDca && index < kFirstDca + kStrips)
-        comCon::Update_Mute(muteButton(index - kFirstDca), comCon::record(index).mute);
+    const StrCH* dca = index >= kFirstDca && index < kFirstDca + kStrips ? dcaPageRecord(index) : nullptr;
+    if (dca)
+        comCon::Update_Mute(muteButton(index - kFirstDca), dca->mute);
 }
 
 void DcaWindows::onFader(const MessageCtl&)

@@ -23,7 +23,7 @@
 namespace {
 
 constexpr int kMatrices = 8;
-constexpr int kFirstMatrix = 82;   // ChannelIndex of matrix 1
+constexpr int kFirstMatrix = comCon::firstChannelIndex(CHANNEL_MATRIX);   // ChannelIndex of matrix 1
 constexpr int kSources = 12;       // AUX 1-12
 
 // Source area and meters.
@@ -39,6 +39,13 @@ constexpr int kMatrixWordMUTE = 7;
 constexpr int kWordPFL = 8;
 
 const PageEdit::EditLog kMatrixSendLog{"MatrixWindows::sendSignal", QtDebugMsg, lcMixview};
+
+// The record of the matrix at ChannelIndex ch, through the page support;
+// null when there is none.
+StrCH* matrixRecordAt(int ch)
+{
+    return PageEdit::channelRecord(ChDataToMsgData(ch));
+}
 
 // Captions and default names by language; %1 is the matrix or source number.
 const PageCaption kTitle{nullptr, QStringLiteral("  Matrix configuration"), QStringLiteral("  矩阵配置"),
@@ -190,10 +197,12 @@ void MatrixWindows::init()
     if (!isShowing())
         return;
     for (int ch = kFirstMatrix; ch < kFirstMatrix + kMatrices; ++ch) {
-        const StrCH& matrix = comCon::record(ch);
-        setValue(ch, matrix.fader);
-        setMute(ch, matrix.mute);
-        setPfl(ch, matrix.pfl);
+        const StrCH* matrix = matrixRecordAt(ch);
+        if (!matrix)
+            continue;
+        setValue(ch, matrix->fader);
+        setMute(ch, matrix->mute);
+        setPfl(ch, matrix->pfl);
     }
     for (int source = 0; source < kSources; ++source)
         showSource(source);
@@ -213,7 +222,8 @@ void MatrixWindows::showSource(int source)
     bool on = false;
     bool taken = false;
     for (int ch = kFirstMatrix; ch < kFirstMatrix + kMatrices; ++ch) {
-        if (!comCon::record(ch).matrixSource[source])
+        const StrCH* matrix = matrixRecordAt(ch);
+        if (!matrix || !matrix->matrixSource[source])
             continue;
         on = ch == shown;
         taken = ch != shown;
@@ -285,7 +295,10 @@ void MatrixWindows::buttonClicked_Output(int source)
     if (!isShowing() || source < 0 || source >= kSources)
         return;
     const int index = comCon::checkedChannelIndex(m_shown);
-    unsigned char& fed = comCon::record(index).matrixSource[source];
+    StrCH* matrix = PageEdit::channelRecord(m_shown);
+    if (!matrix)
+        return;
+    unsigned char& fed = matrix->matrixSource[source];
     comCon::Shift_SW(&fed);
     qCDebug(lcMixview).noquote() << "MatrixWindows::buttonClicked_Output" << index << source << int(fed)
                                  << "OutputSource";
@@ -296,7 +309,10 @@ void MatrixWindows::onMuteGroup(int num)
 {
     if (num < 0 || num >= kMatrices)
         return;
-    comCon::Shift_SW(&comCon::record(kFirstMatrix + num).mute);
+    StrCH* matrix = matrixRecordAt(kFirstMatrix + num);
+    if (!matrix)
+        return;
+    comCon::Shift_SW(&matrix->mute);
     sendSignal(CTL_MUTE, CHANNEL_MATRIX, num, -1);
 }
 
@@ -304,7 +320,10 @@ void MatrixWindows::onPflGroup(int num)
 {
     if (num < 0 || num >= kMatrices)
         return;
-    comCon::Shift_SW(&comCon::record(kFirstMatrix + num).pfl);
+    StrCH* matrix = matrixRecordAt(kFirstMatrix + num);
+    if (!matrix)
+        return;
+    comCon::Shift_SW(&matrix->pfl);
     sendSignal(CTL_PFL, CHANNEL_MATRIX, num, -1);
 }
 
@@ -357,21 +376,25 @@ void MatrixWindows::onLanguage(const MessageCtl&)
 void MatrixWindows::onMute(const MessageCtl& msg)
 {
     const int ch = comCon::checkedChannelIndex(msg.CH);
-    if (msg.CH.type == CHANNEL_MATRIX && strip(ch) >= 0)
-        setMute(ch, comCon::record(ch).mute);
+    const StrCH* matrix = msg.CH.type == CHANNEL_MATRIX && strip(ch) >= 0 ? matrixRecordAt(ch) : nullptr;
+    if (matrix)
+        setMute(ch, matrix->mute);
 }
 
 void MatrixWindows::onPfl(const MessageCtl& msg)
 {
     const int ch = comCon::checkedChannelIndex(msg.CH);
-    if (msg.CH.type == CHANNEL_MATRIX && strip(ch) >= 0)
-        setPfl(ch, comCon::record(ch).pfl);
+    const StrCH* matrix = msg.CH.type == CHANNEL_MATRIX && strip(ch) >= 0 ? matrixRecordAt(ch) : nullptr;
+    if (matrix)
+        setPfl(ch, matrix->pfl);
 }
 
 void MatrixWindows::onFader(const MessageCtl&)
 {
-    for (int ch = kFirstMatrix; ch < kFirstMatrix + kMatrices; ++ch)
-        setValue(ch, comCon::record(ch).fader);
+    for (int ch = kFirstMatrix; ch < kFirstMatrix + kMatrices; ++ch) {
+        if (const StrCH* matrix = matrixRecordAt(ch))
+            setValue(ch, matrix->fader);
+    }
 }
 
 void MatrixWindows::onSource(const MessageCtl& msg)

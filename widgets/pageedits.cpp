@@ -7,8 +7,6 @@
 
 #include <QDebug>
 
-#include <cstddef>
-
 namespace PageEdit {
 
 SendType uiOrigin()
@@ -81,13 +79,14 @@ unsigned char* sendLevelByte(unionCH from, unionCH to)
     unsigned char* record = channelRecordBytes(from);
     if (!record || comCon::checkedChannelIndex(to) < 0)
         return nullptr;
-    if (to.type == CHANNEL_MATRIX)
-        return record + offsetof(StrCH, matrixSend) + to.num;
+    // A matrix send is announced as a send to a channel, an AUX send as an
+    // AUX level; other buses have no send level here.
+    const int kind = to.type == CHANNEL_MATRIX ? CTL_SEND_TO_CH : CTL_TO_AUX_VOL;
     MessageCtl send;
-    send.CTL = CTL_TO_AUX_VOL;
+    send.CTL = qint16(kind);
     send.CH = from;
     send.CH2 = to;
-    const comCon::FieldSpan span = comCon::controlFieldSpan(CTL_TO_AUX_VOL, send);
+    const comCon::FieldSpan span = comCon::controlFieldSpan(kind, send);
     if (!span.valid()) {
         qCDebug(lcWidgets) << "PageEdit: no send from" << int(from.type) << int(from.num) << "to" << int(to.type)
                            << int(to.num);

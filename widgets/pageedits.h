@@ -68,8 +68,8 @@ StrCH* channelRecord(unionCH ch);
 unsigned char* channelRecordBytes(unionCH ch);
 
 // The byte that holds the send level from `from` into `to`: an input-side
-// channel's send into a local or expansion AUX bus, or a channel's send to a
-// matrix, both kept in the sender's record. Null, with a debug line, when
+// channel's send into a local or expansion AUX bus, or a strip channel's send
+// to a matrix, both kept in the sender's record (control_fields.h). Null, with a debug line, when
 // either end names no channel with a record or the pair has no send, so a
 // bus number beyond its family (EXA-AUX9, say) never reads a neighbouring
 // field.
