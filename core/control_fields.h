@@ -103,5 +103,7 @@ FieldSpan effectBlock(int block);
 constexpr int effectParameterValue(int block, int parameter) { return (block + 1) * 100 + parameter; }
 // The reverb's delay, which the tap key sets in the modes that have one.
 constexpr int REVERB_DELAY_PARAMETER = 10;
+// The reverb modes with a delay: the tap key sets it and the tap LED follows it.
+constexpr bool reverbModeHasTap(int mode) { return mode == 6 || mode == 7 || mode == 10 || mode == 11; }
 
 } // namespace comCon

@@ -18,12 +18,6 @@ namespace {
 
 constexpr int TapOff = -1;
 
-// Reverb modes with a delay the tap LED follows.
-bool reverbModeHasTap(unsigned char mode)
-{
-    return mode == 6 || mode == 7 || mode == 10 || mode == 11;
-}
-
 // Local and expansion inputs: the channels a link group holds.
 bool isLinkableIndex(int index)
 {

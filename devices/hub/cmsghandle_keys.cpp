@@ -408,7 +408,7 @@ void CMsgHandle::tapTempo(int interval, unionCH current, int index)
     if (interval == -1 || current.type != CHANNEL_FX || index < 0)
         return;
     const int reverbMode = comCon::loadField(&comCon::CurrentMode[5 * current.num + 3]);
-    if (!isOneOf(reverbMode, {6, 7, 10, 11}))
+    if (!comCon::reverbModeHasTap(reverbMode))
         return;
     // Intervals outside 18..1200 ms would leave the parameter's range.
     const int delay = qBound(0, (interval - ShortestTapMs) * 127 / TapSpanMs, 127);
