@@ -163,7 +163,11 @@ void BoardBus::feed(const QByteArray& bytes)
     // Bytes no board claims are skipped one at a time and told as one run.
     int skipped = 0;
     while (skipped < m_buffer.size()) {
-        const QByteArray rest = m_buffer.mid(skipped);
+        // The boards are shown the rest in place (the buffer stays as it is
+        // while they measure it), not a copy: a run of bytes no board claims
+        // is skipped byte by byte, and a copy at each byte costs the square
+        // of the run, seconds of the line's thread for a long transfer.
+        const QByteArray rest = QByteArray::fromRawData(m_buffer.constData() + skipped, m_buffer.size() - skipped);
         bool waiting = false;
         int length = -1;
         SimulatedBoard* taker = nullptr;
