@@ -761,7 +761,7 @@ void WritePortTest::drainingLineHoldsUpNoOtherLine()
     // frame is followed by the next at once, not after the transfer.
     slowDspLine();
     WorkerThread thread(QStringLiteral("writer"));
-    auto* live = new CDownWritePort;
+    auto* live = new CDownWritePort(kLineStallMs);
     thread.start(live, [live] { live->onStartTimeout(); });
     const int generousMs = 20000;
     const QByteArray transfer = numberedBytes(128 * 1024);
