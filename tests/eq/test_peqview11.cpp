@@ -3,6 +3,7 @@
 // edits on the curve and the buttons, the touch areas above the cut
 // controls, and the changes a host page applies.
 
+#include "panel_gestures.h"
 #include "touch.h"
 
 #include "curve_probe.h"
@@ -208,10 +209,8 @@ QPoint PeqView11Test::dotOf(int key, const StrPEQ& peq)
 
 void PeqView11Test::dragPoint(QPoint from, QPoint by)
 {
-    touch::press(curve, from);
-    touch::move(curve, from + by / 2);
-    touch::move(curve, from + by);
-    QVERIFY(touch::expireNow(curve->findChild<QTimer*>(QStringLiteral("moveTimer"))));
+    panel::grab(curve, from);
+    QVERIFY(panel::dragTo(curve, from + by));
     touch::release(curve, from + by);
 }
 
