@@ -257,9 +257,13 @@ void ConsoleProcessTest::waitForTheHomePage()
 }
 
 // The start step, two seconds after the window: the stored mutes to the DSP.
+// Its timer runs in the window's thread, behind the pages the start builds
+// there (those built in the idle time after the home page and any a start
+// message asks for); a sanitizer build on a busy machine takes many seconds
+// for each, so the step is waited for as long as the start.
 void ConsoleProcessTest::waitForTheStartStep(const QByteArray& storedMutes)
 {
-    QVERIFY(waitUntil([&] { return boards.dsp->payloads().contains(storedMutes); }, kWaitMs));
+    QVERIFY(waitUntil([&] { return boards.dsp->payloads().contains(storedMutes); }, kStartMs));
 }
 
 // A strip's mute key acts (the start opened the input) and reaches the
