@@ -2,6 +2,7 @@
 // and the signals they give, as a table; then the cases that need a setup of
 // their own (stacked dots, a stale handle, touch switched off).
 
+#include "hold_timer.h"
 #include "touch.h"
 
 #include "curve_probe.h"
@@ -56,6 +57,10 @@ public:
     {
         QPoint anchor;
         for (const Step& step : steps) {
+            // Each timer runs out where a step says so and nowhere else,
+            // however long a loaded machine takes to deliver the steps.
+            const touch::HoldTimerHeldOff settleHeldOff(step.kind == Step::Settle ? nullptr : m_view.moveTimer());
+            const touch::HoldTimerHeldOff holdHeldOff(step.kind == Step::Hold ? nullptr : m_view.longPressTimer());
             switch (step.kind) {
             case Step::Press:
                 anchor = anchorPoint(step.anchor);
@@ -68,6 +73,7 @@ public:
             }
         }
         // A release away from the last move ends with a move of its own.
+        const touch::HoldTimerHeldOff holdHeldOff(m_view.longPressTimer());
         touch::expireNow(m_view.moveTimer());
     }
 
@@ -273,8 +279,8 @@ void CurveTouchTest::tapsOnTheSelectedDotWalkThroughStackedDots()
     const QPoint spot = view->dotPoint(0);
     QList<int> picked;
     for (int tap = 0; tap < 4; ++tap) {
-        touch::press(view.get(), spot);
-        touch::release(view.get(), spot);
+        // Held as long as a loaded machine takes, a tap stays a tap.
+        touch::tapHeldOff(view.get(), spot, view->longPressTimer());
         picked << view->selection();
     }
     QCOMPARE(picked, (QList<int>{100, 1, 0, 100}));
@@ -295,8 +301,7 @@ void CurveTouchTest::staleHandleThatFindsNoDotKeepsTheSelection()
     view->setParam(moved, 5);
     view->setCurrentSelect(4);
     QSignalSpy selections(view.get(), &CTouchViewPEQ::sigCurrentSelectChange);
-    touch::press(view.get(), oldSpot);
-    touch::release(view.get(), oldSpot);
+    touch::tapHeldOff(view.get(), oldSpot, view->longPressTimer());
     QCOMPARE(view->selection(), 4);
     QCOMPARE(selections.count(), 1);
     QCOMPARE(selections.at(0).at(0).toInt(), 4);
