@@ -37,6 +37,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPixmap>
+#include <QStackedWidget>
 #include <QTimer>
 
 #include <cstring>
@@ -133,6 +134,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui_MainWindow)
 
     hostPages();
     ui->stackedWidget->setCurrentWidget(overviewPage);
+    connect(ui->stackedWidget, &QStackedWidget::currentChanged, this, &MainWindow::logShownPage);
     connect(overviewPage, &SelectView::sigSwitchWidonws, this, &MainWindow::onSwitchWidonws);
     // The other pages are built once the home page is on screen.
     overviewPage->installEventFilter(this);
@@ -211,6 +213,7 @@ std::function<Page*()> MainWindow::inStack(const char* row, Page*& member, const
                 ++place;
         }
         ui->stackedWidget->insertWidget(place, member);
+        watchSubPages(member);
         if constexpr (pages::detail::HasShowExpand<Page>::value) {
             if (expansionTabsShown)
                 member->showExpand();

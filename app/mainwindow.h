@@ -315,6 +315,10 @@ private:
     void switchToSelectedPage();
     void emitChecked(const SendType& send, const MessageCtl& msg, const char* tag);
     void changeLayer(int mode, unionCH firstChannel);
+    // The "page shown" debug line: what the window shows, said once per
+    // change (mainwindow_navigation.cpp).
+    void watchSubPages(QWidget* page);
+    void logShownPage();
 
     Ui_MainWindow* ui = nullptr;
     // Frames of the window's own operations, through its sigWrite signals.
@@ -360,4 +364,6 @@ private:
     qint32 ctlPage = -1;
     QWidget* mainPage = nullptr;
     bool overviewActive = true;
+    QString shownPageLine;                      // the last "page shown" line written
+    bool shownPageLogPending = false;           // a "page shown" line is due on the next turn
 };

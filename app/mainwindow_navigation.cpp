@@ -18,6 +18,8 @@
 
 #include <QButtonGroup>
 #include <QLabel>
+#include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -26,6 +28,9 @@ const QString kActiveStyle = QStringLiteral("border-bottom:3px solid rgb(108, 21
 const QString kInactiveStyle = QStringLiteral("border-bottom:3px solid rgba(108, 216, 255,0);");
 // The form the layer highlight has always written; it draws no line either.
 const QString kLayerInactiveStyle = QStringLiteral("border-bottom:3px solid rgb(108, 216, 255,0);");
+
+// Every page form names its own stack of sub-pages so.
+const QString kSubPageStack = QStringLiteral("stackedWidget");
 
 constexpr unsigned char kCustomLayer = 10;
 constexpr unsigned char kDcaLayerByKey = 2;
@@ -169,6 +174,8 @@ void MainWindow::ctlPageSwitch(int num)
 
     changeExFlag();
     ctlPage = num;
+    // A layer change may leave the same page and sub-page in front.
+    logShownPage();
 }
 
 // Makes another layer mode the console's: its first input becomes the
@@ -260,6 +267,43 @@ void MainWindow::onLevelSwitchCH()
 
 void MainWindow::onSwitchDcaPage()
 {
+}
+
+void MainWindow::watchSubPages(QWidget* page)
+{
+    if (auto* subPages = page->findChild<QStackedWidget*>(kSubPageStack))
+        connect(subPages, &QStackedWidget::currentChanged, this, &MainWindow::logShownPage);
+}
+
+// Says what the window shows, once per change: the page (its row in the page
+// table), the sub-page in front on it ("-" for a page without sub-pages) and
+// the layer mode, e.g. "page shown: Main page_COMP layer 0". Whatever drives
+// the console from outside reads it to know where a tap has landed
+// (scripts/screenshot.sh checks every picture by it). Said on the event
+// loop's next turn, when the change is whole: Home shows the overview first
+// and turns its strip page after. Off, as debug lines are by default, it
+// costs one check per change.
+void MainWindow::logShownPage()
+{
+    if (!lcApp().isDebugEnabled() || shownPageLogPending)
+        return;
+    shownPageLogPending = true;
+    QTimer::singleShot(0, this, [this] {
+        shownPageLogPending = false;
+        QWidget* page = visiblePage();
+        const pages::HostedPage* row = pageOf(page);
+        const auto* subPages = page ? page->findChild<QStackedWidget*>(kSubPageStack) : nullptr;
+        const QWidget* subPage = subPages ? subPages->currentWidget() : nullptr;
+        const QString line = QStringLiteral("%1 %2 layer %3")
+                                 .arg(row ? QString::fromLatin1(row->name()) : QStringLiteral("-"),
+                                      subPage && !subPage->objectName().isEmpty() ? subPage->objectName()
+                                                                                   : QStringLiteral("-"),
+                                      QString::number(comCon::loadField(&comCon::global().faderBank)));
+        if (line == shownPageLine)
+            return;
+        shownPageLine = line;
+        qCDebug(lcApp).noquote() << "page shown:" << line;
+    });
 }
 
 void MainWindow::setCtlPageButtonStyle(int num, const QString& style)

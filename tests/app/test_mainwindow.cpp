@@ -7,7 +7,9 @@
 #include "touch.h"
 
 #include "gallery.h"
+#include "log_capture.h"
 #include "pageharness.h"
+#include "quiet_logs.h"
 #include "record_notation.h"
 #include "testenvironment.h"
 #include "window_fixture.h"
@@ -215,6 +217,7 @@ private slots:
     void theCustomLayerLocksTheExpansionLayers();
     void homeOnTheOverviewAndOnADetailPage();
     void homeFromTheSystemPageReturnsToTheDetailPage();
+    void eachChangeOfWhatIsShownIsLoggedOnce();
     void aLayerChangeSelectsTheFirstInputAndAnnouncesItOnce_data();
     void aLayerChangeSelectsTheFirstInputAndAnnouncesItOnce();
     void aStripTappedTwiceSelectsOnce();
@@ -973,6 +976,58 @@ void MainWindowTest::homeFromTheSystemPageReturnsToTheDetailPage()
     select(unionCH(CHANNEL_INPUT, 7));
     QCOMPARE(visibleLabel(window.get()), QStringLiteral("Input"));
     QCOMPARE(window->titlePage(), 0);
+}
+
+// What the window shows is said in one debug line per change, naming the
+// page, the sub-page in front on it and the layer mode: whatever drives the
+// console from outside (the screenshot script) knows by it where a tap has
+// landed. With the debug lines off it says nothing.
+void MainWindowTest::eachChangeOfWhatIsShownIsLoggedOnce()
+{
+    LogCapture log(QStringLiteral("vevoro.app.debug=true"));
+    // The lines said so far, once the event loop has had its turn.
+    const auto shownLines = [] {
+        QCoreApplication::processEvents();
+        return LogCapture::linesWith(QStringLiteral("page shown: "));
+    };
+    const auto lastShown = [&shownLines] {
+        const QStringList lines = shownLines();
+        return lines.isEmpty() ? QString() : lines.last();
+    };
+
+    echo(message(CTL_SELECT_CH, unionCH(CHANNEL_MAIN, 0), BusPage::CompSubPage));
+    QCOMPARE(lastShown(), QStringLiteral("page shown: Main page_COMP layer 0"));
+    echo(message(CTL_SELECT_CH, unionCH(CHANNEL_STEREO, 1), ChannelPageFrame::GatePage));
+    QCOMPARE(lastShown(), QStringLiteral("page shown: Stereo page_GATE layer 0"));
+    echo(message(CTL_SELECT_CH, unionCH(CHANNEL_STEREO, 1), ChannelPageFrame::EqPage));
+    QCOMPARE(lastShown(), QStringLiteral("page shown: Stereo page_PEQ layer 0"));
+
+    // The same selection again shows nothing new and says nothing.
+    int lines = shownLines().size();
+    echo(message(CTL_SELECT_CH, unionCH(CHANNEL_STEREO, 1), ChannelPageFrame::EqPage));
+    QCOMPARE(shownLines().size(), lines);
+
+    // A page without sub-pages, back to the channel, then Home once more
+    // for the overview, turned to the channel's strips: one line for it.
+    pressTitle(MainWindow::TitleLevel);
+    QCOMPARE(lastShown(), QStringLiteral("page shown: Level - layer 0"));
+    pressTitle(MainWindow::TitleHome);
+    QCOMPARE(lastShown(), QStringLiteral("page shown: Stereo page_PEQ layer 0"));
+    lines = shownLines().size();
+    pressTitle(MainWindow::TitleHome);
+    QCOMPARE(shownLines().mid(lines), QStringList{QStringLiteral("page shown: Overview page_MAIN_DIG_ST layer 0")});
+
+    // A layer change on the overview may keep its form page: the layer tells.
+    pressTitle(MainWindow::TitleExpandA);
+    QCOMPARE(lastShown(), QStringLiteral("page shown: Overview page_Input layer 1"));
+
+    {
+        const QuietConsoleDebugLogs quiet;
+        LogCapture::clear();
+        echo(message(CTL_SELECT_CH, unionCH(CHANNEL_FX, 0), ChannelPageFrame::CompPage));
+        QCOMPARE(visibleLabel(window.get()), QStringLiteral("Fx"));
+        QVERIFY(shownLines().isEmpty());
+    }
 }
 
 void MainWindowTest::aLayerChangeSelectsTheFirstInputAndAnnouncesItOnce_data()
