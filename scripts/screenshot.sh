@@ -10,6 +10,12 @@
 # matrix keys of the surface (key codes into the key device). Each language
 # is one start of the console (VEVORO_LANGUAGE).
 #
+# Every picture is checked before it is saved: the console says in its log
+# which page, sub-page and layer it shows ("page shown: Main page_COMP layer
+# 0", a debug line of vevoro.app), the tour waits for the one the picture's
+# name stands for, lets it settle, and stops with an error when the console
+# shows anything else.
+#
 # Uses the Release tree of scripts/bench.sh (build-bench, or
 # $VEVORO_BENCH_BUILD); any tree with the program, the factory-data tool and
 # the boards will do.
@@ -22,9 +28,36 @@ if [ "${1:-}" = "--tour" ]; then
     out=$2 suffix=$3 settle=$4 console_log=$5
     key_device="$VEVORO_ROOT/dev/DEV_SOUND_KEY"
 
-    tap() { xdotool mousemove "$1" "$2" click 1; sleep "$settle"; }
+    # What the console shows, as its last "page shown" line says: the page,
+    # the sub-page in front on it ("-" for none) and the layer mode, e.g.
+    # "Main page_COMP layer 0".
+    shown() { grep -a "page shown: " "$console_log" | tail -n 1 | sed 's/.*page shown: //'; }
+    # Waits, at most $2 seconds (default 30), until the console shows $1;
+    # the tour stops when it does not.
+    await() {
+        local tries
+        for tries in $(seq $((${2:-30} * 5))); do
+            [ "$(shown)" = "$1" ] && return 0
+            sleep 0.2
+        done
+        echo "The console shows \"$(shown)\" where the tour expected \"$1\"." >&2
+        exit 1
+    }
+    # The picture $1 of what the console shows once it shows $2 and has
+    # settled; a picture of anything else stops the tour.
+    shoot() {
+        await "$2"
+        sleep "$settle"
+        if [ "$(shown)" != "$2" ]; then
+            echo "$1: the console shows \"$(shown)\", not \"$2\"." >&2
+            exit 1
+        fi
+        xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > "$out/$1_$suffix.png"
+    }
+
+    tap() { xdotool mousemove "$1" "$2" click 1; }
     # A finger dragged along the top of the overview turns its page selector
-    # one page on (left) or back (right).
+    # one page on (left) or back (right); the selector hides again after it.
     swipe() {
         local step x
         [ "$1" = left ] && step=-20 || step=20
@@ -38,117 +71,119 @@ if [ "${1:-}" = "--tour" ]; then
         sleep "$settle"
     }
     # A key of the surface, as its key board reports it: one little-endian word.
-    key() {
-        printf "\\x$(printf %02x "$1")\\x00\\x00\\x00" > "$key_device"
-        sleep "$settle"
-    }
-    shoot() {
-        xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng > "$out/$1_$suffix.png"
-    }
+    key() { printf "\\x$(printf %02x "$1")\\x00\\x00\\x00" > "$key_device"; }
 
-    # Title buttons, and the sections of a strip in the overview's column n
-    # (0..7) or of the channel page's strip on the left.
+    # The title buttons.
     home() { tap 638 40; }
-    column() { echo $((73 + 149 * $1)); }
+    # The sections of a strip, top to bottom, and the strips' x: the
+    # overview's column n (0..7) holds one, and a channel page has its own
+    # strip on its left, where the overview's column 0 is.
     setup_y=250 gate_y=330 eq_y=400 comp_y=475 send_y=600
+    column() { echo $((73 + 149 * $1)); }
+    page_strip=$(column 0)
+    # From the overview: the strip in column $1 opens its channel's page on
+    # the set-up ($3, "Input" ...), photographed as $2_setup; then the
+    # other sections of the page's own strip, by their y and their sub-page:
+    # "name:y:sub-page" each.
+    photograph_channel() {
+        local x prefix=$2 page=$3 section name y sub_page
+        x=$(column "$1")
+        shift 3
+        tap "$x" $setup_y
+        shoot "${prefix}_setup" "$page page_CH layer 0"
+        for section in "$@"; do
+            IFS=: read -r name y sub_page <<< "$section"
+            tap "$page_strip" "$y"
+            shoot "${prefix}_$name" "$page $sub_page layer 0"
+        done
+    }
 
-    # The start is done once the home page has been painted.
+    # The start is done once the home page has been painted and the start's
+    # selection of input 1 has opened its page, on the EQ.
     for _ in $(seq 600); do
         grep -q "home page painted" "$console_log" && break
         sleep 0.5
     done
     grep -q "home page painted" "$console_log" || { echo "The console did not start." >&2; exit 1; }
-    sleep $((settle * 2))
+    await "Input page_PEQ layer 0" 120
 
+    # Home on a channel page opens the overview.
     home
-    shoot overview_inputs
+    shoot overview_inputs "Overview page_Input layer 0"
     # Input 1 and its sub-pages; the EQ shows the spectrum.
-    x=$(column 0)
-    tap "$x" $setup_y; shoot input_setup
-    tap "$x" $gate_y; shoot input_gate
-    tap "$x" $eq_y; shoot input_eq
-    tap "$x" $comp_y; shoot input_comp
-    tap "$x" $send_y; shoot input_send
+    photograph_channel 0 input Input gate:$gate_y:page_GATE eq:$eq_y:page_PEQ comp:$comp_y:page_COMP \
+        send:$send_y:page_SEND
     home
+    await "Overview page_Input layer 0"
 
     # The AUX buses.
     swipe left
     swipe left
-    shoot overview_aux
-    tap "$x" $setup_y; shoot aux_setup
-    tap "$x" $eq_y; shoot aux_eq
-    tap "$x" $comp_y; shoot aux_comp
-    tap "$x" $send_y; shoot aux_sources
+    shoot overview_aux "Overview page_AUX layer 0"
+    photograph_channel 0 aux Aux eq:$eq_y:page_PEQ comp:$comp_y:page_COMP sources:$send_y:page_SEND
     home
+    await "Overview page_AUX layer 0"
 
     # The main bus, the digital input and the stereo inputs.
     swipe left
-    shoot overview_main_digital_stereo
-    x=$(column 4)
-    tap "$x" $setup_y; shoot main_setup
-    tap "$x" $eq_y; shoot main_eq
-    tap "$x" $comp_y; shoot main_comp
-    tap "$x" $send_y; shoot main_sends
+    shoot overview_main_digital_stereo "Overview page_MAIN_DIG_ST layer 0"
+    photograph_channel 4 main Main eq:$eq_y:page_PEQ comp:$comp_y:page_COMP sends:$send_y:page_SEND
     home
-    x=$(column 5)
-    tap "$x" $setup_y; shoot digital_setup
-    tap "$x" $eq_y; shoot digital_eq
-    tap "$x" $comp_y; shoot digital_comp
-    tap "$x" $send_y; shoot digital_send
+    await "Overview page_MAIN_DIG_ST layer 0"
+    photograph_channel 5 digital Digital eq:$eq_y:page_PEQ comp:$comp_y:page_COMP send:$send_y:page_SEND
     home
-    x=$(column 6)
-    tap "$x" $setup_y; shoot stereo_setup
-    tap "$x" $gate_y; shoot stereo_gate
-    tap "$x" $eq_y; shoot stereo_eq
-    tap "$x" $comp_y; shoot stereo_comp
-    tap "$x" $send_y; shoot stereo_send
+    await "Overview page_MAIN_DIG_ST layer 0"
+    photograph_channel 6 stereo Stereo gate:$gate_y:page_GATE eq:$eq_y:page_PEQ comp:$comp_y:page_COMP \
+        send:$send_y:page_SEND
     home
+    await "Overview page_MAIN_DIG_ST layer 0"
 
     # The effect returns.
     swipe left
-    shoot overview_effects
-    x=$(column 0)
-    tap "$x" $setup_y; shoot effects_setup
-    tap "$x" $gate_y; shoot effects_effect
-    tap "$x" $eq_y; shoot effects_eq
-    tap "$x" $comp_y; shoot effects_comp
-    tap "$x" $send_y; shoot effects_sends
+    shoot overview_effects "Overview page_FX layer 0"
+    photograph_channel 0 effects Fx effect:$gate_y:page_FX eq:$eq_y:page_PEQ comp:$comp_y:page_COMP \
+        sends:$send_y:page_SOURCE
     home
+    await "Overview page_FX layer 0"
 
     # The expansion units' layers.
-    tap 515 40; shoot overview_expansion_a
-    tap 392 40; shoot overview_expansion_b
+    tap 515 40; shoot overview_expansion_a "Overview page_Input layer 1"
+    tap 392 40; shoot overview_expansion_b "Overview page_Input layer 2"
     home
+    await "Overview page_Input layer 0"
 
-    # The DCA and matrix layers, by their keys; the same key leaves them.
-    key 115; shoot dca
-    key 115
-    key 114; shoot matrix
-    key 114
+    # The DCA and matrix layers, by their keys; the same key leaves them for
+    # the page of the channel selected before, input 1.
+    key 115; shoot dca "Dca - layer 0"
+    key 115; await "Input page_PEQ layer 0"
+    key 114; shoot matrix "Matrix - layer 0"
+    key 114; await "Input page_PEQ layer 0"
 
-    tap 760 40; shoot meter_bridge
+    tap 760 40; shoot meter_bridge "Level - layer 0"
 
     # The player: its list of the USB disk, then playing the tone.
-    tap 884 40; shoot player_songs
-    tap 165 755; shoot player_playing
-    tap 90 199; shoot player_record_config
-    tap 90 251; shoot player_play_config
-    tap 90 147
+    tap 884 40; shoot player_songs "Player page_List layer 0"
+    tap 165 755; shoot player_playing "Player page_List layer 0"
+    tap 90 199; shoot player_record_config "Player page_ToSend_Rec layer 0"
+    tap 90 251; shoot player_play_config "Player page_ToSend_Play layer 0"
+    tap 90 147; await "Player page_List layer 0"
 
     # The scenes: the console's own modes, then the USB disk's files.
-    tap 1007 40; shoot scenes
-    tap 90 761; shoot scenes_usb_disk
-    tap 90 761
+    tap 1007 40; shoot scenes "Scenes page_table layer 0"
+    tap 90 761; shoot scenes_usb_disk "Scenes page_tree layer 0"
+    tap 90 761; await "Scenes page_table layer 0"
 
     # The system page's views, top to bottom ("Network" and "About" show the
     # same view: the settings).
     tap 1130 40
+    await "System page_About layer 0"
     y=164
-    for view in generator custom_layer user_keys analyser talkback auto_mix settings; do
-        tap 99 $y; shoot "system_$view"
+    for view in generator:page_Signal custom_layer:page_custom user_keys:page_CutomKey analyser:page_spectrum \
+                talkback:page_Talkback auto_mix:page_RecordCtl settings:page_About; do
+        tap 99 $y; shoot "system_${view%%:*}" "System ${view#*:} layer 0"
         y=$((y + 74))
     done
-    tap 99 756; shoot system_audio_card
+    tap 99 756; shoot system_audio_card "System page_Dante layer 0"
     home
     exit 0
 fi
@@ -186,7 +221,7 @@ export VEVORO_SHM_KEY=$(( 0x56570000 + $$ % 65536 ))
 export VEVORO_UDP_PORT=$(( 20000 + $$ % 20000 ))
 export VEVORO_BROADCAST=127.0.0.254
 export VEVORO_DRY_COMMANDS=1
-# Only the line that says the home page is painted.
+# The app's debug lines only: the home page painted, the page shown.
 export QT_LOGGING_RULES="vevoro.*.debug=false;vevoro.*.info=false;vevoro.app.debug=true"
 trap cleanup EXIT
 
