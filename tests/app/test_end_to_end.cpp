@@ -1155,7 +1155,14 @@ void EndToEndTest::pcAppSavesAndRecallsAUserMode()
     expectedCodes << Enable << Enable;
     const int first = int(codes.indexOf(Enable));
     QVERIFY(first >= 0);
-    QCOMPARE(codes.mid(first, expectedCodes.size()), expectedCodes);
+    // The faders' own refresh follows 300 ms after the first on a timer of
+    // its own: on a slow machine it falls anywhere in the sequence.
+    QList<quint8> sequence;
+    for (const quint8 code : codes.mid(first)) {
+        if (code != Faders || !sequence.contains(Faders))
+            sequence.append(code);
+    }
+    QCOMPARE(sequence.mid(0, expectedCodes.size()), expectedCodes);
 
     // The apps: loading begins, loading ends, then the completion status.
     for (PcApp* app : {console.desk, console.tablet}) {
