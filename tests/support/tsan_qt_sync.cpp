@@ -14,6 +14,10 @@
 //    shot) is wrapped: what the caller did before is ordered before the call,
 //    and for a blocking call what the call did is ordered before the caller
 //    goes on.
+//  - The slot object of a connection made with a function pointer or a
+//    functor is shared by the queued calls in flight and freed by whoever
+//    lets it go last, counted in Qt's own code: every call is ordered
+//    before its destruction (calls are not ordered among themselves).
 //  - A signal emission releases one process-wide point that every delivery
 //    of a posted event acquires (which receivers a queued signal reaches is
 //    Qt's secret). Qt's event queue orders a post before its delivery;
@@ -157,31 +161,38 @@ bool deliverEvent(void** data)
 
 [[maybe_unused]] const bool deliveryHooked = QInternal::registerCallback(QInternal::EventNotifyCallback, deliverEvent);
 
-// A slot object around another: the call acquires what was released on this
-// object when it was handed over, and releases `done` (when set) after the
-// call, for a caller that waits for it; its destruction comes after the call.
+// A slot object around another: each call acquires what was released on
+// this object when it was handed over, and releases `done` (when set) after
+// the call, for a caller that waits for it; its destruction comes after every
+// call. A connection's slot object is called at every emission; its calls are
+// not ordered among themselves, so a race between two emissions still shows.
 class TracedSlot : public QtPrivate::QSlotObjectBase {
 public:
     TracedSlot(QtPrivate::QSlotObjectBase* inner, void* done)
         : QSlotObjectBase(&TracedSlot::impl), m_inner(inner), m_done(done)
     {
-        __tsan_release(this);
+        __tsan_release(handedOver());
     }
 
 private:
+    // Released once, when made; every call acquires it.
+    void* handedOver() { return &m_inner; }
+
     static void impl(int which, QSlotObjectBase* base, QObject* receiver, void** arguments, bool* result)
     {
         auto* self = static_cast<TracedSlot*>(base);
         switch (which) {
         case Destroy:
-            // Qt destroys the slot once the call is over, perhaps in the
-            // caller's thread after a blocking call.
+            // Qt destroys the slot once the last call is over, perhaps in
+            // another thread (the caller's after a blocking call, the
+            // disconnecting one for a connection).
+            __tsan_acquire(self->handedOver());
             __tsan_acquire(self);
             self->m_inner->destroyIfLastRef();
             delete self;
             break;
         case Call: {
-            __tsan_acquire(self);
+            __tsan_acquire(self->handedOver());
             void* done = self->m_done;
             self->m_inner->call(receiver, arguments);
             __tsan_release(self);
@@ -443,4 +454,20 @@ void qtimerSingleShotImpl(int ms, Qt::TimerType type, const QObject* receiver, Q
     VEVORO_NEXT(void (*)(int, Qt::TimerType, const QObject*, QtPrivate::QSlotObjectBase*),
                 "_ZN6QTimer14singleShotImplEiN2Qt9TimerTypeEPK7QObjectPN9QtPrivate15QSlotObjectBaseE");
     real(ms, type, receiver, new TracedSlot(slot, nullptr));
+}
+
+QMetaObject::Connection qobjectConnectImpl(const QObject* sender, void** signal, const QObject* receiver, void** slotPointer,
+                                           QtPrivate::QSlotObjectBase* slot, Qt::ConnectionType type, const int* types,
+                                           const QMetaObject* senderMeta)
+    __asm__("_ZN7QObject11connectImplEPKS_PPvS1_S3_PN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPKiPK11QMetaObject");
+QMetaObject::Connection qobjectConnectImpl(const QObject* sender, void** signal, const QObject* receiver, void** slotPointer,
+                                           QtPrivate::QSlotObjectBase* slot, Qt::ConnectionType type, const int* types,
+                                           const QMetaObject* senderMeta)
+{
+    using Connect = QMetaObject::Connection (*)(const QObject*, void**, const QObject*, void**, QtPrivate::QSlotObjectBase*,
+                                                Qt::ConnectionType, const int*, const QMetaObject*);
+    VEVORO_NEXT(Connect, "_ZN7QObject11connectImplEPKS_PPvS1_S3_PN9QtPrivate15QSlotObjectBaseEN2Qt14ConnectionTypeEPKiPK11QMetaObject");
+    // A disconnect by function pointer compares through the wrapper.
+    return real(sender, signal, receiver, slotPointer, slot ? new TracedSlot(slot, nullptr) : nullptr, type, types,
+                senderMeta);
 }
