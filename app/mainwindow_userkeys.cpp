@@ -163,7 +163,7 @@ void MainWindow::onLock()
 void MainWindow::onTalDialog()
 {
     const StrTail& tail = comCon::tail();
-    if (tail.talkbackOn != 0)
+    if (comCon::loadField(&tail.talkbackOn) != 0)
         TalkbackVolDialog::showDialog(tail.talkbackLevel);
     else
         MainWindowNotices::notifyInKnownLanguage(kTalkbackOffFirst);
@@ -172,10 +172,10 @@ void MainWindow::onTalDialog()
 void MainWindow::onTalSw()
 {
     StrTail& tail = comCon::tail();
-    if (tail.talkbackOn != 0) {
-        tail.talkbackOn = 0;
+    if (comCon::loadField(&tail.talkbackOn) != 0) {
+        comCon::storeField(&tail.talkbackOn, 0);
     } else if (tail.talkbackDest.type != CHANNEL_NONE && tail.talkbackSource.type != CHANNEL_NONE) {
-        tail.talkbackOn = kSwitchOn;
+        comCon::storeField(&tail.talkbackOn, kSwitchOn);
     } else {
         MainWindowNotices::notifyInKnownLanguage(kTalkbackNoRoute);
         return;

@@ -3,6 +3,7 @@
 
 #include "core/comcon_dsp.h"
 #include "core/core_log.h"
+#include "core/image_field.h"
 
 #include "core/comcon_frames.h"
 #include "core/comcon_records.h"
@@ -15,7 +16,7 @@
 namespace comCon {
 namespace {
 
-bool talkbackOn() { return tail().talkbackOn != 0; }
+bool talkbackOn() { return loadField(&tail().talkbackOn) != 0; }
 
 // Sends of the 16 local inputs into effect return fx; while talkback is on
 // the talkback input sends nothing.

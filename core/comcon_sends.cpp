@@ -3,6 +3,7 @@
 
 #include "core/comcon_sends.h"
 #include "core/core_log.h"
+#include "core/image_field.h"
 
 #include "core/comcon_dsp.h"
 #include "core/comcon_records.h"
@@ -13,7 +14,7 @@
 namespace comCon {
 namespace {
 
-bool talkbackOn() { return tail().talkbackOn != 0; }
+bool talkbackOn() { return loadField(&tail().talkbackOn) != 0; }
 char talkbackLevel() { return char(tail().talkbackLevel & 0xFF); }
 
 // Numbers a send destination of each type can carry: the main bus has a left

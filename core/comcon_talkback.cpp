@@ -102,7 +102,7 @@ QByteArray talkbackSwitchData()
 {
     StrTail& t = tail();
     QByteArray records;
-    if (t.talkbackOn != 0) {
+    if (loadField(&t.talkbackOn) != 0) {
         records = talkDataPack(t.talkbackSource, true) + talkDataPack(t.talkbackDest, true);
         // Switching off restores this pair even if the selection changes
         // while talkback is on.

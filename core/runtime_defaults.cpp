@@ -2,6 +2,7 @@
 
 #include "core/channel_layout.h"
 #include "core/comcon_state.h"
+#include "core/image_field.h"
 
 #include <cstring>
 
@@ -39,7 +40,7 @@ void applyRuntimeDefaults()
     record(mainBus).pfl = 127;
 
     StrTail& t = tail();
-    t.talkbackOn = 0;
+    storeField(&t.talkbackOn, 0);
     t.talkbackLevel = 0;
 
     Mp3Data.playMode = 1;

@@ -11,6 +11,7 @@
 #include "core/comcon_tables.h"
 #include "core/comcon_text.h"
 #include "core/encoder_targets.h"
+#include "core/image_field.h"
 #include "widgets/pagecaptions.h"
 #include "widgets/pageedits.h"
 
@@ -134,7 +135,7 @@ void TalkbackWindows::showLevel()
 
 void TalkbackWindows::showSwitch()
 {
-    ui->widget_Talkback_SW->setChecked(comCon::tail().talkbackOn != 0);
+    ui->widget_Talkback_SW->setChecked(comCon::loadField(&comCon::tail().talkbackOn) != 0);
 }
 
 void TalkbackWindows::sendSignal(int ctl, int type, int num, int value)
@@ -151,8 +152,8 @@ void TalkbackWindows::sendSwitch()
 void TalkbackWindows::allButton_ButtonGroup(int CH)
 {
     StrTail& area = comCon::tail();
-    if (area.talkbackOn != 0) {
-        area.talkbackOn = 0;
+    if (comCon::loadField(&area.talkbackOn) != 0) {
+        comCon::storeField(&area.talkbackOn, 0);
         showSwitch();
         sendSwitch();
     }
@@ -179,9 +180,9 @@ void TalkbackWindows::on_widget_Talkback_SW_checkedChanged(bool SW)
 {
     StrTail& area = comCon::tail();
     if (!SW) {
-        area.talkbackOn = 0;
+        comCon::storeField(&area.talkbackOn, 0);
     } else if (area.talkbackDest.type != CHANNEL_NONE && area.talkbackSource.type != CHANNEL_NONE) {
-        area.talkbackOn = kTalkbackOn;
+        comCon::storeField(&area.talkbackOn, kTalkbackOn);
     } else {
         ui->widget_Talkback_SW->setChecked(false);
         SetupTexts::promptInKnownLanguage(kChooseFirst);

@@ -4,6 +4,7 @@
 #include "devices/core/controlcore.h"
 
 #include "core/comcon.h"
+#include "core/image_field.h"
 #include "devices/surface/comcon_board_frames.h"
 #include "devices/core/core_log.h"
 
@@ -53,7 +54,7 @@ bool fxBlockOn(int index, int block)
 bool ControlCore::talkbackHoldsBack(const MessageCtl& msg, bool fromFaderReport)
 {
     const StrTail& tail = comCon::tail();
-    if (tail.talkbackOn == 0)
+    if (comCon::loadField(&tail.talkbackOn) == 0)
         return false;
     const bool eitherEndOnPath = msg.CH == tail.talkbackSource || msg.CH == tail.talkbackDest ||
                                  msg.CH2 == tail.talkbackSource || msg.CH2 == tail.talkbackDest;
@@ -78,7 +79,7 @@ void ControlCore::DspHandle(SendType origin, const MessageCtl& msg)
     qCDebug(lcControlCore) << "=======ControlCore::DspHandle" << origin.name << msg.CTL << "CH" << msg.CH.type
                        << msg.CH.num << "CH2" << msg.CH2.type << msg.CH2.num << msg.value;
     SendPack pack = waitingPack();
-    const bool talkbackOn = tail().talkbackOn != 0;
+    const bool talkbackOn = comCon::loadField(&tail().talkbackOn) != 0;
     switch (msg.CTL) {
     case CTL_MUTE:
     case CTL_FADER:

@@ -96,7 +96,7 @@ void ControlCore::LedHandle(const MessageCtl& msg)
     using namespace comCon;
     switch (msg.CTL) {
     case CTL_TALKBACK_SW:
-        setLeds({LED_TALKBACK_B, LED_TALKBACK_A}, tail().talkbackOn != 0);
+        setLeds({LED_TALKBACK_B, LED_TALKBACK_A}, loadField(&tail().talkbackOn) != 0);
         break;
     case CTL_PAGE:
         Led_Sele_CH(msg.CH.type, msg.CH.num);
