@@ -88,6 +88,17 @@ void readOnly(View& view)
     view.setEditTriggers(QAbstractItemView::NoEditTriggers);
 }
 
+// A read-only list whose taps are timed by a clock the test moves.
+struct ClockedList {
+    DListView view;
+    TestClock time;
+    ClockedList()
+    {
+        view.setTapClock(time.clock());
+        readOnly(view);
+    }
+};
+
 } // namespace
 
 class ItemViewsTest : public QObject {
@@ -132,10 +143,9 @@ void ItemViewsTest::listDoubleTapTiming()
 {
     QFETCH(qint64, firstTap);
     QFETCH(qint64, secondTap);
-    DListView view;
-    TestClock time;
-    view.setTapClock(time.clock());
-    readOnly(view);
+    ClockedList list;
+    DListView& view = list.view;
+    TestClock& time = list.time;
     view.setModel(cells(10, 1, &view));
     QVERIFY(touch::showAt(&view, QSize(300, 400)));
     QSignalSpy doubleClicked(&view, &QAbstractItemView::doubleClicked);
@@ -162,10 +172,9 @@ void ItemViewsTest::listDoubleTapsNeedAnEnabledItem()
 {
     QFETCH(QPoint, firstTap);
     QFETCH(QPoint, secondTap);
-    DListView view;
-    TestClock time;
-    view.setTapClock(time.clock());
-    readOnly(view);
+    ClockedList list;
+    DListView& view = list.view;
+    TestClock& time = list.time;
     auto* model = cells(5, 1, &view);
     model->item(3)->setEnabled(false);
     view.setModel(model);
@@ -197,10 +206,9 @@ void ItemViewsTest::aDoubleClickEventIsTheSecondTap()
 {
     QFETCH(QList<QEvent::Type>, secondTap);
     QFETCH(qint64, gap);
-    DListView view;
-    TestClock time;
-    view.setTapClock(time.clock());
-    readOnly(view);
+    ClockedList list;
+    DListView& view = list.view;
+    TestClock& time = list.time;
     view.setModel(cells(10, 1, &view));
     QVERIFY(touch::showAt(&view, QSize(300, 400)));
     QSignalSpy doubleClicked(&view, &QAbstractItemView::doubleClicked);
