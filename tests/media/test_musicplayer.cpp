@@ -23,6 +23,7 @@
 #include "media/musicplayer.h"
 #include "mediaengine/soundcardctl.h"
 #include "widgets/cs_slider.h"
+#include "widgets/dlistview.h"
 #include "widgets/pageedits.h"
 #include "widgets/pagestyles.h"
 #include "widgets/qprogressindicator.h"
@@ -35,6 +36,7 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QStandardItemModel>
 #include <QTextCodec>
@@ -115,6 +117,7 @@ private slots:
     void listsFoldersThenAudioFiles();
     void twoPartitionsListTheirMountPoints();
     void playsStopsAndAnnounces();
+    void aDoubleTapThroughTheWindowSystemOpensAndPlays();
     void stepsThroughThePlayList_data();
     void stepsThroughThePlayList();
     void playListSurvivesBrowsingAway();
@@ -690,6 +693,36 @@ void MusicPlayerTest::playsStopsAndAnnounces()
     player->on_toolButton_stop_clicked();
     QVERIFY(!player->isLoading());
     QCOMPARE(sentNotation(), QStringList{"16@0.0=-1"});
+}
+
+// Two quick taps on a row, as the window system hands them to the list
+// (press, release, double click, release): a folder opens, a file plays.
+void MusicPlayerTest::aDoubleTapThroughTheWindowSystemOpensAndPlays()
+{
+    env.makeDir(QStringLiteral("/udisk/A"));
+    QVERIFY(QFile::copy(env.path("/media/sounds/short.wav"), path("A/a.wav")));
+    showPlayer();
+    player->Hotplug(3);
+    auto* list = child<DListView>(player, QStringLiteral("listView"));
+    // The list's taps are timed by a clock the test moves, so the two taps
+    // of a double tap stay within its interval however busy the machine.
+    qint64 now = 0;
+    list->setTapClock([&now] { return now; });
+    const auto realClock = qScopeGuard([list] { list->setTapClock([clock = DoubleTap()] { return clock.now(); }); });
+    const auto doubleTap = [list](int row) {
+        const QPoint centre = list->visualRect(list->model()->index(row, 0)).center();
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    };
+
+    doubleTap(0);
+    QCOMPARE(player->shownPath(), env.path(QStringLiteral("/udisk/A")));
+    QCOMPARE(rowsOf(player), QStringList{"a.wav"});
+
+    now += 1000;
+    const int from = lines.size();
+    doubleTap(0);
+    QVERIFY(waitForLine(QStringLiteral("PLAY_STATUS:PLAY"), from) >= 0);
+    QVERIFY(QTest::qWaitFor([this] { return player->playingRow() == 0; }, WaitMs));
 }
 
 void MusicPlayerTest::stepsThroughThePlayList_data()
