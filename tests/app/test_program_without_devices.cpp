@@ -3,12 +3,21 @@
 // peers, and names each missing device once in its log, the meter capture
 // too while it keeps retrying. Its log holds information, warnings and
 // errors, and debug lines only of the categories QT_LOGGING_RULES asks for.
+// scripts/run.sh --boards itself, ended by SIGTERM, ends the console and the
+// boards it started.
 
 #include "testenvironment.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
-#include <QUdpSocket>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QTest>
+#include <QUdpSocket>
+
+#include <cerrno>
+#include <csignal>
 
 namespace {
 
@@ -43,6 +52,47 @@ public:
     QProcess process;
 };
 
+// Whether the console on `env` is alive: it answers a stranger's identity
+// query, asked until it does.
+bool answersPeers(const TestEnvironment& env)
+{
+    QUdpSocket peer;
+    if (!peer.bind(QHostAddress(QHostAddress::LocalHost), 0))
+        return false;
+    const QByteArray identityQuery = QByteArray::fromHex("ad2156 04 0004 00fff7 f6");
+    return QTest::qWaitFor(
+        [&] {
+            if (!peer.hasPendingDatagrams()) {
+                peer.writeDatagram(identityQuery, QHostAddress::LocalHost, env.udpPort());
+                return false;
+            }
+            return true;
+        },
+        StartMs);
+}
+
+// The children of process `pid`, from /proc.
+QList<qint64> childrenOf(qint64 pid)
+{
+    QList<qint64> children;
+    const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+    for (const QString& task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks + QLatin1Char('/') + task + QStringLiteral("/children"));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& child : file.readAll().split(' ')) {
+            if (!child.trimmed().isEmpty())
+                children << child.trimmed().toLongLong();
+        }
+    }
+    return children;
+}
+
+bool isAlive(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+}
+
 } // namespace
 
 class ProgramWithoutDevicesTest : public QObject {
@@ -50,6 +100,7 @@ class ProgramWithoutDevicesTest : public QObject {
 private slots:
     void missingDevicesAreNamedOnce();
     void debugLinesOnlyWhereTheRulesAskForThem();
+    void runScriptEndedEndsTheConsole();
 
 private:
     TestEnvironment m_env;
@@ -61,17 +112,7 @@ void ProgramWithoutDevicesTest::missingDevicesAreNamedOnce()
     QProcess& program = console.process;
     QVERIFY(program.waitForStarted());
 
-    // Alive: a stranger's identity query is answered.
-    QUdpSocket peer;
-    QVERIFY(peer.bind(QHostAddress(QHostAddress::LocalHost), 0));
-    const QByteArray identityQuery = QByteArray::fromHex("ad2156 04 0004 00fff7 f6");
-    QTRY_VERIFY_WITH_TIMEOUT([&] {
-        if (!peer.hasPendingDatagrams()) {
-            peer.writeDatagram(identityQuery, QHostAddress::LocalHost, m_env.udpPort());
-            return false;
-        }
-        return true;
-    }(), StartMs);
+    QVERIFY(answersPeers(m_env));
 
     QByteArray log;
     QTRY_VERIFY_WITH_TIMEOUT((log += program.readAll()).contains("cannot open capture device"), StartMs);
@@ -107,6 +148,57 @@ void ProgramWithoutDevicesTest::debugLinesOnlyWhereTheRulesAskForThem()
     QVERIFY2(log.contains("warning vevoro.devices.ports: Not find Drv_Encoder device"), log.constData());
     for (const QByteArray& line : log.split('\n'))
         QVERIFY2(!line.startsWith("debug ") || line.startsWith("debug vevoro.app: "), line.constData());
+}
+
+// scripts/run.sh in a checkout of its own shape whose install and build
+// steps have nothing to do and whose console and boards are the ones built
+// here.
+void ProgramWithoutDevicesTest::runScriptEndedEndsTheConsole()
+{
+    QTemporaryDir checkout;
+    QVERIFY(checkout.isValid());
+    for (const char* folder : {"scripts", "build/app", "build/tests"})
+        QVERIFY(QDir(checkout.path()).mkpath(QLatin1String(folder)));
+    const QString script = checkout.filePath(QStringLiteral("scripts/run.sh"));
+    QVERIFY(QFile::copy(QStringLiteral(VEVORO_RUN_SCRIPT), script));
+    for (const char* step : {"scripts/install-deps.sh", "scripts/build.sh"}) {
+        QFile stub(checkout.filePath(QLatin1String(step)));
+        QVERIFY(stub.open(QIODevice::WriteOnly) && stub.write("#!/bin/sh\nexit 0\n") > 0);
+        stub.close();
+        QVERIFY(stub.setPermissions(stub.permissions() | QFile::ExeOwner));
+    }
+    QVERIFY(QFile::link(QStringLiteral(VEVORO_PROGRAM), checkout.filePath(QStringLiteral("build/app/vevoro"))));
+    QVERIFY(QFile::link(QStringLiteral(VEVORO_BOARDS_PROGRAM),
+                        checkout.filePath(QStringLiteral("build/tests/vevoro_boards"))));
+    m_env.makeDir(QStringLiteral("/Data"));
+
+    // A desktop with a display: the script starts the program straight away.
+    QProcessEnvironment environment = m_env.consoleProcessEnvironment();
+    environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("vevoro-test"));
+    QProcess run;
+    run.setProcessEnvironment(environment);
+    run.setProcessChannelMode(QProcess::MergedChannels);
+    m_env.releaseImage();
+    run.start(QStringLiteral("bash"), {script, QStringLiteral("--boards"), QStringLiteral("quick")});
+    QVERIFY(run.waitForStarted());
+    QList<qint64> children;
+    const auto killLeftovers = qScopeGuard([&children] {
+        for (const qint64 pid : children)
+            ::kill(pid_t(pid), SIGKILL);
+    });
+
+    QVERIFY(answersPeers(m_env));
+    children = childrenOf(run.processId());
+    QCOMPARE(children.size(), 2);   // the boards and the console
+
+    QCOMPARE(::kill(pid_t(run.processId()), SIGTERM), 0);
+    QVERIFY(run.waitForFinished(StartMs));
+    const QByteArray log = run.readAll();
+    QCOMPARE(run.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(run.exitCode() == 0, log.constData());
+    for (const qint64 pid : children)
+        QVERIFY2(!isAlive(pid), log.constData());
+    children.clear();
 }
 
 QTEST_GUILESS_MAIN(ProgramWithoutDevicesTest)
