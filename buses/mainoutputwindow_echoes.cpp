@@ -1,8 +1,9 @@
 // How the main bus page shows a change that comes back from the control
 // core, the front panel or a peer. Only the selection, a full update and a
-// reset are taken before the page shows the main bus (the frames' rows);
-// every other message must name it. A send names its other end in CH2, which is checked against
-// the family it claims before any record is read.
+// reset are taken before the page shows the main bus (the rows every detail
+// page shares, DetailPage); every other message must name it. A send names
+// its other end in CH2, which is checked against the family it claims before
+// any record is read.
 
 #include "buses/mainoutputwindow.h"
 

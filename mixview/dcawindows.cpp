@@ -42,13 +42,6 @@ constexpr int kWordMUTE = 7;
 const PageEdit::EditLog kSendLog{"DcaWindows::sendSignal", QtDebugMsg, lcMixview};
 const PageEdit::EditLog kHandleLog{"DcaWindows::onHandleUI", QtDebugMsg, lcMixview};
 
-// The record of ChannelIndex index, through the page support; null when
-// there is none.
-StrCH* dcaPageRecord(int index)
-{
-    return PageEdit::channelRecord(ChDataToMsgData(index));
-}
-
 bool isDca(int index)
 {
     return index >= kFirstDca && index <= kLastDca;
@@ -198,7 +191,7 @@ void DcaWindows::init(int CH)
     ChInit(CH);
     SetText();
     for (int num = 0; num < kStrips; ++num) {
-        if (const StrCH* dca = dcaPageRecord(kFirstDca + num))
+        if (const StrCH* dca = PageEdit::channelRecordAt(kFirstDca + num))
             comCon::Update_Mute(muteButton(num), dca->mute);
     }
     reloadReadouts();
@@ -232,7 +225,7 @@ void DcaWindows::DcaInit(int CH)
 void DcaWindows::showButton(int ch, int dca)
 {
     QToolButton* button = findButton(ch);
-    const StrCH* channel = dcaPageRecord(ch);
+    const StrCH* channel = PageEdit::channelRecordAt(ch);
     if (!button || !channel)
         return;
     const int own = dca - kFirstDca;
@@ -278,7 +271,7 @@ void DcaWindows::showName(int num)
 void DcaWindows::reloadReadouts()
 {
     for (int num = 0; num < kStrips; ++num) {
-        if (const StrCH* dca = dcaPageRecord(kFirstDca + num))
+        if (const StrCH* dca = PageEdit::channelRecordAt(kFirstDca + num))
             setValue(num, dca->fader);
     }
 }
@@ -310,7 +303,7 @@ void DcaWindows::allButton_inputSW(int ch)
     // join, and the grid shows the form's buttons only.
     if (m_current < 0 || !isGridChannel(ch))
         return;
-    StrCH* channel = dcaPageRecord(ch);
+    StrCH* channel = PageEdit::channelRecordAt(ch);
     if (!channel)
         return;
     const int dca = m_current - kFirstDca;
@@ -323,7 +316,7 @@ void DcaWindows::allMUTESW(int num)
 {
     if (num < 0 || num >= kStrips)
         return;
-    StrCH* dca = dcaPageRecord(kFirstDca + num);
+    StrCH* dca = PageEdit::channelRecordAt(kFirstDca + num);
     if (!dca)
         return;
     comCon::Shift_SW(&dca->mute);
@@ -352,7 +345,7 @@ void DcaWindows::clearMembers(int ctl, int first, int last)
     if (!yes)
         return;
     for (int ch = first; ch <= last; ++ch) {
-        if (StrCH* channel = dcaPageRecord(ch))
+        if (StrCH* channel = PageEdit::channelRecordAt(ch))
             channel->dca[dca] = 0;
     }
     sendSignal(ctl, CHANNEL_DCA, dca, -1);
@@ -404,7 +397,7 @@ void DcaWindows::onLanguage(const MessageCtl&)
 void DcaWindows::onMute(const MessageCtl& msg)
 {
     const int index = comCon::checkedChannelIndex(msg.CH);
-    const StrCH* dca = index >= kFirstDca && index < kFirstDca + kStrips ? dcaPageRecord(index) : nullptr;
+    const StrCH* dca = index >= kFirstDca && index < kFirstDca + kStrips ? PageEdit::channelRecordAt(index) : nullptr;
     if (dca)
         comCon::Update_Mute(muteButton(index - kFirstDca), dca->mute);
 }

@@ -40,13 +40,6 @@ constexpr int kWordPFL = 8;
 
 const PageEdit::EditLog kMatrixSendLog{"MatrixWindows::sendSignal", QtDebugMsg, lcMixview};
 
-// The record of the matrix at ChannelIndex ch, through the page support;
-// null when there is none.
-StrCH* matrixRecordAt(int ch)
-{
-    return PageEdit::channelRecord(ChDataToMsgData(ch));
-}
-
 // Captions and default names by language; %1 is the matrix or source number.
 const PageCaption kTitle{nullptr, QStringLiteral("  Matrix configuration"), QStringLiteral("  矩阵配置"),
                          QStringLiteral("  矩陣配置")};
@@ -197,7 +190,7 @@ void MatrixWindows::init()
     if (!isShowing())
         return;
     for (int ch = kFirstMatrix; ch < kFirstMatrix + kMatrices; ++ch) {
-        const StrCH* matrix = matrixRecordAt(ch);
+        const StrCH* matrix = PageEdit::channelRecordAt(ch);
         if (!matrix)
             continue;
         setValue(ch, matrix->fader);
@@ -222,7 +215,7 @@ void MatrixWindows::showSource(int source)
     bool on = false;
     bool taken = false;
     for (int ch = kFirstMatrix; ch < kFirstMatrix + kMatrices; ++ch) {
-        const StrCH* matrix = matrixRecordAt(ch);
+        const StrCH* matrix = PageEdit::channelRecordAt(ch);
         if (!matrix || !matrix->matrixSource[source])
             continue;
         on = ch == shown;
@@ -309,7 +302,7 @@ void MatrixWindows::onMuteGroup(int num)
 {
     if (num < 0 || num >= kMatrices)
         return;
-    StrCH* matrix = matrixRecordAt(kFirstMatrix + num);
+    StrCH* matrix = PageEdit::channelRecordAt(kFirstMatrix + num);
     if (!matrix)
         return;
     comCon::Shift_SW(&matrix->mute);
@@ -320,7 +313,7 @@ void MatrixWindows::onPflGroup(int num)
 {
     if (num < 0 || num >= kMatrices)
         return;
-    StrCH* matrix = matrixRecordAt(kFirstMatrix + num);
+    StrCH* matrix = PageEdit::channelRecordAt(kFirstMatrix + num);
     if (!matrix)
         return;
     comCon::Shift_SW(&matrix->pfl);
@@ -376,7 +369,7 @@ void MatrixWindows::onLanguage(const MessageCtl&)
 void MatrixWindows::onMute(const MessageCtl& msg)
 {
     const int ch = comCon::checkedChannelIndex(msg.CH);
-    const StrCH* matrix = msg.CH.type == CHANNEL_MATRIX && strip(ch) >= 0 ? matrixRecordAt(ch) : nullptr;
+    const StrCH* matrix = msg.CH.type == CHANNEL_MATRIX && strip(ch) >= 0 ? PageEdit::channelRecordAt(ch) : nullptr;
     if (matrix)
         setMute(ch, matrix->mute);
 }
@@ -384,7 +377,7 @@ void MatrixWindows::onMute(const MessageCtl& msg)
 void MatrixWindows::onPfl(const MessageCtl& msg)
 {
     const int ch = comCon::checkedChannelIndex(msg.CH);
-    const StrCH* matrix = msg.CH.type == CHANNEL_MATRIX && strip(ch) >= 0 ? matrixRecordAt(ch) : nullptr;
+    const StrCH* matrix = msg.CH.type == CHANNEL_MATRIX && strip(ch) >= 0 ? PageEdit::channelRecordAt(ch) : nullptr;
     if (matrix)
         setPfl(ch, matrix->pfl);
 }
@@ -392,7 +385,7 @@ void MatrixWindows::onPfl(const MessageCtl& msg)
 void MatrixWindows::onFader(const MessageCtl&)
 {
     for (int ch = kFirstMatrix; ch < kFirstMatrix + kMatrices; ++ch) {
-        if (const StrCH* matrix = matrixRecordAt(ch))
+        if (const StrCH* matrix = PageEdit::channelRecordAt(ch))
             setValue(ch, matrix->fader);
     }
 }

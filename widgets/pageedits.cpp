@@ -69,6 +69,11 @@ StrCH* channelRecord(unionCH ch)
     return &comCon::record(index);
 }
 
+StrCH* channelRecordAt(int index)
+{
+    return channelRecord(ChDataToMsgData(index));
+}
+
 unsigned char* channelRecordBytes(unionCH ch)
 {
     return reinterpret_cast<unsigned char*>(channelRecord(ch));

@@ -64,15 +64,17 @@ bool announce(Page* page, const MessageCtl& msg, const EditLog& log = {})
 // here, so a stray number from a peer or a file never touches the image
 // outside its records.
 StrCH* channelRecord(unionCH ch);
+// The same for a page that counts its channels by ChannelIndex.
+StrCH* channelRecordAt(int index);
 // The same record as raw bytes, for the offsets the message kinds name.
 unsigned char* channelRecordBytes(unionCH ch);
 
 // The byte that holds the send level from `from` into `to`: an input-side
 // channel's send into a local or expansion AUX bus, or a strip channel's send
-// to a matrix, both kept in the sender's record (control_fields.h). Null, with a debug line, when
-// either end names no channel with a record or the pair has no send, so a
-// bus number beyond its family (EXA-AUX9, say) never reads a neighbouring
-// field.
+// to a matrix, both kept in the sender's record (control_fields.h). Null,
+// with a debug line, when either end names no channel with a record or the
+// pair has no send, so a bus number beyond its family (EXA-AUX9, say) never
+// reads a neighbouring field.
 unsigned char* sendLevelByte(unionCH from, unionCH to);
 
 } // namespace PageEdit

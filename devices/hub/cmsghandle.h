@@ -242,6 +242,10 @@ private:
     bool heldForRegistration(const SendType& peer, CONTROL kind, const QByteArray& body,
                              const QByteArray& payload);
     void settleConnectAnswers();
+    // Ends the peer's hold: what it held, and how many requests were dropped
+    // past the caps; the peer is forgotten unless a connect of it still
+    // awaits an answer. False when nothing was held.
+    bool endHold(const SendType& peer, QList<QByteArray>& held, int& dropped);
     void applyHeldRequests(const SendType& peer);
     void dropHeldRequests(const SendType& peer);
 

@@ -109,17 +109,26 @@ void CMsgHandle::settleConnectAnswers()
     }
 }
 
-void CMsgHandle::applyHeldRequests(const SendType& peer)
+bool CMsgHandle::endHold(const SendType& peer, QList<QByteArray>& held, int& dropped)
 {
     const auto pending = m_connectWaits.find(peer);
     if (pending == m_connectWaits.end() || !pending->holding)
-        return;
-    const QList<QByteArray> held = std::exchange(pending->held, {});
-    const int dropped = std::exchange(pending->dropped, 0);
+        return false;
+    held = std::exchange(pending->held, {});
+    dropped = std::exchange(pending->dropped, 0);
     pending->heldBytes = 0;
     pending->holding = false;
     if (pending->unanswered == 0)
         m_connectWaits.erase(pending);
+    return true;
+}
+
+void CMsgHandle::applyHeldRequests(const SendType& peer)
+{
+    QList<QByteArray> held;
+    int dropped = 0;
+    if (!endHold(peer, held, dropped))
+        return;
     if (!held.isEmpty())
         qCInfo(lcHub).noquote() << "CMsgHandle:" << portText(peer) << "registered; applying the" << held.size()
                                 << "requests it sent before" << (dropped > 0 ? "(more were dropped)" : "");
@@ -133,16 +142,11 @@ void CMsgHandle::applyHeldRequests(const SendType& peer)
 
 void CMsgHandle::dropHeldRequests(const SendType& peer)
 {
-    const auto pending = m_connectWaits.find(peer);
-    if (pending == m_connectWaits.end() || !pending->holding)
+    QList<QByteArray> held;
+    int dropped = 0;
+    if (!endHold(peer, held, dropped))
         return;
-    const int count = pending->held.size() + pending->dropped;
-    pending->held.clear();
-    pending->heldBytes = 0;
-    pending->dropped = 0;
-    pending->holding = false;
-    if (pending->unanswered == 0)
-        m_connectWaits.erase(pending);
+    const int count = held.size() + dropped;
     if (count > 0)
         qCWarning(lcHub).noquote() << "CMsgHandle:" << portText(peer) << "was not registered; the" << count
                                    << "requests it sent after its connect are dropped";
