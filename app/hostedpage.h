@@ -83,6 +83,10 @@ public:
     // the analyser is up); true for a page that does not say, false for one
     // not built.
     virtual bool showsSpectrum() const = 0;
+    // The view in front on the page when the page itself says which (the
+    // system page: the entry of its menu that is open); empty for a page
+    // that does not say, whose view the window reads off its tabs.
+    virtual QString shownView() const = 0;
     // Called when its title button brings it forward; nothing for a page
     // without an init().
     virtual void init() = 0;

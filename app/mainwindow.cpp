@@ -136,6 +136,7 @@ MainWindow::MainWindow(QWidget* parent) : QWidget(parent), ui(new Ui_MainWindow)
     ui->stackedWidget->setCurrentWidget(overviewPage);
     connect(ui->stackedWidget, &QStackedWidget::currentChanged, this, &MainWindow::logShownPage);
     connect(overviewPage, &SelectView::sigSwitchWidonws, this, &MainWindow::onSwitchWidonws);
+    connect(overviewPage, &SelectView::sigPageShown, this, &MainWindow::logShownPage);
     // The other pages are built once the home page is on screen.
     overviewPage->installEventFilter(this);
 

@@ -19,6 +19,7 @@
 #include <QButtonGroup>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -269,16 +270,43 @@ void MainWindow::onSwitchDcaPage()
 {
 }
 
+// Whatever turns a view of the page turns one of these: its stacks of
+// sub-pages and views, its tabs and its groups of menu buttons.
 void MainWindow::watchSubPages(QWidget* page)
 {
-    if (auto* subPages = page->findChild<QStackedWidget*>(kSubPageStack))
-        connect(subPages, &QStackedWidget::currentChanged, this, &MainWindow::logShownPage);
+    for (auto* stack : page->findChildren<QStackedWidget*>())
+        connect(stack, &QStackedWidget::currentChanged, this, &MainWindow::logShownPage);
+    for (auto* tabs : page->findChildren<QTabWidget*>())
+        connect(tabs, &QTabWidget::currentChanged, this, &MainWindow::logShownPage);
+    for (auto* group : page->findChildren<QButtonGroup*>())
+        connect(group, &QButtonGroup::idClicked, this, &MainWindow::logShownPage);
+}
+
+// The view in front on a page's sub-page (or on the page without one): what
+// the page says, or else the tab in front of the tabs that show there; "-"
+// for none.
+static QString shownView(const pages::HostedPage* row, const QWidget* shown)
+{
+    if (row) {
+        const QString said = row->shownView();
+        if (!said.isEmpty())
+            return said;
+    }
+    if (shown) {
+        for (const auto* tabs : shown->findChildren<QTabWidget*>()) {
+            const QWidget* tab = tabs->currentWidget();
+            if (tabs->isVisible() && tab && !tab->objectName().isEmpty())
+                return tab->objectName();
+        }
+    }
+    return QStringLiteral("-");
 }
 
 // Says what the window shows, once per change: the page (its row in the page
-// table), the sub-page in front on it ("-" for a page without sub-pages) and
-// the layer mode, e.g. "page shown: Main page_COMP layer 0". Whatever drives
-// the console from outside reads it to know where a tap has landed
+// table), the sub-page in front on it ("-" for a page without sub-pages),
+// the view in front there (a tab, an entry of a menu; "-" for none) and the
+// layer mode, e.g. "page shown: Fx page_SOURCE tab_ToAux1 layer 0". Whatever
+// drives the console from outside reads it to know where a tap has landed
 // (scripts/screenshot.sh checks every picture by it). Said on the event
 // loop's next turn, when the change is whole: Home shows the overview first
 // and turns its strip page after. Off, as debug lines are by default, it
@@ -294,10 +322,11 @@ void MainWindow::logShownPage()
         const pages::HostedPage* row = pageOf(page);
         const auto* subPages = page ? page->findChild<QStackedWidget*>(kSubPageStack) : nullptr;
         const QWidget* subPage = subPages ? subPages->currentWidget() : nullptr;
-        const QString line = QStringLiteral("%1 %2 layer %3")
+        const QString line = QStringLiteral("%1 %2 %3 layer %4")
                                  .arg(row ? QString::fromLatin1(row->name()) : QStringLiteral("-"),
                                       subPage && !subPage->objectName().isEmpty() ? subPage->objectName()
                                                                                    : QStringLiteral("-"),
+                                      shownView(row, subPage ? subPage : page),
                                       QString::number(comCon::loadField(&comCon::global().faderBank)));
         if (line == shownPageLine)
             return;

@@ -54,6 +54,10 @@ struct SaysWhetherItShowsSpectrum<Page, std::void_t<decltype(std::declval<const 
     : std::true_type {};
 
 template <class Page, class = void>
+struct SaysShownView : std::false_type {};
+template <class Page>
+struct SaysShownView<Page, std::void_t<decltype(std::declval<const Page&>().shownView())>> : std::true_type {};
+template <class Page, class = void>
 struct HasInit : std::false_type {};
 template <class Page>
 struct HasInit<Page, std::void_t<decltype(std::declval<Page&>().init())>> : std::true_type {};
@@ -146,6 +150,13 @@ public:
             return m_page != nullptr;
     }
 
+    QString shownView() const override
+    {
+        if constexpr (SaysShownView<Page>::value)
+            return m_page ? m_page->shownView() : QString();
+        else
+            return QString();
+    }
     void init() override
     {
         if constexpr (HasInit<Page>::value)

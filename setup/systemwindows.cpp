@@ -130,6 +130,12 @@ void SystemWindows::setView(int num)
     allButtonSysGroupSlot(num);
 }
 
+QString SystemWindows::shownView() const
+{
+    const QAbstractButton* entry = m_menuGroup->button(m_menu);
+    return entry ? entry->objectName() : QString();
+}
+
 void SystemWindows::setSysGroupStyle(int id, const QString& style)
 {
     if (QAbstractButton* button = m_menuGroup->button(id))

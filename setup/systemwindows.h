@@ -66,6 +66,9 @@ public:
     void close();
 
     int currentMenu() const { return m_menu; }
+    // The menu entry that is open, by its button's name ("toolButton_About"):
+    // the Network and About entries open the same sub-page.
+    QString shownView() const;
     // Whether the analyser view is up: spectra handed now are seen, so the
     // main window runs the analysis only then.
     bool showsSpectrum() const;

@@ -246,6 +246,7 @@ void SelectView::showLinkLabels(int page)
 void SelectView::PageInit(int page)
 {
     qCDebug(lcStrips) << "SelectView::PageInit" << page;
+    const bool turned = page != m_currentPage;
     m_currentPage = page;
     if (page == 0 || page == 1) {
         showLinkLabels(page);
@@ -261,6 +262,8 @@ void SelectView::PageInit(int page)
         slot.strip->init(slot.ch.type, slot.ch.num, comCon::record(index));
     }
     ui->stackedWidget->setCurrentIndex(pageTable()[page].formPage);
+    if (turned)
+        emit sigPageShown();
 }
 
 void SelectView::setSelectStyle(unionCH ch, const QString& style)

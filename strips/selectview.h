@@ -60,6 +60,9 @@ public:
     void setDcaValue();
 
     int currentPage() const { return m_currentPage; }
+    // The overview page in front, counted from 1 ("page2": inputs 9-16);
+    // the form page alone does not tell the two input pages apart.
+    QString shownView() const { return QStringLiteral("page%1").arg(m_currentPage + 1); }
     int pageMode() const { return m_pageMode; }
     unionCH selectedChannel() const { return m_selected; }
     // The strip that shows a channel whatever page is up; null for none.
@@ -75,6 +78,8 @@ public:
 
 signals:
     void sigSwitchWidonws(QWidget* obj, TypeNumCH CH, int num);
+    // Another overview page is in front.
+    void sigPageShown();
     void sigDataChange(SendType send, MessageCtl ctl);
 
 public slots:

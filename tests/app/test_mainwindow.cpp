@@ -979,7 +979,8 @@ void MainWindowTest::homeFromTheSystemPageReturnsToTheDetailPage()
 }
 
 // What the window shows is said in one debug line per change, naming the
-// page, the sub-page in front on it and the layer mode: whatever drives the
+// page, the sub-page in front on it, the view in front there and the layer
+// mode: whatever drives the
 // console from outside (the screenshot script) knows by it where a tap has
 // landed. With the debug lines off it says nothing.
 void MainWindowTest::eachChangeOfWhatIsShownIsLoggedOnce()
@@ -996,11 +997,11 @@ void MainWindowTest::eachChangeOfWhatIsShownIsLoggedOnce()
     };
 
     echo(message(CTL_SELECT_CH, unionCH(CHANNEL_MAIN, 0), BusPage::CompSubPage));
-    QCOMPARE(lastShown(), QStringLiteral("page shown: Main page_COMP layer 0"));
+    QCOMPARE(lastShown(), QStringLiteral("page shown: Main page_COMP - layer 0"));
     echo(message(CTL_SELECT_CH, unionCH(CHANNEL_STEREO, 1), ChannelPageFrame::GatePage));
-    QCOMPARE(lastShown(), QStringLiteral("page shown: Stereo page_GATE layer 0"));
+    QCOMPARE(lastShown(), QStringLiteral("page shown: Stereo page_GATE - layer 0"));
     echo(message(CTL_SELECT_CH, unionCH(CHANNEL_STEREO, 1), ChannelPageFrame::EqPage));
-    QCOMPARE(lastShown(), QStringLiteral("page shown: Stereo page_PEQ layer 0"));
+    QCOMPARE(lastShown(), QStringLiteral("page shown: Stereo page_PEQ - layer 0"));
 
     // The same selection again shows nothing new and says nothing.
     int lines = shownLines().size();
@@ -1010,16 +1011,31 @@ void MainWindowTest::eachChangeOfWhatIsShownIsLoggedOnce()
     // A page without sub-pages, back to the channel, then Home once more
     // for the overview, turned to the channel's strips: one line for it.
     pressTitle(MainWindow::TitleLevel);
-    QCOMPARE(lastShown(), QStringLiteral("page shown: Level - layer 0"));
+    QCOMPARE(lastShown(), QStringLiteral("page shown: Level - - layer 0"));
     pressTitle(MainWindow::TitleHome);
-    QCOMPARE(lastShown(), QStringLiteral("page shown: Stereo page_PEQ layer 0"));
+    QCOMPARE(lastShown(), QStringLiteral("page shown: Stereo page_PEQ - layer 0"));
     lines = shownLines().size();
     pressTitle(MainWindow::TitleHome);
-    QCOMPARE(shownLines().mid(lines), QStringList{QStringLiteral("page shown: Overview page_MAIN_DIG_ST layer 0")});
+    QCOMPARE(shownLines().mid(lines), QStringList{QStringLiteral("page shown: Overview page_MAIN_DIG_ST page4 layer 0")});
+
+    // The view in front on the sub-page: the overview's second input page,
+    // an effect return's sources beside its sends, the menu entry that
+    // opened the system page's settings.
+    echo(message(CTL_SELECT_CH, unionCH(CHANNEL_INPUT, 8), ChannelPageFrame::EqPage));
+    pressTitle(MainWindow::TitleHome);
+    QCOMPARE(lastShown(), QStringLiteral("page shown: Overview page_Input page2 layer 0"));
+    echo(message(CTL_SELECT_CH, unionCH(CHANNEL_FX, 0), ChannelPageFrame::SendsPage));
+    QCOMPARE(lastShown(), QStringLiteral("page shown: Fx page_SOURCE tab_ToAux1 layer 0"));
+    touch::tap(window->findChild<QWidget*>(QStringLiteral("toolButton_SOURCE")));
+    QCOMPARE(lastShown(), QStringLiteral("page shown: Fx page_SOURCE tab_main layer 0"));
+    pressTitle(MainWindow::TitleSystem);
+    QCOMPARE(lastShown(), QStringLiteral("page shown: System page_About toolButton_About layer 0"));
+    touch::tap(window->findChild<QWidget*>(QStringLiteral("toolButton_Network")));
+    QCOMPARE(lastShown(), QStringLiteral("page shown: System page_About toolButton_Network layer 0"));
 
     // A layer change on the overview may keep its form page: the layer tells.
     pressTitle(MainWindow::TitleExpandA);
-    QCOMPARE(lastShown(), QStringLiteral("page shown: Overview page_Input layer 1"));
+    QCOMPARE(lastShown(), QStringLiteral("page shown: Overview page_Input page6 layer 1"));
 
     {
         const QuietConsoleDebugLogs quiet;
