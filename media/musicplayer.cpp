@@ -320,6 +320,7 @@ void MusicPlayer::on_toolButton_stop_clicked()
 void MusicPlayer::CtlStop()
 {
     soundCard->stop();
+    endPlayList();
     if (recordTimerId != -1) {
         killTimer(recordTimerId);
         recordTimerId = -1;
@@ -334,15 +335,26 @@ void MusicPlayer::Stop_clear()
     playPath.clear();
     playFolder.clear();
     playRow = -1;
-    if (playIndex.isValid()) {
-        setMp3StatusIcon();
-        ui->label_name->clear();
-        ui->label_time->setText(dataTotime(0));
-        ui->label_total_time->setText(dataTotime(0));
-        ui->horizontalSlider_CTime->setValue(0);
-        setRowMark(playIndex, 0);
-    }
+    // The transport shows the stop whichever folder the list shows, and so
+    // does the page when it is entered again (init reads the shared state).
+    comCon::setMp3FileName(QString());
+    comCon::Mp3Data.currentTime = 0;
+    comCon::Mp3Data.totalTime = 0;
+    setMp3StatusIcon();
+    ui->label_name->clear();
+    ui->label_time->setText(dataTotime(0));
+    ui->label_total_time->setText(dataTotime(0));
+    ui->horizontalSlider_CTime->setValue(0);
+    setRowMark(playIndex, 0);
     playIndex = QPersistentModelIndex();
+}
+
+void MusicPlayer::endPlayList()
+{
+    PlayHash.clear();
+    RandomList.clear();
+    randomFolder.clear();
+    randomPos = -1;
 }
 
 void MusicPlayer::clear()
@@ -352,10 +364,6 @@ void MusicPlayer::clear()
         rec_Stop_clear();
     else if (comCon::Mp3Data.playState != kStopped)
         Stop_clear();
-    randomFolder.clear();
-    randomPos = -1;
-    PlayHash.clear();
-    RandomList.clear();
     HideLoad();
     browser->clear();
 }
@@ -446,7 +454,7 @@ void MusicPlayer::onPlayEnd()
     if (filesStarted != before)
         return;
     Stop_clear();
-    setMp3StatusIcon();
+    endPlayList();
     announcePlayer();
 }
 
@@ -483,6 +491,8 @@ void MusicPlayer::onPlayError()
         if (comCon::Mp3Data.playState == kStopped)
             playIndex = QPersistentModelIndex();
     }
+    if (comCon::Mp3Data.playState == kStopped)
+        endPlayList();
     setMp3StatusIcon();
     announcePlayer();
 }

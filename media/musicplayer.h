@@ -206,6 +206,11 @@ private:
     void setRowInfo(int row, const strListFileInfo& info);
     void setRowMark(const QPersistentModelIndex& index, quint8 mark);
     void selectRow(int row);
+    // The player has stopped for good (a stop asked for, the disk gone, a
+    // play list with nothing left to start): the snapshot of the playing
+    // folder and the random order end, so the next start takes the
+    // folder's list as it is then. A stop between two files keeps them.
+    void endPlayList();
     // Starts row r of the list: startRow, startIndex, then mplayer_play.
     void startListRow(int r);
     // Starts the play-list snapshot's row r (another folder is shown).

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <array>
 
 #include <cstddef>
 
@@ -35,6 +36,31 @@ bool isLibraryEntry(int entry) { return entry >= 1 && entry <= ENTRIES; }
 unsigned char* modesOf(int channel) { return CurrentMode + MODES * (channel - FIRST_RETURN); }
 // Record bytes 369..409: the five effect blocks after the library entry.
 unsigned char* effectBytesOf(int channel) { return recordBytes(channel) + offsetof(StrCH, eff) + 1; }
+
+// The reverb/delay mode of each factory preset, by entry: rooms a room mode,
+// halls a hall mode, "REV+Delay" the delay-reverb and "S Delay+REV" the
+// stereo delay-reverb mode; "Professional" the plate, "Strength" the spring,
+// "Meeting" the short delay.
+constexpr std::array<unsigned char, FACTORY_ENTRIES> kFactoryReverbModes = {{
+    2, 3,               // Room 1: Small Room, Room 2: Large Room
+    2, 2,               // Small Room 1, 2: Small Room
+    3,                  // Big Room: Large Room
+    0, 1, 1,            // Hall 1: Small Hall, Hall 2, 3: Large Hall
+    8, 8, 8, 8, 8, 8,   // REV+Delay 1-6: Delay-Reverb
+    9, 9, 9,            // S Delay+REV 1-3: Stereo Delay-Reverb
+    4,                  // Professional: Small Plate
+    5,                  // Strength: Spring 65
+    11,                 // Meeting: Short Delay
+}};
+constexpr bool factoryModesValid()
+{
+    for (unsigned char mode : kFactoryReverbModes) {
+        if (mode >= REVERB_MODES)
+            return false;
+    }
+    return true;
+}
+static_assert(factoryModesValid(), "every factory preset names a reverb/delay mode");
 
 QString factoryPresetPath(int number)
 {
@@ -179,6 +205,37 @@ bool SaveFxUserMode(int channel, int entry)
     const QString path = presetPath(channel, entry);
     QDir().mkpath(QFileInfo(path).path());
     return !SettingsIo::writeLocked(path, [channel] { return presetText(channel).toUtf8(); });
+}
+
+int factoryReverbMode(int entry)
+{
+    if (entry < 1 || entry > FACTORY_ENTRIES)
+        return -1;
+    return kFactoryReverbModes[entry - 1];
+}
+
+bool SaveFactoryPresets(int channel)
+{
+    if (!isEffectReturn(channel)) {
+        qCDebug(lcStorage) << "comCon::SaveFactoryPresets: not an effect return" << channel;
+        return true;
+    }
+    unsigned char* modes = modesOf(channel);
+    StrEFF& eff = record(channel).eff;
+    std::array<unsigned char, MODES> keptModes{};
+    std::copy(modes, modes + MODES, keptModes.begin());
+    const StrEFF keptEffect = eff;
+    bool failed = false;
+    for (int entry = 1; entry <= FACTORY_ENTRIES && !failed; ++entry) {
+        const int mode = factoryReverbMode(entry);
+        modes[FX_REV] = static_cast<unsigned char>(mode);
+        eff.rev[0] = 127;
+        FxPreData(&eff, FX_REV, mode);
+        failed = SaveFxUserMode(channel, entry);
+    }
+    std::copy(keptModes.begin(), keptModes.end(), modes);
+    eff = keptEffect;
+    return failed;
 }
 
 namespace {

@@ -16,6 +16,17 @@ namespace comCon {
 // library, for which nothing is written.
 bool SaveFxUserMode(int channel, int entry);
 
+// The reverb/delay mode that factory preset `entry` (1..20) takes, the one
+// its name says; -1 for any other entry.
+int factoryReverbMode(int entry);
+
+// Writes the 20 factory presets from the state of effect return `channel`
+// (the factory-data tool passes a reset return): each with the reverb/delay
+// block on, in the mode of factoryReverbMode and with that mode's built-in
+// set; the other blocks and the EQ as the return has them. The return's own
+// state is left as it was. TRUE MEANS FAILURE, like SaveFxUserMode.
+bool SaveFactoryPresets(int channel);
+
 // Loads entry `entry` into effect return `channel`: 0 when loaded, -1 when
 // not (no such channel or entry, no file); nothing changes then. A missing
 // user entry falls back to the factory preset of the same number.

@@ -32,7 +32,6 @@
 namespace {
 
 constexpr int ALL_AREAS = 0xFFF;
-constexpr int FACTORY_PRESETS = 20;
 
 void resetEveryChannel()
 {
@@ -55,10 +54,9 @@ bool writeFactoryFiles()
     QLoggingCategory::setFilterRules(QString());
 
     // The periodic save of every area ends with the save flag "7f".
-    bool written = comCon::Save_ModeEq(0) && comCon::CustomKeySave() && comCon::saveCurrentState(ALL_AREAS) == 0;
-    for (int entry = 1; entry <= FACTORY_PRESETS; ++entry)
-        written = written && !comCon::SaveFxUserMode(19, entry);
-    return written;
+    // The factory presets come from effect return 1 as reset.
+    return comCon::Save_ModeEq(0) && comCon::CustomKeySave() && comCon::saveCurrentState(ALL_AREAS) == 0
+           && !comCon::SaveFactoryPresets(19);
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QIcon>
 #include <QLabel>
 #include <QListView>
 #include <QLoggingCategory>
@@ -121,6 +122,9 @@ private slots:
     void stepsThroughThePlayList_data();
     void stepsThroughThePlayList();
     void playListSurvivesBrowsingAway();
+    void aStopShowsWhereverTheListStands_data();
+    void aStopShowsWhereverTheListStands();
+    void aStopEndsThePlayListSnapshot();
     void anEndWithNoPlayListLeftStops();
     void randomOrderIsAPermutationOfThePlayList();
     void deletes_data();
@@ -805,6 +809,93 @@ void MusicPlayerTest::playListSurvivesBrowsingAway()
     QCOMPARE(rowsOf(player), (QStringList{"B", "1.wav", "2.wav*"}));
     QCOMPARE(child<QListView>(player, QStringLiteral("listView"))->currentIndex().row(), 2);
     QVERIFY(player->playingIndex().isValid());
+}
+
+void MusicPlayerTest::aStopShowsWhereverTheListStands_data()
+{
+    QTest::addColumn<bool>("browseAway");     // Stop pressed in another folder
+    QTest::newRow("in the playing folder") << false;
+    QTest::newRow("in another folder") << true;
+}
+
+void MusicPlayerTest::aStopShowsWhereverTheListStands()
+{
+    QFETCH(bool, browseAway);
+    env.makeDir(QStringLiteral("/udisk/B"));
+    QVERIFY(QFile::copy(env.path("/media/sounds/short.wav"), path("a.wav")));
+    showPlayer();
+    player->Hotplug(3);
+    QVERIFY(startRow(1));
+    player->Read_Data(QStringLiteral("TOTAL_TIME:5"));
+    player->Read_Data(QStringLiteral("CURRENT_TIME:4"));
+    auto* play = child<QToolButton>(player, QStringLiteral("toolButton_play"));
+    auto* name = child<QLabel>(player, QStringLiteral("label_name"));
+    auto* elapsed = child<QLabel>(player, QStringLiteral("label_time"));
+    auto* total = child<QLabel>(player, QStringLiteral("label_total_time"));
+    auto* bar = child<QSlider>(player, QStringLiteral("horizontalSlider_CTime"));
+    const auto looksLike = [play](const char* icon) {
+        const QSize size(48, 48);
+        return play->icon().pixmap(size).toImage() == QIcon(QString::fromLatin1(icon)).pixmap(size).toImage();
+    };
+    QVERIFY(looksLike(":/new/prefix1/image/play.png"));
+    QCOMPARE(name->text(), QStringLiteral("a.wav"));
+    QCOMPARE(elapsed->text() + " / " + total->text(), QStringLiteral("00:04 / 00:05"));
+    QCOMPARE(bar->value(), 4);
+
+    if (browseAway)
+        player->on_listView_doubleClicked(player->listModel()->index(0, 0));
+    const int from = lines.size();
+    player->on_toolButton_stop_clicked();
+    QVERIFY(waitForLine(QStringLiteral("PLAY_STATUS:STOP"), from) >= 0);
+    if (browseAway)
+        player->JumpPreDir();
+    // The same stopped transport, also when the page is entered again, as
+    // after a factory reset.
+    for (bool entered : {false, true}) {
+        if (entered)
+            player->onHandleUI(message(CTL_ALL_UPDATE, unionCH(0, 0), -1));
+        QVERIFY(looksLike(":/new/prefix1/image/pause.png"));
+        QCOMPARE(name->text(), QString());
+        QCOMPARE(elapsed->text() + " / " + total->text(), QStringLiteral("00:00 / 00:00"));
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(rowsOf(player), (QStringList{"B", "a.wav"}));
+    }
+    QCOMPARE(comCon::mp3FileName(), QString());
+    QCOMPARE(comCon::Mp3Data.statusCode, 4);
+}
+
+// Stopped in another folder, back in the playing one, a file added: the next
+// start takes the folder as it is now, and so does the snapshot taken when
+// the list leaves it again.
+void MusicPlayerTest::aStopEndsThePlayListSnapshot()
+{
+    env.makeDir(QStringLiteral("/udisk/B"));
+    QVERIFY(env.writeFile(QStringLiteral("/udisk/B/other.wav"), "x"));
+    for (const char* name : {"1.wav", "2.wav"})
+        QVERIFY(QFile::copy(env.path("/media/sounds/short.wav"), path(QString::fromLatin1(name))));
+    showPlayer();
+    player->Hotplug(3);
+    QVERIFY(startRow(1));
+    player->on_listView_doubleClicked(player->listModel()->index(0, 0));
+    int from = lines.size();
+    player->on_toolButton_stop_clicked();
+    QVERIFY(waitForLine(QStringLiteral("PLAY_STATUS:STOP"), from) >= 0);
+    player->JumpPreDir();
+
+    QVERIFY(QFile::copy(env.path("/media/sounds/short.wav"), path("1a.wav")));
+    player->on_toolButton_Refresh_clicked();
+    QCOMPARE(rowsOf(player), (QStringList{"B", "1.wav", "1a.wav", "2.wav"}));
+    QVERIFY(startRow(1));
+    QCOMPARE(player->playListCount(), 3);
+    player->on_listView_doubleClicked(player->listModel()->index(0, 0));
+    QCOMPARE(rowsOf(player), QStringList{"other.wav"});
+
+    from = lines.size();
+    player->Read_Data(QStringLiteral("PLAY_STATUS:END"));
+    const int info = waitForLine(QStringLiteral("MP3_INFO:"), from);
+    QVERIFY(info >= 0);
+    QVERIFY2(lines[info].contains(QLatin1String("/1a.wav:")), qPrintable(lines[info]));
+    QTRY_COMPARE_WITH_TIMEOUT(player->playingRow(), 2, WaitMs);
 }
 
 void MusicPlayerTest::anEndWithNoPlayListLeftStops()

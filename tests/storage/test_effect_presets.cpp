@@ -1,10 +1,19 @@
 // The effect library files and the effect export.
 
 #include "image_notation.h"
+#include "core/comcon_convert.h"
+#include "core/comcon_fx_modes.h"
+#include "core/comcon_image_access.h"
+#include "core/comcon_state.h"
+#include "core/comcon_tables.h"
+#include "storage/channel_operations.h"
 #include "storage/effect_presets.h"
 #include "testenvironment.h"
 
 #include <QTest>
+
+#include <cstddef>
+#include <utility>
 
 namespace {
 
@@ -47,7 +56,37 @@ private slots:
     void requestsOutsideTheLibraryAreRefused_data();
     void requestsOutsideTheLibraryAreRefused();
     void effectExport();
+    void factoryPresetsTakeTheModeOfTheirName_data();
+    void factoryPresetsTakeTheModeOfTheirName();
+    void factoryPresetsOfDifferentNamesDiffer_data();
+    void factoryPresetsOfDifferentNamesDiffer();
 };
+
+namespace {
+
+// The effect state a load leaves in effect return 2: its five mode bytes and
+// its 41 effect bytes.
+QByteArray effectStateOfReturnTwo()
+{
+    const StrEFF& eff = comCon::record(20).eff;
+    return QByteArray(reinterpret_cast<const char*>(comCon::CurrentMode) + 5, 5)
+           + QByteArray(reinterpret_cast<const char*>(&eff) + 1, int(sizeof eff) - 1);
+}
+
+// The factory presets as the factory-data tool writes them, from a reset
+// effect return 1.
+void writeFactoryPresets()
+{
+    comCon::CH_Clear(unionCH(CHANNEL_FX, 0));
+    const QByteArray modesBefore(reinterpret_cast<const char*>(comCon::CurrentMode), 5);
+    const QByteArray recordBefore(reinterpret_cast<const char*>(comCon::recordBytes(19)), int(sizeof(StrCH)));
+    QVERIFY(!comCon::SaveFactoryPresets(19));
+    // Writing them leaves the return as it was.
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(comCon::CurrentMode), 5), modesBefore);
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(comCon::recordBytes(19)), int(sizeof(StrCH))), recordBefore);
+}
+
+} // namespace
 
 void EffectPresetsTest::presetTextAndItsPath()
 {
@@ -192,6 +231,77 @@ void EffectPresetsTest::effectExport()
     QCOMPARE(bytes.mid(51).toHex(), QByteArray("f2f1f0" "f0f1f20105" "7f" "4e20" "02" "03e8" "03" "01" "02" "78060064")
                                         + QByteArray("00").repeated(16) + "f2f1f0");
     QCOMPARE(comCon::Save_FxData(21), QByteArray());
+}
+
+void EffectPresetsTest::factoryPresetsTakeTheModeOfTheirName_data()
+{
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("mode");       // reverb/delay mode
+
+    const std::pair<const char*, int> presets[] = {
+        {"Room 1", 2},        {"Room 2", 3},        {"Small Room 1", 2},  {"Small Room 2", 2},
+        {"Big Room", 3},      {"Hall 1", 0},        {"Hall 2", 1},        {"Hall 3", 1},
+        {"REV+Delay 1", 8},   {"REV+Delay 2", 8},   {"REV+Delay 3", 8},   {"REV+Delay 4", 8},
+        {"REV+Delay 5", 8},   {"REV+Delay 6", 8},   {"S Delay+REV 1", 9}, {"S Delay+REV 2", 9},
+        {"S Delay+REV 3", 9}, {"Professional", 4},  {"Strength", 5},      {"Meeting", 11},
+    };
+    int entry = 0;
+    for (const auto& preset : presets) {
+        ++entry;
+        QTest::newRow(preset.first) << entry << QString::fromLatin1(preset.first) << preset.second;
+    }
+}
+
+void EffectPresetsTest::factoryPresetsTakeTheModeOfTheirName()
+{
+    QFETCH(int, entry);
+    QFETCH(QString, name);
+    QFETCH(int, mode);
+    TestEnvironment env;
+    comCon::SysData.language = 0;
+    QCOMPARE(comCon::FxUserModeName(entry), name);
+    QCOMPARE(comCon::factoryReverbMode(entry), mode);
+    writeFactoryPresets();
+
+    QCOMPARE(comCon::openFxUserFile(20, entry), 0);
+    QCOMPARE(int(comCon::CurrentMode[5 + FX_REV]), mode);
+    StrEFF expected = comCon::record(19).eff;
+    expected.rev[0] = 127;
+    comCon::FxPreData(&expected, FX_REV, mode);
+    const StrEFF& loaded = comCon::record(20).eff;
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(loaded.rev), sizeof loaded.rev),
+             QByteArray(reinterpret_cast<const char*>(expected.rev), sizeof expected.rev));
+    // The other blocks are those of a reset return.
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(loaded.wah), int(offsetof(StrEFF, rev)) - 1),
+             QByteArray(reinterpret_cast<const char*>(expected.wah), int(offsetof(StrEFF, rev)) - 1));
+    QCOMPARE(QByteArray(reinterpret_cast<const char*>(loaded.mod), sizeof loaded.mod),
+             QByteArray(reinterpret_cast<const char*>(expected.mod), sizeof expected.mod));
+}
+
+void EffectPresetsTest::factoryPresetsOfDifferentNamesDiffer_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::newRow("Room 1, Hall 2") << 1 << 7;
+    QTest::newRow("Room 2, Small Room 1") << 2 << 3;
+    QTest::newRow("Hall 1, Hall 2") << 6 << 7;
+    QTest::newRow("REV+Delay 1, S Delay+REV 1") << 9 << 15;
+    QTest::newRow("Professional, Strength") << 18 << 19;
+    QTest::newRow("Strength, Meeting") << 19 << 20;
+}
+
+void EffectPresetsTest::factoryPresetsOfDifferentNamesDiffer()
+{
+    QFETCH(int, first);
+    QFETCH(int, second);
+    TestEnvironment env;
+    writeFactoryPresets();
+    QCOMPARE(comCon::openFxUserFile(20, first), 0);
+    const QByteArray before = effectStateOfReturnTwo();
+    QCOMPARE(comCon::openFxUserFile(20, second), 0);
+    QVERIFY(effectStateOfReturnTwo() != before);
+    QVERIFY(comCon::CurrentMode[5 + FX_REV] != before.at(FX_REV));
 }
 
 QTEST_MAIN(EffectPresetsTest)
