@@ -93,11 +93,10 @@ struct Staged {
     QString copy;
 };
 
-// Copies a package file beside a file of the console, its folder made
-// first; the copy's name, empty when it failed.
-QString stage(const char* name, const QString& consolePath, QFileDevice::Permissions permissions)
+// Copies a package file beside `target`, its folder made first; the copy's
+// name, empty when it failed.
+QString stage(const char* name, const QString& target, QFileDevice::Permissions permissions)
 {
-    const QString target = Platform::path(consolePath);
     if (!QDir().mkpath(QFileInfo(target).path()))
         return QString();
     return comCon::stageLargeFile(packageFile(name), target, permissions);
@@ -190,13 +189,15 @@ bool installApplicationFiles()
         if (!inPackage(install.file))
             continue;
         const QString target = Platform::path(QLatin1String(install.consolePath));
-        const QString copy = stage(install.file, QLatin1String(install.consolePath), install.permissions);
+        const QString copy = stage(install.file, target, install.permissions);
         if (copy.isEmpty())
             return fail(install.file);
         staged.append({target, copy});
-        newArchive = newArchive || install.file == kFactoryArchive;
-        if (install.file == kFactoryArchive && !comCon::checkFactoryArchive(copy))
-            return fail(install.file);
+        if (install.file == kFactoryArchive) {
+            if (!comCon::checkFactoryArchive(copy))
+                return fail(install.file);
+            newArchive = true;
+        }
     }
     if (inPackage(kScriptPackage) && !runScriptPackage())
         return fail(kScriptPackage);

@@ -179,9 +179,11 @@ Unpacked rebuildDefaults()
     } else if (!unpacked.isEmpty()) {
         QDir(unpacked).removeRecursively();
     }
-    qCWarning(lcStorage) << "the factory copies could not be rebuilt from" << archive
-                         << (result == Unpacked::Refused ? "(the archive is damaged)" : "(a file could not be written)")
-                         << "- they are rebuilt at the next lookup";
+    if (result == Unpacked::Refused)
+        qCWarning(lcStorage) << "the factory copies could not be rebuilt: the archive" << archive << "is damaged";
+    else
+        qCWarning(lcStorage) << "the factory copies could not be rebuilt from" << archive
+                             << "(a file could not be written); they are rebuilt at the next lookup";
     return result;
 }
 
