@@ -2,7 +2,8 @@
 // image (handed to the board's updater), else DSP images (sent by the writer),
 // else application files (copied into place). Every step is checked: after a
 // failure nothing more runs, the console is not restarted, the DSP gets its
-// stored mutes back and input reopens.
+// stored mutes back and input reopens. Application files are copied in full
+// beside their places before any of them replaces an old one.
 
 #include "setup/systemwindows.h"
 
@@ -23,7 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <functional>
 
 using SetupTexts::Text;
 
@@ -87,13 +87,44 @@ bool anyInPackage(const char* const (&names)[N])
     return false;
 }
 
-// Copies a package file over a file of the console, its folder made first.
-bool install(const char* name, const QString& consolePath, QFileDevice::Permissions permissions)
+// A package file copied beside the console file it replaces.
+struct Staged {
+    QString target;
+    QString copy;
+};
+
+// Copies a package file beside `target`, its folder made first; the copy's
+// name, empty when it failed.
+QString stage(const char* name, const QString& target, QFileDevice::Permissions permissions)
 {
-    const QString target = Platform::path(consolePath);
     if (!QDir().mkpath(QFileInfo(target).path()))
+        return QString();
+    return comCon::stageLargeFile(packageFile(name), target, permissions);
+}
+
+void removeStaged(const QList<Staged>& staged)
+{
+    for (const Staged& file : staged)
+        QFile::remove(file.copy);
+}
+
+// Puts every staged copy in place. A rename that fails (which nothing before
+// could foresee) leaves the rest unrenamed: the log names what was replaced
+// and what was not.
+bool putInPlace(const QList<Staged>& staged)
+{
+    for (int i = 0; i < staged.size(); ++i) {
+        if (comCon::putStagedFile(staged.at(i).copy, staged.at(i).target))
+            continue;
+        QStringList replaced, kept;
+        for (int j = 0; j < staged.size(); ++j)
+            (j < i ? replaced : kept).append(Platform::consolePath(staged.at(j).target));
+        qCWarning(lcSetup) << "SystemWindows: the update could not put" << Platform::consolePath(staged.at(i).target)
+                           << "in place; replaced:" << replaced << "not replaced:" << kept;
+        removeStaged(staged.mid(i));
         return false;
-    return comCon::copyLargeFile(packageFile(name), target, permissions);
+    }
+    return true;
 }
 
 // Removes a folder of the console; true when it is gone.
@@ -123,6 +154,64 @@ bool runScriptPackage()
     const bool ran = unpacked == 0
                      && Platform::runCommand(QStringLiteral("/bin/sh"), {folder + QStringLiteral("/script.sh")}) == 0;
     return removeFolder(consoleFolder) && ran;
+}
+
+// Each package file that is there now is copied beside the console file it
+// replaces and checked; the new factory archive is checked whole, as the
+// next start will unpack it. The script package runs once every copy is
+// there. Only then are the copies renamed into place, and last the copies
+// made from the old factory archive go, to be rebuilt from the new one at the
+// restart. Any failure before the renames removes the copies and leaves
+// every file of the console as it was. False when the update failed (logged).
+bool installApplicationFiles()
+{
+    struct Install {
+        const char* file;
+        const char* consolePath;
+        QFileDevice::Permissions permissions;
+    };
+    const Install installs[] = {
+        {kFactoryArchive, "/Data/Data.tar.gz", kReadable},
+        {kLogo, "/Data/Logo.jpg", kReadable},
+        {kMenuLogo, "/Data/MenuLogo.png", kReadable},
+        {kModelName, "/Model/ModelName.txt", kReadable},
+        {kProgram, "/Zuzivi/ZuziviApp", kRunnable},
+        {kUpdateTool, "/Zuzivi/update", kRunnable},
+    };
+    QList<Staged> staged;
+    bool newArchive = false;
+    auto fail = [&staged](const char* file) {
+        qCWarning(lcSetup) << "SystemWindows: the update stopped at" << file << "- nothing was replaced";
+        removeStaged(staged);
+        return false;
+    };
+    for (const Install& install : installs) {
+        if (!inPackage(install.file))
+            continue;
+        const QString target = Platform::path(QLatin1String(install.consolePath));
+        const QString copy = stage(install.file, target, install.permissions);
+        if (copy.isEmpty())
+            return fail(install.file);
+        staged.append({target, copy});
+        if (install.file == kFactoryArchive) {
+            if (!comCon::checkFactoryArchive(copy))
+                return fail(install.file);
+            newArchive = true;
+        }
+    }
+    if (inPackage(kScriptPackage) && !runScriptPackage())
+        return fail(kScriptPackage);
+    if (!putInPlace(staged))
+        return false;
+    if (newArchive) {
+        for (const char* folder : {"/Data/DEFAULTS", "/Data/START"}) {
+            if (!comCon::removeAtOnce(Platform::path(QLatin1String(folder)))) {
+                qCWarning(lcSetup) << "SystemWindows: the update replaced its files but could not remove" << folder;
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 // The question of an application update: the head, then every package file
@@ -198,41 +287,9 @@ void SystemWindows::updateApplication()
     emit sigWrite(kDspPort, comCon::sendAllMuteData(127));
     comCon::sleep(500);
 
-    // Each step runs only when its file is there now, and only while every
-    // step before it went through. The new factory archive is checked whole,
-    // as the next start will unpack it, before it replaces the stored one,
-    // and it is in place before the copies made from the old one go: the
-    // console never restarts without a factory set to rebuild them from.
-    struct Step {
-        const char* file;
-        std::function<bool()> run;
-    };
-    const Step steps[] = {
-        {kFactoryArchive,
-         [] {
-             return comCon::checkFactoryArchive(packageFile(kFactoryArchive))
-                    && install(kFactoryArchive, QStringLiteral("/Data/Data.tar.gz"), kReadable)
-                    && removeFolder(QStringLiteral("/Data/DEFAULTS")) && removeFolder(QStringLiteral("/Data/START"));
-         }},
-        {kLogo, [] { return install(kLogo, QStringLiteral("/Data/Logo.jpg"), kReadable); }},
-        {kMenuLogo, [] { return install(kMenuLogo, QStringLiteral("/Data/MenuLogo.png"), kReadable); }},
-        {kModelName, [] { return install(kModelName, QStringLiteral("/Model/ModelName.txt"), kReadable); }},
-        {kProgram, [] { return install(kProgram, QStringLiteral("/Zuzivi/ZuziviApp"), kRunnable); }},
-        {kUpdateTool, [] { return install(kUpdateTool, QStringLiteral("/Zuzivi/update"), kRunnable); }},
-        {kScriptPackage, [] { return runScriptPackage(); }},
-    };
-    for (const Step& step : steps) {
-        if (!inPackage(step.file))
-            continue;
-        if (!step.run()) {
-            qCWarning(lcSetup) << "SystemWindows: the update stopped at" << step.file;
-            comCon::syncFileSystems();
-            resumeAfterUpdate(true);
-            return;
-        }
-    }
+    const bool updated = installApplicationFiles();
     comCon::syncFileSystems();
-    resumeAfterUpdate(Platform::runCommand(QStringLiteral("/sbin/reboot")) != 0);
+    resumeAfterUpdate(!updated || Platform::runCommand(QStringLiteral("/sbin/reboot")) != 0);
 }
 
 void SystemWindows::resumeAfterUpdate(bool failed)

@@ -152,34 +152,39 @@ bool installPresets(const QString& unpacked)
 // Rebuilds "/Data/DEFAULTS" from the archive. The copies are unpacked beside
 // their place, the factory presets installed from them, everything synced,
 // and only then is the folder renamed into place: its presence says the
-// rebuild finished, so a power cut at any moment makes the next lookup simply
-// rebuild again, and a damaged archive leaves nothing behind.
-bool rebuildDefaults()
+// rebuild finished, so a power cut or a full disk at any moment leaves no
+// factory copies and the next lookup simply rebuilds again, and a damaged
+// archive leaves nothing behind. Refused when there is no whole archive to
+// rebuild from, NotWritten when something could not be written.
+Unpacked rebuildDefaults()
 {
     const QString defaults = defaultsDirectory();
     const QString archive = defaultsArchive();
     if (!QFileInfo::exists(archive)) {
-        qCDebug(lcStorage) << "comCon::rebuildDefaults: no archive" << archive;
-        return false;
+        qCWarning(lcStorage) << "no factory copies and no archive" << archive << "to rebuild them from";
+        return Unpacked::Refused;
     }
     const QString unpacked = makeTemporaryFolder(defaults);
-    if (unpacked.isEmpty())
-        return false;
-    if (!unpackFactoryArchive(archive, unpacked)) {
-        qCDebug(lcStorage) << "comCon::rebuildDefaults: unpacking" << archive << "failed";
+    Unpacked result = unpacked.isEmpty() ? Unpacked::NotWritten : unpackFactoryArchive(archive, unpacked);
+    const QString unpackedPresets = unpacked + QLatin1Char('/') + QLatin1String(ARCHIVE_PRESET_FOLDER);
+    if (result == Unpacked::Whole && QFileInfo(unpackedPresets).isDir()) {
+        if (!installPresets(unpackedPresets) || !QDir(unpackedPresets).removeRecursively())
+            result = Unpacked::NotWritten;
+    }
+    if (result == Unpacked::Whole) {
+        syncFileSystems();
+        if (putFolderInPlace(unpacked, defaults))
+            return result;
+        result = Unpacked::NotWritten;
+    } else if (!unpacked.isEmpty()) {
         QDir(unpacked).removeRecursively();
-        return false;
     }
-    const QString unpackedPresets = unpacked + QStringLiteral("/Fx");
-    if (QFileInfo(unpackedPresets).isDir()) {
-        if (!installPresets(unpackedPresets)) {
-            QDir(unpacked).removeRecursively();
-            return false;
-        }
-        QDir(unpackedPresets).removeRecursively();
-    }
-    syncFileSystems();
-    return putFolderInPlace(unpacked, defaults);
+    if (result == Unpacked::Refused)
+        qCWarning(lcStorage) << "the factory copies could not be rebuilt: the archive" << archive << "is damaged";
+    else
+        qCWarning(lcStorage) << "the factory copies could not be rebuilt from" << archive
+                             << "(a file could not be written); they are rebuilt at the next lookup";
+    return result;
 }
 
 // Removes one leftover of an interrupted write, never following a link.
@@ -231,10 +236,14 @@ QString findUserPath(const QString& directory)
         return QString();
     }
     const bool rebuilt = !QFileInfo::exists(defaultsDirectory());
-    if (rebuilt && !rebuildDefaults()) {
-        // Without factory copies the directory starts empty, and this lookup
-        // still reports that it could not be provided.
-        if (!QDir().mkdir(directory))
+    const Unpacked rebuild = rebuilt ? rebuildDefaults() : Unpacked::Whole;
+    if (rebuild != Unpacked::Whole) {
+        // Factory copies that could not be written are tried again at the
+        // next lookup: no directory is made meanwhile that would be taken
+        // for a filled one. Without a whole archive there is nothing to try
+        // again from: the directory starts empty, and this lookup still
+        // reports that it could not be provided.
+        if (rebuild == Unpacked::Refused && !QDir().mkdir(directory))
             qCDebug(lcStorage) << "comCon::findUserPath: cannot make" << directory;
         return QString();
     }
@@ -244,7 +253,7 @@ QString findUserPath(const QString& directory)
     if (filling.isEmpty())
         return QString();
     if (!copyFiles(defaultsDirectory(), filling, TEXT_FILES)) {
-        qCDebug(lcStorage) << "comCon::findUserPath: cannot fill" << directory;
+        qCWarning(lcStorage) << "cannot fill" << directory << "from the factory copies; it is filled at the next lookup";
         QDir(filling).removeRecursively();
         return QString();
     }
@@ -457,7 +466,7 @@ bool copyFiles(const QString& fromDirectory, const QString& toDirectory, const Q
     return allCopied;
 }
 
-bool copyLargeFile(const QString& from, const QString& to, QFileDevice::Permissions permissions)
+QString stageLargeFile(const QString& from, const QString& to, QFileDevice::Permissions permissions)
 {
     constexpr qint64 CHUNK = 1 << 20;
     const int source = ::open(nativePath(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
@@ -466,7 +475,7 @@ bool copyLargeFile(const QString& from, const QString& to, QFileDevice::Permissi
         qCDebug(lcStorage) << "comCon::copyLargeFile: no regular file at" << from;
         if (source >= 0)
             ::close(source);
-        return false;
+        return QString();
     }
     QString temporary;
     int target = -1;
@@ -479,10 +488,11 @@ bool copyLargeFile(const QString& from, const QString& to, QFileDevice::Permissi
     if (target < 0) {
         qCDebug(lcStorage) << "comCon::copyLargeFile: cannot open" << to << systemError(errno);
         ::close(source);
-        return false;
+        return QString();
     }
     std::vector<char> chunk(static_cast<size_t>(CHUNK));
     bool copied = true;
+    qint64 total = 0;
     for (;;) {
         const ssize_t got = ::read(source, chunk.data(), chunk.size());
         if (got < 0 && errno == EINTR)
@@ -495,7 +505,10 @@ bool copyLargeFile(const QString& from, const QString& to, QFileDevice::Permissi
             copied = false;
             break;
         }
+        total += got;
     }
+    // The whole source went over: as many bytes as it held when opened.
+    copied = copied && total == qint64(status.st_size);
     ::close(source);
     const mode_t mode = ((permissions & QFileDevice::ReadOwner) ? S_IRUSR : 0)
                         | ((permissions & QFileDevice::WriteOwner) ? S_IWUSR : 0)
@@ -507,13 +520,52 @@ bool copyLargeFile(const QString& from, const QString& to, QFileDevice::Permissi
                         | ((permissions & QFileDevice::WriteOther) ? S_IWOTH : 0)
                         | ((permissions & QFileDevice::ExeOther) ? S_IXOTH : 0);
     copied = copied && ::fchmod(target, mode) == 0 && ::fdatasync(target) == 0;
+    const int error = errno;
     const bool closed = ::close(target) == 0;
-    if (!copied || !closed || ::rename(nativePath(temporary).constData(), nativePath(to).constData()) != 0) {
-        qCDebug(lcStorage) << "comCon::copyLargeFile: cannot copy" << from << "to" << to << systemError(errno);
+    if (!copied || !closed) {
+        qCDebug(lcStorage) << "comCon::copyLargeFile: cannot copy" << from << "to" << to << systemError(error);
         ::unlink(nativePath(temporary).constData());
+        return QString();
+    }
+    return temporary;
+}
+
+bool putStagedFile(const QString& staged, const QString& to)
+{
+    if (::rename(nativePath(staged).constData(), nativePath(to).constData()) != 0) {
+        qCDebug(lcStorage) << "comCon::putStagedFile: cannot put" << to << "in place:" << systemError(errno);
         return false;
     }
     SyncedWriteGroup::renamedInto(nativePath(QFileInfo(to).path()));
+    return true;
+}
+
+bool copyLargeFile(const QString& from, const QString& to, QFileDevice::Permissions permissions)
+{
+    const QString staged = stageLargeFile(from, to, permissions);
+    if (staged.isEmpty())
+        return false;
+    if (putStagedFile(staged, to))
+        return true;
+    ::unlink(nativePath(staged).constData());
+    return false;
+}
+
+bool removeAtOnce(const QString& path)
+{
+    const QFileInfo entry(path);
+    if (!entry.exists() && !entry.isSymLink())
+        return true;
+    const QString aside = temporaryPath(path);
+    if (::rename(nativePath(path).constData(), nativePath(aside).constData()) != 0) {
+        qCWarning(lcStorage) << "cannot remove" << path << systemError(errno);
+        return false;
+    }
+    SyncedWriteGroup::renamedInto(nativePath(entry.path()));
+    const QFileInfo moved(aside);
+    const bool removed = moved.isDir() && !moved.isSymLink() ? QDir(aside).removeRecursively() : QFile::remove(aside);
+    if (!removed)
+        qCWarning(lcStorage) << "what was" << path << "is left as" << aside << "until the next start";
     return true;
 }
 

@@ -122,6 +122,24 @@ bool copyStoredFile(const QString& from, const QString& to);
 // anything fails; `to` is then untouched.
 bool copyLargeFile(const QString& from, const QString& to, QFileDevice::Permissions permissions);
 
+// The first half of copyLargeFile(): the synced copy is left beside `to`
+// under a temporary name (removed at start when a power cut leaves it), and
+// that name returned; `to` is not touched yet. Empty, after a debug line,
+// when anything failed; nothing is left then. Several files can thus be
+// copied in full before any of them replaces its old one.
+QString stageLargeFile(const QString& from, const QString& to, QFileDevice::Permissions permissions);
+// The second half: renames the staged copy over whatever stands at `to`.
+// False, after a debug line, when the rename failed; the staged copy then
+// stays for the caller to remove.
+bool putStagedFile(const QString& staged, const QString& to);
+
+// Removes a file or a whole folder in one step: renamed to a temporary name
+// beside it first, then deleted, so the name is gone at once and a power cut
+// never leaves part of a folder under it. What a failed delete leaves under
+// the temporary name is removed at the next start. True when nothing stands
+// at `path` any more (also when nothing stood there).
+bool removeAtOnce(const QString& path);
+
 // Copies every regular file at the top level of `fromDirectory` that matches
 // one of the (case-sensitive) wildcard filters over its namesake in
 // `toDirectory`, each with FileWrite. Other files of `toDirectory` stay. False
@@ -132,8 +150,9 @@ bool copyFiles(const QString& fromDirectory, const QString& toDirectory, const Q
 void syncFileSystems();
 
 // Removes what interrupted writes left behind: the temporary files and folders
-// of FileWrite() and copyLargeFile() and of scene directories and factory copies made whole before
-// they were put in place. Run at start, before anything writes.
+// of FileWrite(), copyLargeFile() and stageLargeFile(), of scene directories
+// and factory copies made whole before they were put in place, and of
+// removeAtOnce(). Run at start, before anything writes.
 void removeInterruptedWrites();
 
 // `text` without any white-space character (blanks, tabs, line breaks ...).

@@ -1,11 +1,13 @@
 #include "storage/factory_archive.h"
 
 #include "storage/comcon_storage.h"
+#include "storage/scene_files.h"
 #include "storage/storage_log.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -148,36 +150,53 @@ bool writeEntry(const QString& directory, const QString& name, const QByteArray&
     return ::close(fd) == 0 && written;
 }
 
+// What an archive holds, by relative name: the regular files taken and the
+// folders they lie in or that were listed.
+struct Contents {
+    QSet<QString> files;
+    QSet<QString> folders;
+
+    void addFolder(const QString& name)
+    {
+        for (QString folder = name; !folder.isEmpty(); folder = folder.section(QLatin1Char('/'), 0, -2))
+            folders.insert(folder);
+    }
+    void addFile(const QString& name)
+    {
+        files.insert(name);
+        addFolder(name.section(QLatin1Char('/'), 0, -2));
+    }
+};
+
 // Reads `archive` through, entry by entry, and unpacks each entry that is
-// taken into `directory`; an empty `directory` only checks. `files` counts
-// the regular files taken.
-bool readArchive(const QString& archive, const QString& directory, int* files)
+// taken into `directory`; an empty `directory` only checks. `contents` lists
+// what was taken.
+Unpacked readArchive(const QString& archive, const QString& directory, Contents* contents)
 {
-    *files = 0;
     const bool unpacking = !directory.isEmpty();
     const std::optional<QByteArray> packed = readStoredFile(archive, ARCHIVE_FILE_LIMIT);
     if (!packed)
-        return false;
+        return Unpacked::Refused;
     const QByteArray tar = gunzip(*packed);
     if (tar.isEmpty()) {
         qCWarning(lcStorage) << "factory archive" << archive << "is no gzip stream";
-        return false;
+        return Unpacked::Refused;
     }
     QByteArray longName;
     qint64 position = 0;
     while (position + BLOCK <= tar.size()) {
         const char* header = tar.constData() + position;
         if (isEndBlock(header))
-            return true;
+            return Unpacked::Whole;
         if (!checksumHolds(header)) {
             qCWarning(lcStorage) << "factory archive" << archive << "is damaged at" << position;
-            return false;
+            return Unpacked::Refused;
         }
         const qint64 size = octalField(header, 124, 12);
         const qint64 dataStart = position + BLOCK;
         if (size < 0 || size > tar.size() - dataStart) {
             qCWarning(lcStorage) << "factory archive" << archive << "is damaged at" << position;
-            return false;
+            return Unpacked::Refused;
         }
         position = dataStart + (size + BLOCK - 1) / BLOCK * BLOCK;
         const QByteArray content = tar.mid(int(dataStart), int(size));
@@ -207,39 +226,51 @@ bool readArchive(const QString& archive, const QString& directory, int* files)
         if (name.isEmpty())
             continue;
         if (type == '5') {
-            if (unpacking && !QDir().mkpath(directory + QLatin1Char('/') + name))
+            if (unpacking && !QDir().mkpath(directory + QLatin1Char('/') + name)) {
                 qCWarning(lcStorage) << "factory archive folder not made:" << name;
+                return Unpacked::NotWritten;
+            }
+            contents->addFolder(name);
         } else if (type == '0' || type == '\0' || type == '7') {
-            if (size > SCENE_FILE_LIMIT)
+            if (size > SCENE_FILE_LIMIT) {
                 qCWarning(lcStorage) << "factory archive entry refused (too big):" << name;
-            else if (unpacking && !writeEntry(directory, name, content))
+                continue;
+            }
+            if (unpacking && !writeEntry(directory, name, content)) {
                 qCWarning(lcStorage) << "factory archive file not written:" << name;
-            else
-                ++*files;
+                return Unpacked::NotWritten;
+            }
+            contents->addFile(name);
         } else {
             qCWarning(lcStorage) << "factory archive entry refused (no regular file or folder):" << name;
         }
     }
     // Archives end with zero blocks; one cut short may have lost entries.
     qCWarning(lcStorage) << "factory archive" << archive << "ends early";
-    return false;
+    return Unpacked::Refused;
 }
 
 } // namespace
 
-bool unpackFactoryArchive(const QString& archive, const QString& directory)
+Unpacked unpackFactoryArchive(const QString& archive, const QString& directory)
 {
-    int files = 0;
-    return readArchive(archive, directory, &files);
+    Contents contents;
+    return readArchive(archive, directory, &contents);
 }
 
 bool checkFactoryArchive(const QString& archive)
 {
-    int files = 0;
-    if (!readArchive(archive, QString(), &files))
+    Contents contents;
+    if (readArchive(archive, QString(), &contents) != Unpacked::Whole)
         return false;
-    if (files == 0) {
-        qCWarning(lcStorage) << "factory archive" << archive << "holds no file";
+    for (const char* name : SCENE_FILES) {
+        if (!contents.files.contains(QLatin1String(name))) {
+            qCWarning(lcStorage) << "factory archive" << archive << "holds no" << name << "at its top";
+            return false;
+        }
+    }
+    if (!contents.folders.contains(QLatin1String(ARCHIVE_PRESET_FOLDER))) {
+        qCWarning(lcStorage) << "factory archive" << archive << "holds no folder" << ARCHIVE_PRESET_FOLDER;
         return false;
     }
     return true;

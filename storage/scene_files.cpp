@@ -12,9 +12,9 @@
 namespace comCon {
 namespace {
 
-const QString MAIN_FILE = QStringLiteral("NULL.txt");
-const QString UNIT_A_FILE = QStringLiteral("EXA_NULL.txt");
-const QString UNIT_B_FILE = QStringLiteral("EXB_NULL.txt");
+const QString MAIN_FILE = QLatin1String(MAIN_SCENE_FILE);
+const QString UNIT_A_FILE = QLatin1String(UNIT_A_SCENE_FILE);
+const QString UNIT_B_FILE = QLatin1String(UNIT_B_SCENE_FILE);
 
 // Collects records in the order they are added.
 class SceneText {

@@ -9,6 +9,11 @@
 
 namespace comCon {
 
+constexpr char MAIN_SCENE_FILE[] = "NULL.txt";
+constexpr char UNIT_A_SCENE_FILE[] = "EXA_NULL.txt";
+constexpr char UNIT_B_SCENE_FILE[] = "EXB_NULL.txt";
+constexpr const char* SCENE_FILES[] = {MAIN_SCENE_FILE, UNIT_A_SCENE_FILE, UNIT_B_SCENE_FILE};
+
 // The text of "NULL.txt": the 96 records of the main channels.
 QString UserDataToString();
 // The text of an expansion unit's file: its 30 records for `type` 160 or 161

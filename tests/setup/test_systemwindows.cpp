@@ -21,6 +21,7 @@
 
 #include "app/mainwindow.h"
 #include "core/comcon_dsp.h"
+#include "core/platform.h"
 #include "core/comcon_gate.h"
 #include "core/comcon_image_access.h"
 #include "core/comcon_peers.h"
@@ -51,7 +52,9 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QDirIterator>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QtEndian>
@@ -204,6 +207,7 @@ private slots:
     void theUpdate();
     void aFailedStepStopsTheUpdate_data();
     void aFailedStepStopsTheUpdate();
+    void aFailedRenameIsLoggedWithWhatWasReplaced();
     void theFactoryArchiveIsCheckedBeforeAnythingGoes_data();
     void theFactoryArchiveIsCheckedBeforeAnythingGoes();
 
@@ -903,45 +907,111 @@ void SystemPageTest::theUpdate()
 void SystemPageTest::aFailedStepStopsTheUpdate_data()
 {
     QTest::addColumn<QString>("failure");
-    QTest::newRow("the disk fills during a copy") << "full disk";
-    QTest::newRow("a package file is a link into the console") << "link";
+    QTest::newRow("the disk fills during the archive's copy") << "archive full disk";
+    QTest::newRow("the factory archive is a link into the console") << "archive link";
+    QTest::newRow("the archive holds its set in a subfolder") << "archive in a subfolder";
+    QTest::newRow("the disk fills during the program's copy") << "program full disk";
+    QTest::newRow("the update tool is no regular file") << "tool folder";
+    QTest::newRow("the script package fails") << "script";
 }
 
+// Every step of an application update that fails before the files are put
+// in place leaves each file of the console byte for byte as it was, with no
+// copy left beside it.
 void SystemPageTest::aFailedStepStopsTheUpdate()
 {
     QFETCH(QString, failure);
 
     comCon::UDiskMount = 1;
-    m_env.writeFile("/Data/Data.tar.gz", "old archive");
-    m_env.writeFile("/Data/START/Other.txt", "kept");
-    if (failure == QLatin1String("link")) {
-        m_env.makeDir(kPackage);
-        QVERIFY(QFile::link(m_env.path("/Data/START/Other.txt"), m_env.path(kPackage + "VEVORO-Data.tar.gz")));
-    } else {
-        // A whole archive, so that it is the copy that fails.
-        m_env.writeFile(kPackage + "VEVORO-Data.tar.gz", factoryarchive::whole(3 * 1024 * 1024));
+    const QMap<QString, QByteArray> old{
+        {"/Data/Data.tar.gz", "old archive"}, {"/Data/DEFAULTS/NULL.txt", "factory copy"},
+        {"/Data/START/NULL.txt", "current state"}, {"/Data/Logo.jpg", "old logo"},
+        {"/Zuzivi/ZuziviApp", "old program"}, {"/Zuzivi/update", "old tool"}};
+    for (auto file = old.cbegin(); file != old.cend(); ++file)
+        m_env.writeFile(file.key(), file.value());
+    // Each package file fits the disk unless its row makes it the one that fails.
+    m_env.writeFile(kPackage + "VEVORO-Data.tar.gz", factoryarchive::whole(failure == QLatin1String("archive full disk") ? 3 << 20 : 1000));
+    if (failure == QLatin1String("archive link")) {
+        QFile::remove(m_env.path(kPackage + "VEVORO-Data.tar.gz"));
+        QVERIFY(QFile::link(m_env.path("/Data/START/NULL.txt"), m_env.path(kPackage + "VEVORO-Data.tar.gz")));
+    } else if (failure == QLatin1String("archive in a subfolder")) {
+        for (const factoryarchive::Broken& archive : factoryarchive::broken()) {
+            if (QLatin1String(archive.what) == QLatin1String("the set inside a subfolder"))
+                m_env.writeFile(kPackage + "VEVORO-Data.tar.gz", archive.bytes);
+        }
     }
-    writePackage({"VEVORO-update.system"});
+    m_env.writeFile(kPackage + "VEVORO-update.system", QByteArray(failure == QLatin1String("program full disk") ? 2 << 20 : 16, 'p'));
+    if (failure == QLatin1String("tool folder"))
+        m_env.makeDir(kPackage + "update/inside");
+    else
+        writePackage({"update"});
+    writePackage({"Logo.jpg", "Package.tar.gz"});
+    if (failure == QLatin1String("script"))
+        m_env.setCommandResult(1);
+    const auto folderFiles = [this] {
+        QMap<QString, QByteArray> files;
+        for (const char* folder : {"/Data", "/Model", "/Zuzivi"}) {
+            QDirIterator entries(m_env.path(QLatin1String(folder)), QDir::AllEntries | QDir::Hidden | QDir::System
+                                     | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+            while (entries.hasNext()) {
+                const QFileInfo entry(entries.next());
+                files.insert(Platform::consolePath(entry.filePath()), entry.isDir() ? "folder" : m_env.readFile(
+                                 Platform::consolePath(entry.filePath())));
+            }
+        }
+        return files;
+    };
+    const QMap<QString, QByteArray> before = folderFiles();
     window::WriteRecorder writes(m_session.get());
     auto confirm = page::ModalAnswer::messageBox(true);
+    auto keyboard = page::ModalAnswer::keyboardOk(QStringLiteral("qz-rowkap730"));
     {
         std::unique_ptr<FileSizeLimit> fullDisk;
-        if (failure == QLatin1String("full disk"))
+        if (failure.endsWith(QLatin1String("full disk")))
             fullDisk = std::make_unique<FileSizeLimit>(1024 * 1024);
         touch::tap(part<QToolButton>(QStringLiteral("toolButton_SoftwareUpdate")));
         QTRY_VERIFY_WITH_TIMEOUT(confirm->answered(), 20000);
     }
     QCoreApplication::processEvents();
 
-    // Nothing after the failed step ran: the old files stay, no restart, the
-    // DSP gets its stored mutes back and input is open again.
-    QCOMPARE(m_env.readFile("/Data/Data.tar.gz"), QByteArray("old archive"));
-    QCOMPARE(m_env.readFile("/Data/START/Other.txt"), QByteArray("kept"));
-    QVERIFY(!QFileInfo::exists(m_env.path("/Zuzivi/ZuziviApp")));
-    QVERIFY(commands().isEmpty());
+    // Nothing is replaced or removed, no restart, the DSP gets its stored
+    // mutes back and input is open again.
+    QCOMPARE(folderFiles(), before);
+    QVERIFY(!commands().contains(QStringLiteral("/sbin/reboot")));
     QCOMPARE(payloadsOf(writes), mutePayloads({127, 0}));
     QCOMPARE(page::takePrompt(), QStringLiteral("Update failed !"));
     QVERIFY(comCon::INITEND);
+}
+
+// A file of the console that cannot be replaced although its copy is there:
+// the update stops at it, says what it replaced and what not, and does not
+// restart.
+void SystemPageTest::aFailedRenameIsLoggedWithWhatWasReplaced()
+{
+    comCon::UDiskMount = 1;
+    m_env.writeFile("/Data/Data.tar.gz", "old archive");
+    m_env.writeFile("/Data/START/NULL.txt", "current state");
+    m_env.writeFile("/Zuzivi/update/inside", "a folder where the tool goes");
+    const QByteArray archive = factoryarchive::whole(1000);
+    m_env.writeFile(kPackage + "VEVORO-Data.tar.gz", archive);
+    writePackage({"VEVORO-update.system", "update"});
+    window::WriteRecorder writes(m_session.get());
+    auto confirm = page::ModalAnswer::messageBox(true);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+        "could not put \"/Zuzivi/update\" in place; replaced: \\(\"/Data/Data.tar.gz\", \"/Zuzivi/ZuziviApp\"\\) "
+        "not replaced: \\(\"/Zuzivi/update\"\\)")));
+    touch::tap(part<QToolButton>(QStringLiteral("toolButton_SoftwareUpdate")));
+    QTRY_VERIFY_WITH_TIMEOUT(confirm->answered(), 20000);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(m_env.readFile("/Data/Data.tar.gz"), archive);
+    QCOMPARE(m_env.readFile("/Zuzivi/ZuziviApp"), QByteArray(16, 'p'));
+    QCOMPARE(m_env.readFile("/Data/START/NULL.txt"), QByteArray("current state"));
+    QCOMPARE(QDir(m_env.path("/Zuzivi")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
+             (QStringList{"ZuziviApp", "update"}));
+    QVERIFY(commands().isEmpty());
+    QCOMPARE(payloadsOf(writes), mutePayloads({127, 0}));
+    QCOMPARE(page::takePrompt(), QStringLiteral("Update failed !"));
 }
 
 void SystemPageTest::theFactoryArchiveIsCheckedBeforeAnythingGoes_data()

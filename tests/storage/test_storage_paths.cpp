@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -68,6 +69,8 @@ private slots:
     void missingDataRootGivesNoDirectory();
     void factoryCopiesAreRebuiltFromTheArchiveKeepingUserPresets();
     void failedRebuildLeavesNoHalfFactorySet();
+    void aFullDiskLeavesNoFactoryCopyAndTheNextLookupFillsIt_data();
+    void aFullDiskLeavesNoFactoryCopyAndTheNextLookupFillsIt();
     void archiveTakesOnlyRegularFilesAndFoldersInsideIt();
     void anArchiveIsCheckedWholeWithoutUnpacking_data();
     void anArchiveIsCheckedWholeWithoutUnpacking();
@@ -218,6 +221,48 @@ void StoragePathsTest::failedRebuildLeavesNoHalfFactorySet()
     QCOMPARE(QDir(env.path("/Data")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
              (QStringList{"Data.tar.gz", "USER_2", "USER_3", "USER_4"}));
     QVERIFY(env.commands().isEmpty());
+}
+
+void StoragePathsTest::aFullDiskLeavesNoFactoryCopyAndTheNextLookupFillsIt_data()
+{
+    QTest::addColumn<bool>("factoryCopies");   // whether "/Data/DEFAULTS" is there before
+    QTest::addColumn<QString>("logged");
+    QTest::newRow("the factory copies unpacked from the archive") << false << "the factory copies could not be rebuilt";
+    QTest::newRow("a scene directory filled from the factory copies") << true << "cannot fill";
+}
+
+// A file cut short by a full disk must never stand as a factory copy or a
+// scene file: the lookup provides nothing, leaves nothing that a later lookup
+// would take as whole, and the next one, with room again, fills it.
+void StoragePathsTest::aFullDiskLeavesNoFactoryCopyAndTheNextLookupFillsIt()
+{
+    QFETCH(bool, factoryCopies);
+    QFETCH(QString, logged);
+    TestEnvironment env;
+    QByteArray noise(20000, '\0');
+    for (char& byte : noise)
+        byte = static_cast<char>(QRandomGenerator::global()->generate());
+    env.writeFile("/packing/NULL.txt", noise);
+    env.writeFile("/packing/Fx/Fx1-Preset-1.txt", "preset");
+    env.makeDir("/Data");
+    QCOMPARE(runForReal("tar", {"-czf", env.path("/Data/Data.tar.gz"), "-C", env.path("/packing"), "."}), 0);
+    if (factoryCopies)
+        env.writeFile("/Data/DEFAULTS/NULL.txt", noise);
+    const auto everything = QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    const QStringList before = QDir(env.path("/Data")).entryList(everything);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(logged));
+    {
+        FileSizeLimit full(1024);
+        QCOMPARE(comCon::GetUsePath(0), QString());
+    }
+    QCOMPARE(QDir(env.path("/Data")).entryList(everything), before);
+    if (factoryCopies)
+        QCOMPARE(env.readFile("/Data/DEFAULTS/NULL.txt"), noise);
+
+    QCOMPARE(comCon::GetUsePath(0), env.path("/Data/START/"));
+    QCOMPARE(env.readFile("/Data/DEFAULTS/NULL.txt"), noise);
+    QCOMPARE(env.readFile("/Data/START/NULL.txt"), noise);
 }
 
 void StoragePathsTest::archiveTakesOnlyRegularFilesAndFoldersInsideIt()

@@ -7,6 +7,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 namespace factoryarchive {
 namespace {
 
@@ -45,17 +47,28 @@ QByteArray gzip(const QByteArray& data)
     return run(QStringLiteral("gzip"), {QStringLiteral("-n"), QStringLiteral("-c")}, data);
 }
 
-// The uncompressed tar of the set whole() packs.
-QByteArray tarOfTheSet(int noiseBytes)
+// Writes the set whole() packs into `folder`.
+bool writeTheSet(const QString& folder, int noiseBytes)
 {
-    QTemporaryDir folder;
     QByteArray noise(noiseBytes, '\0');
     for (char& byte : noise)
         byte = static_cast<char>(QRandomGenerator::global()->generate());
-    if (!writeFile(folder.filePath(QStringLiteral("NULL.txt")), noise)
-        || !writeFile(folder.filePath(QStringLiteral("Other.txt")), "factory other")
-        || !writeFile(folder.filePath(QStringLiteral("Fx/Fx1-Preset-1.txt")), "factory preset"))
+    return writeFile(folder + QStringLiteral("/NULL.txt"), noise)
+           && writeFile(folder + QStringLiteral("/EXA_NULL.txt"), "factory unit A")
+           && writeFile(folder + QStringLiteral("/EXB_NULL.txt"), "factory unit B")
+           && writeFile(folder + QStringLiteral("/Other.txt"), "factory other")
+           && writeFile(folder + QStringLiteral("/Fx/Fx1-Preset-1.txt"), "factory preset");
+}
+
+// The uncompressed tar of the set whole() packs; `change` may alter the
+// folder it is packed from first.
+QByteArray tarOfTheSet(int noiseBytes, const std::function<void(const QString&)>& change = {})
+{
+    QTemporaryDir folder;
+    if (!writeTheSet(folder.path(), noiseBytes))
         return QByteArray();
+    if (change)
+        change(folder.path());
     return tarOf(folder.path());
 }
 
@@ -88,6 +101,18 @@ QList<Broken> broken()
         // The first entry's name: its header's checksum no longer holds.
         {"an entry header damaged", gzip(withByteChanged(tar, 3))},
         {"no file in it", gzip(tarOf(empty.path()))},
+        // Whole archives that do not hold a factory set where a start looks.
+        {"the set inside a subfolder", gzip(tarOfTheSet(100, [](const QString& folder) {
+             QDir(folder).mkdir(QStringLiteral("set"));
+             for (const QString& name : QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+                 if (name != QLatin1String("set"))
+                     QDir(folder).rename(name, QStringLiteral("set/") + name);
+             }
+         }))},
+        {"a channel scene file missing",
+         gzip(tarOfTheSet(100, [](const QString& folder) { QFile::remove(folder + QStringLiteral("/EXB_NULL.txt")); }))},
+        {"no preset folder",
+         gzip(tarOfTheSet(100, [](const QString& folder) { QDir(folder + QStringLiteral("/Fx")).removeRecursively(); }))},
     };
 }
 

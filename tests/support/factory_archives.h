@@ -3,7 +3,7 @@
 // Factory archives as the console meets them: a whole one, packed by the
 // system's tar and gzip as the factory data tool packs its set, and the ways
 // one reaches the console broken (a damaged or cut-off stream, an empty file,
-// an archive without a file).
+// an archive without a file or with its set in the wrong place).
 
 #include <QByteArray>
 #include <QList>
@@ -11,7 +11,8 @@
 
 namespace factoryarchive {
 
-// A small factory set packed whole: "NULL.txt" and "Other.txt" at the top and
+// A small factory set packed whole: the three channel scene files
+// ("NULL.txt", "EXA_NULL.txt", "EXB_NULL.txt") and "Other.txt" at the top and
 // a preset in "Fx". "NULL.txt" holds `noiseBytes` of noise, which gzip cannot
 // shrink: damage anywhere in the stream shows, and the archive is at least
 // that big. Empty when tar or gzip failed.
@@ -22,7 +23,8 @@ struct Broken {
     QByteArray bytes;
 };
 // Archives that must be refused as a whole, each made from the set whole()
-// packs.
+// packs: broken ones, and whole ones that hold no factory set where a start
+// looks for it.
 QList<Broken> broken();
 
 // The rows of a data-driven test over archives: columns "archive" and
