@@ -56,7 +56,7 @@ constexpr ExpansionUnit kExpansionUnits[] = {{CHANNEL_SLAVE_A_INPUT, 1}, {CHANNE
 const Texts kDone{"Done", "完成", "完成"};
 const Texts kNameTooLong{"Word count out of range !", "字数超出范围 !", "字數超出範圍 !"};
 const Texts kResetQuestion{"Are you sure reset ", "是否要重置 ", "是否重置 "};
-const Texts kClearLinksQuestion{"Clear all the Linked？", "取消所有联调？", "取消所有聯調"};
+const Texts kClearLinksQuestion{"Clear all the Linked？", "取消所有联调？", "取消所有聯調？"};
 
 // How the reset question names a channel: its default short name from the
 // shared text table, with the 1-based number where the kind has several.

@@ -52,16 +52,16 @@ constexpr int kRequestKindByte = 7;
 const Texts kConfirmPairing{"This operation will update the current data, confirm execution?",
                                 "此操作将更新当前数据，确认执行？", "此操作將更新當前數據，確認執行？"};
 const Texts kIpConflict{"IP conflict!", "IP冲突！", "IP衝突！"};
-const Texts kConnectFailed{"connection failed", "连接失败", "鏈接失敗"};
-const Texts kRequestConnection{"Request connection", "请求连接", "請求鏈接"};
+const Texts kConnectFailed{"connection failed", "连接失败", "連接失敗"};
+const Texts kRequestConnection{"Request connection", "请求连接", "請求連接"};
 const Texts kUpdateFailed{"Data update failed", "数据更新失败", "數據更新失敗"};
 const Texts kUpdateData{"Update data", "更新数据", "更新數據"};
 const Texts kTooFrequent{"The operation is too frequent, please try again later!", "操作过于频繁，请稍后再试！",
                              "操作過於頻繁，請稍後再試！"};
 const Texts kCommunicationError{"Communication error!", "通信出现异常！", "通信出現異常！"};
-const Texts kConnectionDown{"Connection down!", "连接已断开!", "鏈接已斷開!"};
+const Texts kConnectionDown{"Connection down!", "连接已断开!", "連接已斷開!"};
 const Texts kPeerDone{"Done", "完成", "完成"};
-const Texts kAskDisconnect{"Do you want to disconnect?", "是否要断开连接？", "是否要斷開鏈接？"};
+const Texts kAskDisconnect{"Do you want to disconnect?", "是否要断开连接？", "是否要斷開連接？"};
 // By the write port's kind of failure: 0 unanswered, 1 not written, 2 no port.
 const Texts kWriteFailures[] = {
     {"[%1:ANSWER:%2]Communication error!", "[%1:ANSWER:%2]通信出错!", "[%1:ANSWER:%2]通信出錯!"},

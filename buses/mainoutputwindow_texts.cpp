@@ -23,7 +23,7 @@ void MainOutputWindow::buildCaptions()
 {
     m_captions = {
         {ui->label_CH_Name_title, "  Channel name :", "  通道名称 :", "  通道名稱 :"},
-        {ui->label_CH_BaCl_title, "  Channel color :", "  通道颜色 :", "  通道顔色 :"},
+        {ui->label_CH_BaCl_title, "  Channel color :", "  通道颜色 :", "  通道顏色 :"},
         {ui->toolButton_CH_Clean, "  CH Reset", "  通道重置", "  通道重置"},
         {ui->toolButton_CH_Name_default, "Default", "默认", "默認"},
         {ui->label_Delay_L, "Delay L", "左延时", "左延時"},

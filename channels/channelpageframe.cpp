@@ -443,8 +443,8 @@ QString ChannelPageFrame::prePostText(bool pre, int language)
 {
     switch (language) {
     case 0: return pre ? QStringLiteral("Pre") : QStringLiteral("Post");
-    case 1:
-    case 2: return pre ? QStringLiteral("推子前") : QStringLiteral("推子后");
+    case 1: return pre ? QStringLiteral("推子前") : QStringLiteral("推子后");
+    case 2: return pre ? QStringLiteral("推子前") : QStringLiteral("推子後");
     default: return QString();
     }
 }
@@ -587,7 +587,7 @@ const QVector<PageCaption>& ChannelPageFrame::sharedCaptions()
     };
     static const Row rows[] = {
         {"label_CH_Name_title", {"  Channel name :", "  通道名称 :", "  通道名稱 :"}},
-        {"label_CH_BaCl_title", {"  Channel color :", "  通道颜色 :", "  通道顔色 :"}},
+        {"label_CH_BaCl_title", {"  Channel color :", "  通道颜色 :", "  通道顏色 :"}},
         {"toolButton_CH_Name_default", {"Default", "默认", "默認"}},
         {"radioButton_color0", {" Default", " 默认", " 默認"}},
         {"label_CHSet", {"SETUP", "通道设置", "通道設置"}},

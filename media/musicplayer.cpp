@@ -397,7 +397,8 @@ void MusicPlayer::Read_Data(QString tr)
     else if (tr.contains(QLatin1String("PLAY_STATUS:ERROR")))
         onPlayError();
     else if (tr.contains(QLatin1String("RECORD_SIZE_STATUS:ERROR")))
-        onRecordFailed(QStringLiteral("not enough space !"), QStringLiteral("内存不足!"), QStringLiteral("内存不足!"));
+        onRecordFailed(QStringLiteral("not enough disk space !"), QStringLiteral("磁盘空间不足!"),
+                       QStringLiteral("磁盤空間不足!"));
     else if (tr.contains(QLatin1String("RECORD_STATUS:ERROR")))
         onRecordFailed(QStringLiteral("Record failure !"), QStringLiteral("录音失败 !"), QStringLiteral("錄音失敗 !"));
     else if (tr.contains(QLatin1String("RECORD_STATUS:END")))

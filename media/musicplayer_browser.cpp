@@ -228,12 +228,12 @@ void MusicPlayer::deleteMp3(const QModelIndex& index)
         return;
     if (isRecording()) {
         notify(QStringLiteral("Please finish recording before proceeding!"), QStringLiteral("请录完音，再操作！"),
-               QStringLiteral("請錄音完成后，再次操作"));
+               QStringLiteral("請錄音完成後，再次操作"));
         return;
     }
     if (playIndex.isValid() && playIndex.row() == index.row()) {
         notify(QStringLiteral("The current file has been occupied !"), QStringLiteral("当前文件已被占用 !"),
-               QStringLiteral("當前文件已被占用 !"));
+               QStringLiteral("當前文件已被佔用 !"));
         return;
     }
     strListFileInfo removed;

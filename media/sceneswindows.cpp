@@ -186,7 +186,7 @@ void ScenesWindows::setActionCaptions()
         usb ? PageCaption{ui->LoadMode, QStringLiteral("ImportData"), QStringLiteral("导入数据"),
                           QStringLiteral("導入數據")}
             : PageCaption{ui->LoadMode, QStringLiteral("LoadMode"), QStringLiteral("加载模式"),
-                          QStringLiteral("加载模式")},
+                          QStringLiteral("加載模式")},
     };
     PageCaptions::write(captions, comCon::SysData.language);
 }

@@ -32,7 +32,7 @@ constexpr int kFirstEffectReturn = 19;
 constexpr int kEffectUnits = 2;
 
 const LanguageText kInsertDisk{"Please insert U disk !", "请插入U盘 !", "請插入U盤 !"};
-const LanguageText kAll{"All", "总数据", "縂數據"};
+const LanguageText kAll{"All", "总数据", "總數據"};
 const LanguageText kFx1{"Fx1", "效果1", "效果1"};
 const LanguageText kFx2{"Fx2", "效果2", "效果2"};
 const LanguageText kFileNameTitle{"Please enter the file name", "请输入文件名", "請輸入文件名"};

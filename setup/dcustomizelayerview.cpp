@@ -171,7 +171,7 @@ void DCustomizeLayerView::SetText()
         "“IN-A” and “IN-B” buttons again to exit.",
         "说明：\n设置好通道并点击确认键后，同时按下“IN-A”和“IN-B”两个按键开启自定义层设置;\n"
         "如果需要取消自定义层设置，只需再次同时按下“IN-A”和“IN-B”两个按键即可退出。",
-        "説明：\n設置好通道並點擊確認鍵后，同時按下“IN-A”和“IN-B”兩個按鍵開啓自定義層設置;\n"
+        "說明：\n設置好通道並點擊確認鍵後，同時按下“IN-A”和“IN-B”兩個按鍵開啓自定義層設置;\n"
         "如果需要取消自定義層設置，只需要再次同時按下“IN-A”和“IN-B”兩個按鍵即可退出。"};
     if (SetupTexts::knownLanguage())
         ui->label_explain->setPlainText(note.current());

@@ -23,12 +23,12 @@ constexpr int kLastAnalysedType = CHANNEL_MAIN;
 constexpr int kAnalyserOn = 127;
 
 const SetupTexts::Text kPre{"RTA Pre", "频谱前", "頻譜前"};
-const SetupTexts::Text kPost{"RTA Post", "频谱后", "頻譜后"};
-const SetupTexts::Text kScanOn{"Scan On", "扫描 开", "掃描 开"};
-const SetupTexts::Text kScanOff{"Scan Off", "扫描 关", "掃描 关"};
+const SetupTexts::Text kPost{"RTA Post", "频谱后", "頻譜後"};
+const SetupTexts::Text kScanOn{"Scan On", "扫描 开", "掃描 開"};
+const SetupTexts::Text kScanOff{"Scan Off", "扫描 关", "掃描 關"};
 // A tap on the highlight writes the English captions in capitals.
-const SetupTexts::Text kScanOnTapped{"Scan ON", "扫描 开", "掃描 开"};
-const SetupTexts::Text kScanOffTapped{"Scan OFF", "扫描 关", "掃描 关"};
+const SetupTexts::Text kScanOnTapped{"Scan ON", "扫描 开", "掃描 開"};
+const SetupTexts::Text kScanOffTapped{"Scan OFF", "扫描 关", "掃描 關"};
 
 const PageEdit::EditLog kAnalyserSendLog{"sendSignal", QtInfoMsg, lcSetup};
 

@@ -65,7 +65,7 @@ void SystemWindows::Network_SetText()
 void SystemWindows::About_SetText()
 {
     PageCaptions::write({{ui->label_About_Mode, "Model", "型号", "型號"},
-                         {ui->label_About_K_Num, "Kernel number", "内核版本号", "内核版本號"},
+                         {ui->label_About_K_Num, "Kernel number", "内核版本号", "內核版本號"},
                          {ui->label_About_A_Num, "Application number", "应用版本号", "應用版本號"},
                          {ui->label_DSP_title, "DSP number", "DSP版本号:", "DSP版本號:"},
                          {ui->toolButton_SoftwareUpdate, "Update", "检查更新", "檢查更新"},

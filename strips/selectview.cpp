@@ -85,7 +85,7 @@ const SelectorRow kExpansionARows[] = {
 const SelectorRow kExpansionBRows[] = {
     {"EXB-IN1 ~ EXB-IN8", "EXB-输入1 ~ EXB-输入8", "EXB-輸入1 ~ EXB-輸入8"},
     {"EXB-IN9 ~ EXB-IN16", "EXB-输入9 ~ EXB-输入16", "EXB-輸入9 ~ EXB-輸入16"},
-    {"EXB-AUX1 ~ EXB -AUX8", "EXB-辅助1 ~ EXB-辅助8", "EXB-輔助1 ~ EXB-輔助8"},
+    {"EXB-AUX1 ~ EXB-AUX8", "EXB-辅助1 ~ EXB-辅助8", "EXB-輔助1 ~ EXB-輔助8"},
 };
 
 // First page of each page mode.

@@ -172,7 +172,7 @@ void CompView::setText()
             {ui->toolButton_CompType2, QStringLiteral("Med"), QStringLiteral("中等"), QStringLiteral("中等")},
             {ui->toolButton_CompType3, QStringLiteral("Soft"), QStringLiteral("软压"), QStringLiteral("軟壓")},
             {ui->label_Prev, QStringLiteral("Prev"), QStringLiteral("压缩前"), QStringLiteral("壓縮前")},
-            {ui->label_Post, QStringLiteral("Post"), QStringLiteral("压缩后"), QStringLiteral("壓縮后")},
+            {ui->label_Post, QStringLiteral("Post"), QStringLiteral("压缩后"), QStringLiteral("壓縮後")},
             {ui->label_GR, QStringLiteral("G-R"), QStringLiteral("衰减量"), QStringLiteral("衰減量")},
         },
         comCon::SysData.language);

@@ -639,7 +639,7 @@ void DigitalPageTest::captionsFollowTheLanguage_data()
     QTest::newRow("pan, traditional") << 2 << "label_PAN_MAIN" << "主通道 聲像";
     QTest::newRow("AUX12, simplified") << 1 << "label_A12" << "辅助12";
     QTest::newRow("matrix 8 title") << 0 << "label_T_Matrix_8" << "Matrix8";
-    QTest::newRow("post, traditional") << 2 << "toolButton_EXB_A3" << "推子后";
+    QTest::newRow("post, traditional") << 2 << "toolButton_EXB_A3" << "推子後";
 }
 
 void DigitalPageTest::captionsFollowTheLanguage()

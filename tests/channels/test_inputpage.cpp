@@ -1131,8 +1131,8 @@ void InputPageTest::captionsFollowTheChannelAndTheLanguage_data()
     QTest::newRow("AUX12, traditional") << kCh1 << 2 << "label_A12" << "輔助12";
     QTest::newRow("FX2, simplified") << kCh1 << 1 << "label_FX2" << "效果2";
     QTest::newRow("matrix 8 title") << kCh1 << 0 << "label_T_Matrix_8" << "Matrix8";
-    QTest::newRow("post, traditional") << kCh1 << 2 << "toolButton_EXA_A3" << "推子后";
-    QTest::newRow("colour title, traditional") << kCh1 << 2 << "label_CH_BaCl_title" << "  通道顔色 :";
+    QTest::newRow("post, traditional") << kCh1 << 2 << "toolButton_EXA_A3" << "推子後";
+    QTest::newRow("colour title, traditional") << kCh1 << 2 << "label_CH_BaCl_title" << "  通道顏色 :";
 }
 
 void InputPageTest::captionsFollowTheChannelAndTheLanguage()

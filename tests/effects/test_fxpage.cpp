@@ -124,6 +124,8 @@ private slots:
 
     void theLibraryButtonNamesTheEntryLoaded_data();
     void theLibraryButtonNamesTheEntryLoaded();
+    void captionsReadAsMeant_data();
+    void captionsReadAsMeant();
     void anUnknownLanguageKeepsTheCaptions();
 
     void hostileEchoesLeaveTheImageAlone_data();
@@ -1278,6 +1280,34 @@ void FxPageTest::theLibraryButtonNamesTheEntryLoaded()
     comCon::SysData.language = language;
     select(kFx2, Effects);
     QCOMPARE(part<QToolButton>(QStringLiteral("toolButton_Fx_User"))->text(), text);
+}
+
+void FxPageTest::captionsReadAsMeant_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("modes");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+
+    QTest::newRow("the modulation parameters' heading") << 0 << "" << "label_Fx_Title_14" << "PARAMETERS";
+    QTest::newRow("the hyperbolic distortion") << 0 << "" << "checkBox_DIS_Hyperbolic" << "Hyperbolic";
+    QTest::newRow("short delay in simplified Chinese") << 1 << "mode.3=0b" << "toolButton_Fx_Rev_Mode" << "短延时";
+    QTest::newRow("short delay in traditional Chinese") << 2 << "mode.3=0b" << "toolButton_Fx_Rev_Mode" << "短延時";
+    QTest::newRow("the delay time in traditional Chinese") << 2 << "" << "label_GATE_TH_36" << "延時時間";
+}
+
+void FxPageTest::captionsReadAsMeant()
+{
+    QFETCH(int, language);
+    QFETCH(QString, modes);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+
+    if (!modes.isEmpty())
+        ImageNotation::set(modes);
+    comCon::SysData.language = language;
+    showBlock(kFx1, 3);
+    QCOMPARE(part<QWidget>(name)->property("text").toString(), text);
 }
 
 void FxPageTest::anUnknownLanguageKeepsTheCaptions()

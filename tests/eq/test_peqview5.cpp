@@ -351,7 +351,7 @@ void PeqView5Test::captionsInEveryLanguage_data()
 
     QTest::newRow("English") << 0 << QStringList{"EQ", "Reset", "Gain(dB)", "LOW", "HI-MID", "HPF Freq(Hz)"};
     QTest::newRow("simplified") << 1 << QStringList{"均衡器", "重置", "增益(dB)", "低音", "中高音", "高通频率(Hz)"};
-    QTest::newRow("traditional") << 2 << QStringList{"均衡器", "重置", "增益(dB)", "低音", "中高音", "高通频率(Hz)"};
+    QTest::newRow("traditional") << 2 << QStringList{"均衡器", "重置", "增益(dB)", "低音", "中高音", "高通頻率(Hz)"};
     // The band names stay as they were; the shared texts are empty.
     QTest::newRow("unknown") << 7 << QStringList{"", "", "(dB)", "LOW", "HI-MID", "(Hz)"};
 }

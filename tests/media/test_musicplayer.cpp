@@ -1179,7 +1179,7 @@ void MusicPlayerTest::recordingsAreNamedKeptOrDropped()
     player->engine()->setFreeSpaceQuery([](const QByteArray&) { return quint64(0); });
     player->on_toolButton_Record_clicked();
     QVERIFY(waitForLine(QStringLiteral("RECORD_SIZE_STATUS:ERROR")) >= 0);
-    QCOMPARE(page::takePrompt(), QStringLiteral("not enough space !"));
+    QCOMPARE(page::takePrompt(), QStringLiteral("not enough disk space !"));
     QCOMPARE(comCon::Mp3Data.playState, 2);
 }
 

@@ -271,7 +271,7 @@ void OverviewTest::selectorCaptions_data()
                                                             "EXA-辅助1 ~ EXA-辅助8"};
     QTest::newRow("expansion B, English") << 2 << 0
                                           << QStringList{"EXB-IN1 ~ EXB-IN8", "EXB-IN9 ~ EXB-IN16",
-                                                         "EXB-AUX1 ~ EXB -AUX8"};
+                                                         "EXB-AUX1 ~ EXB-AUX8"};
     QTest::newRow("expansion B, traditional") << 2 << 2
                                               << QStringList{"EXB-輸入1 ~ EXB-輸入8", "EXB-輸入9 ~ EXB-輸入16",
                                                              "EXB-輔助1 ~ EXB-輔助8"};

@@ -786,7 +786,7 @@ void GalleryTest::talkbackDialog()
 
 void GalleryTest::loadSaveSelector()
 {
-    const QStringList all{QStringLiteral("All"), QStringLiteral("总数据"), QStringLiteral("縂數據")};
+    const QStringList all{QStringLiteral("All"), QStringLiteral("总数据"), QStringLiteral("總數據")};
     QVERIFY(shootPopupInLanguages(QStringLiteral("load_save_selector"), [&all](Sheet& sheet) -> QWidget* {
         auto* selector = new LoadSaveSelectView(&sheet);
         selector->setGeometry(sheet.rect());
