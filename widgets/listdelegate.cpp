@@ -1,5 +1,6 @@
 #include "widgets/listdelegate.h"
 
+#include "widgets/elidedtext.h"
 #include "widgets/strlistfileinfo.h"
 
 #include <QMouseEvent>
@@ -50,8 +51,7 @@ void ListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, 
     const int textRight = row.right() - row.left() - (file.kind == 1 ? kDeleteZoneWidth : 0);
     const QRect textPlace(QPoint(iconLeft + iconSide + 4, row.top()), QPoint(textRight, row.bottom()));
     painter->setFont(option.font);
-    const QString name = QFontMetrics(option.font).elidedText(file.name, Qt::ElideRight, textPlace.width());
-    painter->drawText(textPlace, Qt::AlignLeft | Qt::AlignVCenter, name);
+    drawElidedText(painter, textPlace, Qt::AlignLeft | Qt::AlignVCenter, file.name);
 
     if (file.kind == 1) {
         const int deleteSide = (height / 10) * 6;

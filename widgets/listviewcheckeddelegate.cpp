@@ -1,5 +1,7 @@
 #include "widgets/listviewcheckeddelegate.h"
 
+#include "widgets/elidedtext.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -23,9 +25,7 @@ void ListViewCheckedDelegate::paint(QPainter* painter, const QStyleOptionViewIte
                         box);
     const QRect textPlace(QPoint(boxRight + 1, row.top()), row.bottomRight());
     painter->setFont(option.font);
-    const QString text = QFontMetrics(option.font)
-                             .elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textPlace.width());
-    painter->drawText(textPlace, Qt::AlignLeft | Qt::AlignVCenter, text);
+    drawElidedText(painter, textPlace, Qt::AlignLeft | Qt::AlignVCenter, index.data(Qt::DisplayRole).toString());
     painter->restore();
 }
 

@@ -1,5 +1,6 @@
 #include "widgets/usermodel_itemdelegate.h"
 
+#include "widgets/elidedtext.h"
 #include "widgets/widgets_log.h"
 
 #include <QDebug>
@@ -60,9 +61,7 @@ void UserModel_ItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem
     nameFont.setPixelSize(17);
     painter->setFont(nameFont);
     painter->setPen(Qt::white);
-    const QString name = QFontMetrics(option.font)
-                             .elidedText(index.data(Qt::UserRole + 1).toString(), Qt::ElideRight, band.width());
-    painter->drawText(band, Qt::AlignCenter, name);
+    drawElidedText(painter, band, Qt::AlignCenter, index.data(Qt::UserRole + 1).toString());
     painter->restore();
 }
 

@@ -3,6 +3,7 @@
 // the control core's reset and the mode files, and hostile numbers.
 
 #include "hold_timer.h"
+#include "log_capture.h"
 #include "panel_gestures.h"
 
 #include "curve_probe.h"
@@ -39,6 +40,7 @@ private slots:
     void parameterButtonWithACutSelectsBandOne();
     void faderMovesOnlyItsGain();
     void faderPressOnlySelects();
+    void theGraphicPageIsDrawnWithoutComplaint();
     void faderLabels_data();
     void faderLabels();
     void switchToGraphicAnsweredNoChangesNothingButTheFile();
@@ -195,6 +197,20 @@ void PeqView15Test::faderPressOnlySelects()
     QCOMPARE(panel::encoderTarget(), qMakePair(4, 5));
     QVERIFY(echo.sent.isEmpty());
     touch::release(fader(6), held);
+}
+
+void PeqView15Test::theGraphicPageIsDrawnWithoutComplaint()
+{
+    // The faders' sheets name a handle picture the resources do not hold;
+    // drawing the fifteen faders says nothing about it.
+    LogCapture log;
+    comCon::isGeq[kAux2Index] = 127;
+    m_page->init(kAux2);
+    QCOMPARE(shownPage(), 1);
+    m_page->grab();
+    QCOMPARE(log.count(QStringLiteral("Could not create pixmap")), 0);
+    for (int number = 1; number <= PeqView15::BANDS; ++number)
+        QVERIFY(!fader(number)->styleSheet().contains(QLatin1String("r.png")));
 }
 
 void PeqView15Test::faderLabels_data()

@@ -40,6 +40,7 @@
 #include <QScopeGuard>
 #include <QStackedWidget>
 #include <QStandardItemModel>
+#include <QStyleOptionSlider>
 #include <QTextCodec>
 #include <QToolButton>
 
@@ -108,6 +109,8 @@ private slots:
     void volumesWriteTheirByteThenAnnounce_data();
     void volumesWriteTheirByteThenAnnounce();
     void pressedSliderTakesTheEncoder();
+    void faderCapsShowWhole_data();
+    void faderCapsShowWhole();
     void pickerStoresTheLeg_data();
     void pickerStoresTheLeg();
     void pickerDisablesTakenLegs();
@@ -408,6 +411,63 @@ void MusicPlayerTest::volumesWriteTheirByteThenAnnounce()
     comCon::UserData[102842] = 33;
     player->onHandleUI(message(CTL_FADER, unionCH(12, 0), 0));
     QCOMPARE(child<QSlider>(player, QStringLiteral("verticalSlider_record_1"))->value(), 33);
+}
+
+void MusicPlayerTest::faderCapsShowWhole_data()
+{
+    QTest::addColumn<QString>("slider");
+    QTest::addColumn<int>("menu");   // the centre page that shows it
+    QTest::newRow("play 1") << "verticalSlider_play_1" << 2;
+    QTest::newRow("play 8") << "verticalSlider_play_8" << 2;
+    QTest::newRow("record 1") << "verticalSlider_record_1" << 1;
+    QTest::newRow("record 8") << "verticalSlider_record_8" << 1;
+    QTest::newRow("master") << "verticalSlider_MP3_VOL" << 2;
+}
+
+void MusicPlayerTest::faderCapsShowWhole()
+{
+    QFETCH(QString, slider);
+    QFETCH(int, menu);
+    showPlayer();
+    player->onbuttonGroupSlot(menu);
+    auto* fader = child<QSlider>(player, slider);
+    const auto handleRect = [fader] {
+        QStyleOptionSlider option;
+        option.initFrom(fader);
+        option.orientation = fader->orientation();
+        option.minimum = fader->minimum();
+        option.maximum = fader->maximum();
+        option.sliderPosition = fader->sliderPosition();
+        option.sliderValue = fader->value();
+        option.tickPosition = fader->tickPosition();
+        option.upsideDown = !fader->invertedAppearance();
+        option.subControls = QStyle::SC_All;
+        return fader->style()->subControlRect(QStyle::CC_Slider, &option, QStyle::SC_SliderHandle, fader);
+    };
+    // The cap's picture drawn whole: its middle row crosses the coloured line.
+    const auto capLine = [fader](const QRect& handle) {
+        return fader->grab(handle).toImage().pixelColor(handle.width() / 2, handle.height() / 2);
+    };
+    const QImage plain(QStringLiteral(":/new/prefix1/image/Fader.png"));
+    const QImage lit(QStringLiteral(":/new/prefix1/image/Fader_ON.png"));
+    QCOMPARE(plain.size(), QSize(38, 78));
+
+    for (int value : {fader->minimum(), fader->maximum()}) {
+        fader->setValue(value);
+        const QRect handle = handleRect();
+        QCOMPARE(handle.size(), QSize(38, 78));
+        QVERIFY2(fader->rect().contains(handle), qPrintable(QStringLiteral("value %1").arg(value)));
+        QCOMPARE(capLine(handle), plain.pixelColor(19, 39));
+    }
+    // The bottom of the travel puts the cap at the foot of the widget, the top at its head.
+    QCOMPARE(handleRect().top(), 0);
+    fader->setValue(fader->minimum());
+    QCOMPARE(handleRect().bottom(), fader->rect().bottom());
+
+    emit fader->sliderPressed();
+    QCOMPARE(capLine(handleRect()), lit.pixelColor(19, 39));
+    QVERIFY(plain.pixelColor(19, 39) != lit.pixelColor(19, 39));
+    player->onbuttonGroupSlot(0);
 }
 
 void MusicPlayerTest::pressedSliderTakesTheEncoder()

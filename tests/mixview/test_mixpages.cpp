@@ -30,6 +30,8 @@
 #include "widgets/virtualkeyboardqml.h"
 
 #include <QGroupBox>
+#include <QScopeGuard>
+#include <QStyleOptionGroupBox>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QSignalSpy>
@@ -147,6 +149,8 @@ private slots:
     void barsFollowTheLevels();
     void stripsAndCaptions_data();
     void stripsAndCaptions();
+    void groupTitlesShowWhole_data();
+    void groupTitlesShowWhole();
     void touchMarksTheStripUnderTheFinger_data();
     void touchMarksTheStripUnderTheFinger();
     void releaseSelectsTheMarkedChannelOnce();
@@ -328,6 +332,54 @@ void MixPagesTest::stripsAndCaptions()
         QCOMPARE(level->caption(ch)->text(), simplified);
     comCon::SysData.language = 0;
     level->init();
+}
+
+void MixPagesTest::groupTitlesShowWhole_data()
+{
+    QTest::addColumn<int>("language");
+    QTest::newRow("English") << 0;
+    QTest::newRow("simplified") << 1;
+    QTest::newRow("traditional") << 2;
+}
+
+void MixPagesTest::groupTitlesShowWhole()
+{
+    QFETCH(int, language);
+    comCon::SysData.language = quint8(language);
+    const auto restore = qScopeGuard([this] {
+        comCon::SysData.language = 0;
+        level->init();
+    });
+    showLevelPage();
+    level->init();
+    for (const char* name : {"groupBox_Input", "groupBox_FX", "groupBox_Output", "groupBox_EXA", "groupBox_EXB"}) {
+        auto* box = child<QGroupBox>(level, name);
+        QStyleOptionGroupBox option;
+        option.initFrom(box);
+        option.text = box->title();
+        option.lineWidth = 1;
+        option.textAlignment = box->alignment();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect title = box->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, box);
+        const QFontMetrics metrics(box->font());
+        const QString where = QStringLiteral("%1: title at %2, %3, %4 x %5")
+                                  .arg(QLatin1String(name))
+                                  .arg(title.x())
+                                  .arg(title.y())
+                                  .arg(title.width())
+                                  .arg(title.height());
+        // The title is drawn centred in its place: a place inside the box
+        // that holds the whole text shows it whole.
+        QVERIFY2(box->rect().contains(title), qPrintable(where));
+        QVERIFY2(title.width() >= metrics.horizontalAdvance(box->title()), qPrintable(where));
+        QVERIFY2(title.height() >= metrics.height(), qPrintable(where));
+        // Above the first row of captions, at the left of the box's top edge.
+        QCOMPARE(title.left(), 12);
+        QVERIFY2(title.bottom() < level->caption(0)->y(), qPrintable(where));
+    }
+    // ST2 keeps the second row of the input box.
+    QCOMPARE(level->caption(18)->parentWidget(), child<QWidget>(level, "groupBox_Input"));
+    QCOMPARE(level->caption(18)->geometry().topLeft(), QPoint(5, 95));
 }
 
 void MixPagesTest::touchMarksTheStripUnderTheFinger_data()

@@ -19,6 +19,8 @@
 #include <QStandardItemModel>
 #include <QTextItem>
 
+#include <memory>
+
 namespace {
 
 // A paint device that draws nothing and writes down where each picture,
@@ -28,6 +30,7 @@ public:
     QList<QRect> pictures;
     QList<QRectF> shapes;
     QList<QPair<QPoint, QString>> texts;
+    QList<QRectF> textPlaces;   // where each text went: its advance, ascent and descent
 
     DrawingRecord() : m_engine(this) {}
     QPaintEngine* paintEngine() const override { return &m_engine; }
@@ -81,6 +84,8 @@ private:
         void drawTextItem(const QPointF& origin, const QTextItem& item) override
         {
             m_record->texts.append({origin.toPoint(), item.text()});
+            m_record->textPlaces.append(QRectF(origin.x(), origin.y() - item.ascent(), item.width(),
+                                               item.ascent() + item.descent()));
         }
 
     private:
@@ -146,6 +151,8 @@ private slots:
     void routingCellWithoutItsFlagLooksStandard();
     void routingFlagsCoverTheWholeGrid();
     void sceneTileLayout();
+    void longNamesAreElidedInsideTheirPlace_data();
+    void longNamesAreElidedInsideTheirPlace();
     void aSceneTileLongPressEndsOnlyWithTheRelease();
     void aCheckRowFlipsOnATapInPlace();
 
@@ -341,6 +348,79 @@ void DelegatesTest::sceneTileLayout()
     QCOMPARE(record.texts.size(), 2);
     QCOMPARE(record.texts.at(0).second, QStringLiteral("7"));
     QCOMPARE(record.texts.at(1).second, QStringLiteral("Band A"));
+}
+
+void DelegatesTest::longNamesAreElidedInsideTheirPlace_data()
+{
+    QTest::addColumn<QString>("delegate");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("place");   // the left and right of the name's room
+    QTest::addColumn<int>("placeRight");
+    // A tile of 125 x 102: outline (1, 1) 122 x 99, the name band one pixel
+    // inside it. A file row of 400 x 50: the name between the icon and the
+    // delete zone. A check row of 300 x 50: the name right of its box.
+    const QString english = QStringLiteral("Sunday Service Main Hall Evening");
+    const QString simplified = QStringLiteral("周日礼拜主厅晚间演出场景设置");
+    const QString traditional = QStringLiteral("週日禮拜主廳晚間演出場景設定");
+    QTest::newRow("scene tile, English") << "tile" << english << 2 << 122;
+    QTest::newRow("scene tile, simplified") << "tile" << simplified << 2 << 122;
+    QTest::newRow("scene tile, traditional") << "tile" << traditional << 2 << 122;
+    const QString file = QStringLiteral("Sunday Service Main Hall Evening, full band rehearsal, take 12.wav");
+    QTest::newRow("file row") << "file" << file << 53 << 350;
+    QTest::newRow("file row, simplified") << "file" << simplified.repeated(3) << 53 << 350;
+    QTest::newRow("check row") << "check" << file << 50 << 300;
+}
+
+void DelegatesTest::longNamesAreElidedInsideTheirPlace()
+{
+    QFETCH(QString, delegate);
+    QFETCH(QString, name);
+    QFETCH(int, place);
+    QFETCH(int, placeRight);
+    QStandardItemModel model;
+    auto* item = new QStandardItem;
+    std::unique_ptr<QStyledItemDelegate> painterOf;
+    QRect cell(0, 0, 300, 50);
+    if (delegate == QLatin1String("tile")) {
+        item->setData(12, Qt::UserRole);
+        item->setData(name, Qt::UserRole + 1);
+        painterOf = std::make_unique<UserModel_ItemDelegate>();
+        cell = QRect(0, 0, 125, 102);
+    } else if (delegate == QLatin1String("file")) {
+        item->setData(QVariant::fromValue(fileRow(1, 0, name)), Qt::UserRole);
+        painterOf = std::make_unique<ListDelegate>();
+        cell = QRect(0, 0, 400, 50);
+    } else {
+        item->setData(name, Qt::DisplayRole);
+        item->setData(false, Qt::CheckStateRole);
+        painterOf = std::make_unique<ListViewCheckedDelegate>();
+    }
+    model.appendRow(item);
+    // The lists the delegates serve have small fonts of their own; a tile
+    // draws its name larger than that.
+    QStyleOptionViewItem option = rowOption(cell);
+    option.font.setPointSize(7);
+
+    DrawingRecord record;
+    QPainter painter(&record);
+    painterOf->paint(&painter, option, model.index(0, 0));
+    painter.end();
+
+    // The name may be drawn in pieces (one per font of a mixed text); the
+    // tile's number comes first.
+    const int first = delegate == QLatin1String("tile") ? 1 : 0;
+    QVERIFY(record.texts.size() > first);
+    QString shown;
+    QRectF drawn;
+    for (int n = first; n < record.texts.size(); ++n) {
+        shown += record.texts.at(n).second;
+        drawn |= record.textPlaces.at(n);
+    }
+    QVERIFY2(shown.endsWith(QChar(0x2026)), qPrintable(shown));
+    QVERIFY2(name.startsWith(shown.chopped(1)), qPrintable(shown));
+    QVERIFY(shown.size() > 1);
+    QVERIFY2(drawn.left() >= place && drawn.right() <= placeRight,
+             qPrintable(QStringLiteral("%1 .. %2").arg(drawn.left()).arg(drawn.right())));
 }
 
 void DelegatesTest::aSceneTileLongPressEndsOnlyWithTheRelease()
