@@ -11,10 +11,12 @@
 # is one start of the console (VEVORO_LANGUAGE).
 #
 # Every picture is checked before it is saved: the console says in its log
-# which page, sub-page and layer it shows ("page shown: Main page_COMP layer
-# 0", a debug line of vevoro.app), the tour waits for the one the picture's
-# name stands for, lets it settle, and stops with an error when the console
-# shows anything else.
+# which page, sub-page, view and layer it shows ("page shown: Fx page_SOURCE
+# tab_ToAux1 layer 0", a debug line of vevoro.app), the tour waits for the
+# one the picture's name stands for, lets it settle, and stops with an error
+# when the console shows anything else. The pictures replace the folder's
+# only once all three languages are through: a tour that stops leaves the
+# folder as it was.
 #
 # Uses the Release tree of scripts/bench.sh (build-bench, or
 # $VEVORO_BENCH_BUILD); any tree with the program, the factory-data tool and
@@ -29,8 +31,9 @@ if [ "${1:-}" = "--tour" ]; then
     key_device="$VEVORO_ROOT/dev/DEV_SOUND_KEY"
 
     # What the console shows, as its last "page shown" line says: the page,
-    # the sub-page in front on it ("-" for none) and the layer mode, e.g.
-    # "Main page_COMP layer 0".
+    # the sub-page in front on it ("-" for none), the view in front there (a
+    # tab, the overview's page, the system menu's entry; "-" for none) and the
+    # layer mode, e.g. "Fx page_SOURCE tab_ToAux1 layer 0".
     shown() { grep -a "page shown: " "$console_log" | tail -n 1 | sed 's/.*page shown: //'; }
     # Waits, at most $2 seconds (default 30), until the console shows $1;
     # the tour stops when it does not.
@@ -41,6 +44,18 @@ if [ "${1:-}" = "--tour" ]; then
             sleep 0.2
         done
         echo "The console shows \"$(shown)\" where the tour expected \"$1\"." >&2
+        exit 1
+    }
+    # The same for any of the lines given, at most 30 seconds.
+    await_any() {
+        local tries line
+        for tries in $(seq 150); do
+            for line in "$@"; do
+                [ "$(shown)" = "$line" ] && return 0
+            done
+            sleep 0.2
+        done
+        echo "The console shows \"$(shown)\" where the tour expected one of: $*." >&2
         exit 1
     }
     # The picture $1 of what the console shows once it shows $2 and has
@@ -83,14 +98,14 @@ if [ "${1:-}" = "--tour" ]; then
     page_strip=$(column 0)
     # From the overview: the strip in column $1 opens its channel's page on
     # the set-up ($3, "Input" ...), photographed as $2_setup; then the
-    # other sections of the page's own strip, by their y and their sub-page:
-    # "name:y:sub-page" each.
+    # other sections of the page's own strip, by their y and their sub-page
+    # with its view: "name:y:sub-page view" each.
     photograph_channel() {
         local x prefix=$2 page=$3 section name y sub_page
         x=$(column "$1")
         shift 3
         tap "$x" $setup_y
-        shoot "${prefix}_setup" "$page page_CH layer 0"
+        shoot "${prefix}_setup" "$page page_CH - layer 0"
         for section in "$@"; do
             IFS=: read -r name y sub_page <<< "$section"
             tap "$page_strip" "$y"
@@ -105,85 +120,101 @@ if [ "${1:-}" = "--tour" ]; then
         sleep 0.5
     done
     grep -q "home page painted" "$console_log" || { echo "The console did not start." >&2; exit 1; }
-    await "Input page_PEQ layer 0" 120
+    await "Input page_PEQ - layer 0" 120
 
-    # Home on a channel page opens the overview.
+    # Home on a channel page opens the overview, on the page of input 1.
     home
-    shoot overview_inputs "Overview page_Input layer 0"
+    shoot overview_inputs_1_8 "Overview page_Input page1 layer 0"
+    swipe left
+    shoot overview_inputs_9_16 "Overview page_Input page2 layer 0"
+    swipe right
+    await "Overview page_Input page1 layer 0"
     # Input 1 and its sub-pages; the EQ shows the spectrum.
-    photograph_channel 0 input Input gate:$gate_y:page_GATE eq:$eq_y:page_PEQ comp:$comp_y:page_COMP \
-        send:$send_y:page_SEND
+    photograph_channel 0 input Input gate:$gate_y:"page_GATE -" eq:$eq_y:"page_PEQ -" comp:$comp_y:"page_COMP -" \
+        send:$send_y:"page_SEND tab_ToAux"
     home
-    await "Overview page_Input layer 0"
+    await "Overview page_Input page1 layer 0"
 
     # The AUX buses.
     swipe left
     swipe left
-    shoot overview_aux "Overview page_AUX layer 0"
-    photograph_channel 0 aux Aux eq:$eq_y:page_PEQ comp:$comp_y:page_COMP sources:$send_y:page_SEND
+    shoot overview_aux "Overview page_AUX page3 layer 0"
+    photograph_channel 0 aux Aux eq:$eq_y:"page_PEQ -" comp:$comp_y:"page_COMP -" sources:$send_y:"page_SEND tab_main"
     home
-    await "Overview page_AUX layer 0"
+    await "Overview page_AUX page3 layer 0"
 
     # The main bus, the digital input and the stereo inputs.
     swipe left
-    shoot overview_main_digital_stereo "Overview page_MAIN_DIG_ST layer 0"
-    photograph_channel 4 main Main eq:$eq_y:page_PEQ comp:$comp_y:page_COMP sends:$send_y:page_SEND
+    shoot overview_main_digital_stereo "Overview page_MAIN_DIG_ST page4 layer 0"
+    photograph_channel 4 main Main eq:$eq_y:"page_PEQ -" comp:$comp_y:"page_COMP -" sends:$send_y:"page_SEND tab_Matrix"
     home
-    await "Overview page_MAIN_DIG_ST layer 0"
-    photograph_channel 5 digital Digital eq:$eq_y:page_PEQ comp:$comp_y:page_COMP send:$send_y:page_SEND
+    await "Overview page_MAIN_DIG_ST page4 layer 0"
+    photograph_channel 5 digital Digital eq:$eq_y:"page_PEQ -" comp:$comp_y:"page_COMP -" send:$send_y:"page_SEND tab_ToAux"
     home
-    await "Overview page_MAIN_DIG_ST layer 0"
-    photograph_channel 6 stereo Stereo gate:$gate_y:page_GATE eq:$eq_y:page_PEQ comp:$comp_y:page_COMP \
-        send:$send_y:page_SEND
+    await "Overview page_MAIN_DIG_ST page4 layer 0"
+    photograph_channel 6 stereo Stereo gate:$gate_y:"page_GATE -" eq:$eq_y:"page_PEQ -" comp:$comp_y:"page_COMP -" \
+        send:$send_y:"page_SEND tab_ToAux"
     home
-    await "Overview page_MAIN_DIG_ST layer 0"
+    await "Overview page_MAIN_DIG_ST page4 layer 0"
 
-    # The effect returns.
+    # The effect returns: the sends area opens the view the faders follow;
+    # its SOURCE and SEND buttons turn the other.
     swipe left
-    shoot overview_effects "Overview page_FX layer 0"
-    photograph_channel 0 effects Fx effect:$gate_y:page_FX eq:$eq_y:page_PEQ comp:$comp_y:page_COMP \
-        sends:$send_y:page_SOURCE
+    shoot overview_effects "Overview page_FX page5 layer 0"
+    photograph_channel 0 effects Fx effect:$gate_y:"page_FX -" eq:$eq_y:"page_PEQ -" comp:$comp_y:"page_COMP -"
+    tap "$page_strip" $send_y
+    await_any "Fx page_SOURCE tab_main layer 0" "Fx page_SOURCE tab_ToAux1 layer 0"
+    [ "$(shown)" = "Fx page_SOURCE tab_main layer 0" ] || tap 594 123
+    shoot effects_sources "Fx page_SOURCE tab_main layer 0"
+    tap 744 123
+    shoot effects_sends "Fx page_SOURCE tab_ToAux1 layer 0"
     home
-    await "Overview page_FX layer 0"
+    await "Overview page_FX page5 layer 0"
 
-    # The expansion units' layers.
-    tap 515 40; shoot overview_expansion_a "Overview page_Input layer 1"
-    tap 392 40; shoot overview_expansion_b "Overview page_Input layer 2"
+    # The expansion units' layers, each on its first inputs.
+    tap 515 40; shoot overview_expansion_a "Overview page_Input page6 layer 1"
+    tap 392 40; shoot overview_expansion_b "Overview page_Input page9 layer 2"
     home
-    await "Overview page_Input layer 0"
+    await "Overview page_Input page1 layer 0"
 
     # The DCA and matrix layers, by their keys; the same key leaves them for
-    # the page of the channel selected before, input 1.
-    key 115; shoot dca "Dca - layer 0"
-    key 115; await "Input page_PEQ layer 0"
-    key 114; shoot matrix "Matrix - layer 0"
-    key 114; await "Input page_PEQ layer 0"
+    # the page of the channel selected before, input 1. The DCA page has a
+    # tab for each expansion unit.
+    key 115; shoot dca_main "Dca - tab_Main layer 0"
+    tap 235 367; shoot dca_expansion_a "Dca - tab_ExA layer 0"
+    tap 385 367; shoot dca_expansion_b "Dca - tab_ExB layer 0"
+    tap 85 367; await "Dca - tab_Main layer 0"
+    key 115; await "Input page_PEQ - layer 0"
+    key 114; shoot matrix_sends "Matrix - - layer 0"
+    key 114; await "Input page_PEQ - layer 0"
 
-    tap 760 40; shoot meter_bridge "Level - layer 0"
+    tap 760 40; shoot meter_bridge "Level - - layer 0"
 
     # The player: its list of the USB disk, then playing the tone.
-    tap 884 40; shoot player_songs "Player page_List layer 0"
-    tap 165 755; shoot player_playing "Player page_List layer 0"
-    tap 90 199; shoot player_record_config "Player page_ToSend_Rec layer 0"
-    tap 90 251; shoot player_play_config "Player page_ToSend_Play layer 0"
-    tap 90 147; await "Player page_List layer 0"
+    tap 884 40; shoot player_songs "Player page_List - layer 0"
+    tap 165 755; shoot player_playing "Player page_List - layer 0"
+    tap 90 199; shoot player_record_config "Player page_ToSend_Rec - layer 0"
+    tap 90 251; shoot player_play_config "Player page_ToSend_Play - layer 0"
+    tap 90 147; await "Player page_List - layer 0"
 
     # The scenes: the console's own modes, then the USB disk's files.
-    tap 1007 40; shoot scenes "Scenes page_table layer 0"
-    tap 90 761; shoot scenes_usb_disk "Scenes page_tree layer 0"
-    tap 90 761; await "Scenes page_table layer 0"
+    tap 1007 40; shoot scenes_modes "Scenes page_table - layer 0"
+    tap 90 761; shoot scenes_usb_disk "Scenes page_tree - layer 0"
+    tap 90 761; await "Scenes page_table - layer 0"
 
-    # The system page's views, top to bottom ("Network" and "About" show the
-    # same view: the settings).
+    # The system page opens on About; then its menu, top to bottom.
     tap 1130 40
-    await "System page_About layer 0"
+    shoot system_about "System page_About toolButton_About layer 0"
     y=164
-    for view in generator:page_Signal custom_layer:page_custom user_keys:page_CutomKey analyser:page_spectrum \
-                talkback:page_Talkback auto_mix:page_RecordCtl settings:page_About; do
-        tap 99 $y; shoot "system_${view%%:*}" "System ${view#*:} layer 0"
+    for view in generator:page_Signal:toolButton_Signal custom_layer:page_custom:toolButton_custom \
+                user_keys:page_CutomKey:toolButton_customKey analyser:page_spectrum:toolButton_Spectrum \
+                talkback:page_Talkback:toolButton_Talkback auto_mix:page_RecordCtl:toolButton_AutoMix \
+                network:page_About:toolButton_Network; do
+        IFS=: read -r name sub_page entry <<< "$view"
+        tap 99 $y; shoot "system_$name" "System $sub_page $entry layer 0"
         y=$((y + 74))
     done
-    tap 99 756; shoot system_audio_card "System page_Dante layer 0"
+    tap 99 756; shoot system_audio_card "System page_Dante toolButton_Dante layer 0"
     home
     exit 0
 fi
@@ -240,7 +271,8 @@ export VEVORO_ALSA_CAPTURE=vevoro_meter_capture
 export VEVORO_ALSA_MEDIA=vevoro_media_card
 export ALSA_CONFIG_PATH="/usr/share/alsa/alsa.conf:$root/dev/meter_capture.conf:$root/dev/media_card.conf"
 
-mkdir -p "$out"
+shots="$root/pages"
+mkdir -p "$out" "$shots"
 languages=(english simplified traditional)
 for language in 0 1 2; do
     suffix=${languages[$language]}
@@ -253,11 +285,13 @@ for language in 0 1 2; do
         kill -TERM "$console"
         wait "$console" || true
         exit $status
-    ' screenshot "$build_dir/app/vevoro" "$log" "$here/scripts/screenshot.sh" "$out" "$suffix" "$settle"
+    ' screenshot "$build_dir/app/vevoro" "$log" "$here/scripts/screenshot.sh" "$shots" "$suffix" "$settle"
     ipcrm -M "$VEVORO_SHM_KEY" 2>/dev/null || true
     echo "Photographed the console in $suffix."
 done
 
-cp "$out/overview_inputs_english.png" "$here/docs/console.png"
-optipng -quiet -o2 "$out"/*.png "$here/docs/console.png"
+optipng -quiet -o2 "$shots"/*.png
+rm -f "$out"/*.png
+mv "$shots"/*.png "$out/"
+cp "$out/overview_inputs_1_8_english.png" "$here/docs/console.png"
 echo "Wrote $(ls "$out"/*.png | wc -l) pictures into $out ($(du -sh "$out" | cut -f1)) and docs/console.png."
