@@ -133,6 +133,7 @@ private slots:
 
     void recordingsAreNamedKeptOrDropped();
     void recordsAndDeletesOnADiskAtUdisk2();
+    void recordingNeedsTheDiskMounted();
     void timeBarSeeks();
 
     void peersCommands();
@@ -1107,6 +1108,24 @@ void MusicPlayerTest::recordsAndDeletesOnADiskAtUdisk2()
     QCOMPARE(page::takePrompt(), QString());
     QVERIFY(!QFile::exists(recording));
     QCOMPARE(rowsOf(player), QStringList());
+    QVERIFY(QDir(env.path(QStringLiteral("/udisk"))).isEmpty());
+}
+
+void MusicPlayerTest::recordingNeedsTheDiskMounted()
+{
+    Platform::setMediaDevice(QStringLiteral("media_capture_file"));
+    QVERIFY(env.writeFile(QString::fromLatin1(CaptureFile), pattern(0, StereoPeriodBytes * 4)));
+    showPlayer();
+    player->Hotplug(3);
+    // Gone without a word to the page, which still lists it.
+    QVERIFY(env.mountUsbDisk({}));
+    sent.clear();
+    const int from = lines.size();
+    player->on_toolButton_Record_clicked();
+    QCOMPARE(page::takePrompt(), QStringLiteral("Please insert U disk !"));
+    QCOMPARE(comCon::Mp3Data.playState, 2);
+    QCOMPARE(sentNotation(), QStringList());
+    QCOMPARE(lines.size(), from);
     QVERIFY(QDir(env.path(QStringLiteral("/udisk"))).isEmpty());
 }
 

@@ -117,6 +117,7 @@ private slots:
     void deletes();
     void twoPartitions();
     void exportsAndDeletesOnADiskAtUdisk2();
+    void exportNeedsTheDiskMounted();
     void linksOnTheDiskAreNotFollowed();
 
     void chooserListsAndReports();
@@ -735,6 +736,35 @@ void ScenesWindowsTest::exportsAndDeletesOnADiskAtUdisk2()
     QVERIFY(!QFile::exists(env.path(QStringLiteral("/udisk2/show1.dr"))));
     QCOMPARE(rows(), QStringList());
     QVERIFY(QDir(env.path(QStringLiteral("/udisk"))).isEmpty());
+}
+
+void ScenesWindowsTest::exportNeedsTheDiskMounted()
+{
+    showDisk();
+    const auto written = [this] {
+        return QDir(env.path(QStringLiteral("/udisk"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+
+    // Gone without a word to the page, which still lists it.
+    QVERIFY(env.mountUsbDisk({}));
+    QCOMPARE(exportAs(0, QStringLiteral("show1"), {true}), QStringList{"no selector"});
+    QCOMPARE(page::takePrompt(), QStringLiteral("Please insert U disk !"));
+    QVERIFY(comCon::INITEND);
+
+    // Gone while the name was typed and the question answered.
+    QVERIFY(env.mountUsbDisk());
+    touch::tap(child<QToolButton>(scenes, QStringLiteral("SaveMode")));
+    QVERIFY(scenes->selector()->isVisible());
+    QVERIFY(env.mountUsbDisk({}));
+    {
+        auto typed = page::ModalAnswer::keyboardOk(QStringLiteral("show1"));
+        BoxAnswers boxes({true});
+        choice(1)->click();
+        QCOMPARE(boxes.questions(), QStringList{"Do you want to export the FX1 to show1 file?"});
+    }
+    QCOMPARE(page::takePrompt(), QStringLiteral("Please insert U disk !"));
+    QCOMPARE(written(), QStringList());
+    QVERIFY(comCon::INITEND);
 }
 
 void ScenesWindowsTest::linksOnTheDiskAreNotFollowed()
