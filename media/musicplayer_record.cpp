@@ -5,6 +5,7 @@
 
 #include "ui_musicplayer.h"
 
+#include "media/media_texts.h"
 #include "media/usbbrowser.h"
 
 #include "core/comcon_tables.h"
@@ -45,6 +46,11 @@ void MusicPlayer::on_toolButton_Record_clicked()
     if (state == kRecordRecording) {
         CtlStop();
         announcePlayer();
+        return;
+    }
+    // The list may still show a disk that has gone: the mount table tells.
+    if (comCon::usbDiskMounts().isEmpty()) {
+        MediaTexts::notify(MediaTexts::kInsertDisk);
         return;
     }
     if (!QFileInfo(browser->currentPath()).isDir())

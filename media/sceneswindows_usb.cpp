@@ -31,7 +31,6 @@ namespace {
 constexpr int kFirstEffectReturn = 19;
 constexpr int kEffectUnits = 2;
 
-const LanguageText kInsertDisk{"Please insert U disk !", "请插入U盘 !", "請插入U盤 !"};
 const LanguageText kAll{"All", "总数据", "總數據"};
 const LanguageText kFx1{"Fx1", "效果1", "效果1"};
 const LanguageText kFx2{"Fx2", "效果2", "效果2"};
@@ -56,6 +55,15 @@ const char* const kSourceIcons[2][2] = {
 bool ask(const QString& question)
 {
     return MessageBox::message(comCon::BaseWindows, question, comCon::SysData.language);
+}
+
+// The list may still show a disk that has gone: the mount table tells.
+bool diskMounted()
+{
+    if (!comCon::usbDiskMounts().isEmpty())
+        return true;
+    MediaTexts::notify(MediaTexts::kInsertDisk);
+    return false;
 }
 
 } // namespace
@@ -93,7 +101,7 @@ void ScenesWindows::setSource(bool modesShown)
 void ScenesWindows::on_pushButton_Source_clicked()
 {
     if (sourceModes && comCon::UDiskMount < 0) {
-        MediaTexts::notify(kInsertDisk);
+        MediaTexts::notify(MediaTexts::kInsertDisk);
         return;
     }
     // The disk shows the list as it was last built.
@@ -163,6 +171,8 @@ void ScenesWindows::exportData()
 {
     if (browser->mounts().isEmpty() || !QFileInfo(browser->currentPath()).isDir() || browser->disksListed())
         return;
+    if (!diskMounted())
+        return;
     selectView->initShow(kAll.current(), kFx1.current(), kFx2.current());
 }
 
@@ -207,7 +217,10 @@ void ScenesWindows::exportChosen(int num)
     if (!ask(question))
         return;
 
-    // The writer refuses a target that is not really on the disk.
+    // The disk may have gone while the operator typed and answered; the
+    // writer refuses a target that is not really on it.
+    if (!diskMounted())
+        return;
     const bool failed = scene ? comCon::ExportFileWrite(target, comCon::SaveUserModeDataUdisk())
                               : comCon::ExportFileWrite(target, comCon::Save_FxData(kFirstEffectReturn + unit));
     if (failed) {

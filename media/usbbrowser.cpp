@@ -97,9 +97,7 @@ bool UsbBrowser::eventFilter(QObject* watched, QEvent* event)
 
 bool UsbBrowser::readMounts()
 {
-    m_mounts.clear();
-    for (const QString& mount : comCon::findMount(QStringLiteral("/udisk")))
-        m_mounts << Platform::path(mount);
+    m_mounts = comCon::usbDiskMounts();
     return !m_mounts.isEmpty();
 }
 

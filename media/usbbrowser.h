@@ -5,8 +5,8 @@
 // bar above it. The player page lists audio files with it and the scenes page
 // scene and effect exports.
 //
-// Paths are file-system paths: the mount points comCon::findMount reports and
-// the disk's top "/udisk", mapped with Platform::path; the path bar names them
+// Paths are file-system paths: the mount points comCon::usbDiskMounts reports
+// and the disk's top "/udisk", mapped with Platform::path; the path bar names them
 // as the console does ("/udisk/..."). Going up never leaves the disk: from a
 // partition's top a disk of one partition stays, a disk of several shows its
 // partitions at "/udisk". Symbolic links are not listed, and a file is

@@ -78,9 +78,9 @@ private:
 };
 
 // FileWrite for a file on a disk the console does not own (the USB disk): a
-// path that does not really lie on the disk (onUsbDisk(): a link on the way
-// leads elsewhere), and an existing symbolic link or anything but a regular
-// file at `path`, are refused and left alone. TRUE MEANS FAILURE, as for
+// path that does not really lie on a mounted disk (onUsbDisk(): no disk is
+// mounted, or a link on the way leads elsewhere), and an existing symbolic
+// link or anything but a regular file at `path`, are refused and left alone. TRUE MEANS FAILURE, as for
 // FileWrite.
 bool ExportFileWrite(const QString& path, const QString& text);
 bool ExportFileWrite(const QString& path, const QByteArray& data);

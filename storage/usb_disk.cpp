@@ -73,13 +73,23 @@ QString usbDiskFolder()
     return Platform::path(QStringLiteral("/udisk"));
 }
 
+QStringList usbDiskMounts()
+{
+    QStringList mounts;
+    for (const QString& mount : findMount(QStringLiteral("/udisk")))
+        mounts << Platform::path(mount);
+    return mounts;
+}
+
 bool onUsbDisk(const QString& path)
 {
     if (path.isEmpty())
         return false;
-    const QString disk = QFileInfo(usbDiskFolder()).canonicalFilePath();
-    if (disk.isEmpty())
+    const QStringList mounts = usbDiskMounts();
+    if (mounts.isEmpty()) {
+        qCWarning(lcStorage).noquote() << "no USB disk is mounted for" << path;
         return false;
+    }
     const QFileInfo target(path);
     QString real;
     if (target.exists()) {
@@ -91,13 +101,20 @@ bool onUsbDisk(const QString& path)
         if (!folder.isEmpty() && !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String(".."))
             real = folder + QLatin1Char('/') + name;
     }
-    const QString below = disk.endsWith(QLatin1Char('/')) ? disk : disk + QLatin1Char('/');
-    if (!real.startsWith(below)) {
-        qCWarning(lcStorage).noquote() << "not on the USB disk:" << path << "is"
-                                       << (real.isEmpty() ? QStringLiteral("nowhere") : real);
-        return false;
+    if (!real.isEmpty()) {
+        for (const QString& mount : mounts) {
+            // The mount point may itself be a link: the disk is where it leads.
+            const QString disk = QFileInfo(mount).canonicalFilePath();
+            if (disk.isEmpty())
+                continue;
+            const QString below = disk.endsWith(QLatin1Char('/')) ? disk : disk + QLatin1Char('/');
+            if (real.startsWith(below))
+                return true;
+        }
     }
-    return true;
+    qCWarning(lcStorage).noquote() << "not on the USB disk:" << path << "is"
+                                   << (real.isEmpty() ? QStringLiteral("nowhere") : real);
+    return false;
 }
 
 } // namespace comCon

@@ -26,14 +26,22 @@ quint64 UdiskSize(const char* path);
 // platform root.
 QString usbDiskFolder();
 
+// Where the USB disk is mounted now: the mount points findMount("/udisk")
+// reports, below the platform root; empty when no disk is mounted. The
+// folder "/udisk" exists on the console's own storage whether a disk is in
+// or not: only the mount table tells.
+QStringList usbDiskMounts();
+
 // Whether `path` really names a place on the USB disk: its real path, every
-// symbolic link on the way resolved (one at its own name too), lies below
-// the real path of usbDiskFolder(). A name not made yet counts by the real
-// path of its folder; a link that leads nowhere, a folder that is gone and
-// the disk's folder itself do not count. The disk is written by any
-// computer: a link on it ("Data -> /Data") must never let the console record,
-// delete, export or import anywhere but on the disk, so every such target is
-// asked about here just before it is used.
+// symbolic link on the way resolved (one at its own name too), lies below the
+// real path of one of usbDiskMounts(), compared by whole path components
+// ("/udisk2/a" is not below "/udisk"). A name not made yet counts by the real
+// path of its folder; a link that leads nowhere, a folder that is gone, a
+// mount point itself and anything at all while no disk is mounted do not
+// count. The disk is written by any computer: a link on it ("Data -> /Data")
+// must never let the console record, delete, export or import anywhere but
+// on the disk, so every such target is asked about here just before it is
+// used.
 bool onUsbDisk(const QString& path);
 
 } // namespace comCon

@@ -595,16 +595,30 @@ void CMsgHandle::onSpecDataWrite(QByteArray data)
 {
     if (!m_exportOn.load())
         return;
-    const QString line = QString::fromLatin1(data.toHex(' ').toUpper()) + QLatin1Char('\n');
+    const QByteArray line = data.toHex(' ').toUpper() + '\n';
     qCDebug(lcHub) << "CMsgHandle::onSpecDataWrite" << line;
+    if (line.size() > SpectrumExportCap)
+        return;
     QMutexLocker locker(&m_exportMutex);
-    m_exportText.append(line);
+    while (m_exportBytes + line.size() > SpectrumExportCap) {
+        m_exportBytes -= m_exportLines.takeFirst().size();
+        if (!m_exportTrimmed)
+            qCWarning(lcHub) << "spectrum export: over" << SpectrumExportCap << "bytes, the oldest lines are dropped";
+        m_exportTrimmed = true;
+    }
+    m_exportLines.append(line);
+    m_exportBytes += line.size();
 }
 
-QString CMsgHandle::takeSpectrumExportText()
+QByteArray CMsgHandle::takeSpectrumExportText()
 {
     QMutexLocker locker(&m_exportMutex);
-    QString text;
-    text.swap(m_exportText);
+    QByteArray text;
+    text.reserve(int(m_exportBytes));
+    for (const QByteArray& line : qAsConst(m_exportLines))
+        text += line;
+    m_exportLines.clear();
+    m_exportBytes = 0;
+    m_exportTrimmed = false;
     return text;
 }

@@ -99,11 +99,14 @@ public:
     // Steps the byte in place; 1 when it was written, 0 when it stayed.
     static int EncoderAdjust2(int min, int max, int step, int direction, unsigned char* value);
 
-    // Spectrum export: while on, every spectrum line is collected as text.
+    // Spectrum export: while on, every spectrum line is collected as text,
+    // at most SpectrumExportCap bytes of it: an export left on keeps its
+    // newest lines, the oldest go.
+    static constexpr qint64 SpectrumExportCap = 32 * 1024 * 1024;
     bool spectrumExportOn() const { return m_exportOn.load(); }
     void setSpectrumExport(bool on) { m_exportOn.store(on); }
     // Hands out the collected text and empties it.
-    QString takeSpectrumExportText();
+    QByteArray takeSpectrumExportText();
 
     // What the hub keeps between chunks (for inspection by tests).
     QByteArray faderBuffer() const { return m_faderBuffer; }
@@ -310,7 +313,9 @@ private:
     // the GUI thread's slot; the text is shared under the mutex.
     std::atomic<bool> m_exportOn{false};
     QMutex m_exportMutex;
-    QString m_exportText;                           // guarded by m_exportMutex
+    QList<QByteArray> m_exportLines;                // guarded by m_exportMutex
+    qint64 m_exportBytes = 0;                       // their bytes, likewise
+    bool m_exportTrimmed = false;                   // lines were dropped, likewise
 
     // The window's answers to connects: appended by the GUI thread, taken by
     // the message thread.

@@ -10,7 +10,6 @@
 #include "core/comcon.h"
 #include "core/control_fields.h"
 #include "core/image_field.h"
-#include "core/platform.h"
 #include "core/ports.h"
 #include "devices/hub/cmsghandle.h"
 #include "devices/hub/cmsghandle_panel.h"
@@ -19,6 +18,7 @@
 #include "devices/hub/hub_log.h"
 #include "storage/comcon_storage.h"
 #include "storage/settings_files.h"
+#include "storage/usb_disk.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -483,26 +483,28 @@ void CMsgHandle::toggleSpectrumExport()
     emit sigWriteRecData(on);
 }
 
-// Writes the collected text to "/udisk/temp/<date>_<time>.txt"; false when
-// there is no disk or any step of the write fails.
+// Writes the collected text to "temp/<date>_<time>.txt" on the USB disk (its
+// first mount point: "/udisk" when the disk is mounted there); false when no
+// disk is mounted or any step of the write fails.
 bool CMsgHandle::writeSpectrumExport()
 {
-    const QString text = takeSpectrumExportText();
-    const QString disk = Platform::path(QStringLiteral("/udisk"));
-    if (!QFileInfo(disk).isDir()) {
-        qCWarning(lcHub) << "spectrum export: no disk at" << disk;
+    const QByteArray text = takeSpectrumExportText();
+    const QStringList mounts = comCon::usbDiskMounts();
+    if (mounts.isEmpty()) {
+        qCWarning(lcHub) << "spectrum export: no USB disk is mounted";
         return false;
     }
     // The folder is made on the disk, never followed elsewhere through a link.
-    const QString folder = Platform::path(QStringLiteral("/udisk/temp"));
-    if (QFileInfo(folder).isSymLink() || !QDir().mkpath(folder) || !QFileInfo(folder).isDir()) {
+    const QString folder = mounts.first() + QStringLiteral("/temp");
+    if (QFileInfo(folder).isSymLink() || !comCon::onUsbDisk(folder) || !QDir().mkpath(folder)
+        || !QFileInfo(folder).isDir()) {
         qCWarning(lcHub) << "spectrum export: cannot make" << folder;
         return false;
     }
     const QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hh-mm-ss"));
     const QString path = QStringLiteral("%1/%2.txt").arg(folder, name);
     // The writer writes beside the file, syncs and renames: true means failure.
-    if (comCon::ExportFileWrite(path, text.toLocal8Bit())) {
+    if (comCon::ExportFileWrite(path, text)) {
         qCWarning(lcHub) << "spectrum export: writing" << path << "failed";
         return false;
     }

@@ -80,7 +80,7 @@ struct World {
         // The engine's own lines would cost more than some of what is measured.
         QLoggingCategory::setFilterRules(QStringLiteral("vevoro.*=false"));
         writeConfig(env);
-        env.makeDir(QStringLiteral("/udisk"));
+        env.mountUsbDisk();
         auto sox = [](const QStringList& arguments) { QProcess::execute(QStringLiteral("sox"), arguments); };
         sox({"-n", "-r", "44100", "-c", "1", "-b", "16", file("mono.flac"), "synth", "65", "sine", "440", "sine", "3000",
              "gain", "-6"});

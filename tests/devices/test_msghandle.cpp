@@ -428,7 +428,28 @@ private slots:
         hub.setSpectrumExport(true);
         hub.onSpecDataWrite(hex("0aff"));
         hub.onSpecDataWrite(hex("01"));
-        QCOMPARE(hub.takeSpectrumExportText(), QStringLiteral("0A FF\n01\n"));
+        QCOMPARE(hub.takeSpectrumExportText(), QByteArray("0A FF\n01\n"));
+        QVERIFY(hub.takeSpectrumExportText().isEmpty());
+    }
+
+    // An export left on keeps its newest lines within the cap.
+    void spectrumExportTextIsBounded()
+    {
+        ReadQueue queue;
+        RecordingHub hub(queue);
+        hub.setSpectrumExport(true);
+        constexpr int Bytes = 1024 * 1024;                 // a line of 3 MiB of text
+        constexpr int Lines = int(CMsgHandle::SpectrumExportCap / (3 * Bytes)) + 2;
+        for (int n = 0; n < Lines; ++n)
+            hub.onSpecDataWrite(QByteArray(Bytes, char(n)));
+        const QByteArray text = hub.takeSpectrumExportText();
+        QVERIFY(text.size() <= CMsgHandle::SpectrumExportCap);
+        const int kept = Lines - 2;
+        QCOMPARE(text.size(), kept * 3 * Bytes);
+        // The two oldest went; the newest is whole at the end.
+        const auto hexByte = [](int n) { return QByteArray(1, char(n)).toHex().toUpper(); };
+        QVERIFY(text.startsWith(hexByte(Lines - kept) + ' ' + hexByte(Lines - kept) + ' '));
+        QVERIFY(text.endsWith(' ' + hexByte(Lines - 1) + '\n'));
         QVERIFY(hub.takeSpectrumExportText().isEmpty());
     }
 };

@@ -7,11 +7,13 @@
 #include "core/metatypes.h"
 #include "core/comcon_led.h"
 #include "core/comcon_surface.h"
+#include "core/platform.h"
 #include "panel_fixture.h"
 #include "image_notation.h"
 #include "surface_fixture.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -447,29 +449,45 @@ private slots:
 
     void spectrumExport_data()
     {
-        QTest::addColumn<QString>("disk");             // "dir", "none" or "linked folder"
+        QTest::addColumn<QStringList>("mounts");        // the disk's partitions in the mount table
+        QTest::addColumn<QString>("folder");            // a folder there all the same, or ""
+        QTest::addColumn<bool>("linkedTemp");           // "temp" on the disk leads elsewhere
         QTest::addColumn<int>("language");
         QTest::addColumn<QString>("prompt");
-        QTest::newRow("to the disk") << "dir" << 0 << "Record Data export is complete !";
-        QTest::newRow("to the disk, traditional Chinese") << "dir" << 2 << QString::fromUtf8("頻譜數據導出完成!");
-        QTest::newRow("no disk") << "none" << 0 << "Record Data export failed !";
-        QTest::newRow("no disk, simplified Chinese") << "none" << 1 << QString::fromUtf8("频谱数据导出失败!");
-        QTest::newRow("the folder is a link") << "linked folder" << 0 << "Record Data export failed !";
+        QTest::addColumn<QString>("writtenTo");         // the folder of the file, "" for none
+        const QStringList none;
+        const QStringList udisk{QStringLiteral("/udisk")};
+        const QString complete = QStringLiteral("Record Data export is complete !");
+        const QString failed = QStringLiteral("Record Data export failed !");
+        QTest::newRow("to the disk") << udisk << "" << false << 0 << complete << "/udisk/temp";
+        QTest::newRow("to the disk, traditional Chinese")
+            << udisk << "" << false << 2 << QString::fromUtf8("頻譜數據導出完成!") << "/udisk/temp";
+        QTest::newRow("to a disk at /udisk2") << QStringList{"/udisk2"} << "/udisk" << false << 0 << complete
+                                              << "/udisk2/temp";
+        QTest::newRow("no disk") << none << "" << false << 0 << failed << "";
+        QTest::newRow("no disk, simplified Chinese")
+            << none << "" << false << 1 << QString::fromUtf8("频谱数据导出失败!") << "";
+        QTest::newRow("no disk mounted at the folder") << none << "/udisk" << false << 0 << failed << "";
+        QTest::newRow("the folder is a link") << udisk << "" << true << 0 << failed << "";
     }
 
     void spectrumExport()
     {
-        QFETCH(QString, disk);
+        QFETCH(QStringList, mounts);
+        QFETCH(QString, folder);
+        QFETCH(bool, linkedTemp);
         QFETCH(int, language);
         QFETCH(QString, prompt);
+        QFETCH(QString, writtenTo);
         comCon::SysData.language = language;
-        QDir(env.path(QStringLiteral("/udisk"))).removeRecursively();
-        QDir(env.path(QStringLiteral("/elsewhere"))).removeRecursively();
+        for (const char* gone : {"/udisk", "/udisk2", "/elsewhere"})
+            QDir(env.path(QString::fromLatin1(gone))).removeRecursively();
         const QString elsewhere = env.makeDir(QStringLiteral("/elsewhere"));
-        if (disk != QLatin1String("none"))
-            env.makeDir(QStringLiteral("/udisk"));
-        if (disk == QLatin1String("linked folder"))
-            QVERIFY(QFile::link(elsewhere, env.path(QStringLiteral("/udisk/temp"))));
+        QVERIFY(env.mountUsbDisk(mounts));
+        if (!folder.isEmpty())
+            env.makeDir(folder);
+        if (linkedTemp)
+            QVERIFY(QFile::link(elsewhere, env.path(mounts.first() + QStringLiteral("/temp"))));
 
         CMsgHandle& hub = panel->hub();
         QSignalSpy capture(&hub, &CMsgHandle::sigWriteRecData);
@@ -490,19 +508,25 @@ private slots:
         QCOMPARE(prompts.size(), 1);
         QCOMPARE(prompts.at(0).at(0).toString(), prompt);
         QCOMPARE(prompts.at(0).at(1).toInt(), 2000);
-        QVERIFY(QDir(elsewhere).isEmpty());
 
-        const QStringList files = QDir(env.path(QStringLiteral("/udisk/temp"))).entryList(QDir::Files);
-        if (disk != QLatin1String("dir")) {
-            QVERIFY(files.isEmpty());
-            QVERIFY(!QFile::exists(env.path(QStringLiteral("/udisk"))) || disk == QLatin1String("linked folder"));
+        // Every file on or off the disk: none but the export.
+        QStringList files;
+        for (const char* place : {"/udisk", "/udisk2", "/elsewhere"}) {
+            QDirIterator it(env.path(QString::fromLatin1(place)), QDir::Files | QDir::System | QDir::Hidden,
+                            QDirIterator::Subdirectories);
+            while (it.hasNext())
+                files << Platform::consolePath(it.next());
+        }
+        if (writtenTo.isEmpty()) {
+            QCOMPARE(files, QStringList());
             return;
         }
         QCOMPARE(files.size(), 1);
-        const QDateTime named = QDateTime::fromString(files.first(), QStringLiteral("yyyyMMdd_hh-mm-ss'.txt'"));
-        QVERIFY2(named.isValid() && named >= before && named <= after,
-                 qPrintable(files.first()));
-        QCOMPARE(env.readFile(QStringLiteral("/udisk/temp/") + files.first()), QByteArray("01 02\nFE\n"));
+        const QFileInfo written(files.first());
+        QCOMPARE(written.path(), writtenTo);
+        const QDateTime named = QDateTime::fromString(written.fileName(), QStringLiteral("yyyyMMdd_hh-mm-ss'.txt'"));
+        QVERIFY2(named.isValid() && named >= before && named <= after, qPrintable(files.first()));
+        QCOMPARE(env.readFile(files.first()), QByteArray("01 02\nFE\n"));
     }
 
 private:

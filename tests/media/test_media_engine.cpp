@@ -381,7 +381,7 @@ void MediaEngineTest::initTestCase()
     // As the program itself: file names in UTF-8.
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("UTF-8"));
 
-    m_env.makeDir("/udisk");
+    QVERIFY(m_env.mountUsbDisk());
     QVERIFY(sox({"-n", "-r", "48000", "-c", "2", "-b", "32", "-e", "signed-integer", file("stereo.wav"), "synth", "2",
                  "sine", "440", "sine", "660", "gain", "-1"}));
     QVERIFY(sox({"-n", "-r", "44100", "-c", "1", "-b", "16", file("mono.flac"), "synth", "3", "sine", "440", "gain", "-3"}));

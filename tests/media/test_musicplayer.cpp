@@ -139,6 +139,8 @@ private slots:
     void strangeNamesListAndGo();
 
     void recordingsAreNamedKeptOrDropped();
+    void recordsAndDeletesOnADiskAtUdisk2();
+    void recordingNeedsTheDiskMounted();
     void timeBarSeeks();
 
     void peersCommands();
@@ -146,7 +148,6 @@ private slots:
     void gallery();
 
 private:
-    void writeDisk(const QStringList& partitions);
     void showPlayer();
     void enterFolder(const QString& consolePath);
     // Plays row `row` of the shown list by a double tap and waits until the
@@ -206,8 +207,8 @@ void MusicPlayerTest::init()
     QVERIFY(sink->start());
     sink->pace(DeviceBytesPerSecond);
     QDir(env.path(QStringLiteral("/udisk"))).removeRecursively();
-    env.makeDir(QStringLiteral("/udisk"));
-    writeDisk({QStringLiteral("/udisk")});
+    QDir(env.path(QStringLiteral("/udisk2"))).removeRecursively();
+    QVERIFY(env.mountUsbDisk());
     player->setRandomSource({});
     player->setClock({});
     player->engine()->setRecordingLimit(8 * 48000 * 4 * 2);
@@ -237,20 +238,6 @@ void MusicPlayerTest::cleanup()
 void MusicPlayerTest::cleanupTestCase()
 {
     session.reset();
-}
-
-void MusicPlayerTest::writeDisk(const QStringList& mountPoints)
-{
-    QByteArray mounts = "proc /proc proc rw 0 0\n";
-    QByteArray partitions = "major minor  #blocks  name\n\n   8        0   15558144 sda\n";
-    const char* devices[] = {"sda1", "sdb1"};
-    for (int n = 0; n < mountPoints.size(); ++n) {
-        mounts += QByteArray("/dev/") + devices[n] + " " + mountPoints[n].toUtf8() + " vfat rw 0 0\n";
-        partitions += QByteArray("   8        1   15557120 ") + devices[n] + "\n";
-        env.makeDir(mountPoints[n]);
-    }
-    QVERIFY(env.writeFile(QStringLiteral("/proc/mounts"), mounts));
-    QVERIFY(env.writeFile(QStringLiteral("/proc/partitions"), partitions));
 }
 
 void MusicPlayerTest::showPlayer()
@@ -688,7 +675,7 @@ void MusicPlayerTest::listsFoldersThenAudioFiles()
 
 void MusicPlayerTest::twoPartitionsListTheirMountPoints()
 {
-    writeDisk({QStringLiteral("/udisk/sda1"), QStringLiteral("/udisk/sdb1")});
+    QVERIFY(env.mountUsbDisk({QStringLiteral("/udisk/sda1"), QStringLiteral("/udisk/sdb1")}));
     QVERIFY(env.writeFile(QStringLiteral("/udisk/sda1/one.wav"), "x"));
     showPlayer();
     player->Hotplug(3);
@@ -1241,6 +1228,56 @@ void MusicPlayerTest::recordingsAreNamedKeptOrDropped()
     QVERIFY(waitForLine(QStringLiteral("RECORD_SIZE_STATUS:ERROR")) >= 0);
     QCOMPARE(page::takePrompt(), QStringLiteral("not enough disk space !"));
     QCOMPARE(comCon::Mp3Data.playState, 2);
+}
+
+void MusicPlayerTest::recordsAndDeletesOnADiskAtUdisk2()
+{
+    Platform::setMediaDevice(QStringLiteral("media_capture_file"));
+    QVERIFY(env.writeFile(QString::fromLatin1(CaptureFile), pattern(0, StereoPeriodBytes * 4)));
+    const QDateTime at(QDate(2024, 3, 5), QTime(14, 7, 9));
+    player->setClock([at] { return at; });
+    QVERIFY(env.mountUsbDisk({QStringLiteral("/udisk2")}));
+    showPlayer();
+    player->Hotplug(3);
+    QCOMPARE(player->shownPath(), env.path(QStringLiteral("/udisk2")));
+
+    const int from = lines.size();
+    player->on_toolButton_Record_clicked();
+    for (int tick = 0; tick < 3; ++tick) {
+        QTimerEvent clockTick(player->recordClock());
+        QCoreApplication::sendEvent(player, &clockTick);
+    }
+    QVERIFY(waitForLine(QStringLiteral("RECORD_STATUS:END"), from) >= 0);
+    const QString recording = env.path(QStringLiteral("/udisk2/20240305_14-07-09.wav"));
+    QVERIFY(QFileInfo(recording).size() > 44);
+    QCOMPARE(rowsOf(player), QStringList{"20240305_14-07-09.wav"});
+
+    {
+        auto yes = page::ModalAnswer::messageBox(true);
+        player->onDeleteIndex(player->listModel()->index(0, 0));
+    }
+    QCOMPARE(page::takePrompt(), QString());
+    QVERIFY(!QFile::exists(recording));
+    QCOMPARE(rowsOf(player), QStringList());
+    QVERIFY(QDir(env.path(QStringLiteral("/udisk"))).isEmpty());
+}
+
+void MusicPlayerTest::recordingNeedsTheDiskMounted()
+{
+    Platform::setMediaDevice(QStringLiteral("media_capture_file"));
+    QVERIFY(env.writeFile(QString::fromLatin1(CaptureFile), pattern(0, StereoPeriodBytes * 4)));
+    showPlayer();
+    player->Hotplug(3);
+    // Gone without a word to the page, which still lists it.
+    QVERIFY(env.mountUsbDisk({}));
+    sent.clear();
+    const int from = lines.size();
+    player->on_toolButton_Record_clicked();
+    QCOMPARE(page::takePrompt(), QStringLiteral("Please insert U disk !"));
+    QCOMPARE(comCon::Mp3Data.playState, 2);
+    QCOMPARE(sentNotation(), QStringList());
+    QCOMPARE(lines.size(), from);
+    QVERIFY(QDir(env.path(QStringLiteral("/udisk"))).isEmpty());
 }
 
 // ------------------------------------------------------------ time bar

@@ -116,6 +116,8 @@ private slots:
     void effectImportOfAVanishedFile();
     void deletes();
     void twoPartitions();
+    void exportsAndDeletesOnADiskAtUdisk2();
+    void exportNeedsTheDiskMounted();
     void linksOnTheDiskAreNotFollowed();
 
     void chooserListsAndReports();
@@ -124,7 +126,6 @@ private slots:
     void gallery();
 
 private:
-    void writeDisk(const QStringList& mountPoints);
     void showScenes();
     void showDisk();
     void selectTile(int mode);
@@ -156,8 +157,8 @@ void ScenesWindowsTest::init()
     for (const char* folder : {"/Data/DEFAULTS", "/Data/START", "/Data/Fx"})
         env.makeDir(QString::fromLatin1(folder));
     QDir(env.path(QStringLiteral("/udisk"))).removeRecursively();
-    env.makeDir(QStringLiteral("/udisk"));
-    writeDisk({QStringLiteral("/udisk")});
+    QDir(env.path(QStringLiteral("/udisk2"))).removeRecursively();
+    QVERIFY(env.mountUsbDisk());
     comCon::clearSceneNames();
     comCon::LoadMode = 0;
     comCon::UDiskMount = -1;
@@ -176,20 +177,6 @@ void ScenesWindowsTest::cleanup()
 void ScenesWindowsTest::cleanupTestCase()
 {
     session.reset();
-}
-
-void ScenesWindowsTest::writeDisk(const QStringList& mountPoints)
-{
-    QByteArray mounts = "proc /proc proc rw 0 0\n";
-    QByteArray partitions = "major minor  #blocks  name\n\n   8        0   15558144 sda\n";
-    const char* devices[] = {"sda1", "sdb1"};
-    for (int n = 0; n < mountPoints.size(); ++n) {
-        mounts += QByteArray("/dev/") + devices[n] + " " + mountPoints[n].toUtf8() + " vfat rw 0 0\n";
-        partitions += QByteArray("   8        1   15557120 ") + devices[n] + "\n";
-        env.makeDir(mountPoints[n]);
-    }
-    QVERIFY(env.writeFile(QStringLiteral("/proc/mounts"), mounts));
-    QVERIFY(env.writeFile(QStringLiteral("/proc/partitions"), partitions));
 }
 
 void ScenesWindowsTest::showScenes()
@@ -701,7 +688,7 @@ void ScenesWindowsTest::deletes()
 
 void ScenesWindowsTest::twoPartitions()
 {
-    writeDisk({QStringLiteral("/udisk/sda1"), QStringLiteral("/udisk/sdb1")});
+    QVERIFY(env.mountUsbDisk({QStringLiteral("/udisk/sda1"), QStringLiteral("/udisk/sdb1")}));
     QVERIFY(env.writeFile(QStringLiteral("/udisk/sda1/one.dr"), "x"));
     showDisk();
     QCOMPARE(scenes->disks(), (QStringList{env.path("/udisk/sda1"), env.path("/udisk/sdb1")}));
@@ -727,6 +714,57 @@ void ScenesWindowsTest::twoPartitions()
     // A disk plugged in while the disk is shown: back to the modes.
     scenes->Hotplug(3);
     QVERIFY(scenes->showsModes());
+}
+
+void ScenesWindowsTest::exportsAndDeletesOnADiskAtUdisk2()
+{
+    QVERIFY(env.mountUsbDisk({QStringLiteral("/udisk2")}));
+    showDisk();
+    QCOMPARE(scenes->currentFolder(), env.path(QStringLiteral("/udisk2")));
+
+    QCOMPARE(exportAs(0, QStringLiteral("show1"), {true}),
+             QStringList{"Do you want to export the data to a show1 file?"});
+    QCOMPARE(page::takePrompt(), QStringLiteral("Export successfully !"));
+    QCOMPARE(env.readFile(QStringLiteral("/udisk2/show1.dr")), comCon::SaveUserModeDataUdisk().toUtf8());
+    QCOMPARE(rows(), QStringList{"show1.dr"});
+
+    {
+        auto yes = page::ModalAnswer::messageBox(true);
+        scenes->onDeleteIndex(scenes->listModel()->index(0, 0));
+    }
+    QCOMPARE(page::takePrompt(), QString());
+    QVERIFY(!QFile::exists(env.path(QStringLiteral("/udisk2/show1.dr"))));
+    QCOMPARE(rows(), QStringList());
+    QVERIFY(QDir(env.path(QStringLiteral("/udisk"))).isEmpty());
+}
+
+void ScenesWindowsTest::exportNeedsTheDiskMounted()
+{
+    showDisk();
+    const auto written = [this] {
+        return QDir(env.path(QStringLiteral("/udisk"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    };
+
+    // Gone without a word to the page, which still lists it.
+    QVERIFY(env.mountUsbDisk({}));
+    QCOMPARE(exportAs(0, QStringLiteral("show1"), {true}), QStringList{"no selector"});
+    QCOMPARE(page::takePrompt(), QStringLiteral("Please insert U disk !"));
+    QVERIFY(comCon::INITEND);
+
+    // Gone while the name was typed and the question answered.
+    QVERIFY(env.mountUsbDisk());
+    touch::tap(child<QToolButton>(scenes, QStringLiteral("SaveMode")));
+    QVERIFY(scenes->selector()->isVisible());
+    QVERIFY(env.mountUsbDisk({}));
+    {
+        auto typed = page::ModalAnswer::keyboardOk(QStringLiteral("show1"));
+        BoxAnswers boxes({true});
+        choice(1)->click();
+        QCOMPARE(boxes.questions(), QStringList{"Do you want to export the FX1 to show1 file?"});
+    }
+    QCOMPARE(page::takePrompt(), QStringLiteral("Please insert U disk !"));
+    QCOMPARE(written(), QStringList());
+    QVERIFY(comCon::INITEND);
 }
 
 void ScenesWindowsTest::linksOnTheDiskAreNotFollowed()

@@ -251,6 +251,7 @@ void HostileFilesTest::linkOrDeviceOnTheStickIsRefused()
     QFile file(victim);
     QVERIFY(file.open(QIODevice::WriteOnly) && file.write("precious") == 8);
     file.close();
+    QVERIFY(env.mountUsbDisk());
     env.makeDir("/udisk/shows");
     QVERIFY(QFile::link(victim, env.path("/udisk/shows/link.dr")));
     QCOMPARE(::mkfifo(QFile::encodeName(env.path("/udisk/shows/fifo.dr")).constData(), 0600), 0);

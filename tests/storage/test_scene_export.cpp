@@ -329,25 +329,33 @@ void SceneExportTest::saveAndImportOnTwoThreadsSeeWholeStates()
 
 void SceneExportTest::exportsNeverFollowALinkOffTheDisk_data()
 {
-    QTest::addColumn<QString>("folder");    // the folder shown, a console path
-    QTest::addColumn<QString>("name");      // typed for the export
+    QTest::addColumn<QStringList>("mounts");    // the disk's partitions in the mount table
+    QTest::addColumn<QString>("folder");        // the folder shown, a console path
+    QTest::addColumn<QString>("name");          // typed for the export
     QTest::addColumn<bool>("written");
 
-    QTest::newRow("a folder of the disk") << "/udisk/shows" << "new" << true;
-    QTest::newRow("over a console file through a linked folder") << "/udisk/linkdir/START" << "show" << false;
-    QTest::newRow("new name through a linked folder") << "/udisk/linkdir/START" << "new" << false;
-    QTest::newRow("through the linked folder's parent") << "/udisk/linkdir" << "new" << false;
-    QTest::newRow("link to a console file at the name") << "/udisk" << "outside" << false;
-    QTest::newRow("dangling link at the name") << "/udisk" << "dangling" << false;
-    QTest::newRow("link to a file of the disk at the name") << "/udisk" << "inside" << false;
+    const QStringList udisk{"/udisk"};
+    QTest::newRow("a folder of the disk") << udisk << "/udisk/shows" << "new" << true;
+    QTest::newRow("over a console file through a linked folder") << udisk << "/udisk/linkdir/START" << "show" << false;
+    QTest::newRow("new name through a linked folder") << udisk << "/udisk/linkdir/START" << "new" << false;
+    QTest::newRow("through the linked folder's parent") << udisk << "/udisk/linkdir" << "new" << false;
+    QTest::newRow("link to a console file at the name") << udisk << "/udisk" << "outside" << false;
+    QTest::newRow("dangling link at the name") << udisk << "/udisk" << "dangling" << false;
+    QTest::newRow("link to a file of the disk at the name") << udisk << "/udisk" << "inside" << false;
+    QTest::newRow("no disk mounted") << QStringList() << "/udisk/shows" << "new" << false;
+    QTest::newRow("a disk at /udisk2") << QStringList{"/udisk2"} << "/udisk2" << "new" << true;
+    QTest::newRow("the folder /udisk while the disk is at /udisk2") << QStringList{"/udisk2"} << "/udisk/shows" << "new"
+                                                                      << false;
 }
 
 void SceneExportTest::exportsNeverFollowALinkOffTheDisk()
 {
+    QFETCH(QStringList, mounts);
     QFETCH(QString, folder);
     QFETCH(QString, name);
     QFETCH(bool, written);
     TestEnvironment env;
+    QVERIFY(env.mountUsbDisk(mounts));
     QVERIFY(env.writeFile("/Data/START/show.dr", "precious"));
     QVERIFY(env.writeFile("/udisk/shows/a.dr", "show"));
     QVERIFY(QFile::link(env.path("/Data"), env.path("/udisk/linkdir")));
@@ -368,10 +376,13 @@ void SceneExportTest::exportsNeverFollowALinkOffTheDisk()
 
     const QString target = comCon::exportFilePath(env.path(folder), name, ".dr");
     const QString exported = comCon::SaveUserModeDataUdisk();
+    const bool existed = QFileInfo(target).exists() || QFileInfo(target).isSymLink();
     // True means failure.
     QCOMPARE(comCon::ExportFileWrite(target, exported), !written);
     if (written)
         QCOMPARE(env.readFile(folder + "/" + name + ".dr"), exported.toUtf8());
+    else if (!existed)
+        QVERIFY(!QFileInfo(target).exists() && !QFileInfo(target).isSymLink());
     QCOMPARE(consoleFiles(), before);
     QCOMPARE(env.readFile("/Data/START/show.dr"), QByteArray("precious"));
     QCOMPARE(env.readFile("/udisk/shows/a.dr"), QByteArray("show"));

@@ -5,6 +5,7 @@
 #include "storage/usb_disk.h"
 #include "testenvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStorageInfo>
 #include <QTest>
@@ -14,13 +15,15 @@ namespace {
 const QByteArray PARTITIONS = "major minor  #blocks  name\n\n   8        0   15633408 sda\n   8        1   15632384 sda1\n"
                               " 179        0    7634944 mmcblk0\n";
 
-// A disk as any computer may have left it: a folder and a file of its own,
+// A disk mounted at "/udisk" as any computer may have left it: a folder and a
+// file of its own,
 // a link to the console's storage ("linkdir -> <root>/Data", as an ext disk
 // can carry), a link to a file there, one to a file on the disk and one to
 // nothing.
 bool writeDiskWithLinks(const TestEnvironment& env)
 {
-    return env.writeFile("/Data/START/NULL.txt", "precious") && env.writeFile("/udisk/shows/a.dr", "show")
+    return env.mountUsbDisk() && env.writeFile("/Data/START/NULL.txt", "precious")
+        && env.writeFile("/udisk/shows/a.dr", "show")
         && QFile::link(env.path("/Data"), env.path("/udisk/linkdir"))
         && QFile::link(env.path("/Data/START/NULL.txt"), env.path("/udisk/outside.dr"))
         && QFile::link(env.path("/udisk/shows/a.dr"), env.path("/udisk/inside.dr"))
@@ -39,6 +42,8 @@ private slots:
     void onlyRealPlacesOnTheDiskCount_data();
     void onlyRealPlacesOnTheDiskCount();
     void theDiskFolderMayItselfBeALink();
+    void onTheDiskIsWhereTheMountTableSays_data();
+    void onTheDiskIsWhereTheMountTableSays();
 };
 
 void UsbDiskTest::mountPoints_data()
@@ -134,6 +139,8 @@ void UsbDiskTest::onlyRealPlacesOnTheDiskCount()
 void UsbDiskTest::theDiskFolderMayItselfBeALink()
 {
     TestEnvironment env;
+    QVERIFY(env.mountUsbDisk());
+    QVERIFY(QDir().rmdir(env.path("/udisk")));
     // No disk folder: nothing is on the disk.
     QVERIFY(!comCon::onUsbDisk(env.path("/udisk/a.dr")));
     QCOMPARE(comCon::usbDiskFolder(), env.path("/udisk"));
@@ -147,6 +154,46 @@ void UsbDiskTest::theDiskFolderMayItselfBeALink()
     QVERIFY(comCon::onUsbDisk(env.path("/udisk/new.dr")));
     QVERIFY(!comCon::onUsbDisk(env.path("/udisk/../other/b.dr")));
     QVERIFY(!comCon::onUsbDisk(env.path("/mnt/other/b.dr")));
+}
+
+void UsbDiskTest::onTheDiskIsWhereTheMountTableSays_data()
+{
+    QTest::addColumn<QStringList>("mounts");    // console paths of the disk's partitions
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("onDisk");
+
+    const QStringList none;
+    const QStringList udisk{"/udisk"};
+    const QStringList udisk2{"/udisk2"};
+    const QStringList two{"/udisk/sda1", "/udisk/sdb1"};
+    QTest::newRow("no disk: the empty folder of the console") << none << "/udisk/temp/a.txt" << false;
+    QTest::newRow("no disk: a new name at the top") << none << "/udisk/new.wav" << false;
+    QTest::newRow("disk at /udisk") << udisk << "/udisk/temp/a.txt" << true;
+    QTest::newRow("disk at /udisk: not /udisk2") << udisk << "/udisk2/a.dr" << false;
+    QTest::newRow("disk at /udisk2") << udisk2 << "/udisk2/a.dr" << true;
+    QTest::newRow("disk at /udisk2: a folder of it") << udisk2 << "/udisk2/temp/a.txt" << true;
+    QTest::newRow("disk at /udisk2: its mount point") << udisk2 << "/udisk2" << false;
+    QTest::newRow("disk at /udisk2: the console's /udisk") << udisk2 << "/udisk/temp/a.txt" << false;
+    QTest::newRow("two partitions: the second") << two << "/udisk/sdb1/a.dr" << true;
+    QTest::newRow("two partitions: the folder between") << two << "/udisk/temp/a.txt" << false;
+    QTest::newRow("two partitions: a name like a partition") << two << "/udisk/sda10/a.dr" << false;
+}
+
+void UsbDiskTest::onTheDiskIsWhereTheMountTableSays()
+{
+    QFETCH(QStringList, mounts);
+    QFETCH(QString, path);
+    QFETCH(bool, onDisk);
+    TestEnvironment env;
+    // Every folder is there, mounted or not: only the table tells.
+    for (const char* folder : {"/udisk/temp", "/udisk2/temp", "/udisk/sda1", "/udisk/sdb1", "/udisk/sda10"})
+        env.makeDir(QString::fromLatin1(folder));
+    QVERIFY(env.mountUsbDisk(mounts));
+    QCOMPARE(comCon::onUsbDisk(env.path(path)), onDisk);
+    QStringList expected;
+    for (const QString& mount : mounts)
+        expected << env.path(mount);
+    QCOMPARE(comCon::usbDiskMounts(), expected);
 }
 
 QTEST_MAIN(UsbDiskTest)

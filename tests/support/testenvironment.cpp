@@ -192,6 +192,20 @@ QByteArray TestEnvironment::readFile(const QString& consolePath) const
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+bool TestEnvironment::mountUsbDisk(const QStringList& mountPoints) const
+{
+    QByteArray mounts = "/dev/mmcblk0p2 / ext4 rw,relatime 0 0\nproc /proc proc rw 0 0\n";
+    QByteArray partitions = "major minor  #blocks  name\n\n 179        0    7634944 mmcblk0\n";
+    for (int n = 0; n < mountPoints.size() && n < 26; ++n) {
+        const QByteArray disk = QByteArray("sd") + char('a' + n);
+        mounts += "/dev/" + disk + "1 " + mountPoints[n].toUtf8() + " vfat rw 0 0\n";
+        partitions += QByteArray("   8 ") + QByteArray::number(16 * n) + " 15558144 " + disk + "\n   8 "
+                    + QByteArray::number(16 * n + 1) + " 15557120 " + disk + "1\n";
+        makeDir(mountPoints[n]);
+    }
+    return writeFile(QStringLiteral("/proc/mounts"), mounts) && writeFile(QStringLiteral("/proc/partitions"), partitions);
+}
+
 namespace {
 
 unsigned char* recordField(unionCH ch, int offset, int width)

@@ -39,6 +39,11 @@ public:
     // Writes a file below the root, creating its directory.
     bool writeFile(const QString& consolePath, const QByteArray& content) const;
     QByteArray readFile(const QString& consolePath) const;
+    // Writes the kernel's tables ("/proc/mounts", "/proc/partitions") as
+    // they read with a USB disk of one partition at each of `mountPoints`
+    // (console paths, at most 26) and makes those folders; with none, as
+    // they read with no disk mounted.
+    bool mountUsbDisk(const QStringList& mountPoints = {QStringLiteral("/udisk")}) const;
 
     int shmKey() const { return m_shmKey; }
     quint16 udpPort() const { return m_udpPort; }
