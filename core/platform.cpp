@@ -8,7 +8,9 @@
 #include <QtGlobal>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <memory>
 #include <net/if.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -26,6 +28,7 @@ struct Settings {
     QString media = QStringLiteral("hw:1,0");
     bool dryCommands = false;
     int dspStartWaitMs = 5000;
+    int scriptTimeLimitMs = 60000;
     CommandRunner runner;
     MacSource macSource;
 };
@@ -82,23 +85,53 @@ void write(T Settings::*field, const T& value)
     settings().*field = value;
 }
 
-int runDirectly(const QString& program, const QStringList& arguments, CommandScope scope)
+// A program that may have to be ended runs in a process group of its own,
+// so that ending the group ends whatever it started as well.
+class GroupLeaderProcess : public QProcess {
+protected:
+    void setupChildProcess() override { ::setpgid(0, 0); }
+};
+
+// How long an ended program's group has to go after SIGTERM before SIGKILL.
+constexpr int kEndGraceMs = 2000;
+
+void endProcessGroup(QProcess& process)
+{
+    const pid_t group = pid_t(process.processId());
+    if (group <= 0)
+        return;
+    ::kill(-group, SIGTERM);
+    if (!process.waitForFinished(kEndGraceMs)) {
+        ::kill(-group, SIGKILL);
+        process.waitForFinished(-1);
+    }
+    // What the program started and left behind in its group.
+    ::kill(-group, SIGKILL);
+}
+
+int runDirectly(const QString& program, const QStringList& arguments, CommandScope scope, int timeLimitMs)
 {
     if (scope == CommandScope::Machine && read(&Settings::dryCommands)) {
         qCInfo(lcCore) << "Platform: not running" << program << arguments;
         return 0;
     }
-    QProcess process;
-    process.setProcessChannelMode(QProcess::ForwardedChannels);
-    process.start(program, arguments);
-    if (!process.waitForStarted()) {
-        qCWarning(lcCore) << "Platform: cannot start" << program << process.errorString();
+    const bool limited = timeLimitMs >= 0;
+    std::unique_ptr<QProcess> process = limited ? std::make_unique<GroupLeaderProcess>() : std::make_unique<QProcess>();
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->start(program, arguments);
+    if (!process->waitForStarted()) {
+        qCWarning(lcCore) << "Platform: cannot start" << program << process->errorString();
         return -1;
     }
-    process.waitForFinished(-1);
-    if (process.exitStatus() != QProcess::NormalExit)
+    if (!process->waitForFinished(limited ? timeLimitMs : -1) && process->state() != QProcess::NotRunning) {
+        qCWarning(lcCore) << "Platform:" << program << arguments << "still ran after" << timeLimitMs
+                          << "ms; ended";
+        endProcessGroup(*process);
         return -1;
-    return process.exitCode();
+    }
+    if (process->exitStatus() != QProcess::NormalExit)
+        return -1;
+    return process->exitCode();
 }
 
 // The network interface the console is reached through, and the length of
@@ -176,12 +209,15 @@ void setMediaDevice(const QString& device) { write(&Settings::media, device); }
 int dspStartWaitMs() { return read(&Settings::dspStartWaitMs); }
 void setDspStartWaitMs(int milliseconds) { write(&Settings::dspStartWaitMs, qMax(0, milliseconds)); }
 
-int runCommand(const QString& program, const QStringList& arguments, CommandScope scope)
+int scriptTimeLimitMs() { return read(&Settings::scriptTimeLimitMs); }
+void setScriptTimeLimitMs(int milliseconds) { write(&Settings::scriptTimeLimitMs, qMax(0, milliseconds)); }
+
+int runCommand(const QString& program, const QStringList& arguments, CommandScope scope, int timeLimitMs)
 {
     const CommandRunner runner = read(&Settings::runner);
     if (runner)
         return runner(program, arguments);
-    return runDirectly(program, arguments, scope);
+    return runDirectly(program, arguments, scope, timeLimitMs);
 }
 
 void setCommandRunner(CommandRunner runner) { write(&Settings::runner, std::move(runner)); }

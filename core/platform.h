@@ -54,18 +54,29 @@ void setMediaDevice(const QString& device);
 int dspStartWaitMs();
 void setDspStartWaitMs(int milliseconds);
 
+// How long a script that sets the machine up and should end at once (the
+// network script) may run before it is ended as failed: 60 s on the console
+// (tests shorten it).
+int scriptTimeLimitMs();
+void setScriptTimeLimitMs(int milliseconds);
+
 // What an external program acts on. Dry runs (VEVORO_DRY_COMMANDS) only log
 // the programs that act on the machine (reboot, network script, updater,
 // touch calibration); tools that only work on files below the root, such as
 // unpacking the factory archive, still run.
 enum class CommandScope { Machine, FilesBelowRoot };
 
+// No time limit for a program: it may take as long as it needs (an update).
+constexpr int NoTimeLimit = -1;
+
 // Runs an external program with an argument list (never through a shell) and
-// returns its exit code, or -1 when it could not be started. Tests install a
-// recorder in its place so nothing is rebooted or reconfigured for real.
+// returns its exit code, or -1 when it could not be started. With a time
+// limit, a program still running after timeLimitMs is ended, with every
+// process it started, and -1 returned. Tests install a recorder in its place
+// so nothing is rebooted or reconfigured for real.
 using CommandRunner = std::function<int(const QString& program, const QStringList& arguments)>;
 int runCommand(const QString& program, const QStringList& arguments = {},
-               CommandScope scope = CommandScope::Machine);
+               CommandScope scope = CommandScope::Machine, int timeLimitMs = NoTimeLimit);
 void setCommandRunner(CommandRunner runner);   // an empty runner restores the default
 void setDryCommands(bool dry);
 // Whether the programs that act on the machine are only logged: dry commands

@@ -49,6 +49,15 @@ if [ ! -e "$data" ]; then
     cp "$here/resources/data/Logo.jpg" "$here/resources/data/MenuLogo.png" "$seed/"
     mv "$seed" "$data"
 fi
+# And the network settings a board comes with, which the system page shows
+# and writes; once removed, they stay removed.
+if [ ! -e "$VEVORO_ROOT/etc" ]; then
+    seed=$(mktemp -d "$VEVORO_ROOT/.etc.XXXXXX")
+    chmod 755 "$seed"
+    printf 'IP=192.168.1.10\nMask=255.255.255.0\nGateway=192.168.1.1\n' >"$seed/eth0-setting"
+    chmod 644 "$seed/eth0-setting"
+    mv "$seed" "$VEVORO_ROOT/etc"
+fi
 
 # Every child in a process group of its own: a Ctrl-C at the terminal reaches
 # this script alone, which ends the console first and the boards after it.

@@ -51,6 +51,13 @@ bool isAddress(const QString& text)
     return comCon::parseIpv4(text).has_value();
 }
 
+// The board's script, ended as failed when it runs past the limit.
+int runNetworkScript(const QString& script)
+{
+    return Platform::runCommand(QStringLiteral("/bin/sh"), {script}, Platform::CommandScope::Machine,
+                                Platform::scriptTimeLimitMs());
+}
+
 } // namespace
 
 void SystemWindows::Network_SetText()
@@ -140,31 +147,38 @@ void SystemWindows::on_toolButton_Net_OK_clicked()
         SetupTexts::promptInKnownLanguage(kInvalidAddress);
         return;
     }
-    qCDebug(lcSetup) << "ipnum" << texts.ip;
-    // The file, the page and the next start agree on the addresses in force:
-    // when the new ones cannot be applied, the file gets its old content back
-    // and the page shows the old addresses again.
-    const std::optional<QByteArray> previous = comCon::readNetworkSettingsFile();
-    if (!comCon::writeNetworkSettings(texts)) {
-        qCDebug(lcSetup) << "Open failed.";
-        showNetworkAddresses();
-        SetupTexts::promptInKnownLanguage(kNetworkFailed);
-        return;
-    }
-    const int script = Platform::runCommand(QStringLiteral("/bin/sh"), {QLatin1String(kNetworkScript)});
-    if (script != 0) {
-        qCWarning(lcSetup) << "the network script ended with" << script;
-        if (!comCon::restoreNetworkSettings(previous))
-            qCWarning(lcSetup) << "the network settings file could not be put back";
-        comCon::syncFileSystems();
-        showNetworkAddresses();
-        SetupTexts::promptInKnownLanguage(kNetworkFailed);
-        return;
-    }
-    comCon::syncFileSystems();
+    const STR_SYS inForce = comCon::SysData;
+    // The record holds what was applied, even when the file cannot take it:
+    // the next successful apply writes it.
     comCon::SysData.ip = texts.ip;
     comCon::SysData.mask = texts.mask;
     comCon::SysData.gateway = texts.gateway;
+    if (!comCon::replaceNetworkSettings(texts)) {
+        qCDebug(lcSetup) << "Open failed.";
+        return;
+    }
+    qCDebug(lcSetup) << "ipnum" << texts.ip;
+    const QString script = Platform::path(QLatin1String(kNetworkScript));
+    const int result = runNetworkScript(script);
+    if (result != 0) {
+        // The file, the interface, the page and the next start agree on the
+        // addresses in force: what the apply replaced comes back, the script
+        // configures the interface from it again, and the page shows it.
+        qCWarning(lcSetup) << "the network script ended with" << result;
+        if (!comCon::restoreNetworkSettings())
+            qCWarning(lcSetup) << "the network settings file could not be put back";
+        comCon::syncFileSystems();
+        if (const int again = runNetworkScript(script); again != 0)
+            qCWarning(lcSetup) << "the network script ended with" << again << "on the settings in force";
+        comCon::SysData.ip = inForce.ip;
+        comCon::SysData.mask = inForce.mask;
+        comCon::SysData.gateway = inForce.gateway;
+        showNetworkAddresses();
+        SetupTexts::promptInKnownLanguage(kNetworkFailed);
+        return;
+    }
+    comCon::forgetPreviousNetworkSettings();
+    comCon::syncFileSystems();
     SetupTexts::promptInKnownLanguage(kSettingsDone);
 }
 

@@ -12,6 +12,11 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace comCon {
 namespace {
 
@@ -28,6 +33,9 @@ const NetworkKey NETWORK_KEYS[] = {
 };
 
 QString networkSettingsPath() { return Platform::path(QStringLiteral("/etc/eth0-setting")); }
+// Where an apply keeps what stood at the settings file's name until it is
+// settled.
+QString keptNetworkSettingsPath() { return networkSettingsPath() + QStringLiteral(".before-apply"); }
 
 // The IP, mask and gateway texts of SysData from the settings file's lines.
 void takeNetworkTexts(const QByteArray& content)
@@ -71,19 +79,45 @@ bool writeNetworkSettings(const STR_SYS& texts)
     return !FileWrite(networkSettingsPath(), content);
 }
 
-std::optional<QByteArray> readNetworkSettingsFile()
+bool replaceNetworkSettings(const STR_SYS& texts)
 {
-    return readStoredFile(networkSettingsPath(), SETTINGS_FILE_LIMIT, QIODevice::ReadOnly, Links::Followed);
+    const QByteArray path = QFile::encodeName(networkSettingsPath());
+    const QByteArray kept = QFile::encodeName(keptNetworkSettingsPath());
+    // A second name left by an apply that never ended (power lost) goes first.
+    if (::unlink(kept.constData()) != 0 && errno != ENOENT) {
+        qCWarning(lcStorage) << "comCon::replaceNetworkSettings: cannot remove" << kept << std::strerror(errno);
+        return false;
+    }
+    // The entry itself, a link as a link: nothing is followed.
+    if (::linkat(AT_FDCWD, path.constData(), AT_FDCWD, kept.constData(), 0) != 0 && errno != ENOENT) {
+        qCWarning(lcStorage) << "comCon::replaceNetworkSettings: cannot keep" << path << std::strerror(errno);
+        return false;
+    }
+    if (writeNetworkSettings(texts))
+        return true;
+    ::unlink(kept.constData());
+    return false;
 }
 
-bool restoreNetworkSettings(const std::optional<QByteArray>& previous)
+bool restoreNetworkSettings()
 {
-    const QString path = networkSettingsPath();
-    if (previous)
-        return !FileWrite(path, *previous);
-    // There was nothing the start could read: nor is there now.
-    const QFileInfo entry(path);
-    return (!entry.exists() && !entry.isSymLink()) || QFile::remove(path);
+    const QByteArray path = QFile::encodeName(networkSettingsPath());
+    const QByteArray kept = QFile::encodeName(keptNetworkSettingsPath());
+    if (::rename(kept.constData(), path.constData()) == 0)
+        return true;
+    if (errno != ENOENT) {
+        qCWarning(lcStorage) << "comCon::restoreNetworkSettings: cannot put back" << path << std::strerror(errno);
+        return false;
+    }
+    // There was nothing at the name: nor is there now.
+    return ::unlink(path.constData()) == 0 || errno == ENOENT;
+}
+
+void forgetPreviousNetworkSettings()
+{
+    const QByteArray kept = QFile::encodeName(keptNetworkSettingsPath());
+    if (::unlink(kept.constData()) != 0 && errno != ENOENT)
+        qCWarning(lcStorage) << "comCon::forgetPreviousNetworkSettings: cannot remove" << kept << std::strerror(errno);
 }
 
 void DataInit_ModelName()

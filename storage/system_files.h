@@ -7,10 +7,6 @@
 
 #include "core/comcon_tables.h"
 
-#include <QByteArray>
-
-#include <optional>
-
 namespace comCon {
 
 // The IP, mask and gateway texts of SysData, then the MAC address of the
@@ -21,13 +17,18 @@ void DataInit_network();
 // `texts`, one "key=text" line each, in the order DataInit_network reads
 // them. TRUE WHEN WRITTEN (the opposite of FileWrite).
 bool writeNetworkSettings(const STR_SYS& texts);
-// The network settings file's bytes as they stand, read as the start reads
-// it; nothing when the start could not read it either (missing, refused).
-std::optional<QByteArray> readNetworkSettingsFile();
-// Puts back what readNetworkSettingsFile() gave before an apply that failed:
-// the bytes written whole (atomically), or, for nothing, no file at the name.
-// True when done.
-bool restoreNetworkSettings(const std::optional<QByteArray>& previous);
+// An apply of the network settings: replaces the file with the texts (as
+// writeNetworkSettings) and keeps whatever stood at its name (a file, a link,
+// one the start could not read) under a second name beside it, so that a
+// failed apply puts that very entry back. False when nothing was replaced
+// (the file could not be written, or what stood there could not be kept).
+bool replaceNetworkSettings(const STR_SYS& texts);
+// After the apply failed: the entry the last replaceNetworkSettings kept is
+// back at the name, or, when there was none, the file it wrote is gone. True
+// when done.
+bool restoreNetworkSettings();
+// After the apply succeeded: the kept entry is let go.
+void forgetPreviousNetworkSettings();
 // The product name from the model file; when it is missing, the file is made
 // (with its directory) from the product name in effect.
 void DataInit_ModelName();

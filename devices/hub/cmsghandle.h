@@ -245,9 +245,10 @@ private:
     bool heldForRegistration(const SendType& peer, CONTROL kind, const QByteArray& body,
                              const QByteArray& payload);
     void settleConnectAnswers();
-    // Ends the peer's hold: what it held, and how many requests were dropped
-    // past the caps; the peer is forgotten unless a connect of it still
-    // awaits an answer. False when nothing was held.
+    // Ends the peer's hold: what it held (its last connect or disconnect
+    // past the caps last), and how many requests were dropped; the peer is
+    // forgotten unless a connect of it still awaits an answer. False when
+    // nothing was held.
     bool endHold(const SendType& peer, QList<QByteArray>& held, int& dropped);
     void applyHeldRequests(const SendType& peer);
     void dropHeldRequests(const SendType& peer);
@@ -305,7 +306,9 @@ private:
         bool holding = false;
         QList<QByteArray> held;                     // request payloads, in order
         int heldBytes = 0;
-        int dropped = 0;                            // past the caps
+        bool full = false;                          // a request went past the caps:
+        int dropped = 0;                            // it and every later one are dropped,
+        QByteArray lastSession;                     // but the newest connect or disconnect
     };
     QHash<SendType, ConnectWait> m_connectWaits;    // message thread only
 

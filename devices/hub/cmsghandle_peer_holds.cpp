@@ -12,6 +12,14 @@
 // A connect goes out per answer: while a peer's requests are held its next
 // connect is held as well, so the answer that brings its count of
 // unanswered connects to none is the one to the connect that opened the hold.
+//
+// A hold never applies past a hole: once it has dropped a request (past its
+// caps), every later request of the peer is dropped too, so no value the peer
+// sent after the lost one lands on an older state than the peer was told.
+// Only the peer's last connect or disconnect past the hole is kept, and goes
+// last, so the window ends with the peer as the peer left it (a peer that
+// disconnected stays unregistered). The count of the dropped requests is
+// logged once, when the hold ends.
 
 #include "core/comcon.h"
 #include "devices/hub/cmsghandle.h"
@@ -28,6 +36,9 @@ bool isIdentityQuery(CONTROL kind, const QByteArray& body)
     return kind == CTL_QUERY && !body.isEmpty()
         && comCon::dataToControl(static_cast<unsigned char>(body.at(0))) == CTL_IDENTIFY;
 }
+
+// A connect or a disconnect: what the window is told of the peer's session.
+bool isSessionRequest(CONTROL kind) { return kind == CTL_CONNECT; }
 
 } // namespace
 
@@ -70,10 +81,21 @@ bool CMsgHandle::heldForRegistration(const SendType& peer, CONTROL kind, const Q
     }
     if (isIdentityQuery(kind, body))
         return false;
-    if (pending->held.size() >= MaxHeldRequests || pending->heldBytes + payload.size() > MaxHeldBytes) {
-        if (pending->dropped++ == 0)
-            qCWarning(lcHub).noquote() << "CMsgHandle:" << portText(peer) << "sends more than" << pending->held.size()
-                                       << "requests before it is registered; the rest are dropped";
+    if (!pending->full
+        && (pending->held.size() >= MaxHeldRequests || pending->heldBytes + payload.size() > MaxHeldBytes)) {
+        pending->full = true;
+        qCDebug(lcHub).noquote() << "CMsgHandle: the hold of" << portText(peer) << "is full;"
+                                 << "what it sends until it is registered is dropped";
+    }
+    if (pending->full) {
+        if (!isSessionRequest(kind)) {
+            ++pending->dropped;
+            return true;
+        }
+        // The newest connect or disconnect stands for the ones before it.
+        if (!pending->lastSession.isEmpty())
+            ++pending->dropped;
+        pending->lastSession = payload;
         return true;
     }
     pending->held.append(payload);
@@ -115,7 +137,11 @@ bool CMsgHandle::endHold(const SendType& peer, QList<QByteArray>& held, int& dro
     if (pending == m_connectWaits.end() || !pending->holding)
         return false;
     held = std::exchange(pending->held, {});
+    const QByteArray lastSession = std::exchange(pending->lastSession, {});
+    if (!lastSession.isEmpty())
+        held.append(lastSession);
     dropped = std::exchange(pending->dropped, 0);
+    pending->full = false;
     pending->heldBytes = 0;
     pending->holding = false;
     if (pending->unanswered == 0)
@@ -129,9 +155,12 @@ void CMsgHandle::applyHeldRequests(const SendType& peer)
     int dropped = 0;
     if (!endHold(peer, held, dropped))
         return;
+    if (dropped > 0)
+        qCWarning(lcHub).noquote() << "CMsgHandle:" << portText(peer) << "registered; the" << dropped
+                                   << "requests it sent past the hold's caps before are dropped";
     if (!held.isEmpty())
         qCInfo(lcHub).noquote() << "CMsgHandle:" << portText(peer) << "registered; applying the" << held.size()
-                                << "requests it sent before" << (dropped > 0 ? "(more were dropped)" : "");
+                                << "requests it sent before";
     // Each was answered when it came; none of them has an answer of its own
     // (the identity query is never held), so the results go nowhere. A
     // connect among them opens a new hold, which the rest meet as any later

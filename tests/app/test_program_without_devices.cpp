@@ -3,12 +3,14 @@
 // peers, and names each missing device once in its log, the meter capture
 // too while it keeps retrying. Its log holds information, warnings and
 // errors, and debug lines only of the categories QT_LOGGING_RULES asks for.
-// scripts/run.sh --boards itself, ended by SIGTERM, ends the console and the
-// boards it started.
+// scripts/run.sh --boards itself makes a whole console (network settings,
+// exports on the disk, both expansion units present) and, ended by SIGTERM,
+// ends the console and the boards it started.
 
 #include "testenvironment.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
@@ -190,6 +192,23 @@ void ProgramWithoutDevicesTest::runScriptEndedEndsTheConsole()
     QVERIFY(answersPeers(m_env));
     children = childrenOf(run.processId());
     QCOMPARE(children.size(), 2);   // the boards and the console
+
+    // A whole console: the new root's network settings, a disk with a scene
+    // and an effect export to import, and both expansion units present,
+    // woken and linked in their answer to the console's status query.
+    QCOMPARE(m_env.readFile(QStringLiteral("/etc/eth0-setting")),
+             QByteArray("IP=192.168.1.10\nMask=255.255.255.0\nGateway=192.168.1.1\n"));
+    for (const char* file : {"/udisk/Factory scene.dr", "/udisk/Factory effect 1.fx"})
+        QVERIFY2(QFileInfo(m_env.path(QLatin1String(file))).size() > 0, file);
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [this] {
+            for (const QByteArray& line : m_env.readFile(QStringLiteral("/boards.log")).split('\n')) {
+                if (line.contains(" PC_FD out ") && line.contains(" af 32 a1 ") && line.endsWith(" 04 f1 03 03 03 fa"))
+                    return true;
+            }
+            return false;
+        }(),
+        StartMs);
 
     QCOMPARE(::kill(pid_t(run.processId()), SIGTERM), 0);
     QVERIFY(run.waitForFinished(StartMs));

@@ -1,12 +1,16 @@
 // The boards program as a child process on a private root: it builds the
 // devices, a board answers a frame on its line and the program logs both
-// with the monotonic time, a peer app connects over UDP, the console's
-// capture device reads moving meters from the stream it feeds, a USB disk
-// with a tone on it is mounted and the player's card takes what is played,
-// and SIGTERM ends it with code 0, the devices gone and the disk unplugged.
+// with the monotonic time, the expansion units answer as present but the one
+// left out, a peer app connects over UDP, the console's capture device reads
+// moving meters from the stream it feeds, a USB disk with a tone, a scene
+// export and an effect export on it is mounted and the player's card takes
+// what is played, and SIGTERM ends it with code 0, the devices gone and the
+// disk unplugged.
 
 #include "core/comcon.h"
 #include "core/platform.h"
+#include "storage/effect_presets.h"
+#include "storage/scene_export.h"
 #include "storage/usb_disk.h"
 #include "devices/ports/serial_port.h"
 #include "devices/audio/alsa_capture.h"
@@ -106,7 +110,9 @@ void BoardsProgramTest::runsTheBoardsUntilTerminated()
     QUdpSocket console;
     QVERIFY(console.bind(QHostAddress::LocalHost, m_env.udpPort()));
 
-    m_program.start(QStringLiteral(VEVORO_BOARDS_PROGRAM), {QStringLiteral("--peers"), QStringLiteral("1"), m_env.root()});
+    m_program.start(QStringLiteral(VEVORO_BOARDS_PROGRAM), {QStringLiteral("--peers"), QStringLiteral("1"),
+                                                            QStringLiteral("--without-unit"), QStringLiteral("B"),
+                                                            m_env.root()});
     QVERIFY(m_program.waitForStarted());
     const QString definition = m_env.path(QStringLiteral("/dev/meter_capture.conf"));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(definition), WaitMs);
@@ -139,6 +145,17 @@ void BoardsProgramTest::runsTheBoardsUntilTerminated()
                  QStringLiteral(" fd 32 e2 07 00 00")), qPrintable(m_log));
     const double loggedAt = taken.first().section(QLatin1Char(' '), 0, 0).toDouble();
     QVERIFY2(loggedAt >= before && loggedAt <= after, qPrintable(taken.first()));
+
+    // The expansion units on the multiplexed link answer the status query
+    // (on unit A's port): unit A present, woken and linked, B left out.
+    const int link = CSerialPort::Open(m_env.path(QStringLiteral("/dev/ttymxc0")));
+    QVERIFY(link > 0);
+    CSerialPort::set_speed(link, 460800);
+    QVERIFY(CSerialPort::set_Parity(link, 8, 1, 'N') != 0);
+    const QByteArray statusQuery = QByteArray::fromHex("e1b2a8 fb 0008 fa21d4 05 02 fff1 f0");
+    QCOMPARE(::write(link, statusQuery.constData(), size_t(statusQuery.size())), ssize_t(statusQuery.size()));
+    QCOMPARE(readBytes(link, 16, WaitMs).toHex(), QByteArray("c8b4e1fb000aaf32a10504f1010101f4"));
+    ::close(link);
 
     // The peer app asks who the console is and connects; accepted, it
     // acknowledges the console's requests and stops asking.
@@ -209,6 +226,14 @@ void BoardsProgramTest::runsTheBoardsUntilTerminated()
     QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 4), quint32(wav.size() - 8));
     QCOMPARE(qFromLittleEndian<quint32>(wav.constData() + 40), quint32(wav.size() - 44));
     QVERIFY(wav.size() - 44 >= 48000 * 2);
+    // Beside it a scene export and an effect export, as the scenes page
+    // lists and imports them.
+    const QString scene = m_env.path(QStringLiteral("/udisk/Factory scene.dr"));
+    QVERIFY(comCon::sceneExportMatches(scene));
+    QCOMPARE(comCon::localDataHandleUdisk(scene), 0);
+    QFile effect(m_env.path(QStringLiteral("/udisk/Factory effect 1.fx")));
+    QVERIFY(effect.open(QIODevice::ReadOnly));
+    QCOMPARE(comCon::applyFxExport(19, effect.readAll()), comCon::FxExportResult::EffectAndEq);
 
     // The player's card, as its definition names it, takes the engine's
     // format and a second of it.

@@ -3,6 +3,7 @@
 // the tables, and what is announced or handed on.
 
 #include "image_notation.h"
+#include "log_capture.h"
 #include "peer_fixture.h"
 #include "testenvironment.h"
 
@@ -386,6 +387,75 @@ private slots:
         comCon::appendConnectObj(Stranger);
         peer.feed(Stranger, PeerHub::request(CTL_MUTE, hex("010000")));
         QCOMPARE(peer.take(), (QStringList{"55@1.0=-1", "connect:00", "54@1.0=-1"}));
+    }
+
+    // Once a hold has dropped a request, nothing the peer sends later is
+    // applied until it is registered: a smaller request that would still fit
+    // is dropped too, so no edit lands past the hole. Only the peer's last
+    // connect or disconnect goes on, last. The drops are counted in one
+    // warning, and the peer's next connect starts a hold of its own.
+    // after: "kind:hex body" requests sent once the hold is full.
+    void aHoldNeverAppliesPastAHole_data()
+    {
+        QTest::addColumn<bool>("byBytes");          // filled by size, or by count
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<QStringList>("applied");   // after the flood's own
+        QTest::addColumn<int>("dropped");
+
+        const QString fader = QStringLiteral("57:010064");
+        const QString mute = QStringLiteral("54:01007f");
+        const QString disconnect = QStringLiteral("5:00");
+        const QString connect = QStringLiteral("5:7f");
+        QTest::newRow("by size, then a fader and a mute") << true << QStringList{fader, mute} << QStringList{} << 3;
+        QTest::newRow("by count, then a mute") << false << QStringList{mute} << QStringList{} << 2;
+        QTest::newRow("then a mute and a disconnect") << false << QStringList{mute, disconnect}
+                                                      << QStringList{"connect:00"} << 2;
+        QTest::newRow("then a disconnect, a connect and a mute")
+            << true << QStringList{disconnect, connect, mute} << QStringList{"connect:7f"} << 3;
+    }
+
+    void aHoldNeverAppliesPastAHole()
+    {
+        QFETCH(bool, byBytes);
+        QFETCH(QStringList, after);
+        QFETCH(QStringList, applied);
+        QFETCH(int, dropped);
+
+        LogCapture log;
+        PeerHub peer;
+        peer.feed(Stranger, PeerHub::request(CTL_CONNECT, hex("7f")));
+        QCOMPARE(peer.take(), QStringList{"connect:7f"});
+        // By size: names too long for any channel (applied, they change
+        // nothing), the last past the byte cap. By count: faders, the last
+        // past the count cap.
+        const QByteArray longName = hex("0102") + QByteArray(64000, 'x');
+        const int flood = byBytes ? CMsgHandle::MaxHeldBytes / longName.size() + 1 : CMsgHandle::MaxHeldRequests + 1;
+        for (int i = 0; i < flood; ++i)
+            peer.feed(Stranger, byBytes ? PeerHub::request(CTL_NAME, longName)
+                                        : PeerHub::request(CTL_FADER, hex("0100") + char(i % 250)));
+        for (const QString& request : after)
+            peer.feed(Stranger, PeerHub::request(request.section(QLatin1Char(':'), 0, 0).toInt(),
+                                                 QByteArray::fromHex(request.section(QLatin1Char(':'), 1).toLatin1())));
+        QCOMPARE(peer.take(), QStringList{});
+
+        comCon::appendConnectObj(Stranger);
+        peer.feed(Stranger, PeerHub::request(CTL_PFL, hex("01007f")));
+        QStringList events = peer.take();
+        events.removeAll(QStringLiteral("57@1.0=-1"));
+        QCOMPARE(events, applied + QStringList{"55@1.0=-1"});
+        QCOMPARE(int(comCon::record(0).fader), byBytes ? 0 : (CMsgHandle::MaxHeldRequests - 1) % 250);
+        QCOMPARE(int(comCon::record(0).mute), 0);
+        QCOMPARE(log.count(QStringLiteral("past the hold's caps")), 1);
+        QCOMPARE(log.count(QStringLiteral("the %1 requests it sent past the hold's caps").arg(dropped)), 1);
+
+        // The window has the peer as it left; its next connect holds anew.
+        comCon::removeConnectObj(Stranger);
+        peer.feed(Stranger, PeerHub::request(CTL_CONNECT, hex("7f")));
+        peer.feed(Stranger, PeerHub::request(CTL_MUTE, hex("01007f")));
+        comCon::appendConnectObj(Stranger);
+        peer.feed(Stranger, PeerHub::request(CTL_PFL, hex("010000")));
+        QCOMPARE(peer.take(), (QStringList{"connect:7f", "54@1.0=-1", "55@1.0=-1"}));
+        QCOMPARE(int(comCon::record(0).mute), 127);
     }
 
     void levelSubscriptionAndReply()

@@ -27,6 +27,7 @@
 #include "core/comcon_peers.h"
 #include "core/comcon_state.h"
 #include "core/metatypes.h"
+#include "core/platform.h"
 #include "core/comcon_led.h"
 #include "devices/audio/device_metatypes.h"
 #include "core/frequencyspectrum.h"
@@ -198,6 +199,7 @@ private slots:
     void applyRefusesOrReportsFailures_data();
     void applyRefusesOrReportsFailures();
     void aFailedScriptLeavesTheSettingsAsTheyWere();
+    void aScriptThatNeverEndsIsEnded();
     void theLanguageIsAppliedOnlyWhenChanged();
 
     void theResetButton_data();
@@ -639,15 +641,19 @@ void SystemPageTest::applyRefusesOrReportsFailures_data()
     QTest::addColumn<int>("commands");
     QTest::addColumn<QString>("prompt");
     QTest::addColumn<QString>("ipShownAfter");
+    QTest::addColumn<QString>("ipStoredAfter");
 
     QTest::newRow("an address read from the file is checked again")
         << "10.0.0.1\nGateway=6.6.6.6" << true << 0 << QByteArray() << 0 << "Invalid address !"
-        << "10.0.0.1\nGateway=6.6.6.6";
-    QTest::newRow("the file cannot be written") << "10.0.0.1" << false << 0 << QByteArray() << 0
-                                                << "Network setting failed !" << "192.168.1.10";
-    // There was no file before the apply, and there is none after it.
-    QTest::newRow("the script fails") << "10.0.0.1" << true << 1 << QByteArray() << 1
-                                      << "Network setting failed !" << "192.168.1.10";
+        << "10.0.0.1\nGateway=6.6.6.6" << "192.168.1.10";
+    // No file can be made: nothing is run or prompted, and the addresses
+    // typed stay for the next apply.
+    QTest::newRow("the file cannot be written") << "10.0.0.1" << false << 0 << QByteArray() << 0 << ""
+                                                << "10.0.0.1" << "10.0.0.1";
+    // There was no file before the apply, and there is none after it; the
+    // script runs again on what is in force.
+    QTest::newRow("the script fails") << "10.0.0.1" << true << 1 << QByteArray() << 2
+                                      << "Network setting failed !" << "192.168.1.10" << "192.168.1.10";
 }
 
 void SystemPageTest::applyRefusesOrReportsFailures()
@@ -659,6 +665,7 @@ void SystemPageTest::applyRefusesOrReportsFailures()
     QFETCH(int, commands);
     QFETCH(QString, prompt);
     QFETCH(QString, ipShownAfter);
+    QFETCH(QString, ipStoredAfter);
 
     if (etcThere)
         m_env.makeDir("/etc");
@@ -675,8 +682,9 @@ void SystemPageTest::applyRefusesOrReportsFailures()
     QCOMPARE(QFileInfo::exists(m_env.path("/etc/eth0-setting")), !fileAfter.isEmpty());
     QCOMPARE(this->commands().size(), commands);
     QCOMPARE(page::takePrompt(), prompt);
-    QCOMPARE(comCon::SysData.ip, QStringLiteral("192.168.1.10"));
+    QCOMPARE(comCon::SysData.ip, ipStoredAfter);
     QCOMPARE(text(QStringLiteral("toolButton_IP")), ipShownAfter);
+    QVERIFY(QDir(m_env.path("/etc")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 
 void SystemPageTest::aFailedScriptLeavesTheSettingsAsTheyWere()
@@ -690,18 +698,20 @@ void SystemPageTest::aFailedScriptLeavesTheSettingsAsTheyWere()
     QTRY_VERIFY_WITH_TIMEOUT(answer->answered(), 20000);
     QCOMPARE(text(QStringLiteral("toolButton_IP")), QStringLiteral("10.0.0.7"));
 
-    QByteArray seenByTheScript;
+    QList<QByteArray> seenByTheScript;
     m_env.setCommandObserver([this, &seenByTheScript](const RecordedCommand&) {
-        seenByTheScript = m_env.readFile(QStringLiteral("/etc/eth0-setting"));
+        seenByTheScript << m_env.readFile(QStringLiteral("/etc/eth0-setting"));
     });
     const auto noObserver = qScopeGuard([this] { m_env.setCommandObserver({}); });
     m_env.setCommandResult(1);
     touch::tap(part<QToolButton>(QStringLiteral("toolButton_Net_OK")));
 
     // The script was handed the new addresses; it failed, and the file, the
-    // page and the system record are back at the old ones.
-    QCOMPARE(commands(), QStringList{"/bin/sh /etc/network/ifconfig-eth0"});
-    QCOMPARE(seenByTheScript, QByteArray("IP=10.0.0.7\nMask=255.255.255.0\nGateway=192.168.1.5\n"));
+    // interface (the script ran again on the old file), the page and the
+    // system record are back at the old ones.
+    QCOMPARE(commands(), (QStringList{"/bin/sh /etc/network/ifconfig-eth0", "/bin/sh /etc/network/ifconfig-eth0"}));
+    QCOMPARE(seenByTheScript,
+             (QList<QByteArray>{"IP=10.0.0.7\nMask=255.255.255.0\nGateway=192.168.1.5\n", stored}));
     QCOMPARE(m_env.readFile("/etc/eth0-setting"), stored);
     QCOMPARE(page::takePrompt(), QStringLiteral("Network setting failed !"));
     QCOMPARE(text(QStringLiteral("toolButton_IP")), QStringLiteral("192.168.1.10"));
@@ -712,6 +722,39 @@ void SystemPageTest::aFailedScriptLeavesTheSettingsAsTheyWere()
     comCon::SysData.ip.clear();
     comCon::DataInit_network();
     QCOMPARE(comCon::SysData.ip, QStringLiteral("192.168.1.10"));
+}
+
+// The board's script run for real: one that never ends is ended after the
+// limit, with what it started, and counts as failed; the file is put back
+// and the script run once more, and ended as well.
+void SystemPageTest::aScriptThatNeverEndsIsEnded()
+{
+    const QByteArray stored("IP=192.168.1.10\nMask=255.255.255.0\nGateway=192.168.1.5\n");
+    m_env.writeFile("/etc/eth0-setting", stored);
+    const QString pids = m_env.path("/etc/network/pids");
+    m_env.writeFile("/etc/network/ifconfig-eth0",
+                    QByteArray("echo $$ >>'") + QFile::encodeName(pids) + "'\nsleep 600 &\necho $! >>'"
+                        + QFile::encodeName(pids) + "'\nwait\n");
+    const int limit = Platform::scriptTimeLimitMs();
+    Platform::setScriptTimeLimitMs(1000);
+    Platform::setCommandRunner({});
+    const auto recordAgain = qScopeGuard([this, limit] {
+        Platform::setScriptTimeLimitMs(limit);
+        m_env.recordCommands();
+    });
+    page()->setView(SystemWindows::MenuNetwork);
+
+    touch::tap(part<QToolButton>(QStringLiteral("toolButton_Net_OK")));
+
+    QCOMPARE(page::takePrompt(), QStringLiteral("Network setting failed !"));
+    QCOMPARE(m_env.readFile("/etc/eth0-setting"), stored);
+    const QList<QByteArray> started = m_env.readFile("/etc/network/pids").split('\n');
+    QCOMPARE(started.size(), 5);   // the script and its sleep, twice
+    for (const QByteArray& pid : started.mid(0, 4)) {
+        // Gone, or a zombie no one has reaped yet.
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(QString::fromLatin1(pid)));
+        QVERIFY2(!stat.open(QIODevice::ReadOnly) || stat.readAll().contains(") Z "), pid.constData());
+    }
 }
 
 void SystemPageTest::theLanguageIsAppliedOnlyWhenChanged()

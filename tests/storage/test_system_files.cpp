@@ -116,53 +116,66 @@ void SystemFilesTest::networkSettingsAreWrittenAsTheyAreRead()
 
 void SystemFilesTest::aFailedApplyPutsTheNetworkFileBack_data()
 {
-    QTest::addColumn<QByteArray>("before");      // null: no file
-    QTest::addColumn<bool>("throughLink");       // the name a link to the board's own file
-    QTest::addColumn<QByteArray>("after");       // null: no file
+    QTest::addColumn<QString>("entry");         // what stands at the name: "file", "none", "link", "dangling link"
+    QTest::addColumn<QByteArray>("before");     // the file's (or the link target's) bytes
     QTest::addColumn<QString>("ipAtNextStart");
 
     const QByteArray own("IP=10.0.0.1\r\nMask=255.0.0.0\r\n# the board's note\nGateway=10.0.0.254");
-    QTest::newRow("a file of its own, byte for byte") << own << false << own << "10.0.0.1";
-    QTest::newRow("no file") << QByteArray() << false << QByteArray() << "unchanged";
-    QTest::newRow("a link into the board's configuration") << own << true << own << "10.0.0.1";
-    // The start could not read it before, and finds nothing to read now.
-    QTest::newRow("a file too big to read") << QByteArray(comCon::SETTINGS_FILE_LIMIT + 1, '#') << false
-                                           << QByteArray() << "unchanged";
+    QTest::newRow("a file of its own, byte for byte") << "file" << own << "10.0.0.1";
+    QTest::newRow("no file") << "none" << QByteArray() << "unchanged";
+    QTest::newRow("a link into the board's configuration") << "link" << own << "10.0.0.1";
+    QTest::newRow("a dangling link") << "dangling link" << QByteArray() << "unchanged";
+    // The start cannot read it, and the apply leaves it as it found it.
+    QTest::newRow("a file too big to read") << "file" << QByteArray(comCon::SETTINGS_FILE_LIMIT + 1, '#')
+                                           << "unchanged";
 }
 
 void SystemFilesTest::aFailedApplyPutsTheNetworkFileBack()
 {
+    QFETCH(QString, entry);
     QFETCH(QByteArray, before);
-    QFETCH(bool, throughLink);
-    QFETCH(QByteArray, after);
     QFETCH(QString, ipAtNextStart);
 
     TestEnvironment env;
     env.makeDir("/etc");
-    if (throughLink) {
-        env.writeFile("/board/eth0", before);
-        QVERIFY(QFile::link(env.path("/board/eth0"), env.path("/etc/eth0-setting")));
-    } else if (!before.isNull()) {
+    const QString path = env.path("/etc/eth0-setting");
+    if (entry == QLatin1String("file"))
         env.writeFile("/etc/eth0-setting", before);
-    }
-    const std::optional<QByteArray> previous = comCon::readNetworkSettingsFile();
+    if (entry == QLatin1String("link"))
+        env.writeFile("/board/eth0", before);
+    if (entry.endsWith(QLatin1String("link")))
+        QVERIFY(QFile::link(env.path("/board/eth0"), path));
+    const QStringList entriesBefore = QDir(env.path("/etc")).entryList(QDir::AllEntries | QDir::System | QDir::Hidden
+                                                                       | QDir::NoDotAndDotDot);
     STR_SYS texts;
     texts.ip = QStringLiteral("192.168.7.7");
     texts.mask = QStringLiteral("255.255.255.0");
     texts.gateway = QStringLiteral("192.168.7.1");
-    QVERIFY(comCon::writeNetworkSettings(texts));
-    QVERIFY(comCon::restoreNetworkSettings(previous));
+    QVERIFY(comCon::replaceNetworkSettings(texts));
+    QVERIFY(!QFileInfo(path).isSymLink());
+    QCOMPARE(env.readFile("/etc/eth0-setting"), QByteArray("IP=192.168.7.7\nMask=255.255.255.0\nGateway=192.168.7.1\n"));
+    QVERIFY(comCon::restoreNetworkSettings());
 
-    const QString path = env.path("/etc/eth0-setting");
-    QCOMPARE(QFileInfo::exists(path) || QFileInfo(path).isSymLink(), !after.isNull());
-    QCOMPARE(env.readFile("/etc/eth0-setting"), after);
-    if (throughLink)
-        QCOMPARE(env.readFile("/board/eth0"), before);
+    // What stood at the name stands there again, and nothing beside it.
+    QCOMPARE(QDir(env.path("/etc")).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             entriesBefore);
+    QCOMPARE(QFileInfo(path).isSymLink(), entry.endsWith(QLatin1String("link")));
+    if (QFileInfo(path).isSymLink())
+        QCOMPARE(QFileInfo(path).symLinkTarget(), env.path("/board/eth0"));
+    QCOMPARE(env.readFile("/etc/eth0-setting"), before);
     comCon::SysData.ip = QStringLiteral("unchanged");
-    if (after.isNull())
+    if (ipAtNextStart == QLatin1String("unchanged"))
         QTest::ignoreMessage(QtDebugMsg, "Open network failed.");
     comCon::DataInit_network();
     QCOMPARE(comCon::SysData.ip, ipAtNextStart);
+
+    // An apply that succeeds keeps nothing beside the file.
+    QVERIFY(comCon::replaceNetworkSettings(texts));
+    comCon::forgetPreviousNetworkSettings();
+    QCOMPARE(QDir(env.path("/etc")).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{"eth0-setting"});
+    if (entry == QLatin1String("link"))
+        QCOMPARE(env.readFile("/board/eth0"), before);
 }
 
 void SystemFilesTest::theAccessCode_data()

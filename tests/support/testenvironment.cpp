@@ -137,15 +137,7 @@ TestEnvironment::TestEnvironment()
     Platform::setShmKey(m_shmKey);
     Platform::setUdpPort(m_udpPort);
     Platform::setBroadcastAddress(QStringLiteral("127.0.0.1"));
-    QList<RecordedCommand>* commands = m_commands;
-    int* result = m_commandResult;
-    std::function<void(const RecordedCommand&)>* observer = m_commandObserver;
-    Platform::setCommandRunner([commands, result, observer](const QString& program, const QStringList& arguments) {
-        commands->append({program, arguments});
-        if (*observer)
-            (*observer)(commands->last());
-        return *result;
-    });
+    recordCommands();
     m_image = SharedImage::attach(m_shmKey);
     Q_ASSERT(m_image);
     resetSharedState();
@@ -162,6 +154,19 @@ TestEnvironment::~TestEnvironment()
     delete m_commands;
     delete m_commandResult;
     delete m_commandObserver;
+}
+
+void TestEnvironment::recordCommands()
+{
+    QList<RecordedCommand>* commands = m_commands;
+    int* result = m_commandResult;
+    std::function<void(const RecordedCommand&)>* observer = m_commandObserver;
+    Platform::setCommandRunner([commands, result, observer](const QString& program, const QStringList& arguments) {
+        commands->append({program, arguments});
+        if (*observer)
+            (*observer)(commands->last());
+        return *result;
+    });
 }
 
 QString TestEnvironment::path(const QString& consolePath) const

@@ -79,7 +79,10 @@ public:
     qint32 recordField32(unionCH ch, int offset) const;
     void setRecordField32(unionCH ch, int offset, qint32 value);
 
-    // External programs the code under test asked to run.
+    // External programs the code under test asked to run: recorded in
+    // place of running them from the start, and again after this (a test
+    // that ran one for real puts the recorder back).
+    void recordCommands();
     QList<RecordedCommand> commands() const;
     void setCommandResult(int exitCode) { *m_commandResult = exitCode; }
     // Told of each command as it is recorded, while the code under test

@@ -1,16 +1,18 @@
 // The console's boards as a program of their own, for running the console on
 // a desktop (scripts/run.sh --boards) or from a test against real devices:
 //
-//   vevoro_boards [--peers N] [--log FILE] [ROOT]
+//   vevoro_boards [--peers N] [--log FILE] [--without-unit A|B] [ROOT]
 //
 // In ROOT (or $VEVORO_ROOT) it builds what the console finds in "/dev" and
 // beside it (the serial lines as pseudo-terminals, the key, encoder and LED
 // FIFOs, the key server's socket; see tests/support/harness/device_harness.h),
 // stands every board up behind its line, reading at the line's baud rate as
 // the console set it, and feeds the DSP's meter stream into a FIFO that
-// ALSA's file plugin reads (meter_stream.h). A USB disk is mounted at
-// ROOT/udisk with a short tone on it, and the media card plays into a FIFO
-// read at the card's pace (usb_media.h). With --peers N it also runs N PC
+// ALSA's file plugin reads (meter_stream.h). Both expansion units report
+// themselves present, woken and linked (--without-unit leaves one out). A USB
+// disk is mounted at ROOT/udisk with a short tone, a scene export and an
+// effect export on it, and the media card plays into a FIFO read at the
+// card's pace (usb_media.h). With --peers N it also runs N PC
 // apps on 127.0.0.2, 127.0.0.3, ... that connect to the console's UDP port
 // ($VEVORO_UDP_PORT or the default) and answer its heartbeats (peer_app.h).
 //
@@ -128,16 +130,33 @@ int main(int argc, char** argv)
                                          QStringLiteral("count"), QStringLiteral("0"));
     const QCommandLineOption logOption(QStringLiteral("log"), QStringLiteral("Frame log file (default: standard output)."),
                                        QStringLiteral("file"));
+    const QCommandLineOption withoutUnitOption(QStringLiteral("without-unit"),
+                                               QStringLiteral("Expansion unit (A or B) to leave out."),
+                                               QStringLiteral("unit"));
     parser.addOption(peersOption);
     parser.addOption(logOption);
+    parser.addOption(withoutUnitOption);
     parser.process(app);
 
     const QStringList positional = parser.positionalArguments();
     const QString root = positional.isEmpty() ? Platform::root() : positional.first();
     bool countOk = false;
     const int peerCount = parser.value(peersOption).toInt(&countOk);
-    if (root.isEmpty() || positional.size() > 1 || !countOk || peerCount < 0 || peerCount > MaxPeers) {
-        std::fprintf(stderr, "usage: vevoro_boards [--peers 0..%d] [--log FILE] ROOT (or VEVORO_ROOT set)\n",
+    // One bit per unit in what the units report: A 1, B 2.
+    quint8 units = 0x03;
+    bool unitsOk = true;
+    for (const QString& unit : parser.values(withoutUnitOption)) {
+        if (unit == QLatin1String("A"))
+            units &= quint8(~0x01);
+        else if (unit == QLatin1String("B"))
+            units &= quint8(~0x02);
+        else
+            unitsOk = false;
+    }
+    if (root.isEmpty() || positional.size() > 1 || !countOk || peerCount < 0 || peerCount > MaxPeers || !unitsOk) {
+        std::fprintf(stderr,
+                     "usage: vevoro_boards [--peers 0..%d] [--log FILE] [--without-unit A|B] ROOT "
+                     "(or VEVORO_ROOT set)\n",
                      MaxPeers);
         return 2;
     }
@@ -162,6 +181,8 @@ int main(int argc, char** argv)
     // A long run keeps no history: the log is the record.
     boards.setRecording(false);
     boards.displays->setReportingReady(true);
+    for (ExpansionUnit* unit : {boards.unitA, boards.unitB})
+        unit->setStatus(units, units, units);
     for (const QString& name : {QStringLiteral("GAIN_FX_FD"), QStringLiteral("FADER_FD"), QStringLiteral("PC_FD")}) {
         SerialLine* line = harness->line(name);
         line->setRecording(false);
@@ -197,7 +218,7 @@ int main(int argc, char** argv)
 
     SimulatedUsbDisk disk;
     QString diskError;
-    if (!disk.plugIn(root, &diskError)) {
+    if (!disk.plugIn(root, &diskError) || !disk.addConsoleExports(&diskError)) {
         std::fprintf(stderr, "vevoro_boards: USB disk: %s\n", qPrintable(diskError));
         return 1;
     }

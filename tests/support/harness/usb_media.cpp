@@ -1,8 +1,18 @@
 #include "usb_media.h"
 
+#include "core/comcon_image.h"
+#include "core/comcon_image_access.h"
+#include "core/platform.h"
+#include "core/runtime_defaults.h"
+#include "storage/comcon_storage.h"
+#include "storage/effect_presets.h"
+#include "storage/scene_export.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QScopeGuard>
 #include <QSaveFile>
 #include <QTimer>
 #include <QtEndian>
@@ -11,6 +21,8 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <vector>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,6 +102,51 @@ bool SimulatedUsbDisk::plugIn(const QString& root, QString* error)
         || !writeWhole(root + QStringLiteral("/proc/mounts"), mounts, error))
         return false;
     m_root = root;
+    return true;
+}
+
+bool SimulatedUsbDisk::addConsoleExports(QString* error) const
+{
+    if (m_root.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("no disk plugged in");
+        return false;
+    }
+    // The factory state in a parameter image of this process's own, for the
+    // time the writers read it; the writers find the disk below the root.
+    std::vector<unsigned char> image(comCon::IMAGE_SIZE);
+    unsigned char* const previousImage = comCon::UserData;
+    comCon::UserData = image.data();
+    const QString previousRoot = Platform::root();
+    Platform::setRoot(m_root);
+    const auto restore = qScopeGuard([&] {
+        Platform::setRoot(previousRoot);
+        comCon::UserData = previousImage;
+    });
+    comCon::applyRuntimeDefaults();
+
+    // The first effect return's effect.
+    constexpr int FirstEffectReturn = 19;
+    const QString disk = m_root + QStringLiteral("/udisk/");
+    const struct {
+        QString name;
+        std::function<bool(const QString&)> write;     // true on failure, as the writers
+    } exports[] = {
+        {sceneExportName(), [](const QString& path) { return comCon::ExportFileWrite(path, comCon::SaveUserModeDataUdisk()); }},
+        {effectExportName(),
+         [](const QString& path) { return comCon::ExportFileWrite(path, comCon::Save_FxData(FirstEffectReturn)); }},
+    };
+    for (const auto& entry : exports) {
+        const QString path = disk + entry.name;
+        const QFileInfo existing(path);
+        if (existing.exists() || existing.isSymLink())
+            continue;
+        if (entry.write(path)) {
+            if (error)
+                *error = path + QStringLiteral(": not written");
+            return false;
+        }
+    }
     return true;
 }
 

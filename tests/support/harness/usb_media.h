@@ -6,8 +6,9 @@
 //   SimulatedUsbDisk   a disk mounted at "/udisk" as the kernel's tables
 //                      below the root tell it ("/proc/mounts",
 //                      "/proc/partitions"), holding a short tone as a WAV
-//                      file; unplugged again (tables removed, files kept)
-//                      when it goes
+//                      file and, when asked, a scene and an effect export;
+//                      unplugged again (tables removed, files kept) when it
+//                      goes
 //   MediaPlaybackSink  the media card's output: a FIFO the card's ALSA
 //                      definition (ALSA's file plugin) plays into, read at
 //                      the pace of a 48 kHz card of 8 channels of 32 bits,
@@ -38,7 +39,15 @@ public:
     // Removes the mount tables it wrote; the disk's files stay.
     ~SimulatedUsbDisk();
 
+    // Puts a scene export and an effect export of the console's factory
+    // state on the mounted disk, written by the console's own export
+    // writers, each unless its name is taken; false (with the reason) when
+    // one could not be written.
+    bool addConsoleExports(QString* error) const;
+
     static QString toneFileName() { return QStringLiteral("Tone 440 Hz.wav"); }
+    static QString sceneExportName() { return QStringLiteral("Factory scene.dr"); }
+    static QString effectExportName() { return QStringLiteral("Factory effect 1.fx"); }
 
 private:
     QString m_root;
