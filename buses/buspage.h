@@ -5,8 +5,8 @@
 // and the main bus page. Each shows one bus, its preview strip beside a stack
 // of four sub-pages: the bus EQ panel, the compressor panel, the sends and
 // the set-up. This class switches the sub-pages, relays the panels' edits,
-// keeps the front-panel encoder's target (a set-up button or a send fader)
-// and redraws from the record what both pages show alike when a change comes
+// gives the front-panel encoder its target (the set-up buttons' table, a
+// send fader) and redraws from the record what both pages show alike when a change comes
 // back. A page adds its form, its sends, its captions and the messages only
 // it shows.
 //
@@ -42,10 +42,12 @@ public:
     enum SubPage { SetupSubPage = 0, EqSubPage = 2, CompSubPage = 3, SendSubPage = 4 };
     // Set-up buttons that give the front-panel encoder its target.
     enum SetupFocus { BalanceFocus = 9, DelayLeftFocus = 10, DelayRightFocus = 11 };
+
     ~BusPage() override;
 
     // The bus shown; (0, 0) until the first selection.
     unionCH currentBus() const { return CurrentCH; }
+
     // The delay text of a stored delay: unscaled, one decimal, "ms".
     static QString delayText(int delay);
 

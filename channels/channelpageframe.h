@@ -5,9 +5,9 @@
 // the channel shown beside a stack of sub-pages (set-up, gate, EQ,
 // compressor, sends), the channel ring of the Left and Right buttons, the
 // sends-on-faders mode that choosing a sub-page or a send tab drives, the
-// relays of the strip's mute, PFL and main buttons, the level and spectrum
-// hand-off, the encoder focus of the set-up buttons and send faders, the
-// expansion send tabs and the enlarged touch areas; the send columns (a
+// relays of the strip's mute, PFL and main buttons, the encoder targets of
+// the set-up buttons and the focus of the send faders, the expansion send
+// tabs and the enlarged touch areas; the send columns (a
 // fader, its level label and, for an AUX send, its pre/post button, each
 // known by its destination's ChannelIndex) with their encoder focus; the
 // echoes of the gate, the shelves and the sub-page asked for; and the
