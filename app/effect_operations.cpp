@@ -18,7 +18,6 @@ constexpr int kLastReturn = 20;
 constexpr int kFirstLibraryEntry = 1;
 constexpr int kFirstUserEntry = 21;
 constexpr int kLastLibraryEntry = 40;
-constexpr int kModesPerReturn = 5;
 
 constexpr int kPresetNoticeMs = 2000;
 constexpr int kImportErrorMs = 3000;
@@ -46,7 +45,7 @@ int effectReturnIndex(unionCH ch)
 
 unsigned char& modeByte(int returnIndex, int block)
 {
-    return comCon::CurrentMode[(returnIndex - kFirstReturn) * kModesPerReturn + block];
+    return comCon::CurrentMode[comCon::fxModeIndex(returnIndex - kFirstReturn, block)];
 }
 
 QByteArray effectRequest(int request, unionCH ch, int what, int value)

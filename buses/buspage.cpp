@@ -5,12 +5,12 @@
 #include "core/comcon_gate.h"
 #include "core/comcon_state.h"
 #include "core/encoder_targets.h"
-#include "core/frequencyspectrum.h"
 #include "core/image_field.h"
 #include "eq/panels/bus_eq_panel.h"
 #include "eq/curves/comp_view.h"
 #include "eq/panels/compview.h"
 #include "eq/curves/ctouchviewpeq.h"
+#include "strips/stripeditorviews.h"
 #include "strips/stripitem.h"
 #include "widgets/button_styles.h"
 #include "widgets/channelnaming.h"
@@ -21,23 +21,13 @@
 #include <QStackedWidget>
 #include <QToolButton>
 
+#include <memory>
+
 
 namespace {
 
 // The longest delay a bus keeps, in steps of 1 ms.
 constexpr int kMaxDelay = 320;
-
-// The encoder target each set-up button gives: type and control.
-struct SetupTarget {
-    int id;
-    int type;
-    int control;
-};
-constexpr SetupTarget kSetupTargets[] = {
-    {BusPage::BalanceFocus, comCon::ENCODER_BALANCE, -1},
-    {BusPage::DelayLeftFocus, comCon::ENCODER_DELAY, 0},
-    {BusPage::DelayRightFocus, comCon::ENCODER_DELAY, 1},
-};
 
 } // namespace
 
@@ -45,11 +35,15 @@ BusPage::BusPage(const char* className, QWidget* parent)
     : DetailPage(parent, {(QByteArray(className) + "::sendSignal").constData(), QtDebugMsg, lcBuses},
                  {(QByteArray(className) + "::onHandleUI").constData(), QtDebugMsg, lcBuses}),
       m_touch(this, TouchAreaFilter::Form::Page),
-      m_className(className),
-      m_setupFocus(PageStyle::SetupButtonPlain, PageStyle::SetupButtonFocus)
+      m_className(className)
 {
     connect(sendFaders(), &SendFaders::sigFaderMoved, this, &BusPage::onFaderMoved);
     connect(sendFaders(), &SendFaders::sigFaderPressed, this, &BusPage::onFaderPressed);
+    setSetupTargets({
+        {BalanceFocus, comCon::ENCODER_BALANCE, -1},
+        {DelayLeftFocus, comCon::ENCODER_DELAY, 0},
+        {DelayRightFocus, comCon::ENCODER_DELAY, 1},
+    });
 }
 
 BusPage::~BusPage() = default;
@@ -57,6 +51,7 @@ BusPage::~BusPage() = default;
 void BusPage::setUpBusPage(const Widgets& widgets)
 {
     m_widgets = widgets;
+    setViews(std::make_unique<StripEditorViews>(m_widgets.strip, m_widgets.eq, m_widgets.comp, m_widgets.stack));
     for (int side = 0; side < 2; ++side) {
         // The dials only show the delay; the encoder sets it.
         m_widgets.delayDial[side]->setMaxMin(kMaxDelay, 0);
@@ -93,11 +88,6 @@ StrCH* BusPage::busRecord() const
     return CurrentCH.isNone() ? nullptr : PageEdit::channelRecord(CurrentCH);
 }
 
-bool BusPage::showsSpectrum() const
-{
-    return m_widgets.stack && m_widgets.stack->currentWidget() == m_widgets.eq;
-}
-
 QString BusPage::delayText(int delay)
 {
     return QString::number(delay, 'f', 1) + QStringLiteral("ms");
@@ -110,15 +100,6 @@ void BusPage::SelectWidget(unionCH bus, int code)
     qCDebug(lcBuses).noquote() << m_className + "::SelectWidget" << int(bus.type) << int(bus.num) << code;
     enterSubPage(code);
     showSubPage(code);
-}
-
-void BusPage::enterSubPage(int code)
-{
-    m_widgets.strip->setWidgetStyleSheet(code);
-    m_setupFocus.clear();
-    sendFaders()->clearPressed();
-    comCon::setClickParam(comCon::ENCODER_NONE, -1);
-    comCon::CurrentIterface = code;
 }
 
 void BusPage::showSubPage(int code)
@@ -174,18 +155,6 @@ void BusPage::ClearSelect()
 
 // --- Main-window calls -------------------------------------------------------------
 
-void BusPage::onHandleLevel(int level)
-{
-    m_widgets.strip->setLevel(level);
-    m_widgets.comp->updateLevelValue();
-}
-
-void BusPage::spectrumChanged(const FrequencySpectrum& spectrum)
-{
-    if (showsSpectrum())
-        m_widgets.eq->spectrumChanged(spectrum);
-}
-
 void BusPage::updatePEQ_G(StrPEQ& peq, QList<int>& bands)
 {
     qCDebug(lcBuses).noquote() << m_className + "::updatePEQ_G" << bands.size();
@@ -233,12 +202,7 @@ void BusPage::toggleSwitch(int ctl, unsigned char StrCH::*field)
 void BusPage::all_Slider_slot(int id)
 {
     qCDebug(lcBuses).noquote() << m_className + "::all_Slider_slot" << id;
-    if (!m_setupFocus.select(id))
-        return;
-    for (const SetupTarget& target : kSetupTargets) {
-        if (target.id == id)
-            comCon::setClickParam(target.type, target.control);
-    }
+    aimEncoderAtSetupButton(id);
 }
 
 // --- Sends ---------------------------------------------------------------------------
@@ -313,32 +277,6 @@ void BusPage::onName(const MessageCtl&)
     showColour();
 }
 
-void BusPage::onAnalyser(const MessageCtl&)
-{
-    m_widgets.eq->setSpectrumSW(comCon::isSpectrumSw);
-    m_widgets.eq->setSpectrumHighlight(comCon::isSpectrumHighlight);
-}
-
-void BusPage::onEqSelect(const MessageCtl&)
-{
-    m_widgets.eq->setSelectBand(comCon::EQ_Band);
-}
-
-void BusPage::onMute(const MessageCtl&)
-{
-    m_widgets.strip->setMute(busRecord()->mute);
-}
-
-void BusPage::onPfl(const MessageCtl&)
-{
-    m_widgets.strip->setPfl(busRecord()->pfl);
-}
-
-void BusPage::onFader(const MessageCtl&)
-{
-    m_widgets.strip->setFaderVol(busRecord()->fader);
-}
-
 void BusPage::onEqBand(const MessageCtl& msg)
 {
     // A band beyond the panel's reads nothing.
@@ -349,13 +287,6 @@ void BusPage::onEqBand(const MessageCtl& msg)
     QList<int> bands{band};
     m_widgets.eq->setGQF(eq, bands);
     m_widgets.strip->getPeq()->setGQF(eq, bands);
-}
-
-void BusPage::onEqSwitch(const MessageCtl&)
-{
-    const int sw = busRecord()->eq.sw;
-    m_widgets.eq->setSw(sw);
-    m_widgets.strip->getPeq()->setBypass(sw);
 }
 
 void BusPage::onEqReload(const MessageCtl&)
@@ -374,25 +305,6 @@ void BusPage::onCompressor(const MessageCtl& msg)
                                          comCon::StringToIntGain(comp.gain));
 }
 
-void BusPage::onCutFrequency(const MessageCtl& msg)
-{
-    const StrPEQ& eq = busRecord()->eq;
-    const bool high = msg.CTL == CTL_EQ_H_FREQ;
-    const int key = high ? BusEqPanel::HighPass : BusEqPanel::LowPass;
-    const qint32 frequency = high ? eq.hpfFreq : eq.lpfFreq;
-    m_widgets.eq->setGQF(key, frequency, 0, 0);
-    m_widgets.strip->getPeq()->setGQF(key, frequency, 0, 0);
-}
-
-void BusPage::onCutType(const MessageCtl& msg)
-{
-    const StrPEQ& eq = busRecord()->eq;
-    const bool high = msg.CTL == CTL_EQ_H_TYPE;
-    const int type = high ? eq.hpfType : eq.lpfType;
-    m_widgets.eq->setTyleHL(high ? BusEqPanel::HighPass : BusEqPanel::LowPass, type);
-    m_widgets.strip->getPeq()->setHLCutType(high ? 0 : 1, type);
-}
-
 void BusPage::onDelay(const MessageCtl& msg)
 {
     showDelay(msg.value);
@@ -401,11 +313,6 @@ void BusPage::onDelay(const MessageCtl& msg)
 void BusPage::onPhase(const MessageCtl&)
 {
     showPhase();
-}
-
-void BusPage::onDca(const MessageCtl&)
-{
-    m_widgets.strip->setDCA();
 }
 
 // --- Touch areas ---------------------------------------------------------------------

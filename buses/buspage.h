@@ -5,8 +5,8 @@
 // and the main bus page. Each shows one bus, its preview strip beside a stack
 // of four sub-pages: the bus EQ panel, the compressor panel, the sends and
 // the set-up. This class switches the sub-pages, relays the panels' edits,
-// keeps the front-panel encoder's target (a set-up button or a send fader)
-// and redraws from the record what both pages show alike when a change comes
+// gives the front-panel encoder its target (the set-up buttons' table, a
+// send fader) and redraws from the record what both pages show alike when a change comes
 // back. A page adds its form, its sends, its captions and the messages only
 // it shows.
 //
@@ -16,12 +16,10 @@
 // controls follow when the change comes back, as a change from the front
 // panel or a peer does.
 
-#include "core/channel_layout.h"
 #include "core/comcon_image.h"
 #include "core/comcon_types.h"
 #include "widgets/detailpage.h"
 #include "widgets/pageedits.h"
-#include "widgets/pagestyles.h"
 #include "widgets/touchareafilter.h"
 #include "widgets/uiroutes.h"
 
@@ -31,7 +29,6 @@
 class BusEqPanel;
 class CompView;
 class CS_Dial;
-class FrequencySpectrum;
 class QAbstractButton;
 class QStackedWidget;
 class QToolButton;
@@ -45,16 +42,11 @@ public:
     enum SubPage { SetupSubPage = 0, EqSubPage = 2, CompSubPage = 3, SendSubPage = 4 };
     // Set-up buttons that give the front-panel encoder its target.
     enum SetupFocus { BalanceFocus = 9, DelayLeftFocus = 10, DelayRightFocus = 11 };
-    // Send faders to the matrices, by id: matrix m has id FirstMatrix + m.
-    static constexpr int FirstMatrix = comCon::firstChannelIndex(CHANNEL_MATRIX);
-    static constexpr int Matrices = comCon::layoutOf(CHANNEL_MATRIX).count;
 
     ~BusPage() override;
 
     // The bus shown; (0, 0) until the first selection.
     unionCH currentBus() const { return CurrentCH; }
-    // Whether the sub-page in front shows the analyser.
-    bool showsSpectrum() const;
 
     // The delay text of a stored delay: unscaled, one decimal, "ms".
     static QString delayText(int delay);
@@ -74,8 +66,6 @@ public:
     void SelectWidget(unionCH bus, int code) override;
 
 public slots:
-    void onHandleLevel(int level);
-    void spectrumChanged(const FrequencySpectrum& spectrum);
     // A tap on one of the strip's areas.
     virtual void onSelectWidget(TypeNumCH ch, int code);
 
@@ -128,10 +118,9 @@ protected:
     // The record of the bus shown, null while none is.
     StrCH* busRecord() const;
 
-    // Only the loading and showing of SelectWidget's last step.
+    // Only the loading and showing of SelectWidget's last step; the steps
+    // before it are enterSubPage's.
     void showSubPage(int code);
-    // Steps before it: strip mark, targets dropped, code stored.
-    void enterSubPage(int code);
     void initStrip(unionCH bus) override;
 
     virtual void Init_CHSetPage() = 0;
@@ -168,17 +157,8 @@ protected:
 
     // What the echoes redraw, each reading the record of the bus shown.
     void onName(const MessageCtl& msg) override;
-    void onAnalyser(const MessageCtl& msg) override;
-    void onEqSelect(const MessageCtl& msg) override;
-    void onMute(const MessageCtl& msg) override;
-    void onPfl(const MessageCtl& msg) override;
-    void onFader(const MessageCtl& msg) override;
-    void onDca(const MessageCtl& msg) override;
     void onEqBand(const MessageCtl& msg) override;
-    void onEqSwitch(const MessageCtl& msg) override;
     void onEqReload(const MessageCtl& msg) override;
-    void onCutFrequency(const MessageCtl& msg) override;
-    void onCutType(const MessageCtl& msg) override;
     void onCompressor(const MessageCtl& msg) override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -207,5 +187,4 @@ private:
 
     QByteArray m_className;
     Widgets m_widgets{};
-    FocusHighlight m_setupFocus;
 };

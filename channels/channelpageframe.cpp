@@ -17,6 +17,7 @@
 #include "eq/panels/compview.h"
 #include "eq/panels/gateview.h"
 #include "eq/panels/peqview5.h"
+#include "strips/stripeditorviews.h"
 #include "strips/stripitem.h"
 #include "widgets/button_styles.h"
 #include "widgets/channelnaming.h"
@@ -33,6 +34,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 ChannelPageFrame::ChannelPageFrame(QWidget* parent, const char* logTag, const char* echoTag,
                                    PageEdit::LogCategory category)
@@ -47,11 +49,17 @@ ChannelPageFrame::ChannelPageFrame(QWidget* parent, const char* logTag, const ch
             all_SliderValue_slot(id);
     });
     connect(sendFaders(), &SendFaders::sigFaderPressed, this, &ChannelPageFrame::all_SliderPress_slot);
+    setSetupTargets({
+        {MfButton, comCon::ENCODER_INPUT_FEEDBACK, -1},
+        {PanButton, comCon::ENCODER_PAN, 0},
+        {DelayButton, comCon::ENCODER_DELAY, 0},
+    });
 }
 
 void ChannelPageFrame::setUpFrame(const Frame& frame)
 {
     m_frame = frame;
+    setViews(std::make_unique<StripEditorViews>(frame.strip, frame.eq, frame.comp, frame.stack));
     connect(frame.strip, &StripItem::sigSwitchWidonws, this, &ChannelPageFrame::onSelectWidget);
     connect(frame.strip, &StripItem::sigMuteClicked, this, &ChannelPageFrame::MUTE_clicked);
     connect(frame.strip, &StripItem::sigPflClicked, this, &ChannelPageFrame::PFL_clicked);
@@ -80,11 +88,6 @@ QWidget* ChannelPageFrame::shownSubPage() const
     return m_frame.stack ? m_frame.stack->currentWidget() : nullptr;
 }
 
-bool ChannelPageFrame::showsSpectrum() const
-{
-    return m_frame.eq && shownSubPage() == m_frame.eq;
-}
-
 // --- sub-pages ---------------------------------------------------------------
 
 int ChannelPageFrame::shownCode(int num) const
@@ -109,15 +112,6 @@ QWidget* ChannelPageFrame::subPageWidget(int code) const
     case SendsPage: return m_frame.sends;
     default: return m_frame.eq;
     }
-}
-
-void ChannelPageFrame::beginSubPage(int num)
-{
-    m_frame.strip->setWidgetStyleSheet(num);
-    m_setupFocus.clear();
-    sendFaders()->clearPressed();
-    comCon::setClickParam(comCon::ENCODER_NONE, -1);
-    comCon::CurrentIterface = num;
 }
 
 void ChannelPageFrame::showSubPage(unionCH ch, int num)
@@ -147,13 +141,13 @@ void ChannelPageFrame::fillSubPage(unionCH ch, int code, StrCH& rec)
 
 void ChannelPageFrame::SelectWidget(unionCH ch, int num)
 {
-    beginSubPage(num);
+    enterSubPage(num);
     showSubPage(ch, num);
 }
 
 void ChannelPageFrame::onSelectWidget(TypeNumCH CH, int num)
 {
-    beginSubPage(num);
+    enterSubPage(num);
     const SendsEvent event = num == SendsPage ? SendsEvent::SendsArea : SendsEvent::OtherArea;
     if (driveSendsOnFaders(event, CH, num))
         return;   // shown when CTL_PAGE comes back
@@ -256,19 +250,7 @@ void ChannelPageFrame::on_toolButton_Right_clicked()
         sendSignal(CTL_SELECT_CH, next.type, next.num, -1);
 }
 
-// --- level, spectrum, focus ------------------------------------------------------
-
-void ChannelPageFrame::onHandleLevel(int level)
-{
-    m_frame.strip->setLevel(level);
-    m_frame.comp->updateLevelValue();
-}
-
-void ChannelPageFrame::spectrumChanged(const FrequencySpectrum& spectrum)
-{
-    if (showsSpectrum())
-        m_frame.eq->spectrumChanged(spectrum);
-}
+// --- focus -------------------------------------------------------------------------
 
 void ChannelPageFrame::ClearSelect()
 {
@@ -372,7 +354,12 @@ struct IdRun {
     int first;
     int count;
 };
-constexpr IdRun kRefreshOrder[] = {{21, 12}, {19, 2}, {50, 8}, {74, 8}};
+constexpr IdRun idRun(unsigned char type)
+{
+    return {comCon::firstChannelIndex(type), comCon::layoutOf(type).count};
+}
+constexpr IdRun kRefreshOrder[] = {idRun(CHANNEL_AUX), idRun(CHANNEL_FX), idRun(CHANNEL_SLAVE_A_AUX),
+                                   idRun(CHANNEL_SLAVE_B_AUX)};
 
 } // namespace
 
@@ -606,7 +593,7 @@ const QVector<PageCaption>& ChannelPageFrame::sharedCaptions()
         m_sharedCaptions.append(
             {widget, row.text.in(0), row.text.in(1), row.text.in(2), tab ? m_frame.tabs : nullptr});
     }
-    for (int n = 1; n <= 8; ++n) {
+    for (int n = 1; n <= Matrices; ++n) {
         if (QWidget* title = named<QWidget>(QStringLiteral("label_T_Matrix_%1").arg(n)))
             m_sharedCaptions.append({title, QStringLiteral("Matrix%1").arg(n), QStringLiteral("矩阵%1").arg(n),
                                      QStringLiteral("矩陣%1").arg(n)});

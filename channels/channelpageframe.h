@@ -5,9 +5,9 @@
 // the channel shown beside a stack of sub-pages (set-up, gate, EQ,
 // compressor, sends), the channel ring of the Left and Right buttons, the
 // sends-on-faders mode that choosing a sub-page or a send tab drives, the
-// relays of the strip's mute, PFL and main buttons, the level and spectrum
-// hand-off, the encoder focus of the set-up buttons and send faders, the
-// expansion send tabs and the enlarged touch areas; the send columns (a
+// relays of the strip's mute, PFL and main buttons, the encoder targets of
+// the set-up buttons and the focus of the send faders, the expansion send
+// tabs and the enlarged touch areas; the send columns (a
 // fader, its level label and, for an AUX send, its pre/post button, each
 // known by its destination's ChannelIndex) with their encoder focus; the
 // echoes of the gate, the shelves and the sub-page asked for; and the
@@ -27,7 +27,6 @@
 #include "widgets/detailpage.h"
 #include "widgets/pagecaptions.h"
 #include "widgets/pageedits.h"
-#include "widgets/pagestyles.h"
 #include "widgets/touchareafilter.h"
 
 #include <QHash>
@@ -39,7 +38,6 @@
 
 class CompView;
 class CS_Slider;
-class FrequencySpectrum;
 class GateView;
 class PanWin;
 class PeqView5;
@@ -61,8 +59,6 @@ public:
 
     // The widget of the sub-page shown now.
     QWidget* shownSubPage() const;
-    // Whether the EQ with its analyser overlay is the sub-page shown.
-    bool showsSpectrum() const;
     // The id of the set-up button holding the encoder focus, -1 for none
     // (the send fader's: selectedSlider()).
     int selectedButton() const { return m_setupFocus.selected(); }
@@ -108,9 +104,6 @@ public:
     static QString prePostText(bool pre, int language);
 
 public slots:
-    void onHandleLevel(int level);
-    void spectrumChanged(const FrequencySpectrum& spectrum);
-
     // A tap on one of the strip's areas (a sub-page code).
     void onSelectWidget(TypeNumCH CH, int num);
     // The strip's buttons: the record of the strip's channel, then the
@@ -206,10 +199,6 @@ protected:
     // The colour boxes of the set-up sub-page, over the shared object names;
     // Transform() shows a colour on them, a tap reaches allButtonSlot_Color.
     ColourBoxes* setUpColourBoxes();
-    // A tap on a set-up button that aims the encoder (its id): it takes the
-    // focus look and the encoder its value. The button already focused, or
-    // an id without a button, changes nothing.
-    void aimEncoderAtSetupButton(int id);
     // The phase of `ch`'s record toggled (0 / 127) and announced for `ch`.
     void togglePhase(unionCH ch);
     // The pan shown on the strip, the pan button and its bar.
@@ -229,21 +218,13 @@ protected:
     bool routeFrameUi(const MessageCtl& msg);
     bool routeFrameUi(const MessageCtl& msg, const std::function<bool(const MessageCtl&)>& shows);
 
-    // What every detail page's echoes redraw here, each for the channel shown
-    // (with a record). The editors take a message that names the channel
-    // shown as its second channel as one for the channel shown.
+    // What every detail page's echoes redraw here in the frame's own way,
+    // each for the channel shown (with a record). The editors take a message
+    // that names the channel shown as its second channel as one for the
+    // channel shown.
     void onName(const MessageCtl& msg) override;
-    void onAnalyser(const MessageCtl& msg) override;
-    void onEqSelect(const MessageCtl& msg) override;
-    void onMute(const MessageCtl& msg) override;
-    void onPfl(const MessageCtl& msg) override;
-    void onFader(const MessageCtl& msg) override;
-    void onDca(const MessageCtl& msg) override;
     void onEqBand(const MessageCtl& msg) override;
-    void onEqSwitch(const MessageCtl& msg) override;
     void onEqReload(const MessageCtl& msg) override;
-    void onCutFrequency(const MessageCtl& msg) override;
-    void onCutType(const MessageCtl& msg) override;
     void onCompressor(const MessageCtl& msg) override;
 
     // One send column. `prePost` is null where the send has no pre/post
@@ -328,7 +309,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void moveEvent(QMoveEvent* event) override;
 
-    FocusHighlight m_setupFocus{PageStyle::SetupButtonPlain, PageStyle::SetupButtonFocus};
     TouchAreaFilter m_touch{this, TouchAreaFilter::Form::Page};
 
 private:
@@ -343,13 +323,7 @@ private:
     void onPrePost(const MessageCtl& msg);
     void onAuxLevels(const MessageCtl& msg);
 
-    // Steps 1 to 4 of every sub-page choice: the strip marks the area, the
-    // focus looks go, the encoder loses its target, the code is recorded.
-    void beginSubPage(int num);
     void toggleMain(int side);
-    // The record of the channel shown; the echo rows for it run only when it
-    // has one.
-    StrCH& shownRecord() const { return *PageEdit::channelRecord(CurrentCH); }
     // The literal captions every channel page shares, found by the object
     // names the three forms share.
     const QVector<PageCaption>& sharedCaptions();

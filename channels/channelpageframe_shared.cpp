@@ -40,14 +40,9 @@
 
 namespace {
 
-constexpr int kFirstAuxSend = 21;
-constexpr int kAuxBuses = 12;
-constexpr int kFrameFirstFxSend = 19;
-constexpr int kFirstMatrixSend = 82;
-constexpr int kMatrices = 8;
-
-constexpr int kHighPassBand = 100;   // the cut filters where a band number stands
-constexpr int kLowPassBand = 200;
+constexpr int kFirstAuxSend = comCon::firstChannelIndex(CHANNEL_AUX);
+constexpr int kAuxBuses = comCon::layoutOf(CHANNEL_AUX).count;
+constexpr int kFrameFirstFxSend = comCon::firstChannelIndex(CHANNEL_FX);
 
 } // namespace
 
@@ -62,26 +57,6 @@ ColourBoxes* ChannelPageFrame::setUpColourBoxes()
     for (int colour = 1; colour < ColourBoxes::COLOURS; ++colour)
         swatches << named<QWidget>(QStringLiteral("label_color%1").arg(colour));
     return DetailPage::setUpColourBoxes(boxes, swatches);
-}
-
-void ChannelPageFrame::aimEncoderAtSetupButton(int id)
-{
-    struct Target {
-        int button;
-        int type;
-        int control;
-    };
-    static const Target targets[] = {
-        {MfButton, comCon::ENCODER_INPUT_FEEDBACK, -1},
-        {PanButton, comCon::ENCODER_PAN, 0},
-        {DelayButton, comCon::ENCODER_DELAY, 0},
-    };
-    if (!m_setupFocus.select(id))
-        return;
-    for (const Target& target : targets) {
-        if (target.button == id)
-            comCon::setClickParam(target.type, target.control);
-    }
 }
 
 void ChannelPageFrame::togglePhase(unionCH ch)
@@ -126,19 +101,19 @@ void ChannelPageFrame::addSharedSendColumns()
 
     // The columns by the ChannelIndex of their destination.
     QVector<SendColumn> columns;
-    for (int n = 1; n <= kMatrices; ++n)
-        columns.append({kFirstMatrixSend + n - 1, fader(QStringLiteral("verticalSlider_Matrix_%1").arg(n)),
+    for (int n = 1; n <= Matrices; ++n)
+        columns.append({FirstMatrix + n - 1, fader(QStringLiteral("verticalSlider_Matrix_%1").arg(n)),
                         label(QStringLiteral("label_V_Matrix_%1").arg(n)), nullptr});
     struct Family {
-        int firstId;
-        int count;
+        unsigned char type;
         const char* name;   // the object names' infix
     };
-    const Family families[] = {{kFirstAuxSend, kAuxBuses, ""}, {50, 8, "EXA_"}, {74, 8, "EXB_"}};
+    const Family families[] = {{CHANNEL_AUX, ""}, {CHANNEL_SLAVE_A_AUX, "EXA_"}, {CHANNEL_SLAVE_B_AUX, "EXB_"}};
     for (const Family& family : families) {
         const QString infix = QLatin1String(family.name);
-        for (int n = 1; n <= family.count; ++n)
-            columns.append({family.firstId + n - 1, fader(QStringLiteral("verticalSlider_%1A%2").arg(infix).arg(n)),
+        const int firstId = comCon::firstChannelIndex(family.type);
+        for (int n = 1; n <= comCon::layoutOf(family.type).count; ++n)
+            columns.append({firstId + n - 1, fader(QStringLiteral("verticalSlider_%1A%2").arg(infix).arg(n)),
                             label(QStringLiteral("label_%1A%2_V").arg(infix).arg(n)),
                             button(QStringLiteral("toolButton_%1A%2").arg(infix).arg(n))});
     }
@@ -203,8 +178,8 @@ void ChannelPageFrame::fillSendsPage()
         if (m_mainButtons[side])
             comCon::TButtonSW_2(m_mainButtons[side], side == 0 ? rec->mainL : rec->mainR);
     }
-    for (int n = 0; n < kMatrices; ++n)
-        setMatrixVol(kFirstMatrixSend + n, rec->matrixSend[n]);
+    for (int n = 0; n < Matrices; ++n)
+        setMatrixVol(FirstMatrix + n, rec->matrixSend[n]);
     refreshSendTexts();
 }
 
@@ -261,26 +236,6 @@ void ChannelPageFrame::onName(const MessageCtl&)
         nameButton()->setText(name);
 }
 
-void ChannelPageFrame::onDca(const MessageCtl&)
-{
-    m_frame.strip->setDCA();
-}
-
-void ChannelPageFrame::onMute(const MessageCtl&)
-{
-    m_frame.strip->setMute(shownRecord().mute);
-}
-
-void ChannelPageFrame::onPfl(const MessageCtl&)
-{
-    m_frame.strip->setPfl(shownRecord().pfl);
-}
-
-void ChannelPageFrame::onFader(const MessageCtl&)
-{
-    m_frame.strip->setFaderVol(shownRecord().fader);
-}
-
 void ChannelPageFrame::onMain(const MessageCtl&)
 {
     showMain(shownRecord());
@@ -324,47 +279,10 @@ void ChannelPageFrame::onShelf(const MessageCtl& msg)
     m_frame.strip->getPeq()->setShelfHL(band, shape);
 }
 
-void ChannelPageFrame::onEqSwitch(const MessageCtl&)
-{
-    const int sw = shownRecord().eq.sw;
-    m_frame.eq->setSw(sw);
-    m_frame.strip->getPeq()->setBypass(sw);
-}
-
 void ChannelPageFrame::onEqReload(const MessageCtl&)
 {
     m_frame.eq->init(CurrentCH);
     m_frame.strip->getPeq()->setParam(shownRecord().eq, PeqView5::BANDS);
-}
-
-void ChannelPageFrame::onCutFrequency(const MessageCtl& msg)
-{
-    const StrPEQ& eq = shownRecord().eq;
-    const bool high = msg.CTL == CTL_EQ_H_FREQ;
-    const int key = high ? kHighPassBand : kLowPassBand;
-    const qint32 frequency = high ? eq.hpfFreq : eq.lpfFreq;
-    m_frame.eq->setGQF(key, frequency, 0, 0);
-    m_frame.strip->getPeq()->setGQF(key, frequency, 0, 0);
-}
-
-void ChannelPageFrame::onCutType(const MessageCtl& msg)
-{
-    const StrPEQ& eq = shownRecord().eq;
-    const bool high = msg.CTL == CTL_EQ_H_TYPE;
-    const int type = high ? eq.hpfType : eq.lpfType;
-    m_frame.eq->setTyleHL(high ? kHighPassBand : kLowPassBand, type);
-    m_frame.strip->getPeq()->setHLCutType(high ? 0 : 1, type);
-}
-
-void ChannelPageFrame::onEqSelect(const MessageCtl&)
-{
-    m_frame.eq->setSelectBand(comCon::EQ_Band);
-}
-
-void ChannelPageFrame::onAnalyser(const MessageCtl&)
-{
-    m_frame.eq->setSpectrumSW(comCon::isSpectrumSw);
-    m_frame.eq->setSpectrumHighlight(comCon::isSpectrumHighlight);
 }
 
 // --- dynamics --------------------------------------------------------------------------------

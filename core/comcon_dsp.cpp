@@ -9,6 +9,7 @@
 #include "core/comcon_sends.h"
 #include "core/comcon_state.h"
 #include "core/control_fields.h"
+#include "core/encoder_targets.h"
 #include "core/record_subcodes.h"
 
 #include <QDebug>
@@ -162,9 +163,9 @@ QByteArray singleParameter(int code, const MessageCtl& msg, int sub)
             return autoMixGroup(AUTO_MIX_GROUP_Y, g.autoMixY, g.autoMixExtraY);
         return bytes({AUTO_MIX});
     case CTL_AUTO_MIX:
-        if (msg.value == 30)
+        if (msg.value == AUTO_MIX_GAIN_CONTROL_X)
             return bytes({AUTO_MIX, AUTO_MIX_GAIN_X, g.autoMixGainX});
-        if (msg.value == 130)
+        if (msg.value == AUTO_MIX_GAIN_CONTROL_Y)
             return bytes({AUTO_MIX, AUTO_MIX_GAIN_Y, g.autoMixGainY});
         return bytes({AUTO_MIX});
     case CTL_TALKBACK_SW:

@@ -14,6 +14,7 @@
 #include "core/comcon_sends.h"
 #include "core/comcon_state.h"
 #include "core/control_fields.h"
+#include "core/encoder_targets.h"
 #include "core/record_subcodes.h"
 
 #include <QDebug>
@@ -37,8 +38,6 @@ constexpr int PLAYER_LEVELS = 0x05;
 constexpr int FILE_NAME_BYTES = 255;    // the length byte's limit
 // Peers know the colours of channels 0..81, all but the matrices and DCAs.
 constexpr int FIRST_UNNAMED_COLOUR = firstChannelIndex(CHANNEL_MATRIX);
-
-constexpr int PEER_EFFECT_MODES = 5;
 
 QByteArray channelBytes(unionCH ch) { return bytes({ch.type, ch.num}); }
 
@@ -222,9 +221,9 @@ QByteArray singleChange(int code, const MessageCtl& msg, int sub)
     }
     case CTL_AUTO_MIX: {
         const int mix = peerCode(CTL_AUTO_MIX_GROUP);
-        if (msg.value == 30)
+        if (msg.value == AUTO_MIX_GAIN_CONTROL_X)
             return peerRecord(mix, bytes({AUTO_MIX_GAIN_X, g.autoMixGainX}));
-        if (msg.value == 130)
+        if (msg.value == AUTO_MIX_GAIN_CONTROL_Y)
             return peerRecord(mix, bytes({AUTO_MIX_GAIN_Y, g.autoMixGainY}));
         return peerRecord(mix, QByteArray());
     }
@@ -636,9 +635,9 @@ QByteArray effectBlock(unionCH fxReturn)
     const int index = fxReturn.type == CHANNEL_FX ? checkedChannelIndex(fxReturn) : -1;
     if (index < 0)
         return QByteArray();
-    const int firstMode = PEER_EFFECT_MODES * (index - MsgDataToChData(CHANNEL_FX, 0));
+    const int firstMode = fxModeIndex(index - MsgDataToChData(CHANNEL_FX, 0), 0);
     return recordSpan(index, offsetof(StrCH, eff), 1)
-         + QByteArray(reinterpret_cast<const char*>(CurrentMode + firstMode), PEER_EFFECT_MODES)
+         + QByteArray(reinterpret_cast<const char*>(CurrentMode + firstMode), EFFECT_BLOCK_COUNT)
          + recordSpan(index, offsetof(StrCH, eff) + 1, sizeof(StrEFF) - 1);
 }
 

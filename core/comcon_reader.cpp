@@ -25,7 +25,6 @@ const QByteArray kMark("\xF0\xF1\xF2", 3);
 constexpr int MAIN_SIDE_VALUES = 2;          // left and right: two values per main send, two grid rows
 constexpr int AUTO_MIX_SLOTS = 16;
 constexpr int EFFECT_BLOCK_BYTES = 47;  // last preset, five modes, 41 parameter bytes
-constexpr int EFFECT_MODES = 5;
 constexpr int PLAYER_CONFIG_BYTES = 49;
 constexpr int PLAYER_CHANNELS = 8;
 
@@ -251,16 +250,16 @@ bool applyEffects(const Body& body)
     for (int i = 0; i < range.count(); ++i) {
         const char* block = body.data() + 3 + EFFECT_BLOCK_BYTES * i;
         const int index = indexIn(range, i);
-        const int firstMode = EFFECT_MODES * (index - MsgDataToChData(CHANNEL_FX, 0));
-        std::copy(block + 1, block + 1 + EFFECT_MODES, CurrentMode + firstMode);
+        const int firstMode = fxModeIndex(index - MsgDataToChData(CHANNEL_FX, 0), 0);
+        std::copy(block + 1, block + 1 + EFFECT_BLOCK_COUNT, CurrentMode + firstMode);
         unsigned char* effect = recordBytes(index) + offsetof(StrCH, eff);
         effect[0] = static_cast<unsigned char>(block[0]);
-        std::copy(block + 1 + EFFECT_MODES, block + EFFECT_BLOCK_BYTES, effect + 1);
+        std::copy(block + 1 + EFFECT_BLOCK_COUNT, block + EFFECT_BLOCK_BYTES, effect + 1);
     }
     return true;
 }
-static_assert(sizeof(StrEFF) == EFFECT_BLOCK_BYTES - EFFECT_MODES, "effect block: last preset and parameters");
-static_assert(sizeof(CurrentMode) >= 2 * EFFECT_MODES, "five modes per effect return");
+static_assert(sizeof(StrEFF) == EFFECT_BLOCK_BYTES - EFFECT_BLOCK_COUNT, "effect block: last preset and parameters");
+static_assert(sizeof(CurrentMode) >= std::size_t(fxModeIndex(2, 0)), "a mode per block of both effect returns");
 
 // Input sources: one (type, number) pair per channel; only a local input is
 // a source, any other pair leaves that channel's source as it was.

@@ -14,6 +14,7 @@
 
 #include "core/comcon_image.h"
 #include "core/comcon_types.h"
+#include "core/control_fields.h"
 #include "core/relaxed.h"
 
 #include <QHash>
@@ -166,11 +167,15 @@ void setSceneName(int mode, const QString& name);
 void clearSceneNames();
 QHash<int, QString> sceneNames();
 
-// Five effect modes per effect return. Bytes beside the image and treated like
-// it: written by the effects page (GUI thread) and a peer's request (message
-// thread), read by the frame builders and the periodic save (control core);
-// those accesses go through core/image_field.h.
+// The effect modes: one per effect block of each effect return, a return's
+// in block order, the returns one after the other. Bytes beside the image and
+// treated like it: written by the effects page (GUI thread) and a peer's
+// request (message thread), read by the frame builders and the periodic save
+// (control core); those accesses go through core/image_field.h.
 inline unsigned char CurrentMode[20] = {};
+// Where the mode of block `block` (EffectBlock) of effect return `fxReturn`
+// (its number, 0 for the first) lies in CurrentMode.
+constexpr int fxModeIndex(int fxReturn, int block) { return EFFECT_BLOCK_COUNT * fxReturn + block; }
 inline QString CurrentModeName;                 // GUI thread only
 inline QString TotalData;                       // GUI thread only: scratch of a scene being saved
 inline CutTypes OldHLType[CHANNELS_IN_USE];

@@ -20,7 +20,7 @@ enum EncoderTarget : int {
     ENCODER_AUX_FEEDBACK = 15,      // an AUX bus's feedback suppression
     ENCODER_GENERATOR = 19,         // 0 frequency, 1 level
     ENCODER_SOUND_CARD_LEVEL = 21,  // a level of the sound-card view; the encoder moves none
-    ENCODER_AUTO_MIX_GAIN = 24,     // 30 group X, 130 group Y
+    ENCODER_AUTO_MIX_GAIN = 24,     // AUTO_MIX_GAIN_CONTROL_X or _Y below
     // Sends: comCon::setClickCH names the sender and the bus.
     ENCODER_FX_SEND = 26,
     ENCODER_AUX_SEND = 27,          // into a local or expansion AUX bus
@@ -32,5 +32,10 @@ enum EncoderTarget : int {
     ENCODER_INPUT_FEEDBACK = 33,    // an input's feedback suppression
     ENCODER_TALKBACK_LEVEL = 34,
 };
+
+// The gain of auto-mix group X or Y: the ClickControl of
+// ENCODER_AUTO_MIX_GAIN and the value of a CTL_AUTO_MIX message.
+constexpr int AUTO_MIX_GAIN_CONTROL_X = 30;
+constexpr int AUTO_MIX_GAIN_CONTROL_Y = 130;
 
 } // namespace comCon

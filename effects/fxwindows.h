@@ -19,6 +19,7 @@
 // fxwindows_library.cpp (the effect library).
 
 #include "channels/channelpageframe.h"
+#include "core/control_fields.h"
 
 class FxUserModeDialog;
 class QButtonGroup;
@@ -34,7 +35,7 @@ public:
     enum { EffectsPage = 6 };
     // The five blocks of an effect engine (wah, distortion, pitch shift,
     // reverb/delay, modulation).
-    enum { Blocks = 5 };
+    static constexpr int Blocks = comCon::EFFECT_BLOCK_COUNT;
     // A parameter slider without and with the encoder's focus.
     static const char* const ParamSliderPlain;
     static const char* const ParamSliderFocus;

@@ -53,7 +53,6 @@ const BlockLayout kLayouts[FxWindows::Blocks] = {
 
 constexpr int kReverbBlock = 3;
 constexpr int kModulationBlock = 4;
-constexpr int kModesPerReturn = FxWindows::Blocks;
 
 // The parameters a mode uses, as bits 1..11; the others' sliders are
 // disabled while it is chosen.
@@ -216,7 +215,7 @@ void FxWindows::chooseMode(int block, int mode)
 {
     if (!record())
         return;
-    comCon::storeField(&comCon::CurrentMode[CurrentCH.num * kModesPerReturn + block], mode);
+    comCon::storeField(&comCon::CurrentMode[comCon::fxModeIndex(CurrentCH.num, block)], mode);
     emit sigLoadFxMode(PageEdit::uiOrigin(), CurrentCH, block);
 }
 
@@ -278,7 +277,7 @@ void FxWindows::Init_FxSet(int index, int block)
         if (QAbstractButton* box = types->button(bytes[kLayouts[block].typeParam]))
             box->setChecked(true);
     }
-    const unsigned char* modes = comCon::CurrentMode + ch.num * kModesPerReturn;
+    const unsigned char* modes = comCon::CurrentMode + comCon::fxModeIndex(ch.num, 0);
     if (block == kReverbBlock)
         ui->toolButton_Fx_Rev_Mode->setCurrentSelect(modes[kReverbBlock]);
     else if (block == kModulationBlock)
@@ -312,7 +311,7 @@ void FxWindows::FxInit()
         return;
     m_paramFocus.clear();
     const int index = comCon::checkedChannelIndex(CurrentCH);
-    const unsigned char* modes = comCon::CurrentMode + CurrentCH.num * kModesPerReturn;
+    const unsigned char* modes = comCon::CurrentMode + comCon::fxModeIndex(CurrentCH.num, 0);
     showBlockSwitches();
     ui->toolButton_Fx_Mod_Mode->setCurrentSelect(modes[kModulationBlock]);
     ui->toolButton_Fx_Rev_Mode->setCurrentSelect(modes[kReverbBlock]);

@@ -127,7 +127,7 @@ void FxWindows::onFxData(const MessageCtl& msg)
     const int block = msg.value - 1;
     Init_FxSet(comCon::checkedChannelIndex(CurrentCH), block);
     showBlockSwitches();
-    FxMode(block, comCon::CurrentMode[CurrentCH.num * Blocks + block]);
+    FxMode(block, comCon::CurrentMode[comCon::fxModeIndex(CurrentCH.num, block)]);
 }
 
 void FxWindows::onLibraryEntry(const MessageCtl& msg)
@@ -149,7 +149,7 @@ void FxWindows::onFxMode(const MessageCtl& msg)
     if (!namesShownEngine(msg) || (block != 3 && block != 4))
         return;
     Init_FxSet(comCon::checkedChannelIndex(CurrentCH), block);
-    FxMode(block, comCon::CurrentMode[CurrentCH.num * Blocks + block]);
+    FxMode(block, comCon::CurrentMode[comCon::fxModeIndex(CurrentCH.num, block)]);
 }
 
 void FxWindows::onFxParam(const MessageCtl& msg)

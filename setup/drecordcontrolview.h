@@ -11,6 +11,7 @@
 // it; slot captions are redrawn only by the echo.
 
 #include "core/comcon_types.h"
+#include "core/encoder_targets.h"
 #include "widgets/pagestyles.h"
 
 #include <QList>
@@ -26,9 +27,9 @@ public:
     // Ids of the slot buttons: the member slots of X are 0..7, those of Y
     // 100..107. They are also the values of the slot messages.
     static constexpr int kPriorityX = 20;
-    static constexpr int kGainX = 30;
+    static constexpr int kGainX = comCon::AUTO_MIX_GAIN_CONTROL_X;
     static constexpr int kPriorityY = 120;
-    static constexpr int kGainY = 130;
+    static constexpr int kGainY = comCon::AUTO_MIX_GAIN_CONTROL_Y;
     // The values of the messages after a group's Clear.
     static constexpr int kClearedX = 200;
     static constexpr int kClearedY = 300;

@@ -176,7 +176,7 @@ void clearInputSide(int index, unionCH ch)
     }
     if (ch.type == CHANNEL_FX) {
         r.eff.lastPreset = 1;
-        std::memset(CurrentMode + MODES_PER_RETURN * (index - FIRST_EFFECT_RETURN), 0, MODES_PER_RETURN);
+        std::memset(CurrentMode + fxModeIndex(index - FIRST_EFFECT_RETURN, 0), 0, EFFECT_BLOCK_COUNT);
         std::memcpy(recordBytes(index) + offsetof(StrCH, eff) + 1, EFFECT_RESET, sizeof EFFECT_RESET);
     }
 }

@@ -26,14 +26,13 @@ constexpr int FIRST_RETURN = firstChannelIndex(CHANNEL_FX);
 constexpr int LAST_RETURN = lastChannelIndex(CHANNEL_FX);
 constexpr int FACTORY_ENTRIES = 20;
 constexpr int ENTRIES = 40;
-constexpr int MODES = 5;
 constexpr int EFFECT_BYTES = int(sizeof(StrEFF)) - 1;     // record bytes 369..409
 constexpr int EQ_BANDS_STORED = 5;
 
 bool isEffectReturn(int channel) { return channel >= FIRST_RETURN && channel <= LAST_RETURN; }
 bool isLibraryEntry(int entry) { return entry >= 1 && entry <= ENTRIES; }
 
-unsigned char* modesOf(int channel) { return CurrentMode + MODES * (channel - FIRST_RETURN); }
+unsigned char* modesOf(int channel) { return CurrentMode + fxModeIndex(channel - FIRST_RETURN, 0); }
 // Record bytes 369..409: the five effect blocks after the library entry.
 unsigned char* effectBytesOf(int channel) { return recordBytes(channel) + offsetof(StrCH, eff) + 1; }
 
@@ -78,7 +77,7 @@ QString presetText(int channel)
 {
     const StrPEQ& eq = record(channel).eq;
     QString text;
-    for (int i = 0; i < MODES; ++i)
+    for (int i = 0; i < EFFECT_BLOCK_COUNT; ++i)
         appendHexByte(text, modesOf(channel)[i]);
     for (int i = 0; i < EFFECT_BYTES; ++i)
         appendHexByte(text, effectBytesOf(channel)[i]);
@@ -101,7 +100,7 @@ void applyPreset(int channel, const QString& text)
 {
     StrPEQ& eq = record(channel).eq;
     FieldReader read(text);
-    for (int i = 0; i < MODES; ++i)
+    for (int i = 0; i < EFFECT_BLOCK_COUNT; ++i)
         modesOf(channel)[i] = read.byte();
     for (int i = 0; i < EFFECT_BYTES; ++i)
         effectBytesOf(channel)[i] = read.byte();
@@ -127,7 +126,7 @@ const QByteArray kExportOpen = QByteArray::fromHex("F0F1F2");
 const QByteArray kExportClose = QByteArray::fromHex("F2F1F0");
 const QByteArray kEffectBlockMark = kExportOpen + QByteArray::fromHex("0401");
 const QByteArray kEqBlockMark = kExportOpen + QByteArray::fromHex("0105");
-constexpr int EFFECT_BLOCK_BYTES = MODES + EFFECT_BYTES;
+constexpr int EFFECT_BLOCK_BYTES = EFFECT_BLOCK_COUNT + EFFECT_BYTES;
 // Switch, high-pass frequency (16 bit) and type, low-pass frequency and type,
 // the shapes of bands 1 and 5, then gain, Q and frequency (16 bit) of bands 1-5.
 constexpr int EQ_BLOCK_BYTES = 1 + 2 + 1 + 2 + 1 + 1 + 1 + EQ_BANDS_STORED * 4;
@@ -165,10 +164,10 @@ bool effectBlockValid(const QByteArray& block)
 
 void applyEffectBlock(int channel, const QByteArray& block)
 {
-    for (int i = 0; i < MODES; ++i)
+    for (int i = 0; i < EFFECT_BLOCK_COUNT; ++i)
         modesOf(channel)[i] = byteAt(block, i);
     for (int i = 0; i < EFFECT_BYTES; ++i)
-        effectBytesOf(channel)[i] = byteAt(block, MODES + i);
+        effectBytesOf(channel)[i] = byteAt(block, EFFECT_BLOCK_COUNT + i);
 }
 
 void applyEqBlock(int channel, const QByteArray& block)
@@ -288,7 +287,7 @@ QByteArray Save_FxData(int channel)
     if (isEffectReturn(channel)) {
         const StrPEQ& eq = record(channel).eq;
         bytes += kEffectBlockMark;
-        bytes.append(reinterpret_cast<const char*>(modesOf(channel)), MODES);
+        bytes.append(reinterpret_cast<const char*>(modesOf(channel)), EFFECT_BLOCK_COUNT);
         bytes.append(reinterpret_cast<const char*>(effectBytesOf(channel)), EFFECT_BYTES);
         bytes += kExportClose + kEqBlockMark;
         bytes.append(static_cast<char>(eq.sw));

@@ -135,8 +135,8 @@ void readEffectUnits(FieldReader& in)
     for (int unit = 0; unit < 4; ++unit) {
         const int c = FIRST_EFFECT_RETURN + unit;
         record(c).eff.lastPreset = in.byte();
-        for (int i = 0; i < 5; ++i)
-            CurrentMode[5 * unit + i] = in.byte();
+        for (int i = 0; i < EFFECT_BLOCK_COUNT; ++i)
+            CurrentMode[fxModeIndex(unit, i)] = in.byte();
         readBytes(in, c, offsetof(StrCH, eff) + 1, 41);
     }
 }

@@ -26,7 +26,7 @@ constexpr int EFFECT_RETURNS = layoutOf(CHANNEL_FX).count;
 // Library entry (record byte 368), five block modes, then the 41 parameter
 // bytes 369..409 of the five effect blocks.
 constexpr int EFFECT_PARAMETERS = 41;
-constexpr int EFFECT_ITEM_LENGTH = 2 * (1 + MODES_PER_RETURN + EFFECT_PARAMETERS);
+constexpr int EFFECT_ITEM_LENGTH = 2 * (1 + EFFECT_BLOCK_COUNT + EFFECT_PARAMETERS);
 
 constexpr int LOCAL_INPUTS = layoutOf(CHANNEL_INPUT).count;
 constexpr int AUX_OUTPUTS = layoutOf(CHANNEL_AUX).count;
@@ -47,10 +47,10 @@ void parseEffects(const QStringList& parts)
         const qint64 item = qint64(j) * EFFECT_ITEM_LENGTH;
         unsigned char* block = effectBlock(FIRST_EFFECT_RETURN + j);
         block[0] = hexAt(payload, item, 2);
-        for (int i = 0; i < MODES_PER_RETURN; ++i)
-            CurrentMode[MODES_PER_RETURN * j + i] = hexAt(payload, item + 2 + 2 * i, 2);
+        for (int i = 0; i < EFFECT_BLOCK_COUNT; ++i)
+            CurrentMode[fxModeIndex(j, i)] = hexAt(payload, item + 2 + 2 * i, 2);
         for (int i = 0; i < EFFECT_PARAMETERS; ++i)
-            block[1 + i] = hexAt(payload, item + 2 + 2 * MODES_PER_RETURN + 2 * i, 2);
+            block[1 + i] = hexAt(payload, item + 2 + 2 * EFFECT_BLOCK_COUNT + 2 * i, 2);
     }
 }
 
@@ -103,8 +103,8 @@ QString effectsText()
         // The effects page and the peers edit these while the control core saves.
         const unsigned char* block = effectBlock(FIRST_EFFECT_RETURN + j);
         appendHexByte(payload, loadField(&block[0]));
-        for (int i = 0; i < MODES_PER_RETURN; ++i)
-            appendHexByte(payload, loadField(&CurrentMode[MODES_PER_RETURN * j + i]));
+        for (int i = 0; i < EFFECT_BLOCK_COUNT; ++i)
+            appendHexByte(payload, loadField(&CurrentMode[fxModeIndex(j, i)]));
         for (int i = 0; i < EFFECT_PARAMETERS; ++i)
             appendHexByte(payload, loadField(&block[1 + i]));
     }

@@ -15,10 +15,8 @@
 
 namespace comCon {
 
-// The effect returns' records: where they start and how many block modes
-// each return keeps.
+// Where the effect returns' records start.
 constexpr int FIRST_EFFECT_RETURN = firstChannelIndex(CHANNEL_FX);
-constexpr int MODES_PER_RETURN = 5;
 
 // "<V" + version + "-" + name, ":" + each field, ":" + payload (only when not
 // empty), ">" and a line feed. Empties `fields` and `payload` afterwards, so a

@@ -1,9 +1,12 @@
 #include "widgets/detailpage.h"
 
+#include "core/comcon_gate.h"
 #include "core/comcon_surface_state.h"
 #include "core/comcon_tables.h"
+#include "core/encoder_targets.h"
 #include "widgets/channelnaming.h"
 #include "widgets/colourboxes.h"
+#include "widgets/detailviews.h"
 #include "widgets/sendfaders.h"
 #include "widgets/uiroutes.h"
 
@@ -29,6 +32,8 @@ DetailPage::DetailPage(QWidget* parent, const PageEdit::EditLog& editLog, const 
       m_sends(new SendFaders(this))
 {
 }
+
+DetailPage::~DetailPage() = default;
 
 int DetailPage::selectedSlider() const
 {
@@ -97,6 +102,50 @@ void DetailPage::showColour()
 {
     const int index = comCon::checkedChannelIndex(CurrentCH);
     Transform(index < 0 ? -1 : comCon::channelColour(index));
+}
+
+void DetailPage::setViews(std::unique_ptr<DetailViews> views)
+{
+    m_views = std::move(views);
+}
+
+// --- set-up focus and sub-pages ----------------------------------------------------------------
+
+void DetailPage::aimEncoderAtSetupButton(int id)
+{
+    if (!m_setupFocus.select(id))
+        return;
+    for (const SetupTarget& target : qAsConst(m_setupTargets)) {
+        if (target.button == id)
+            comCon::setClickParam(target.type, target.control);
+    }
+}
+
+void DetailPage::enterSubPage(int code)
+{
+    m_views->markSubPage(code);
+    m_setupFocus.clear();
+    m_sends->clearPressed();
+    comCon::setClickParam(comCon::ENCODER_NONE, -1);
+    comCon::CurrentIterface = code;
+}
+
+// --- level and spectrum ------------------------------------------------------------------------
+
+bool DetailPage::showsSpectrum() const
+{
+    return m_views && m_views->showsEq();
+}
+
+void DetailPage::onHandleLevel(int level)
+{
+    m_views->showLevel(level);
+}
+
+void DetailPage::spectrumChanged(const FrequencySpectrum& spectrum)
+{
+    if (showsSpectrum())
+        m_views->showSpectrum(spectrum);
 }
 
 // --- the channel shown ------------------------------------------------------------------------
@@ -195,4 +244,53 @@ void DetailPage::onColour(const MessageCtl&)
 void DetailPage::onLanguage(const MessageCtl&)
 {
     SetText();
+}
+
+void DetailPage::onAnalyser(const MessageCtl&)
+{
+    m_views->showAnalyser(comCon::isSpectrumSw, comCon::isSpectrumHighlight);
+}
+
+void DetailPage::onEqSelect(const MessageCtl&)
+{
+    m_views->selectBand(comCon::EQ_Band);
+}
+
+void DetailPage::onMute(const MessageCtl&)
+{
+    m_views->showMute(shownRecord().mute);
+}
+
+void DetailPage::onPfl(const MessageCtl&)
+{
+    m_views->showPfl(shownRecord().pfl);
+}
+
+void DetailPage::onFader(const MessageCtl&)
+{
+    m_views->showFader(shownRecord().fader);
+}
+
+void DetailPage::onDca(const MessageCtl&)
+{
+    m_views->showDca();
+}
+
+void DetailPage::onEqSwitch(const MessageCtl&)
+{
+    m_views->showEqSwitch(shownRecord().eq.sw);
+}
+
+void DetailPage::onCutFrequency(const MessageCtl& msg)
+{
+    const StrPEQ& eq = shownRecord().eq;
+    const bool high = msg.CTL == CTL_EQ_H_FREQ;
+    m_views->showCutFrequency(high, high ? eq.hpfFreq : eq.lpfFreq);
+}
+
+void DetailPage::onCutType(const MessageCtl& msg)
+{
+    const StrPEQ& eq = shownRecord().eq;
+    const bool high = msg.CTL == CTL_EQ_H_TYPE;
+    m_views->showCutType(high, high ? eq.hpfType : eq.lpfType);
 }

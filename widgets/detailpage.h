@@ -13,31 +13,44 @@
 //   its colour and the language are taken here, what the strip and the
 //   editors show each frame redraws for its own widgets;
 // - the send faders by id, whatever sub-page they sit on;
-// - the name, default-name and reset buttons and the colour boxes of the
-//   set-up sub-page;
+// - the name, default-name and reset buttons, the colour boxes and the
+//   encoder focus of the set-up sub-page;
+// - the level and spectrum of the channel shown;
 // - the announcements and the log lines of edits and echoes.
 //
 // The strip and the editors lie above the widget kit, so the frames hand
-// the class only what it can reach here: the name button and the colour
-// boxes.
+// the class what it can reach here: the name button, the colour boxes, and
+// the strip and editors as DetailViews.
 
+#include "core/channel_layout.h"
 #include "core/comcon_types.h"
 #include "widgets/pageedits.h"
+#include "widgets/pagestyles.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
+#include <QVector>
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class ColourBoxes;
+class DetailViews;
+class FrequencySpectrum;
 class QAbstractButton;
 class SendFaders;
 
 class DetailPage : public QWidget {
     Q_OBJECT
 public:
+    // The matrix send faders: matrix m's id is FirstMatrix + m.
+    static constexpr int FirstMatrix = comCon::firstChannelIndex(CHANNEL_MATRIX);
+    static constexpr int Matrices = comCon::layoutOf(CHANNEL_MATRIX).count;
+
+    ~DetailPage() override;
+
     // The channel shown; (0, 0) until the first selection.
     unionCH currentChannel() const { return CurrentCH; }
     // The send faders by id (as a rule the ChannelIndex at the send's other
@@ -51,6 +64,8 @@ public:
     virtual void SelectWidget(unionCH ch, int code) = 0;
     // The nine colour boxes show colour number `colour` (none outside 0-8).
     void Transform(int colour);
+    // Whether the EQ with its analyser overlay is the sub-page in front.
+    bool showsSpectrum() const;
 
 signals:
     void sigDataChange(SendType send, MessageCtl ctl);
@@ -65,6 +80,10 @@ public slots:
     void on_toolButton_CH_Clean_clicked();
     // A colour box (its number), chosen only for a channel of the page's kind.
     void allButtonSlot_Color(int colour);
+    // The level of the channel shown, and the analyser's spectrum while the
+    // EQ is in front.
+    void onHandleLevel(int level);
+    void spectrumChanged(const FrequencySpectrum& spectrum);
 
 protected:
     // How the page logs the messages it announces and the echoes it
@@ -79,6 +98,32 @@ protected:
     ColourBoxes* setUpColourBoxes(const QList<QAbstractButton*>& boxes, const QList<QWidget*>& swatches);
     // The colour of the channel shown on the boxes.
     void showColour();
+    // The strip and the editors, once the form is built.
+    void setViews(std::unique_ptr<DetailViews> views);
+
+    // A set-up button that aims the front-panel encoder: its id, and the
+    // encoder target (type and control) it gives.
+    struct SetupTarget {
+        int button;
+        int type;
+        int control;
+    };
+    // The page's set-up buttons that aim the encoder, each with its focus
+    // look in m_setupFocus.
+    void setSetupTargets(const QVector<SetupTarget>& targets) { m_setupTargets = targets; }
+    // A tap on set-up button `id`: it takes the focus look and the encoder
+    // its target. The button already focused, or an id without a button,
+    // changes nothing.
+    void aimEncoderAtSetupButton(int id);
+    FocusHighlight m_setupFocus{PageStyle::SetupButtonPlain, PageStyle::SetupButtonFocus};
+
+    // The first steps of every sub-page choice: the strip marks sub-page
+    // `code`, the focus looks go, the encoder loses its target, and
+    // comCon::CurrentIterface takes the code.
+    void enterSubPage(int code);
+    // The record of the channel shown; the shared echo rows run only when
+    // it has one.
+    StrCH& shownRecord() const { return *PageEdit::channelRecord(CurrentCH); }
 
     // The announcements, all through the pending-message gate. The plain
     // form is logged with the page's tag.
@@ -116,23 +161,13 @@ protected:
     // pass the channel shown). True when a row ran.
     bool routeDetailUi(const MessageCtl& msg, const std::function<bool(const MessageCtl&)>& shows);
 
-    // What the shared rows redraw of the frame's strip and editors, each for
+    // What the shared rows redraw that differs between the frames, each for
     // the channel shown, read from its record.
     virtual void onName(const MessageCtl& msg) = 0;
-    virtual void onAnalyser(const MessageCtl& msg) = 0;
-    virtual void onEqSelect(const MessageCtl& msg) = 0;
-    virtual void onMute(const MessageCtl& msg) = 0;
-    virtual void onPfl(const MessageCtl& msg) = 0;
-    virtual void onFader(const MessageCtl& msg) = 0;
-    virtual void onDca(const MessageCtl& msg) = 0;
     // CTL_EQ and the gain, frequency and Q of one band (the message's value).
     virtual void onEqBand(const MessageCtl& msg) = 0;
-    virtual void onEqSwitch(const MessageCtl& msg) = 0;
     // A reset or a new block: the whole EQ.
     virtual void onEqReload(const MessageCtl& msg) = 0;
-    // The high- or low-pass frequency, and its type.
-    virtual void onCutFrequency(const MessageCtl& msg) = 0;
-    virtual void onCutType(const MessageCtl& msg) = 0;
     // A compressor parameter, its switch or its side-chain source.
     virtual void onCompressor(const MessageCtl& msg) = 0;
 
@@ -142,6 +177,17 @@ private:
     void onShowPage(const MessageCtl& msg);
     void onColour(const MessageCtl& msg);
     void onLanguage(const MessageCtl& msg);
+    // What the shared rows redraw alike on every frame's strip and editors.
+    void onAnalyser(const MessageCtl& msg);
+    void onEqSelect(const MessageCtl& msg);
+    void onMute(const MessageCtl& msg);
+    void onPfl(const MessageCtl& msg);
+    void onFader(const MessageCtl& msg);
+    void onDca(const MessageCtl& msg);
+    void onEqSwitch(const MessageCtl& msg);
+    // The high- or low-pass frequency, and its type.
+    void onCutFrequency(const MessageCtl& msg);
+    void onCutType(const MessageCtl& msg);
 
     QByteArray m_editTag;
     QByteArray m_echoTag;
@@ -150,4 +196,6 @@ private:
     SendFaders* m_sends;
     QPointer<QAbstractButton> m_nameButton;
     ColourBoxes* m_colourBoxes = nullptr;
+    std::unique_ptr<DetailViews> m_views;
+    QVector<SetupTarget> m_setupTargets;
 };

@@ -153,7 +153,7 @@ void ControlCore::Tapinit()
         const unsigned char* rec = recordBytes(i);
         const int reverb = fxBlockFirstByte(FX_REV);
         // The effects page edits the block and its mode meanwhile.
-        const unsigned char mode = loadField(&CurrentMode[5 * current.num + 3]);
+        const unsigned char mode = loadField(&CurrentMode[fxModeIndex(current.num, FX_REV)]);
         if (loadField(&rec[reverb]) != 0 && reverbModeHasTap(mode)) {
             emit sigTapInit(TimeDel_int(loadField(&rec[reverb + REVERB_DELAY_PARAMETER])));
             return;

@@ -128,10 +128,6 @@ constexpr Range FaderRange{0, 250};
 constexpr unionCH TalkbackLevelChannel(CHANNEL_TALKBACK, 3);
 constexpr unionCH MainBus(CHANNEL_MAIN, 0);
 
-// The auto-mixer's group gains as the encoder's control numbers name them.
-constexpr int AutoMixGainX = 30;
-constexpr int AutoMixGainY = 130;
-
 // Compressor parameters the encoder moves (the switch, 4, and the knee, 6,
 // are left to their buttons).
 bool compressorRange(int parameter, Range& range)
@@ -450,10 +446,10 @@ void CMsgHandle::stepFocus(int direction, unionCH current, int index)
         break;
     }
     case comCon::ENCODER_AUTO_MIX_GAIN: {
-        if (c != AutoMixGainX && c != AutoMixGainY)
+        if (c != comCon::AUTO_MIX_GAIN_CONTROL_X && c != comCon::AUTO_MIX_GAIN_CONTROL_Y)
             return;
         StrGlobal& g = comCon::global();
-        unsigned char* gain = c == AutoMixGainX ? &g.autoMixGainX : &g.autoMixGainY;
+        unsigned char* gain = c == comCon::AUTO_MIX_GAIN_CONTROL_X ? &g.autoMixGainX : &g.autoMixGainY;
         if (EncoderAdjust2(135, 215, 1, direction, gain))
             sendSignal_Type(origin, CTL_AUTO_MIX, CHANNEL_AUTO_MIX, 0, c);
         break;

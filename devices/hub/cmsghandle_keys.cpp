@@ -407,7 +407,7 @@ void CMsgHandle::tapTempo(int interval, unionCH current, int index)
 {
     if (interval == -1 || current.type != CHANNEL_FX || index < 0)
         return;
-    const int reverbMode = comCon::loadField(&comCon::CurrentMode[5 * current.num + 3]);
+    const int reverbMode = comCon::loadField(&comCon::CurrentMode[comCon::fxModeIndex(current.num, FX_REV)]);
     if (!comCon::reverbModeHasTap(reverbMode))
         return;
     // Intervals outside 18..1200 ms would leave the parameter's range.

@@ -8,6 +8,7 @@
 
 #include "core/comcon.h"
 #include "core/control_fields.h"
+#include "core/encoder_targets.h"
 #include "core/image_field.h"
 #include "devices/hub/cmsghandle.h"
 #include "devices/hub/hub_log.h"
@@ -327,7 +328,7 @@ void autoMixGroup(const Request& r)
         if (!r.has(2))
             return;
         (sub == 4 ? g.autoMixGainX : g.autoMixGainY) = r.b(1);
-        r.emitFor(CTL_AUTO_MIX, r.current, sub == 4 ? 30 : 130);
+        r.emitFor(CTL_AUTO_MIX, r.current, sub == 4 ? comCon::AUTO_MIX_GAIN_CONTROL_X : comCon::AUTO_MIX_GAIN_CONTROL_Y);
         return;
     default:
         r.refuse("unknown auto-mix request");
@@ -340,7 +341,6 @@ void autoMixGroup(const Request& r)
 // The effect modes a peer may set: reverb and modulation.
 constexpr int FirstPeerModeKind = 3;
 constexpr int LastPeerModeKind = 4;
-constexpr int ModeKindsPerReturn = 5;
 
 void effectData(const Request& r)
 {
@@ -360,7 +360,7 @@ void effectData(const Request& r)
             const int kind = r.b(3);
             if (kind < FirstPeerModeKind || kind > LastPeerModeKind)
                 return void(r.refuse("effect mode kind out of range"));
-            comCon::storeField(&comCon::CurrentMode[fxReturn.num * ModeKindsPerReturn + kind], r.b(4));
+            comCon::storeField(&comCon::CurrentMode[comCon::fxModeIndex(fxReturn.num, kind)], r.b(4));
             emit r.hub.sigLoadFxMode(r.peer, fxReturn, kind);
             return;
         }

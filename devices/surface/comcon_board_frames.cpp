@@ -38,7 +38,7 @@ constexpr int BlockKinds[5][MaxBlockParameters] = {
 bool fxKindValue(int unit, int kind, unsigned char& value)
 {
     if (kind == FX_KIND_REVERB_MODE || kind == FX_KIND_MODULATION_MODE) {
-        value = CurrentMode[5 * unit + (kind == FX_KIND_REVERB_MODE ? 3 : 4)];
+        value = CurrentMode[fxModeIndex(unit, kind == FX_KIND_REVERB_MODE ? FX_REV : FX_MOD)];
         return true;
     }
     for (int block = 0; block < 5; ++block) {
@@ -56,8 +56,8 @@ bool fxKindValue(int unit, int kind, unsigned char& value)
 QByteArray fxUnitData(int unit)
 {
     QByteArray data;
-    data.append(char(CurrentMode[5 * unit + 3]));
-    data.append(char(CurrentMode[5 * unit + 4]));
+    data.append(char(CurrentMode[fxModeIndex(unit, FX_REV)]));
+    data.append(char(CurrentMode[fxModeIndex(unit, FX_MOD)]));
     const unsigned char* parameters = recordBytes(FirstFxUnitRecord + unit) + effectBlock(FX_WAH).offset;
     data.append(reinterpret_cast<const char*>(parameters), FxParameterBytes);
     return data;

@@ -29,13 +29,13 @@ public:
     void init(unionCH ch);
     // One band (0..bands-1) or cut (100, 200) changed; other numbers are
     // ignored. Graphic mode moves the band's fader only.
-    void setGQF(int band, int F, int G, int Q);
+    void setGQF(int band, int F, int G, int Q) override;
     // Bands changed together (front-panel faders), values from `peq`;
     // entries the panel has no band or cut for are dropped first.
     void setGQF(StrPEQ& peq, QList<int>& bands);
     // A selection made elsewhere: a band, a cut (100, 200) or none (-1). A
     // number the panel has no band for selects nothing.
-    void setSelectBand(int band);
+    void setSelectBand(int band) override;
     // Selects comCon::EQ_Band anew: its values and the encoder return.
     void ClearSelect();
     void setText();

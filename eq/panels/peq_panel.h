@@ -47,6 +47,11 @@ public:
 
     unionCH channel() const { return m_channel; }
 
+    // One band or cut (HighPass, LowPass) changed: frequency, raw gain, raw
+    // Q. A number the panel has no band for changes nothing.
+    virtual void setGQF(int band, int F, int G, int Q) = 0;
+    // A selection made elsewhere: a band, a cut or none (negative).
+    virtual void setSelectBand(int band) = 0;
     void setSw(int sw);
     // Cut type changed (which 100 high-pass, 200 low-pass): the curve draws
     // `type`, the type box shows the row the record holds.

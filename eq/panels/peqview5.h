@@ -30,12 +30,12 @@ public:
     void init(unionCH ch);
     // One band (0..4) or cut (100, 200) changed: the curve and its texts.
     // Other numbers are ignored.
-    void setGQF(int band, int F, int G, int Q);
+    void setGQF(int band, int F, int G, int Q) override;
     // Shape of band 0 or 4 changed; other bands are ignored.
     void setShelfHL(int band, int type);
     // A selection made elsewhere: band 0..4, a cut (100, 200) or none
     // (negative). A number the panel has no band for selects nothing.
-    void setSelectBand(int band);
+    void setSelectBand(int band) override;
     // Band 0 selected, silently.
     void ClearSelect();
     void setText();

@@ -14,6 +14,8 @@
 #include "testenvironment.h"
 
 #include "core/comcon_state.h"
+#include "core/comcon_tables.h"
+#include "core/frequencyspectrum.h"
 #include "core/comcon_text.h"
 #include "widgets/button_styles.h"
 #include "core/metatypes.h"
@@ -23,6 +25,7 @@
 #include "widgets/cs_slider.h"
 #include "widgets/dcheckbox.h"
 #include "widgets/detailpage.h"
+#include "widgets/detailviews.h"
 #include "widgets/dwidgetmove.h"
 #include "widgets/pagecaptions.h"
 #include "widgets/pageedits.h"
@@ -37,6 +40,8 @@
 #include <QLabel>
 #include <QTabWidget>
 #include <QToolButton>
+
+#include <memory>
 
 namespace {
 
@@ -167,17 +172,59 @@ private:
     void on_BUTTON_Copy_clicked() { copy->requestCopy(this); }
 };
 
+// A strip and editors reduced to their log: each call by what it draws
+// ("mute"), into `asked`, and with its values ("mute 127"), into `drawn`.
+class LoggedViews : public DetailViews {
+public:
+    LoggedViews(QStringList& asked, QStringList& drawn) : m_asked(asked), m_drawn(drawn) {}
+
+    bool eqInFront = false;
+
+    void showMute(int on) override { log("mute", {on}); }
+    void showPfl(int on) override { log("PFL", {on}); }
+    void showFader(int level) override { log("fader", {level}); }
+    void showDca() override { log("DCA", {}); }
+    void showLevel(int level) override { log("level", {level}); }
+    void showEqSwitch(int sw) override { log("EQ switch", {sw}); }
+    void showCutFrequency(bool high, qint32 hertz) override { log("cut frequency", {int(high), hertz}); }
+    void showCutType(bool high, int type) override { log("cut type", {int(high), type}); }
+    void showAnalyser(bool on, int highlight) override { log("analyser", {int(on), highlight}); }
+    void selectBand(int band) override { log("EQ selection", {band}); }
+    bool showsEq() const override { return eqInFront; }
+    void showSpectrum(const FrequencySpectrum& spectrum) override { log("spectrum", {spectrum.count()}); }
+    void markSubPage(int code) override { log("strip sub-page", {code}); }
+
+private:
+    void log(const char* what, const QList<int>& values)
+    {
+        const QString name = QLatin1String(what);
+        m_asked << name;
+        QStringList line{name};
+        for (int value : values)
+            line << QString::number(value);
+        m_drawn << line.join(QLatin1Char(' '));
+    }
+
+    QStringList& m_asked;
+    QStringList& m_drawn;
+};
+
 // A detail page of the local inputs reduced to its log: what the shared steps
-// and echo rows ask of its frame, in the order asked ("text", "strip 1.2",
-// "sub-page 1.2 3", "mute", ...).
+// and echo rows ask of its frame and its views, in the order asked ("text",
+// "strip 1.2", "sub-page 1.2 3", "mute", ...).
 class LoggedDetailPage : public DetailPage {
 public:
     QStringList asked;
+    QStringList drawn;
+    LoggedViews* views;
 
     explicit LoggedDetailPage(QWidget* parent)
         : DetailPage(parent, {"LoggedDetailPage::sendSignal", QtDebugMsg, lcWidgets},
                      {"LoggedDetailPage::onHandleUI", QtDebugMsg, lcWidgets})
     {
+        auto logged = std::make_unique<LoggedViews>(asked, drawn);
+        views = logged.get();
+        setViews(std::move(logged));
     }
 
     void onHandleUI(const MessageCtl& msg)
@@ -198,17 +245,8 @@ protected:
     }
     void initStrip(unionCH ch) override { asked << QStringLiteral("strip ") + describe(ch); }
     void onName(const MessageCtl&) override { asked << QStringLiteral("name"); }
-    void onAnalyser(const MessageCtl&) override { asked << QStringLiteral("analyser"); }
-    void onEqSelect(const MessageCtl&) override { asked << QStringLiteral("EQ selection"); }
-    void onMute(const MessageCtl&) override { asked << QStringLiteral("mute"); }
-    void onPfl(const MessageCtl&) override { asked << QStringLiteral("PFL"); }
-    void onFader(const MessageCtl&) override { asked << QStringLiteral("fader"); }
-    void onDca(const MessageCtl&) override { asked << QStringLiteral("DCA"); }
     void onEqBand(const MessageCtl&) override { asked << QStringLiteral("EQ band"); }
-    void onEqSwitch(const MessageCtl&) override { asked << QStringLiteral("EQ switch"); }
     void onEqReload(const MessageCtl&) override { asked << QStringLiteral("EQ"); }
-    void onCutFrequency(const MessageCtl&) override { asked << QStringLiteral("cut frequency"); }
-    void onCutType(const MessageCtl&) override { asked << QStringLiteral("cut type"); }
     void onCompressor(const MessageCtl&) override { asked << QStringLiteral("compressor"); }
 };
 
@@ -276,6 +314,9 @@ private slots:
     void aPickerRowIsChosenByTap();
     void aDetailPageTakesTheSharedEchoesForItsChannel_data();
     void aDetailPageTakesTheSharedEchoesForItsChannel();
+    void theSharedRedrawsDrawTheRecordOfTheChannelShown_data();
+    void theSharedRedrawsDrawTheRecordOfTheChannelShown();
+    void levelsAlwaysAndSpectraOnlyWithTheEqInFront();
     void hostileEchoesLeaveThePageWhole();
     void screenshotsInTheThreeLanguages();
 
@@ -799,6 +840,75 @@ void PageSupportTest::aDetailPageTakesTheSharedEchoesForItsChannel()
     QCOMPARE(detail.asked, asked);
     QCOMPARE(detail.currentChannel(), shownAfter);
     comCon::CurrentIterface = 0;
+}
+
+void PageSupportTest::theSharedRedrawsDrawTheRecordOfTheChannelShown_data()
+{
+    QTest::addColumn<MessageCtl>("echo");
+    QTest::addColumn<QStringList>("drawn");
+
+    // The page shows CH3, whose record the test fills; the message's own
+    // value is never drawn.
+    const unionCH ch3(CHANNEL_INPUT, 2);
+    QTest::newRow("mute") << message(CTL_MUTE, ch3, 0) << QStringList{"mute 127"};
+    QTest::newRow("PFL") << message(CTL_PFL, ch3, 0) << QStringList{"PFL 127"};
+    QTest::newRow("fader") << message(CTL_FADER, ch3, 0) << QStringList{"fader 190"};
+    QTest::newRow("DCA assigned") << message(CTL_DCA_ASSIGN, ch3, 5) << QStringList{"DCA"};
+    QTest::newRow("EQ switch") << message(CTL_EQ_SW, ch3, 0) << QStringList{"EQ switch 127"};
+    QTest::newRow("high-pass frequency") << message(CTL_EQ_H_FREQ, ch3, 0) << QStringList{"cut frequency 1 120"};
+    QTest::newRow("low-pass frequency") << message(CTL_EQ_L_FREQ, ch3, 0) << QStringList{"cut frequency 0 15000"};
+    QTest::newRow("high-pass type") << message(CTL_EQ_H_TYPE, ch3, 0) << QStringList{"cut type 1 2"};
+    QTest::newRow("low-pass type") << message(CTL_EQ_L_TYPE, ch3, 0) << QStringList{"cut type 0 5"};
+    QTest::newRow("analyser") << message(CTL_RTA_SW, ch3, 0) << QStringList{"analyser 0 2"};
+    QTest::newRow("EQ selection") << message(CTL_EQ_SELECT, ch3, 0) << QStringList{"EQ selection 3"};
+    QTest::newRow("another channel's mute") << message(CTL_MUTE, unionCH(CHANNEL_INPUT, 3), 0) << QStringList{};
+}
+
+void PageSupportTest::theSharedRedrawsDrawTheRecordOfTheChannelShown()
+{
+    QFETCH(MessageCtl, echo);
+    QFETCH(QStringList, drawn);
+
+    const unionCH ch3(CHANNEL_INPUT, 2);
+    StrCH& record = *PageEdit::channelRecord(ch3);
+    const StrCH kept = record;
+    record.mute = 127;
+    record.pfl = 127;
+    record.fader = 190;
+    record.eq.sw = 127;
+    record.eq.hpfFreq = 120;
+    record.eq.lpfFreq = 15000;
+    record.eq.hpfType = 2;
+    record.eq.lpfType = 5;
+    const bool analyser = comCon::isSpectrumSw;
+    const int highlight = comCon::isSpectrumHighlight;
+    const int band = comCon::EQ_Band;
+    comCon::isSpectrumSw = false;
+    comCon::isSpectrumHighlight = 2;
+    comCon::EQ_Band = 3;
+
+    LoggedDetailPage detail(&host);
+    detail.onHandleUI(message(CTL_SELECT_CH, ch3, 2));
+    detail.drawn.clear();
+    detail.onHandleUI(echo);
+    QCOMPARE(detail.drawn, drawn);
+
+    record = kept;
+    comCon::isSpectrumSw = analyser;
+    comCon::isSpectrumHighlight = highlight;
+    comCon::EQ_Band = band;
+}
+
+void PageSupportTest::levelsAlwaysAndSpectraOnlyWithTheEqInFront()
+{
+    LoggedDetailPage detail(&host);
+    detail.onHandleLevel(-20);
+    detail.spectrumChanged(FrequencySpectrum(8));
+    QVERIFY(!detail.showsSpectrum());
+    detail.views->eqInFront = true;
+    QVERIFY(detail.showsSpectrum());
+    detail.spectrumChanged(FrequencySpectrum(8));
+    QCOMPARE(detail.drawn, (QStringList{"level -20", "spectrum 8"}));
 }
 
 void PageSupportTest::hostileEchoesLeaveThePageWhole()
