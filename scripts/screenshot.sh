@@ -185,7 +185,7 @@ if [ "${1:-}" = "--tour" ]; then
     tap 385 367; shoot dca_expansion_b "Dca - tab_ExB layer 0"
     tap 85 367; await "Dca - tab_Main layer 0"
     key 115; await "Input page_PEQ - layer 0"
-    key 114; shoot matrix_sends "Matrix - - layer 0"
+    key 114; shoot matrix_configuration "Matrix - - layer 0"
     key 114; await "Input page_PEQ - layer 0"
 
     tap 760 40; shoot meter_bridge "Level - - layer 0"
