@@ -221,8 +221,8 @@ bool SaveFactoryPresets(int channel)
     }
     unsigned char* modes = modesOf(channel);
     StrEFF& eff = record(channel).eff;
-    std::array<unsigned char, MODES> keptModes{};
-    std::copy(modes, modes + MODES, keptModes.begin());
+    std::array<unsigned char, EFFECT_BLOCK_COUNT> keptModes{};
+    std::copy(modes, modes + EFFECT_BLOCK_COUNT, keptModes.begin());
     const StrEFF keptEffect = eff;
     bool failed = false;
     for (int entry = 1; entry <= FACTORY_ENTRIES && !failed; ++entry) {
