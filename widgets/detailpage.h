@@ -24,6 +24,7 @@
 #include "core/comcon_types.h"
 #include "widgets/pageedits.h"
 
+#include <QAbstractButton>
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
@@ -32,7 +33,6 @@
 #include <functional>
 
 class ColourBoxes;
-class QAbstractButton;
 class SendFaders;
 
 class DetailPage : public QWidget {
