@@ -14,6 +14,8 @@ packages=(
     qtvirtualkeyboard-plugin qml-module-qt-labs-folderlistmodel
     libasound2-dev libavformat-dev libavcodec-dev libavutil-dev libswresample-dev
     libfftw3-dev zlib1g-dev fonts-noto-cjk xvfb xauth sox libsox-fmt-mp3
+    # The benchmark programs (scripts/bench.sh), which the test tree builds too.
+    libbenchmark-dev
 )
 
 missing=()
