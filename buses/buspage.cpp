@@ -42,8 +42,8 @@ constexpr SetupTarget kSetupTargets[] = {
 } // namespace
 
 BusPage::BusPage(const char* className, QWidget* parent)
-    : DetailPage(parent, {(QByteArray(className) + "::sendSignal").constData(), QtDebugMsg, lcBuses},
-                 {(QByteArray(className) + "::onHandleUI").constData(), QtDebugMsg, lcBuses}),
+    : DetailPage(parent, {(QByteArray(className) + "::sendSignal").constData(), lcBuses},
+                 {(QByteArray(className) + "::onHandleUI").constData(), lcBuses}),
       m_touch(this, TouchAreaFilter::Form::Page),
       m_className(className),
       m_setupFocus(PageStyle::SetupButtonPlain, PageStyle::SetupButtonFocus)

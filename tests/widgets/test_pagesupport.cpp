@@ -174,8 +174,8 @@ public:
     QStringList asked;
 
     explicit LoggedDetailPage(QWidget* parent)
-        : DetailPage(parent, {"LoggedDetailPage::sendSignal", QtDebugMsg, lcWidgets},
-                     {"LoggedDetailPage::onHandleUI", QtDebugMsg, lcWidgets})
+        : DetailPage(parent, {"LoggedDetailPage::sendSignal", lcWidgets},
+                     {"LoggedDetailPage::onHandleUI", lcWidgets})
     {
     }
 
