@@ -1,21 +1,17 @@
 #include "app/programsetup.h"
 
+#include "core/core_log.h"
 #include "core/metatypes.h"
 #include "devices/audio/device_metatypes.h"
 #include "widgets/applicationlook.h"
 
 #include <QApplication>
 #include <QCursor>
-#include <QLoggingCategory>
 #include <QTextCodec>
 
 void setUpProgram(QApplication& app)
 {
-    // A run logs information, warnings and errors. The debug lines (each
-    // control message on its way, each frame) would bury them; rules given in
-    // QT_LOGGING_RULES come after these, so "vevoro.*.debug=true" there turns
-    // them on again.
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+    useProgramLogRules();
     QApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
     registerMessageTypes();
     registerDeviceMessageTypes();

@@ -204,7 +204,7 @@ bool SceneOperations::leftToSyncMaster(const QByteArray& request)
 
 void SceneOperations::UserDataInit()
 {
-    qCInfo(lcApp) << "SceneOperations::UserDataInit";
+    qCDebug(lcApp) << "SceneOperations::UserDataInit";
     comCon::Led_init();
     frames.keyed(CorePort::DspAndEffects, [](bool key) { return comCon::FxToData(2, -1, -1, key); });
     frames.once(CorePort::Leds, comCon::charToByteArray_LED(1));

@@ -32,8 +32,8 @@ constexpr int kMaxDelay = 320;
 } // namespace
 
 BusPage::BusPage(const char* className, QWidget* parent)
-    : DetailPage(parent, {(QByteArray(className) + "::sendSignal").constData(), QtDebugMsg, lcBuses},
-                 {(QByteArray(className) + "::onHandleUI").constData(), QtDebugMsg, lcBuses}),
+    : DetailPage(parent, {(QByteArray(className) + "::sendSignal").constData(), lcBuses},
+                 {(QByteArray(className) + "::onHandleUI").constData(), lcBuses}),
       m_touch(this, TouchAreaFilter::Form::Page),
       m_className(className)
 {

@@ -38,7 +38,7 @@
 
 ChannelPageFrame::ChannelPageFrame(QWidget* parent, const char* logTag, const char* echoTag,
                                    PageEdit::LogCategory category)
-    : DetailPage(parent, {logTag, QtInfoMsg, category}, {echoTag, QtDebugMsg, category})
+    : DetailPage(parent, {logTag, category}, {echoTag, category})
 {
     // The matrix faders write the shown channel's matrix send; the others
     // their column's send (sendEnds).

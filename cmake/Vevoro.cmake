@@ -246,50 +246,5 @@ set(VEVORO_TEST_ENVIRONMENT
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
     TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp:second_deadlock_stack=1)
 
-# vevoro_check_no_link(<library> <target>...)
-# Stops the configuration when one of the targets links the library by any
-# route: directly, or through any library of the project it links, however
-# deep (a page through the page it builds on, or through the media engine).
-# The pages reach the hardware only through the application, so they must
-# build and test without the device library.
-function(vevoro_check_no_link library)
-    foreach(target ${ARGN})
-        if(NOT TARGET ${target})
-            continue()
-        endif()
-        # Breadth first, so the route named is a shortest one.
-        set(pending ${target})
-        set(seen "")
-        set(route_${target} ${target})
-        while(pending)
-            list(POP_FRONT pending current)
-            list(APPEND seen ${current})
-            get_target_property(type ${current} TYPE)
-            if(type STREQUAL "INTERFACE_LIBRARY")
-                get_target_property(links ${current} INTERFACE_LINK_LIBRARIES)
-            else()
-                get_target_property(links ${current} LINK_LIBRARIES)
-            endif()
-            if(NOT links)
-                continue()
-            endif()
-            foreach(link ${links})
-                if(link STREQUAL library)
-                    string(REPLACE ";" " -> " route "${route_${current}};${library}")
-                    message(FATAL_ERROR "${target} links ${library} (${route}); "
-                        "the widget kit and the page libraries must not depend on the device library")
-                endif()
-                # Imported targets (Qt, ALSA, ...) are not the project's and
-                # never link its libraries.
-                if(NOT TARGET ${link} OR link IN_LIST seen OR link IN_LIST pending)
-                    continue()
-                endif()
-                get_target_property(imported ${link} IMPORTED)
-                if(NOT imported)
-                    set(route_${link} ${route_${current}} ${link})
-                    list(APPEND pending ${link})
-                endif()
-            endforeach()
-        endwhile()
-    endforeach()
-endfunction()
+# The link rule between the layers (vevoro_check_no_link).
+include(${CMAKE_CURRENT_LIST_DIR}/LinkCheck.cmake)

@@ -18,7 +18,7 @@ bool offer(QList<QByteArray>& pending, const MessageCtl& msg, const char* refusa
     const QByteArray key = messageKey(msg);
     QMutexLocker locker(&MutexMsg);
     if (pending.contains(key)) {
-        qCInfo(lcCore) << refusal;
+        qCDebug(lcCore) << refusal;
         return false;
     }
     pending.append(key);
@@ -30,7 +30,7 @@ void remove(QList<QByteArray>& pending, const MessageCtl& msg, const char* empty
     const QByteArray key = messageKey(msg);
     QMutexLocker locker(&MutexMsg);
     if (pending.isEmpty()) {
-        qCInfo(lcCore) << emptyNotice;
+        qCDebug(lcCore) << emptyNotice;
         return;
     }
     pending.removeOne(key);

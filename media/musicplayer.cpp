@@ -41,7 +41,7 @@ const char* const kIconPause = ":/new/prefix1/image/pause.png";
 const char* const kIconRecord = ":/new/prefix1/image/record.png";
 const char* const kIconStop = ":/new/prefix1/image/stop.png";
 
-const PageEdit::EditLog kHandleLog{"MusicPlayer::onHandleUI", QtDebugMsg, lcMedia};
+const PageEdit::EditLog kHandleLog{"MusicPlayer::onHandleUI", lcMedia};
 
 QString pick(int language, const QString& english, const QString& simplified, const QString& traditional)
 {

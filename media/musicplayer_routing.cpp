@@ -33,7 +33,7 @@ constexpr unsigned char kEightChannels = 127;
 const char* const kMenuShown = "background-color: rgb(84, 169, 182);";
 const char* const kTabShown = "border-bottom:1px solid rgb(108, 216, 255);";
 
-const PageEdit::EditLog kSendLog{"MusicPlayer::sendSignal", QtInfoMsg, lcMedia};
+const PageEdit::EditLog kSendLog{"MusicPlayer::sendSignal", lcMedia};
 
 const PlayerLegs::Leg* legOf(unionCH ch)
 {

@@ -39,8 +39,8 @@ constexpr int kWholeDca = 1000;
 
 constexpr int kWordMUTE = 7;
 
-const PageEdit::EditLog kSendLog{"DcaWindows::sendSignal", QtDebugMsg, lcMixview};
-const PageEdit::EditLog kHandleLog{"DcaWindows::onHandleUI", QtDebugMsg, lcMixview};
+const PageEdit::EditLog kSendLog{"DcaWindows::sendSignal", lcMixview};
+const PageEdit::EditLog kHandleLog{"DcaWindows::onHandleUI", lcMixview};
 
 bool isDca(int index)
 {

@@ -286,7 +286,7 @@ void LevelWindows::INTER_clicked()
 void LevelWindows::sendSignal(int ctl, int type, int num, int value)
 {
     PageEdit::announce(this, PageEdit::message(ctl, type, num, value),
-                       {"LevelWindows::sendSignal", QtInfoMsg, lcMixview});
+                       {"LevelWindows::sendSignal", lcMixview});
 }
 
 const LevelWindows::HitBox* LevelWindows::hitBoxOf(QObject* watched) const

@@ -38,7 +38,7 @@ constexpr unsigned kMatrixSegmentGap = 1;
 constexpr int kMatrixWordMUTE = 7;
 constexpr int kWordPFL = 8;
 
-const PageEdit::EditLog kMatrixSendLog{"MatrixWindows::sendSignal", QtDebugMsg, lcMixview};
+const PageEdit::EditLog kMatrixSendLog{"MatrixWindows::sendSignal", lcMixview};
 
 // Captions and default names by language; %1 is the matrix or source number.
 const PageCaption kTitle{nullptr, QStringLiteral("  Matrix configuration"), QStringLiteral("  矩阵配置"),

@@ -28,8 +28,8 @@ constexpr int kMainOutputTab = 1;
 
 const char* const kTabShown = "border-bottom:1px solid rgb(108, 216, 255);";
 
-const PageEdit::EditLog kSendLog{"sendSignal", QtInfoMsg, lcRouting};
-const PageEdit::EditLog kEchoLog{"DSoundCardView::onHandleUI", QtInfoMsg, lcRouting};
+const PageEdit::EditLog kSendLog{"sendSignal", lcRouting};
+const PageEdit::EditLog kEchoLog{"DSoundCardView::onHandleUI", lcRouting};
 
 } // namespace
 

@@ -9,12 +9,6 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 "$here/scripts/install-deps.sh"
-if ! dpkg-query -W -f='${Status}' libbenchmark-dev 2>/dev/null | grep -q "install ok installed"; then
-    sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends libbenchmark-dev
-fi
 build_dir=${VEVORO_BENCH_BUILD:-$here/build-bench}
 "$here/scripts/build.sh" "$build_dir" -DCMAKE_BUILD_TYPE=Release -DVEVORO_BENCH=ON
 

@@ -16,6 +16,8 @@ packages=(
     libfftw3-dev zlib1g-dev fonts-noto-cjk xvfb xauth sox libsox-fmt-mp3
     # The text test holds the traditional Chinese texts against this converter.
     opencc
+    # The benchmark programs (scripts/bench.sh), which the test tree builds too.
+    libbenchmark-dev
 )
 
 missing=()

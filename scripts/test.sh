@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with AddressSanitizer and
-# UndefinedBehaviorSanitizer (warnings are errors) and runs every test. Then
+# UndefinedBehaviorSanitizer (warnings are errors), the benchmark programs
+# too (built, not run: scripts/bench.sh runs them), and runs every test. Then
 # (unless VEVORO_TEST_TSAN=0) it builds the libraries below the widget kit (core,
 # storage, devices with the control core, the media engine), their tests and
 # the fuzz replays with ThreadSanitizer in a tree of their own and runs those
@@ -88,10 +89,13 @@ if [ "$tsan_gui" = 1 ]; then
 fi
 
 # Line tables are all a sanitizer's report needs, and keep both builds short.
+# The benchmark programs are built here as well, so one that no longer
+# compiles fails the run; they compile without the tests' precompiled
+# header, as the Release tree of scripts/bench.sh compiles them.
 build_dir=${VEVORO_TEST_BUILD:-$here/build-tests}
 begin_phase
 "$here/scripts/build.sh" "$build_dir" "${compiler[@]}" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DVEVORO_SANITIZE=ON \
-    -DVEVORO_WERROR=ON
+    -DVEVORO_WERROR=ON -DVEVORO_BENCH=ON
 end_phase "build"
 begin_phase
 (cd "$build_dir" && ctest --output-on-failure --parallel "$jobs" --timeout 1800) || status=1

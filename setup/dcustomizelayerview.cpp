@@ -303,7 +303,7 @@ void DCustomizeLayerView::on_toolButton_Custom_OK_clicked()
         comCon::CustomLayerCH[entry] = entry < comCon::LAYER_SLOTS ? comCon::TempCustomLayerCH[entry].load() : unionCH();
     for (int slot = 0; slot < comCon::LAYER_SLOTS; ++slot)
         comCon::markLayerSlot(comCon::CustomLayerCH[slot], slot + 1);
-    qCInfo(lcSetup) << "custom layer stored";
+    qCDebug(lcSetup) << "custom layer stored";
     SetupTexts::promptInKnownLanguage(kDone);
     emit sigCustomizeLayerChange();
 }

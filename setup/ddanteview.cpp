@@ -57,7 +57,7 @@ const char kHeaderLook[] = "QHeaderView::section{color:rgb(255, 255, 255);backgr
                            "border:none;border-right:1px solid rgb(0, 0, 0);border-bottom:1px solid rgb(0, 0, 0);}"
                            "QHeaderView::section:checked{background-color:rgb(40, 40, 40);}";
 
-const PageEdit::EditLog kSendLog{"DDanteView::sendSignal", QtDebugMsg, lcSetup};
+const PageEdit::EditLog kSendLog{"DDanteView::sendSignal", lcSetup};
 
 template <size_t N>
 unionCH channelAt(const ChannelRun (&runs)[N], int line)

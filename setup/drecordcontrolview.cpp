@@ -33,8 +33,8 @@ const unionCH kAutoMix(CHANNEL_AUTO_MIX, 0);
 const char kGainPlain[] = "QToolButton{    border:1px solid rgb(255, 255, 255);    border-radius:6px;}";
 const char kGainFocus[] = "QToolButton{    border:1px solid rgb(0, 0, 255);    border-radius:6px;}";
 
-const PageEdit::EditLog kRecordSendLog{"DRecordControlView::sendSignal", QtInfoMsg, lcSetup};
-const PageEdit::EditLog kEchoLog{"DRecordControlView::onHandleUI", QtInfoMsg, lcSetup};
+const PageEdit::EditLog kRecordSendLog{"DRecordControlView::sendSignal", lcSetup};
+const PageEdit::EditLog kEchoLog{"DRecordControlView::onHandleUI", lcSetup};
 
 // The channels the picker offers, and so the only ones the page ever puts
 // into a group: the local inputs and the inputs of both expansion units.

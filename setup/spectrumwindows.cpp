@@ -30,7 +30,7 @@ const SetupTexts::Text kScanOff{"Scan Off", "扫描 关", "掃描 關"};
 const SetupTexts::Text kScanOnTapped{"Scan ON", "扫描 开", "掃描 開"};
 const SetupTexts::Text kScanOffTapped{"Scan OFF", "扫描 关", "掃描 關"};
 
-const PageEdit::EditLog kAnalyserSendLog{"sendSignal", QtInfoMsg, lcSetup};
+const PageEdit::EditLog kAnalyserSendLog{"sendSignal", lcSetup};
 
 // Sets a caption only in a language the console knows.
 void writeCaption(QAbstractButton* button, const SetupTexts::Text& text)

@@ -24,8 +24,8 @@ const char kMenuOpened[] = "QToolButton{    border:0px;    background-color: rgb
 const char kMenuClosed[] = "QToolButton{    border:0px;    border-right:1px solid rgb(50, 50, 50);    "
                            "background-color: rgba(255, 255, 255,0);    border-radius:0px;}";
 
-const PageEdit::EditLog kSystemSendLog{"sendSignal", QtInfoMsg, lcSetup};
-const PageEdit::EditLog kSystemEchoLog{"SystemWindows::onHandleUI", QtInfoMsg, lcSetup};
+const PageEdit::EditLog kSystemSendLog{"sendSignal", lcSetup};
+const PageEdit::EditLog kSystemEchoLog{"SystemWindows::onHandleUI", lcSetup};
 
 } // namespace
 
@@ -260,7 +260,7 @@ void SystemWindows::sendSignal(int ctl, int type, int number, int type2, int num
 {
     const unionCH ch(static_cast<unsigned char>(type), static_cast<unsigned char>(number));
     const unionCH ch2(static_cast<unsigned char>(type2), static_cast<unsigned char>(number2));
-    qCInfo(lcSetup) << "sendSignal" << ctl << type << number << type2 << number2;
+    qCDebug(lcSetup) << "sendSignal" << ctl << type << number << type2 << number2;
     PageEdit::announce(this, PageEdit::message(ctl, ch, ch2));
 }
 

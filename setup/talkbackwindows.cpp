@@ -42,8 +42,8 @@ constexpr int kTalkbackTextMain = 24;
 
 constexpr qint32 kTalkbackOn = 127;
 
-const PageEdit::EditLog kTalkbackSendLog{"sendSignal", QtInfoMsg, lcSetup};
-const PageEdit::EditLog kTalkbackEchoLog{"onHandleUI", QtInfoMsg, lcSetup};
+const PageEdit::EditLog kTalkbackSendLog{"sendSignal", lcSetup};
+const PageEdit::EditLog kTalkbackEchoLog{"onHandleUI", lcSetup};
 
 bool isInputIndex(int index)
 {

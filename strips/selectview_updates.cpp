@@ -33,7 +33,7 @@ constexpr int kAllUpdate = CTL_ALL_UPDATE;
 constexpr unsigned char kLastChannelType = CHANNEL_SLAVE_B_AUX;
 constexpr int kFirstSendingInputs = 7;   // AUX strips show the sends of CH1-CH7
 
-const PageEdit::EditLog kSendLog{"sendSignal", QtDebugMsg, lcStrips};
+const PageEdit::EditLog kSendLog{"sendSignal", lcStrips};
 
 // The record of a channel from a message, null (with a debug line) when it
 // has none.

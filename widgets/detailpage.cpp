@@ -20,7 +20,7 @@ namespace {
 PageEdit::EditLog keptLog(const PageEdit::EditLog& log, QByteArray& kept)
 {
     kept = QByteArray(log.tag);
-    return {log.tag ? kept.constData() : nullptr, log.level, log.category};
+    return {log.tag ? kept.constData() : nullptr, log.category};
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include "widgets/pageedits.h"
 #include "widgets/pagestyles.h"
 
+#include <QAbstractButton>
 #include <QByteArray>
 #include <QList>
 #include <QPointer>
@@ -39,7 +40,6 @@
 class ColourBoxes;
 class DetailViews;
 class FrequencySpectrum;
-class QAbstractButton;
 class SendFaders;
 
 class DetailPage : public QWidget {

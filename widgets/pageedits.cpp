@@ -46,11 +46,10 @@ void logMessage(const MessageCtl& msg, const EditLog& log)
     if (!log.tag)
         return;
     const QLoggingCategory& category = log.category();
-    if (!category.isEnabled(log.level))
+    if (!category.isDebugEnabled())
         return;
-    QMessageLogger logger;
-    QDebug line = log.level == QtDebugMsg ? logger.debug(category) : logger.info(category);
-    line.noquote() << log.tag << msg.CTL << int(msg.CH.type) << int(msg.CH.num) << msg.value;
+    QMessageLogger().debug(category).noquote() << log.tag << msg.CTL << int(msg.CH.type) << int(msg.CH.num)
+                                               << msg.value;
 }
 
 bool offer(const MessageCtl& msg, const EditLog& log)

@@ -34,13 +34,13 @@ MessageCtl message(int ctl, unionCH ch, const QList<unionCH>& list);
 using LogCategory = const QLoggingCategory& (*)();
 struct EditLog {
     const char* tag = nullptr;   // null: nothing is logged
-    QtMsgType level = QtInfoMsg;
     LogCategory category = lcWidgets;
 };
 
-// Writes the line of `log` for the message: its tag, control kind, channel
-// type, channel number and value, separated by single blanks. Nothing
-// without a tag. The pages log what they announce and what they receive.
+// Writes the debug line of `log` for the message: its tag, control kind,
+// channel type, channel number and value, separated by single blanks.
+// Nothing without a tag. The pages log what they announce and what they
+// receive; a line per message is a debug line, off in a default run.
 void logMessage(const MessageCtl& msg, const EditLog& log);
 
 // Logs the message, then offers it to the gate (comCon::SignalSend). True

@@ -218,7 +218,7 @@ void ControlCore::DataHandle(SendType, const MessageCtl& msg)
         if (i < 0)
             break;
         const int group = record(i).linkGroup;
-        qCInfo(lcControlCore) << "ControlCore::DataHandle CTL_LINK" << msg.value << group;
+        qCDebug(lcControlCore) << "ControlCore::DataHandle CTL_LINK" << msg.value << group;
         if (msg.value == LinkValueUnlinked)
             break;
         if (group >= 1 && group <= LINK_GROUPS) {

@@ -328,7 +328,7 @@ void ControlCore::onLayerTimerout()
 void ControlCore::onScreenState(int state)
 {
     using namespace comCon;
-    qCInfo(lcControlCore) << "================ControlCore::onScreenState======================" << state;
+    qCDebug(lcControlCore) << "================ControlCore::onScreenState======================" << state;
     if (state == 0) {
         IS_SCREEN_LEVEL_SEND = false;
         INITEND = false;

@@ -103,7 +103,7 @@ void ControlCore::timeout()
 
 void ControlCore::onTimerSaveMode()
 {
-    qCInfo(lcControlCore) << "ControlCore::onTimerSaveMode()" << (comCon::INITEND ? "true" : "false") << m_pendingSave;
+    qCDebug(lcControlCore) << "ControlCore::onTimerSaveMode()" << (comCon::INITEND ? "true" : "false") << m_pendingSave;
     // An area whose file could not be written stays marked and is tried
     // again soon, not only after the next change.
     m_pendingSave = comCon::saveCurrentState(m_pendingSave);
@@ -111,5 +111,5 @@ void ControlCore::onTimerSaveMode()
         qCWarning(lcControlCore) << "ControlCore::onTimerSaveMode() kept for the next save" << m_pendingSave;
         restartSaveTimer();
     }
-    qCInfo(lcControlCore) << "ControlCore::onTimerSaveMode() end";
+    qCDebug(lcControlCore) << "ControlCore::onTimerSaveMode() end";
 }

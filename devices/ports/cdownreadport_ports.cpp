@@ -41,8 +41,11 @@ QString devicePath(const char* consolePath)
     return Platform::path(QLatin1String(consolePath));
 }
 
-void enter(const QString& portName, int fd)
+// A device found is named once, as a missing one is: where it was found and
+// the port it serves.
+void enter(const QString& portName, int fd, const QString& where)
 {
+    qCInfo(lcPorts).noquote() << "Found" << where << "as" << portName;
     comCon::setPortDescriptor(portName, fd);
 }
 
@@ -63,20 +66,19 @@ void CDownReadPort::devicePortInit()
     if (keyFd < 0)
         qCWarning(lcPorts) << "Not find Drv_Key device" << devicePath("/dev/DEV_SOUND_KEY");
     else
-        enter(CorePort::Keys, keyFd);
+        enter(CorePort::Keys, keyFd, devicePath("/dev/DEV_SOUND_KEY"));
 
     const int encoderFd = openDevice("/dev/DEV_ENCODER", O_RDONLY);
     if (encoderFd < 0)
         qCWarning(lcPorts) << "Not find Drv_Encoder device" << devicePath("/dev/DEV_ENCODER");
     else
-        enter(CorePort::Encoders, encoderFd);
+        enter(CorePort::Encoders, encoderFd, devicePath("/dev/DEV_ENCODER"));
 
     const int ledFd = openDevice("/dev/DEV_LED", O_WRONLY);
     if (ledFd < 0) {
         qCWarning(lcPorts) << "Not find Drv_Led device" << devicePath("/dev/DEV_LED");
     } else {
-        qCDebug(lcPorts) << "led fd" << ledFd;
-        enter(CorePort::Leds, ledFd);
+        enter(CorePort::Leds, ledFd, devicePath("/dev/DEV_LED"));
     }
 }
 
@@ -102,8 +104,7 @@ void CDownReadPort::openSerialLine(const QString& portName, const char* consoleP
     // A line whose set-up fails is still entered: it works at its old settings.
     if (CSerialPort::set_Parity(fd, 8, 1, 'N') == 0)
         qCWarning(lcPorts, "%s", setupFailure);
-    qCDebug(lcPorts) << "============= fd" << fd << portName;
-    enter(portName, fd);
+    enter(portName, fd, devicePath(consolePath));
 }
 
 void CDownReadPort::networkInit()
@@ -139,7 +140,7 @@ void CDownReadPort::openKeyServer()
                 qCWarning(lcPorts, "connect to the key server %s: %s", serverPath.constData(), std::strerror(errno));
         }
         if (connected) {
-            enter(CorePort::KeyServer, fd);
+            enter(CorePort::KeyServer, fd, QString::fromLocal8Bit(serverPath));
             return;
         }
         ::close(fd);
@@ -148,7 +149,7 @@ void CDownReadPort::openKeyServer()
     if (fd < 0)
         qCWarning(lcPorts) << "Not find Drv_Key device" << devicePath("/dev/DEV_KEY");
     else
-        enter(CorePort::KeyServer, fd);
+        enter(CorePort::KeyServer, fd, devicePath("/dev/DEV_KEY"));
 }
 
 void CDownReadPort::openHotplugSocket()
@@ -171,7 +172,7 @@ void CDownReadPort::openHotplugSocket()
         ::close(fd);
         return;
     }
-    enter(CorePort::NetHotplug, fd);
+    enter(CorePort::NetHotplug, fd, QStringLiteral("the kernel's device events"));
 }
 
 void CDownReadPort::openUdpSocket()
@@ -191,7 +192,7 @@ void CDownReadPort::openUdpSocket()
         reportPortErrno("bind");
     const int broadcast = 1;
     ::setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &broadcast, sizeof broadcast);
-    enter(CorePort::NetUdp, fd);
+    enter(CorePort::NetUdp, fd, QStringLiteral("UDP port %1").arg(Platform::udpPort()));
 }
 
 void CDownReadPort::closePorts()

@@ -97,7 +97,7 @@ void DynamicsPanel::editSwitch(bool on)
 
 void DynamicsPanel::sendSignal(int ctl, int type, int number, int value)
 {
-    PageEdit::announce(this, PageEdit::message(ctl, type, number, value), {m_kinds.logTag, QtInfoMsg, lcEq});
+    PageEdit::announce(this, PageEdit::message(ctl, type, number, value), {m_kinds.logTag, lcEq});
 }
 
 void DynamicsPanel::all_Slider_slot(int num)

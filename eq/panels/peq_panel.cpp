@@ -190,7 +190,7 @@ void PeqPanel::sendSignal(int ctl, unionCH ch, int value)
 {
     const QByteArray tag = QByteArray(m_name) + "::sendSignal";
     PageEdit::announce(this, PageEdit::message(ctl, ch.type, ch.num, value),
-                       {tag.constData(), QtInfoMsg, lcEq});
+                       {tag.constData(), lcEq});
 }
 
 void PeqPanel::publishBand(int band, bool forBoundChannel)

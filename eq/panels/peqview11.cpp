@@ -261,7 +261,7 @@ void PeqView11::sendSignal(int ctl, int value)
     if (m_channel.isNone())
         return;
     PageEdit::announce(this, PageEdit::message(ctl, m_channel.type, m_channel.num, value),
-                       {"PeqView11::sendSignal", QtInfoMsg, lcEq});
+                       {"PeqView11::sendSignal", lcEq});
 }
 
 void PeqView11::registerTouchAreas()

@@ -10,6 +10,7 @@
 // state its loader gives when the file is missing.
 
 #include "core/comcon_state.h"
+#include "core/core_log.h"
 #include "core/platform.h"
 #include "core/runtime_defaults.h"
 #include "storage/channel_operations.h"
@@ -22,7 +23,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -47,11 +47,8 @@ bool writeFactoryFiles()
     resetEveryChannel();
     comCon::applyRuntimeDefaults();
     // The current state directory exists and is empty: every loader falls
-    // back to its factory settings. Their debug lines would only report, as
-    // "Open ... failed.", files that no new root has yet.
-    QLoggingCategory::setFilterRules(QStringLiteral("default.debug=false"));
+    // back to its factory settings (its debug line reports the missing file).
     comCon::readFileDataInit();
-    QLoggingCategory::setFilterRules(QString());
 
     // The periodic save of every area ends with the save flag "7f".
     // The factory presets come from effect return 1 as reset.
@@ -64,6 +61,7 @@ bool writeFactoryFiles()
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    useProgramLogRules();
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s <archive path>\n", argv[0]);
         return 2;

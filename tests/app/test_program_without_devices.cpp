@@ -3,15 +3,17 @@
 // peers, and names each missing device once in its log, the meter capture
 // too while it keeps retrying. Its log holds information, warnings and
 // errors, and debug lines only of the categories QT_LOGGING_RULES asks for.
-// scripts/run.sh --boards itself makes a whole console (network settings,
-// exports on the disk, both expansion units present) and, ended by SIGTERM,
-// ends the console and the boards it started.
+// scripts/run.sh --boards itself, seeding a new root, makes a whole console
+// (network settings, exports on the disk, both expansion units present) and,
+// ended by SIGTERM, ends the console and the boards it started; with the
+// programs' own log rules none of them (the factory-data tool, the boards,
+// the console) logs a debug line.
 
 #include "testenvironment.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -153,16 +155,21 @@ void ProgramWithoutDevicesTest::debugLinesOnlyWhereTheRulesAskForThem()
 }
 
 // scripts/run.sh in a checkout of its own shape whose install and build
-// steps have nothing to do and whose console and boards are the ones built
-// here.
+// steps have nothing to do and whose console, factory-data tool and boards
+// are the ones built here.
 void ProgramWithoutDevicesTest::runScriptEndedEndsTheConsole()
 {
     QTemporaryDir checkout;
     QVERIFY(checkout.isValid());
-    for (const char* folder : {"scripts", "build/app", "build/tests"})
+    for (const char* folder : {"scripts", "build/app", "build/storage", "build/tests", "resources/data"})
         QVERIFY(QDir(checkout.path()).mkpath(QLatin1String(folder)));
     const QString script = checkout.filePath(QStringLiteral("scripts/run.sh"));
     QVERIFY(QFile::copy(QStringLiteral(VEVORO_RUN_SCRIPT), script));
+    // The pictures a new root is seeded with.
+    const QDir pictures(QFileInfo(QStringLiteral(VEVORO_RUN_SCRIPT)).dir().filePath(QStringLiteral("../resources/data")));
+    for (const char* picture : {"Logo.jpg", "MenuLogo.png"})
+        QVERIFY(QFile::copy(pictures.filePath(QLatin1String(picture)),
+                            checkout.filePath(QStringLiteral("resources/data/") + QLatin1String(picture))));
     for (const char* step : {"scripts/install-deps.sh", "scripts/build.sh"}) {
         QFile stub(checkout.filePath(QLatin1String(step)));
         QVERIFY(stub.open(QIODevice::WriteOnly) && stub.write("#!/bin/sh\nexit 0\n") > 0);
@@ -172,11 +179,16 @@ void ProgramWithoutDevicesTest::runScriptEndedEndsTheConsole()
     QVERIFY(QFile::link(QStringLiteral(VEVORO_PROGRAM), checkout.filePath(QStringLiteral("build/app/vevoro"))));
     QVERIFY(QFile::link(QStringLiteral(VEVORO_BOARDS_PROGRAM),
                         checkout.filePath(QStringLiteral("build/tests/vevoro_boards"))));
-    m_env.makeDir(QStringLiteral("/Data"));
+    QVERIFY(QFile::link(QStringLiteral(VEVORO_FACTORY_DATA_TOOL),
+                        checkout.filePath(QStringLiteral("build/storage/make_factory_data"))));
+    QDir(m_env.path(QStringLiteral("/Data"))).removeRecursively();
 
     // A desktop with a display: the script starts the program straight away.
+    // The log as the programs' own rules have it, each line with its level.
     QProcessEnvironment environment = m_env.consoleProcessEnvironment();
     environment.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("vevoro-test"));
+    environment.remove(QStringLiteral("QT_LOGGING_RULES"));
+    environment.insert(QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{type} %{category}: %{message}"));
     QProcess run;
     run.setProcessEnvironment(environment);
     run.setProcessChannelMode(QProcess::MergedChannels);
@@ -218,6 +230,18 @@ void ProgramWithoutDevicesTest::runScriptEndedEndsTheConsole()
     for (const qint64 pid : children)
         QVERIFY2(!isAlive(pid), log.constData());
     children.clear();
+    // The root was seeded, and the boards and the console logged their start
+    // and their stop without a debug line.
+    QVERIFY(QFileInfo(m_env.path(QStringLiteral("/Data/Data.tar.gz"))).isFile());
+    QVERIFY2(log.contains("info vevoro.app: >> "), log.constData());
+    QVERIFY2(log.contains("vevoro_boards: stopped"), log.constData());
+    for (const char* device : {"/dev/DEV_SOUND_KEY", "/dev/DEV_ENCODER", "/dev/DEV_LED", "/dev/ttymxc0", "/dev/ttymxc2",
+                               "/dev/ttymxc3", "/serverSocketKey"}) {
+        const QByteArray found = "info vevoro.devices.ports: Found " + m_env.path(QLatin1String(device)).toUtf8() + " as ";
+        QVERIFY2(log.count(found) == 1, qPrintable(QLatin1String(device) + '\n' + log));
+    }
+    for (const QByteArray& line : log.split('\n'))
+        QVERIFY2(!line.startsWith("debug "), line.constData());
 }
 
 QTEST_GUILESS_MAIN(ProgramWithoutDevicesTest)

@@ -9,11 +9,13 @@
 //
 // What each page does with an edit is its own test's business; the tour
 // checks only that the pages, the main window, the control core, the lines
-// and the peers are wired together. The stops are a table; every stop starts
-// from the overview.
+// and the peers are wired together, and that under the program's log rules
+// an edit and its way back log nothing (a line per message is a debug line).
+// The stops are a table; every stop starts from the overview.
 
 #include "touch.h"
 
+#include "log_capture.h"
 #include "whole_console.h"
 
 #include "channels/channelpageframe.h"
@@ -182,6 +184,7 @@ private slots:
     void scenes();
 
 private:
+    void visit(const Stop& stop);
     void edit(QWidget* widget, Gesture gesture);
 
     TestEnvironment env;
@@ -647,7 +650,19 @@ void TourTest::stop_data()
 void TourTest::stop()
 {
     QFETCH(int, index);
-    const Stop& stop = stops()[size_t(index)];
+    LogCapture log;
+    visit(stops()[size_t(index)]);
+    if (QTest::currentTestFailed())
+        return;
+    // Information is what starts, devices found or missing and what came
+    // back after a fault; only a stop that met a fault logs it.
+    const QStringList warnings = log.lines(QtWarningMsg) + log.lines(QtCriticalMsg);
+    const QStringList information = log.lines(QtInfoMsg) + log.lines(QtDebugMsg);
+    QVERIFY2(information.isEmpty() || !warnings.isEmpty(), qPrintable(information.join(QLatin1Char('\n'))));
+}
+
+void TourTest::visit(const Stop& stop)
+{
     console.settle();
 
     // There, by finger.

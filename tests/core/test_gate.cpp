@@ -80,7 +80,7 @@ void GateTest::refusesWhilePendingAndAcceptsAfterRemoval()
 {
     const MessageCtl mute = message(CTL_MUTE, unionCH(1, 3), 127);
     QVERIFY(comCon::SignalSend(mute));
-    QTest::ignoreMessage(QtInfoMsg, "SignalSend return false");
+    QTest::ignoreMessage(QtDebugMsg, "SignalSend return false");
     QVERIFY(!comCon::SignalSend(mute));
     comCon::removeMsg(mute);
     QVERIFY(comCon::pendingMessages().isEmpty());
@@ -120,16 +120,16 @@ void GateTest::whatCountsAsTheSameMessage()
     for (int i = 0; i < listLength; ++i)
         other.list.append(unionCH(1, quint8(i)));
     if (same)
-        QTest::ignoreMessage(QtInfoMsg, "SignalSend return false");
+        QTest::ignoreMessage(QtDebugMsg, "SignalSend return false");
     QCOMPARE(comCon::SignalSend(other), !same);
 }
 
 void GateTest::removalFromEmptyListOnlyLogs()
 {
     const MessageCtl msg = message(CTL_PFL, unionCH(5, 0), 127);
-    QTest::ignoreMessage(QtInfoMsg, "comCon::removeMsg MsgList.size() <= 0");
+    QTest::ignoreMessage(QtDebugMsg, "comCon::removeMsg MsgList.size() <= 0");
     comCon::removeMsg(msg);
-    QTest::ignoreMessage(QtInfoMsg, "comCon::removeMsgUI MsgListUI.size() <= 0");
+    QTest::ignoreMessage(QtDebugMsg, "comCon::removeMsgUI MsgListUI.size() <= 0");
     comCon::removeMsgUI(msg);
     QVERIFY(comCon::pendingMessages().isEmpty());
 
@@ -144,7 +144,7 @@ void GateTest::echoGateIsSeparate()
     const MessageCtl msg = message(CTL_GAIN, unionCH(1, 7), 30);
     QVERIFY(comCon::SignalSend(msg));
     QVERIFY(comCon::SignalSendUI(msg));
-    QTest::ignoreMessage(QtInfoMsg, "SignalSendUI return false");
+    QTest::ignoreMessage(QtDebugMsg, "SignalSendUI return false");
     QVERIFY(!comCon::SignalSendUI(msg));
     comCon::removeMsgUI(msg);
     QVERIFY(comCon::SignalSendUI(msg));
@@ -157,7 +157,7 @@ void GateTest::concurrentOfferAndRemove()
 {
     // Every thread offers one shared message and one of its own and removes
     // each after acceptance. The shared one must never be held twice at once.
-    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.core.info=false"));
+    QLoggingCategory::setFilterRules(QStringLiteral("vevoro.core.debug=false"));
     const MessageCtl shared = message(CTL_FADER, unionCH(1, 0), 190);
     std::atomic<int> holders{0};
     std::atomic<int> overlaps{0};

@@ -10,6 +10,9 @@
 #include "pageharness.h"
 #include "testenvironment.h"
 
+#include "core/comcon_gate.h"
+#include "core/comcon_image_access.h"
+#include "core/comcon_tables.h"
 #include "devices/core/controlcore.h"
 #include "eq/curves/ctouchviewpeq.h"
 #include "eq/panels/peqview5.h"

@@ -501,7 +501,7 @@ void RoutingViewsTest::hostileEchoesChangeNothing()
 
 void RoutingViewsTest::editsAndEchoesAreLogged()
 {
-    LogCapture log(QStringLiteral("vevoro.routing.info=true"));
+    LogCapture log(QStringLiteral("vevoro.routing.debug=true"));
     openPicker(QStringLiteral("toolButton_Play2"));
     touch::tap(child(view.get(), "toolButton_R"));
     QCOMPARE(log.linesWith(QStringLiteral("sendSignal")), QStringList{"sendSignal 34 15 0 -1"});

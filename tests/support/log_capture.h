@@ -23,6 +23,7 @@ public:
         {
             QMutexLocker locker(&s_mutex);
             s_lines.clear();
+            s_types.clear();
         }
         s_previous = qInstallMessageHandler(&LogCapture::handler);
     }
@@ -35,6 +36,17 @@ public:
     {
         QMutexLocker locker(&s_mutex);
         return s_lines;
+    }
+    // The lines of one level.
+    static QStringList lines(QtMsgType type)
+    {
+        QMutexLocker locker(&s_mutex);
+        QStringList found;
+        for (int i = 0; i < s_lines.size(); ++i) {
+            if (s_types.at(i) == type)
+                found.append(s_lines.at(i));
+        }
+        return found;
     }
     // The lines that contain text.
     static QStringList linesWith(const QString& text)
@@ -51,16 +63,19 @@ public:
     {
         QMutexLocker locker(&s_mutex);
         s_lines.clear();
+        s_types.clear();
     }
 
 private:
-    static void handler(QtMsgType, const QMessageLogContext&, const QString& message)
+    static void handler(QtMsgType type, const QMessageLogContext&, const QString& message)
     {
         QMutexLocker locker(&s_mutex);
         s_lines.append(message);
+        s_types.append(type);
     }
 
     static inline QtMessageHandler s_previous = nullptr;
     static inline QMutex s_mutex;
     static inline QStringList s_lines;
+    static inline QList<QtMsgType> s_types;   // one per line
 };

@@ -24,6 +24,7 @@
 #include "core/comcon.h"
 #include "core/comcon_peers.h"
 #include "core/comcon_surface_state.h"
+#include "core/core_log.h"
 #include "core/metatypes.h"
 #include "core/platform.h"
 #include "core/comcon_led.h"
@@ -32,7 +33,6 @@
 #include "strips/selectview.h"
 #include "strips/stripitem.h"
 
-#include <QLoggingCategory>
 #include <QProcess>
 #include <QSlider>
 #include <QStyle>
@@ -238,8 +238,9 @@ public:
     // `factoryTool`: the program that writes the console's factory archive.
     void standUp(const QString& factoryTool)
     {
-        // Every frame is logged by the writer, the hub and the window otherwise.
-        QLoggingCategory::setFilterRules(QStringLiteral("vevoro.*.debug=false\nvevoro.*.info=false"));
+        // The program's own log rules: its debug lines would log every frame
+        // on its way through the writer, the hub and the window.
+        useProgramLogRules();
         registerMessageTypes();
         registerDeviceMessageTypes();
 

@@ -34,6 +34,7 @@
 #include "peer_app.h"
 #include "usb_media.h"
 
+#include "core/core_log.h"
 #include "core/platform.h"
 
 #include <QCommandLineParser>
@@ -121,6 +122,7 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("vevoro_boards"));
+    useProgramLogRules();
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("The console's simulated boards, devices and peers in a private root."));

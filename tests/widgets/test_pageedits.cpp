@@ -3,13 +3,17 @@
 
 #include "touch.h"
 
+#include "log_capture.h"
 #include "pageharness.h"
 #include "testenvironment.h"
 
 #include "core/comcon_state.h"
+#include "core/core_log.h"
 #include "core/metatypes.h"
 #include "widgets/pageedits.h"
 #include "widgets/uiroutes.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -66,7 +70,8 @@ private slots:
 
     void theThreeFormsBuildTheirMessages_data();
     void theThreeFormsBuildTheirMessages();
-    void thePlainFormLogsWithThePagesTag();
+    void thePlainFormLogsADebugLineWithThePagesTag_data();
+    void thePlainFormLogsADebugLineWithThePagesTag();
     void anIdenticalEditWhilePendingEmitsNothingAndTheRecordKeepsIt();
     void recordsAreReachedOnlyForChannelsThatHaveThem_data();
     void recordsAreReachedOnlyForChannelsThatHaveThem();
@@ -129,11 +134,25 @@ void PageEditsTest::theThreeFormsBuildTheirMessages()
     QCOMPARE(msg.list, list);
 }
 
-void PageEditsTest::thePlainFormLogsWithThePagesTag()
+void PageEditsTest::thePlainFormLogsADebugLineWithThePagesTag_data()
 {
+    QTest::addColumn<bool>("debugAskedFor");
+    QTest::newRow("a run's rules") << false;
+    QTest::newRow("debug lines asked for") << true;
+}
+
+void PageEditsTest::thePlainFormLogsADebugLineWithThePagesTag()
+{
+    QFETCH(bool, debugAskedFor);
+    // The program's rules, and the widget kit's debug lines added as
+    // QT_LOGGING_RULES adds them.
+    useProgramLogRules();
+    LogCapture log(debugAskedFor ? QStringLiteral("*.debug=false\nvevoro.widgets.debug=true") : QString());
+    const auto rulesBack = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
     page::FakeEcho echo(&page);
-    QTest::ignoreMessage(QtInfoMsg, "EditingPage::sendSignal 13 10 0 -1");
     page.sendSignal(CTL_SELECT_CH, CHANNEL_MAIN, 0, -1);
+    QCOMPARE(log.lines(QtDebugMsg), debugAskedFor ? QStringList{"EditingPage::sendSignal 13 10 0 -1"} : QStringList());
+    QCOMPARE(log.lines(QtInfoMsg), QStringList());
 }
 
 void PageEditsTest::anIdenticalEditWhilePendingEmitsNothingAndTheRecordKeepsIt()

@@ -219,8 +219,8 @@ public:
     LoggedViews* views;
 
     explicit LoggedDetailPage(QWidget* parent)
-        : DetailPage(parent, {"LoggedDetailPage::sendSignal", QtDebugMsg, lcWidgets},
-                     {"LoggedDetailPage::onHandleUI", QtDebugMsg, lcWidgets})
+        : DetailPage(parent, {"LoggedDetailPage::sendSignal", lcWidgets},
+                     {"LoggedDetailPage::onHandleUI", lcWidgets})
     {
         auto logged = std::make_unique<LoggedViews>(asked, drawn);
         views = logged.get();
