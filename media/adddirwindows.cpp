@@ -7,7 +7,7 @@
 #include "core/platform.h"
 #include "media/media_texts.h"
 #include "media/usbbrowser.h"
-#include "mediaengine/media_log.h"
+#include "media/media_log.h"
 #include "storage/comcon_storage.h"
 #include "storage/scene_export.h"
 #include "widgets/listviewcheckeddelegate.h"

@@ -8,7 +8,7 @@
 #include "core/comcon_tables.h"
 #include "core/comcon_text.h"
 #include "core/platform.h"
-#include "mediaengine/media_log.h"
+#include "media/media_log.h"
 #include "mediaengine/soundcardctl.h"
 #include "media/usbbrowser.h"
 #include "widgets/pagecaptions.h"

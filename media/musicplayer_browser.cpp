@@ -11,7 +11,7 @@
 #include "core/comcon_surface_state.h"
 #include "core/comcon_tables.h"
 #include "core/platform.h"
-#include "mediaengine/media_log.h"
+#include "media/media_log.h"
 #include "storage/comcon_storage.h"
 #include "storage/usb_disk.h"
 #include "widgets/messagebox.h"

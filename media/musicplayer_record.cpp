@@ -9,7 +9,7 @@
 #include "media/usbbrowser.h"
 
 #include "core/comcon_tables.h"
-#include "mediaengine/media_log.h"
+#include "media/media_log.h"
 #include "mediaengine/soundcardctl.h"
 #include "storage/usb_disk.h"
 

@@ -12,7 +12,7 @@
 #include "core/comcon_surface_state.h"
 #include "core/comcon_tables.h"
 #include "core/encoder_targets.h"
-#include "mediaengine/media_log.h"
+#include "media/media_log.h"
 #include "storage/settings_files.h"
 #include "widgets/cs_slider.h"
 #include "widgets/pageedits.h"

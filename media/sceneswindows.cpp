@@ -8,7 +8,7 @@
 #include "core/ports.h"
 #include "media/media_texts.h"
 #include "media/usbbrowser.h"
-#include "mediaengine/media_log.h"
+#include "media/media_log.h"
 #include "storage/comcon_storage.h"
 #include "storage/system_files.h"
 #include "widgets/loadsaveselectview.h"

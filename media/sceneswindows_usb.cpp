@@ -14,7 +14,7 @@
 #include "core/comcon_tables.h"
 #include "media/media_texts.h"
 #include "media/usbbrowser.h"
-#include "mediaengine/media_log.h"
+#include "media/media_log.h"
 #include "storage/comcon_storage.h"
 #include "storage/effect_presets.h"
 #include "storage/scene_export.h"

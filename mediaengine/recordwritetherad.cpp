@@ -1,6 +1,6 @@
 #include "mediaengine/recordwritetherad.h"
 
-#include "mediaengine/media_log.h"
+#include "mediaengine/mediaengine_log.h"
 
 #include <QMetaObject>
 
@@ -137,7 +137,7 @@ void RecordWriteTherad::writeBlock(FILE* fd, const QByteArray& block)
     if (m_failed.load(std::memory_order_relaxed) || block.isEmpty())
         return;
     if (std::fwrite(block.constData(), 1, size_t(block.size()), fd) != size_t(block.size())) {
-        qCWarning(lcMedia) << "recording write failed:" << std::strerror(errno);
+        qCWarning(lcMediaEngine) << "recording write failed:" << std::strerror(errno);
         m_failed.store(true, std::memory_order_release);
         return;
     }

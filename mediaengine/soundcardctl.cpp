@@ -1,6 +1,6 @@
 #include "mediaengine/soundcardctl.h"
 
-#include "mediaengine/media_log.h"
+#include "mediaengine/mediaengine_log.h"
 #include "mediaengine/recordwritetherad.h"
 #include "pcm/wav_format.h"
 #include "storage/usb_disk.h"
@@ -70,7 +70,7 @@ int SoundCardCtl::play(const QString& path, int channels)
 int SoundCardCtl::record(const QString& path, int channels)
 {
     const std::lock_guard<std::mutex> lock(m_commandLock);
-    qCDebug(lcMedia).noquote() << QString(64, QLatin1Char('=')) + QStringLiteral("SoundCardCtl::record") << path
+    qCDebug(lcMediaEngine).noquote() << QString(64, QLatin1Char('=')) + QStringLiteral("SoundCardCtl::record") << path
                                << channels;
     acceptCommand(path, channels, Record);
     return 0;
@@ -100,7 +100,7 @@ bool SoundCardCtl::seek(int seconds)
 
 bool SoundCardCtl::setPause(bool pause)
 {
-    qCDebug(lcMedia) << "SoundCardCtl::setPause" << pause;
+    qCDebug(lcMediaEngine) << "SoundCardCtl::setPause" << pause;
     const bool busy = m_busy;
     if (busy)
         m_pauseRequest = pause;

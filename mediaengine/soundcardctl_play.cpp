@@ -5,7 +5,7 @@
 #include "mediaengine/soundcardctl.h"
 
 #include "core/platform.h"
-#include "mediaengine/media_log.h"
+#include "mediaengine/mediaengine_log.h"
 
 #include <QFile>
 
@@ -110,7 +110,7 @@ int SoundCardCtl::ffmpge_Init(const QString& path)
     const QByteArray native = QFile::encodeName(path);
     struct stat status {};
     if (::stat(native.constData(), &status) != 0 || !S_ISREG(status.st_mode)) {
-        qCDebug(lcMedia) << "not a regular file:" << path;
+        qCDebug(lcMediaEngine) << "not a regular file:" << path;
         return -1;
     }
     m_format = avformat_alloc_context();
@@ -121,13 +121,13 @@ int SoundCardCtl::ffmpge_Init(const QString& path)
     m_format->protocol_whitelist = av_strdup("file");
     // On failure the context is freed and the pointer cleared.
     if (avformat_open_input(&m_format, native.constData(), nullptr, nullptr) < 0) {
-        qCDebug(lcMedia) << "not an audio file:" << path;
+        qCDebug(lcMediaEngine) << "not an audio file:" << path;
         return -1;
     }
     avformat_find_stream_info(m_format, nullptr);
     m_streamIndex = av_find_best_stream(m_format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     if (m_streamIndex < 0) {
-        qCDebug(lcMedia) << "no audio stream:" << path;
+        qCDebug(lcMediaEngine) << "no audio stream:" << path;
         releaseDecoder();
         return -1;
     }
@@ -140,14 +140,14 @@ int SoundCardCtl::ffmpge_Init(const QString& path)
         opened = codec && avcodec_open2(m_decoder, codec, nullptr) >= 0 && m_decoder->sample_fmt != AV_SAMPLE_FMT_NONE;
     }
     if (!opened) {
-        qCDebug(lcMedia) << "no decoder for:" << path;
+        qCDebug(lcMediaEngine) << "no decoder for:" << path;
         releaseDecoder();
         return -1;
     }
     m_sourceFormat = m_decoder->sample_fmt;
     m_sourceChannels = m_decoder->ch_layout.nb_channels;
     m_sourceRate = m_decoder->sample_rate;
-    qCDebug(lcMedia) << "decoder: format" << av_get_sample_fmt_name(m_decoder->sample_fmt) << "channels"
+    qCDebug(lcMediaEngine) << "decoder: format" << av_get_sample_fmt_name(m_decoder->sample_fmt) << "channels"
                      << m_sourceChannels << "rate" << m_sourceRate;
 
     m_alsaFormat = SND_PCM_FORMAT_S32_LE;
@@ -167,7 +167,7 @@ int SoundCardCtl::ffmpge_Init(const QString& path)
         const bool made = makeConverter(input);
         av_channel_layout_uninit(&input);
         if (!made) {
-            qCDebug(lcMedia) << "no conversion for:" << path;
+            qCDebug(lcMediaEngine) << "no conversion for:" << path;
             releaseDecoder();
             return -1;
         }
@@ -257,7 +257,7 @@ int SoundCardCtl::alsa_Init(snd_pcm_stream_t direction)
     }
     if (error < 0) {
         closeDevice(false);
-        qCWarning(lcMedia, "alsa open error");
+        qCWarning(lcMediaEngine, "alsa open error");
         return -1;
     }
     return 0;
@@ -282,39 +282,39 @@ int SoundCardCtl::set_alsa_hwparams(snd_pcm_t* handle, snd_pcm_access_t access)
     snd_pcm_hw_params_alloca(&params);
     int error;
     if ((error = snd_pcm_hw_params_any(handle, params)) < 0) {
-        qCWarning(lcMedia, "Broken configuration for playback: no configurations available: %s", snd_strerror(error));
+        qCWarning(lcMediaEngine, "Broken configuration for playback: no configurations available: %s", snd_strerror(error));
         return error;
     }
     if ((error = snd_pcm_hw_params_set_rate_resample(handle, params, unsigned(m_resample))) < 0) {
-        qCWarning(lcMedia, "Resampling setup failed for playback: %s", snd_strerror(error));
+        qCWarning(lcMediaEngine, "Resampling setup failed for playback: %s", snd_strerror(error));
         return error;
     }
     if ((error = snd_pcm_hw_params_set_access(handle, params, access)) < 0) {
-        qCWarning(lcMedia, "Access type not available for playback: %s", snd_strerror(error));
+        qCWarning(lcMediaEngine, "Access type not available for playback: %s", snd_strerror(error));
         return error;
     }
     if ((error = snd_pcm_hw_params_set_format(handle, params, m_alsaFormat)) < 0) {
-        qCWarning(lcMedia, "Sample format not available for playback: %s", snd_strerror(error));
+        qCWarning(lcMediaEngine, "Sample format not available for playback: %s", snd_strerror(error));
         return error;
     }
     if ((error = snd_pcm_hw_params_set_channels(handle, params, m_channels)) < 0) {
-        qCWarning(lcMedia, "Channels count (%u) not available for playbacks: %s", m_channels, snd_strerror(error));
+        qCWarning(lcMediaEngine, "Channels count (%u) not available for playbacks: %s", m_channels, snd_strerror(error));
         return error;
     }
-    qCDebug(lcMedia) << "snd_pcm_hw_params_set_channels" << m_channels;
+    qCDebug(lcMediaEngine) << "snd_pcm_hw_params_set_channels" << m_channels;
     unsigned rate = m_sampleRate;
     if ((error = snd_pcm_hw_params_set_rate_near(handle, params, &rate, nullptr)) < 0) {
-        qCWarning(lcMedia, "Rate %uHz not available for playback: %s", m_sampleRate, snd_strerror(error));
+        qCWarning(lcMediaEngine, "Rate %uHz not available for playback: %s", m_sampleRate, snd_strerror(error));
         return error;
     }
     if (rate != m_sampleRate) {
-        qCWarning(lcMedia, "Rate doesn't match (requested %uHz, get %iHz)", m_sampleRate, int(rate));
+        qCWarning(lcMediaEngine, "Rate doesn't match (requested %uHz, get %iHz)", m_sampleRate, int(rate));
         return -EINVAL;
     }
     // The longest buffer the device offers, up to half a second.
     if (snd_pcm_hw_params_get_buffer_time_max(params, &m_bufferTime, nullptr) < 0 || m_bufferTime > MaxBufferTimeUs) {
         m_bufferTime = MaxBufferTimeUs;
-        qCDebug(lcMedia, "[%s %d] buffer_time=%d, irq=%d", __FILE__, __LINE__, int(MaxBufferTimeUs),
+        qCDebug(lcMediaEngine, "[%s %d] buffer_time=%d, irq=%d", __FILE__, __LINE__, int(MaxBufferTimeUs),
                 int(MaxBufferTimeUs / 4));
     }
     snd_pcm_hw_params_set_buffer_time_near(handle, params, &m_bufferTime, nullptr);
@@ -322,18 +322,18 @@ int SoundCardCtl::set_alsa_hwparams(snd_pcm_t* handle, snd_pcm_access_t access)
     snd_pcm_hw_params_set_period_time_near(handle, params, &m_periodTime, nullptr);
     snd_pcm_uframes_t size = 0;
     if ((error = snd_pcm_hw_params_get_buffer_size(params, &size)) < 0) {
-        qCWarning(lcMedia, "Unable to get buffer size for playback: %s", snd_strerror(error));
+        qCWarning(lcMediaEngine, "Unable to get buffer size for playback: %s", snd_strerror(error));
         return error;
     }
     m_bufferSize = snd_pcm_sframes_t(size);
     if ((error = snd_pcm_hw_params_get_period_size(params, &size, nullptr)) < 0) {
-        qCWarning(lcMedia, "Unable to get period size for playback: %s", snd_strerror(error));
+        qCWarning(lcMediaEngine, "Unable to get period size for playback: %s", snd_strerror(error));
         return error;
     }
     m_periodSize = snd_pcm_sframes_t(size);
-    qCDebug(lcMedia) << "==============================" << m_bufferSize << m_periodSize << m_bufferTime << m_periodTime;
+    qCDebug(lcMediaEngine) << "==============================" << m_bufferSize << m_periodSize << m_bufferTime << m_periodTime;
     if ((error = snd_pcm_hw_params(handle, params)) < 0) {
-        qCWarning(lcMedia, "Unable to set hw params for playback: %s", snd_strerror(error));
+        qCWarning(lcMediaEngine, "Unable to set hw params for playback: %s", snd_strerror(error));
         return error;
     }
     return 0;
@@ -345,22 +345,22 @@ int SoundCardCtl::set_alsa_swparams(snd_pcm_t* handle)
     snd_pcm_sw_params_alloca(&params);
     int error;
     if ((error = snd_pcm_sw_params_current(handle, params)) < 0) {
-        qCWarning(lcMedia, "Unable to determine current swparams for playback: %s", snd_strerror(error));
+        qCWarning(lcMediaEngine, "Unable to determine current swparams for playback: %s", snd_strerror(error));
         return error;
     }
     // Playback starts once the buffer holds as many whole periods as fit.
     const snd_pcm_uframes_t threshold =
         m_periodSize > 0 ? snd_pcm_uframes_t(m_bufferSize / m_periodSize * m_periodSize) : snd_pcm_uframes_t(m_bufferSize);
     if ((error = snd_pcm_sw_params_set_start_threshold(handle, params, threshold)) < 0) {
-        qCWarning(lcMedia, "Unable to set start threshold mode for playback: %s", snd_strerror(error));
+        qCWarning(lcMediaEngine, "Unable to set start threshold mode for playback: %s", snd_strerror(error));
         return error;
     }
     if ((error = snd_pcm_sw_params_set_avail_min(handle, params, snd_pcm_uframes_t(m_periodSize))) < 0) {
-        qCWarning(lcMedia, "Unable to set avail min for playback: %s", snd_strerror(error));
+        qCWarning(lcMediaEngine, "Unable to set avail min for playback: %s", snd_strerror(error));
         return error;
     }
     if ((error = snd_pcm_sw_params(handle, params)) < 0) {
-        qCWarning(lcMedia, "Unable to set sw params for playback: %s", snd_strerror(error));
+        qCWarning(lcMediaEngine, "Unable to set sw params for playback: %s", snd_strerror(error));
         return error;
     }
     return 0;
@@ -393,9 +393,9 @@ int SoundCardCtl::ffmpeg_Decoding(const JobTicket& job)
             // Not beyond the end (an unknown length, AV_NOPTS_VALUE, is as
             // unsigned no bound).
             const quint64 position = qMin(quint64(target) * 1000000u, quint64(m_format->duration));
-            qCDebug(lcMedia) << "SoundCardCtl::ffmpeg_Decoding seek" << target << position;
+            qCDebug(lcMediaEngine) << "SoundCardCtl::ffmpeg_Decoding seek" << target << position;
             if (!flushBlock() || snd_pcm_drain(m_pcm) < 0 || av_seek_frame(m_format, -1, int64_t(position), AVSEEK_FLAG_ANY) < 0) {
-                qCWarning(lcMedia) << "seek to" << target << "s failed";
+                qCWarning(lcMediaEngine) << "seek to" << target << "s failed";
                 result = -1;
                 break;
             }
@@ -467,7 +467,7 @@ int SoundCardCtl::ffmpeg_Decoding(const JobTicket& job)
     swr_free(&m_spreader);
     m_stream = nullptr;
     m_streamIndex = -1;
-    qCDebug(lcMedia) << "======exit=========" << result;
+    qCDebug(lcMediaEngine) << "======exit=========" << result;
     emitPlayStatus(result);
     return result;
 }
@@ -590,7 +590,7 @@ int SoundCardCtl::alsa_play(AVFrame* frame)
         || frame->sample_rate != m_sourceRate) {
         // A stream that changes its shape midway: its frames cannot be
         // written or converted as set up, so they are left out.
-        qCDebug(lcMedia) << "frame of another format left out";
+        qCDebug(lcMediaEngine) << "frame of another format left out";
         return 1;
     }
     if (!m_resampler) {
@@ -619,7 +619,7 @@ int SoundCardCtl::alsa_play(AVFrame* frame)
     unsigned char* output = blockEnd();
     const int converted = convert(frame, output, outputFrames);
     if (converted < 0) {
-        qCWarning(lcMedia, "Error while converting");
+        qCWarning(lcMediaEngine, "Error while converting");
         return -1;
     }
     attenuationVolume(output, converted);
@@ -686,7 +686,7 @@ bool SoundCardCtl::writeFrames(const unsigned char* data, long frames)
         if (written < 0) {
             const int error = snd_pcm_recover(m_pcm, int(written), 0);
             if (error < 0) {
-                qCWarning(lcMedia, "snd_pcm_writei failed: %s", snd_strerror(error));
+                qCWarning(lcMediaEngine, "snd_pcm_writei failed: %s", snd_strerror(error));
                 return false;
             }
             continue;                               // the same frames again

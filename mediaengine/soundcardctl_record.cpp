@@ -3,7 +3,7 @@
 
 #include "mediaengine/soundcardctl.h"
 
-#include "mediaengine/media_log.h"
+#include "mediaengine/mediaengine_log.h"
 #include "mediaengine/recordwritetherad.h"
 #include "pcm/pcm_capture.h"
 #include "pcm/wav_format.h"
@@ -129,7 +129,7 @@ void SoundCardCtl::RecordWrite(const JobTicket& job)
     written = ::fsync(fileno(file)) == 0 && written;
     written = std::fclose(file) == 0 && written;
     if (!written || !captured || m_writer->hasFailed()) {
-        qCWarning(lcMedia) << "recording" << job.path << "failed:" << (captured ? "cannot write the file" : "capture read failed");
+        qCWarning(lcMediaEngine) << "recording" << job.path << "failed:" << (captured ? "cannot write the file" : "capture read failed");
         emitError(QStringLiteral("RECORD"));
         return;
     }
@@ -145,7 +145,7 @@ long SoundCardCtl::alsa_read(snd_pcm_t* handle, unsigned long frames, unsigned c
     pcm.bytesPerFrame = quint32(frameBytes);
     const long read = read_pcm_data_R(&pcm, buffer, frames);
     if (read < 0)
-        qCWarning(lcMedia) << "capture read failed:" << snd_strerror(int(read));
+        qCWarning(lcMediaEngine) << "capture read failed:" << snd_strerror(int(read));
     return read;
 }
 
@@ -183,19 +183,19 @@ FILE* SoundCardCtl::createRecording(const QString& path)
     struct stat existing {};
     if (::lstat(native.constData(), &existing) == 0) {
         if (!S_ISREG(existing.st_mode)) {
-            qCWarning(lcMedia) << "refused to record into" << path << "(a link or no regular file stands there)";
+            qCWarning(lcMediaEngine) << "refused to record into" << path << "(a link or no regular file stands there)";
             return nullptr;
         }
         // Replaced, never written through: another name of the old file
         // keeps what it held.
         if (::unlink(native.constData()) != 0) {
-            qCWarning(lcMedia) << "cannot replace" << path << std::strerror(errno);
+            qCWarning(lcMediaEngine) << "cannot replace" << path << std::strerror(errno);
             return nullptr;
         }
     }
     const int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) {
-        qCWarning(lcMedia) << "cannot create" << path << std::strerror(errno);
+        qCWarning(lcMediaEngine) << "cannot create" << path << std::strerror(errno);
         return nullptr;
     }
     FILE* file = ::fdopen(fd, "w+");

@@ -1,3 +1,3 @@
-#include "mediaengine/media_log.h"
+#include "media/media_log.h"
 
 Q_LOGGING_CATEGORY(lcMedia, "vevoro.media")
