@@ -153,6 +153,9 @@ private:
     // Plays row `row` of the shown list by a double tap and waits until the
     // engine says it plays.
     bool startRow(int row);
+    // Folder "B" (holding "other.wav") beside "1.wav" and "2.wav" on the
+    // disk: plays "1.wav", then opens "B" while it plays.
+    bool playFirstFileThenOpenFolder();
     // Waits for a line of the engine that starts with `prefix`, from the
     // `from`-th on; its index, or -1.
     int waitForLine(const QString& prefix, int from = 0);
@@ -289,6 +292,23 @@ bool MusicPlayerTest::waitForFinalLine(int from)
         return false;
     };
     return QTest::qWaitFor(final, WaitMs);
+}
+
+bool MusicPlayerTest::playFirstFileThenOpenFolder()
+{
+    env.makeDir(QStringLiteral("/udisk/B"));
+    if (!env.writeFile(QStringLiteral("/udisk/B/other.wav"), "x"))
+        return false;
+    for (const char* name : {"1.wav", "2.wav"}) {
+        if (!QFile::copy(env.path("/media/sounds/short.wav"), path(QString::fromLatin1(name))))
+            return false;
+    }
+    showPlayer();
+    player->Hotplug(3);
+    if (!startRow(1))
+        return false;
+    player->on_listView_doubleClicked(player->listModel()->index(0, 0));
+    return true;
 }
 
 bool MusicPlayerTest::startRow(int row)
@@ -828,14 +848,7 @@ void MusicPlayerTest::stepsThroughThePlayList()
 
 void MusicPlayerTest::playListSurvivesBrowsingAway()
 {
-    env.makeDir(QStringLiteral("/udisk/B"));
-    QVERIFY(env.writeFile(QStringLiteral("/udisk/B/other.wav"), "x"));
-    for (const char* name : {"1.wav", "2.wav"})
-        QVERIFY(QFile::copy(env.path("/media/sounds/short.wav"), path(QString::fromLatin1(name))));
-    showPlayer();
-    player->Hotplug(3);
-    QVERIFY(startRow(1));
-    player->on_listView_doubleClicked(player->listModel()->index(0, 0));
+    QVERIFY(playFirstFileThenOpenFolder());
     QCOMPARE(rowsOf(player), QStringList{"other.wav"});
     QVERIFY(!player->playingIndex().isValid());
 
@@ -916,14 +929,7 @@ void MusicPlayerTest::aStopShowsWhereverTheListStands()
 // the list leaves it again.
 void MusicPlayerTest::aStopEndsThePlayListSnapshot()
 {
-    env.makeDir(QStringLiteral("/udisk/B"));
-    QVERIFY(env.writeFile(QStringLiteral("/udisk/B/other.wav"), "x"));
-    for (const char* name : {"1.wav", "2.wav"})
-        QVERIFY(QFile::copy(env.path("/media/sounds/short.wav"), path(QString::fromLatin1(name))));
-    showPlayer();
-    player->Hotplug(3);
-    QVERIFY(startRow(1));
-    player->on_listView_doubleClicked(player->listModel()->index(0, 0));
+    QVERIFY(playFirstFileThenOpenFolder());
     int from = lines.size();
     player->on_toolButton_stop_clicked();
     QVERIFY(waitForLine(QStringLiteral("PLAY_STATUS:STOP"), from) >= 0);
