@@ -37,27 +37,9 @@ export VEVORO_SHM_KEY=${VEVORO_SHM_KEY:-$(( 0x56560000 + $(id -u) ))}
 export VEVORO_DRY_COMMANDS=1
 mkdir -p "$VEVORO_ROOT"
 
-# A new desktop root starts from the console's factory state: the factory
-# archive (the console unpacks its factory copies from it on first use) and
-# the two pictures. Made aside and moved in whole, so an interrupted seeding
-# is redone next time.
-data="$VEVORO_ROOT/Data"
-if [ ! -e "$data" ]; then
-    seed=$(mktemp -d "$VEVORO_ROOT/.Data.XXXXXX")
-    chmod 755 "$seed"
-    "$here/build/storage/make_factory_data" "$seed/Data.tar.gz"
-    cp "$here/resources/data/Logo.jpg" "$here/resources/data/MenuLogo.png" "$seed/"
-    mv "$seed" "$data"
-fi
-# And the network settings a board comes with, which the system page shows
-# and writes; once removed, they stay removed.
-if [ ! -e "$VEVORO_ROOT/etc" ]; then
-    seed=$(mktemp -d "$VEVORO_ROOT/.etc.XXXXXX")
-    chmod 755 "$seed"
-    printf 'IP=192.168.1.10\nMask=255.255.255.0\nGateway=192.168.1.1\n' >"$seed/eth0-setting"
-    chmod 644 "$seed/eth0-setting"
-    mv "$seed" "$VEVORO_ROOT/etc"
-fi
+# A new desktop root starts from the console's factory state and the
+# network settings a board comes with.
+"$here/scripts/seed-root.sh" "$VEVORO_ROOT" "$here/build"
 
 # Every child in a process group of its own: a Ctrl-C at the terminal reaches
 # this script alone, which ends the console first and the boards after it.

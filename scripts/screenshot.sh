@@ -122,8 +122,16 @@ if [ "${1:-}" = "--tour" ]; then
     grep -q "home page painted" "$console_log" || { echo "The console did not start." >&2; exit 1; }
     await "Input page_PEQ - layer 0" 120
 
-    # Home on a channel page opens the overview, on the page of input 1.
-    home
+    # Home on a channel page opens the overview, on the page of input 1. The
+    # expansion units' notice of the start (shown for 5 s once they report)
+    # takes the taps while it is up, so Home is tapped until it lands.
+    for _ in $(seq 12); do
+        home
+        for _ in $(seq 25); do
+            [ "$(shown)" = "Overview page_Input page1 layer 0" ] && break 2
+            sleep 0.2
+        done
+    done
     shoot overview_inputs_1_8 "Overview page_Input page1 layer 0"
     swipe left
     shoot overview_inputs_9_16 "Overview page_Input page2 layer 0"
@@ -256,9 +264,7 @@ export VEVORO_DRY_COMMANDS=1
 export QT_LOGGING_RULES="vevoro.*.debug=false;vevoro.*.info=false;vevoro.app.debug=true"
 trap cleanup EXIT
 
-mkdir -p "$root/Data"
-QT_LOGGING_RULES="vevoro.*=false" "$build_dir/storage/make_factory_data" "$root/Data/Data.tar.gz" >/dev/null
-cp "$here/resources/data/Logo.jpg" "$here/resources/data/MenuLogo.png" "$root/Data/"
+"$here/scripts/seed-root.sh" "$root" "$build_dir"
 
 "$build_dir/tests/vevoro_boards" --peers 2 --log "$root/boards.log" "$root" 2>/dev/null &
 boards_pid=$!

@@ -165,6 +165,9 @@ void ProgramWithoutDevicesTest::runScriptEndedEndsTheConsole()
         QVERIFY(QDir(checkout.path()).mkpath(QLatin1String(folder)));
     const QString script = checkout.filePath(QStringLiteral("scripts/run.sh"));
     QVERIFY(QFile::copy(QStringLiteral(VEVORO_RUN_SCRIPT), script));
+    // The seeding of a new root it runs.
+    const QString seeding = QFileInfo(QStringLiteral(VEVORO_RUN_SCRIPT)).dir().filePath(QStringLiteral("seed-root.sh"));
+    QVERIFY(QFile::copy(seeding, checkout.filePath(QStringLiteral("scripts/seed-root.sh"))));
     // The pictures a new root is seeded with.
     const QDir pictures(QFileInfo(QStringLiteral(VEVORO_RUN_SCRIPT)).dir().filePath(QStringLiteral("../resources/data")));
     for (const char* picture : {"Logo.jpg", "MenuLogo.png"})
