@@ -24,7 +24,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-
 using SetupTexts::Text;
 
 namespace {
