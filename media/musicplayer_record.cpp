@@ -11,6 +11,7 @@
 #include "core/comcon_tables.h"
 #include "media/media_log.h"
 #include "mediaengine/soundcardctl.h"
+#include "storage/comcon_storage.h"
 #include "storage/usb_disk.h"
 
 #include <QFile>
@@ -58,15 +59,16 @@ void MusicPlayer::on_toolButton_Record_clicked()
     recordPath = browser->currentPath() + QLatin1Char('/');
     comCon::Mp3Data.playState = kRecordRecording;
     const QString stamp = clock().toString(QStringLiteral("yyyyMMdd_hh-mm-ss"));
-    recordName = stamp + QStringLiteral(".wav");
     setMp3StatusIcon();
     // A link at the name, even one leading nowhere, takes it as a file does.
     const auto taken = [this] {
         const QFileInfo entry(recordPath + recordName);
         return entry.exists() || entry.isSymLink();
     };
-    for (int f = 1; taken(); ++f)
-        recordName = stamp + QStringLiteral("_%1.wav").arg(f);
+    int number = 0;
+    do {
+        recordName = comCon::numberedName(stamp, QStringLiteral(".wav"), number++);
+    } while (taken());
     soundCard->record(recordPath + recordName, channelMode());
     recordTimerId = startTimer(kClockMs, Qt::CoarseTimer);
     recordPath += recordName;

@@ -125,15 +125,21 @@ void UsbBrowser::showFolder(const QString& path)
 
 QString UsbBrowser::upTarget() const
 {
-    if (m_mounts.isEmpty())
+    // The disk the current folder lies on, wherever the mount table put it
+    // ("/udisk2" too): the innermost mount point it is or lies below.
+    QString disk;
+    for (const QString& mount : m_mounts) {
+        const bool onIt = m_currentPath == mount || m_currentPath.startsWith(mount + QLatin1Char('/'));
+        if (onIt && mount.size() > disk.size())
+            disk = mount;
+    }
+    // No disk, or its partitions are shown.
+    if (disk.isEmpty())
         return QString();
-    const QString root = top();
-    const QString parent = parentOf(m_currentPath);
-    // Never above the disk's top.
-    if (parent.isEmpty() || parent == QLatin1String("/") || m_currentPath == root
-        || !(parent == root || parent.startsWith(root + QLatin1Char('/'))))
-        return QString();
-    return parent == root && m_mounts.size() == 1 ? m_mounts.first() : parent;
+    if (m_currentPath != disk)
+        return parentOf(m_currentPath);
+    // Never above the disk's top: its partitions, when it has several.
+    return m_mounts.size() > 1 && disk != top() ? top() : QString();
 }
 
 void UsbBrowser::clear()

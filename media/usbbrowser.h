@@ -7,10 +7,12 @@
 //
 // Paths are file-system paths: the mount points comCon::usbDiskMounts reports
 // and the disk's top "/udisk", mapped with Platform::path; the path bar names them
-// as the console does ("/udisk/..."). Going up never leaves the disk: from a
-// partition's top a disk of one partition stays, a disk of several shows its
-// partitions at "/udisk". Symbolic links are not listed, and a file is
-// deleted only where it really lies on the disk (comCon::onUsbDisk).
+// as the console does ("/udisk/..."). Going up leads to the parent folder until
+// the top of the mount point the folder lies on, wherever the mount table put
+// it ("/udisk2" too), and never leaves the disk: from a partition's top a disk
+// of one partition stays, a disk of several shows its partitions at "/udisk".
+// Symbolic links are not listed, and a file is deleted only where it really
+// lies on the disk (comCon::onUsbDisk).
 
 #include "media/media_texts.h"
 #include "widgets/strlistfileinfo.h"
@@ -57,7 +59,7 @@ public:
     // "/udisk" on a disk of several, else the folder's rows.
     void showFolder(const QString& path);
     // The folder going up from the current one leads to; empty when there is
-    // none (no disk, or already at the disk's top).
+    // none (no disk, already at the disk's top, or the partitions shown).
     QString upTarget() const;
     // Empties the list, the current folder and the path bar; the mount points
     // stay.

@@ -25,6 +25,10 @@ namespace {
 
 const QStringList TEXT_FILES{QStringLiteral("*.txt")};
 
+// The numbered names a new file tries before it gives up: only a disk that
+// keeps answering "taken" gets this far.
+constexpr int MAX_NUMBERED_NAME = 100000;
+
 QString defaultsDirectory() { return Platform::path(QStringLiteral("/Data/DEFAULTS")); }
 QString defaultsArchive() { return Platform::path(QStringLiteral("/Data/Data.tar.gz")); }
 QString presetDirectory() { return Platform::path(QStringLiteral("/Data/Fx")); }
@@ -80,6 +84,57 @@ void syncFolder(const QByteArray& folder)
     }
     if (fd >= 0)
         ::close(fd);
+}
+
+// Writes `data` to a new temporary file beside `path` and syncs it: the
+// temporary's path, ready to be renamed into place; empty (after a debug line,
+// nothing left behind) when it cannot be written.
+QString writeTemporaryBeside(const QString& path, const QByteArray& data)
+{
+    QString temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temporary = temporaryPath(path);
+        fd = ::open(nativePath(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        qCDebug(lcStorage) << "comCon::FileWrite: cannot open" << path << systemError(errno);
+        return QString();
+    }
+    const bool written = writeAll(fd, data) && ::fdatasync(fd) == 0;
+    const int writeError = errno;
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        qCDebug(lcStorage) << "comCon::FileWrite: cannot write" << path << systemError(written ? errno : writeError);
+        ::unlink(nativePath(temporary).constData());
+        return QString();
+    }
+    return temporary;
+}
+
+// Puts the written `temporary` in place at `path` unless something stands
+// there. On a file system that cannot rename without replacing, the name is
+// first taken by an empty file of our own, which the rename then replaces.
+// 0 when it is in place; else the error (EEXIST: the name is taken).
+int renameIntoFreeName(const QString& temporary, const QString& path)
+{
+    const QByteArray from = nativePath(temporary);
+    const QByteArray to = nativePath(path);
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    const int reserved = ::open(to.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (reserved < 0)
+        return errno;
+    ::close(reserved);
+    if (::rename(from.constData(), to.constData()) == 0)
+        return 0;
+    const int error = errno;
+    ::unlink(to.constData());
+    return error;
 }
 
 thread_local SyncedWriteGroup* activeWriteGroup = nullptr;
@@ -286,25 +341,13 @@ bool FileWrite(const QString& path, const QByteArray& data)
 {
     if (path.isEmpty() || QFileInfo(path).fileName().isEmpty())
         return true;
-    QString temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary = temporaryPath(path);
-        fd = ::open(nativePath(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0) {
-        qCDebug(lcStorage) << "comCon::FileWrite: cannot open" << path << systemError(errno);
+    const QString temporary = writeTemporaryBeside(path, data);
+    if (temporary.isEmpty())
         return true;
-    }
-    const bool written = writeAll(fd, data) && ::fdatasync(fd) == 0;
-    const int writeError = errno;
-    const bool closed = ::close(fd) == 0;
     // rename() replaces whatever stands at the name; it never writes through a
     // link planted there.
-    if (!written || !closed || ::rename(nativePath(temporary).constData(), nativePath(path).constData()) != 0) {
-        qCDebug(lcStorage) << "comCon::FileWrite: cannot write" << path << systemError(written && closed ? errno : writeError);
+    if (::rename(nativePath(temporary).constData(), nativePath(path).constData()) != 0) {
+        qCDebug(lcStorage) << "comCon::FileWrite: cannot write" << path << systemError(errno);
         ::unlink(nativePath(temporary).constData());
         return true;
     }
@@ -362,6 +405,42 @@ bool ExportFileWrite(const QString& path, const QByteArray& data)
         return true;
     }
     return FileWrite(path, data);
+}
+
+QString numberedName(const QString& stem, const QString& extension, int number)
+{
+    if (number == 0)
+        return stem + extension;
+    return stem + QLatin1Char('_') + QString::number(number) + extension;
+}
+
+QString ExportNewFile(const QString& folder, const QString& stem, const QString& extension, const QByteArray& data)
+{
+    const QString first = folder + QLatin1Char('/') + numberedName(stem, extension, 0);
+    // Where the folder really is decides, not what stands at a name: asked
+    // with a name nothing takes (a link at the first name only takes it).
+    if (!onUsbDisk(temporaryPath(first)))
+        return QString();
+    const QString temporary = writeTemporaryBeside(first, data);
+    if (temporary.isEmpty())
+        return QString();
+    // Each name is tried by the rename itself, so a file made meanwhile
+    // under a name, by anyone, only moves the export on to the next.
+    for (int number = 0; number <= MAX_NUMBERED_NAME; ++number) {
+        const QString path = folder + QLatin1Char('/') + numberedName(stem, extension, number);
+        const int error = renameIntoFreeName(temporary, path);
+        if (error == 0) {
+            SyncedWriteGroup::renamedInto(nativePath(folder));
+            return path;
+        }
+        if (error != EEXIST) {
+            qCWarning(lcStorage) << "cannot write" << path << systemError(error);
+            break;
+        }
+    }
+    ::unlink(nativePath(temporary).constData());
+    qCWarning(lcStorage) << "no new file written for" << first;
+    return QString();
 }
 
 std::optional<QByteArray> readStoredFile(const QString& path, qint64 limit, QIODevice::OpenMode mode, Links links)

@@ -85,6 +85,20 @@ private:
 bool ExportFileWrite(const QString& path, const QString& text);
 bool ExportFileWrite(const QString& path, const QByteArray& data);
 
+// The names a new file named after the time takes so that it never replaces
+// an earlier one: number 0 is `stem` + `extension`, then `stem` + "_1" +
+// `extension`, "_2"... ("20240305_14-07-09_2.wav").
+QString numberedName(const QString& stem, const QString& extension, int number);
+
+// Writes `data` as a new file in `folder` on the USB disk under the first
+// numberedName(stem, extension, n) that nothing takes (a file, a folder, a
+// link even to nowhere): an earlier file is never replaced. Written under a
+// temporary name beside, synced, and renamed into the name without replacing
+// what stands there, so there is no moment at which a name is found free and
+// then taken by another. The path written; empty when `folder` does not
+// really lie on a mounted disk (onUsbDisk()) or the file could not be written.
+QString ExportNewFile(const QString& folder, const QString& stem, const QString& extension, const QByteArray& data);
+
 // Whether symbolic links at a file's name are taken when reading it: never for
 // the console's own files, only for system tables that are links by nature.
 enum class Links { Refused, Followed };

@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QVector>
 
 #include <sys/vfs.h>
 
@@ -85,6 +86,16 @@ bool onUsbDisk(const QString& path)
 {
     if (path.isEmpty())
         return false;
+    // Judged on the path as given: text that removes "link/.." would not
+    // follow the link as the kernel does, and the kernel's own reading of a
+    // ".." after a link may lead anywhere.
+    const QVector<QStringRef> components = path.splitRef(QLatin1Char('/'));
+    for (const QStringRef& component : components) {
+        if (component == QLatin1String(".") || component == QLatin1String("..")) {
+            qCWarning(lcStorage).noquote() << "not on the USB disk:" << path << "(a \".\" or \"..\" in it)";
+            return false;
+        }
+    }
     const QStringList mounts = usbDiskMounts();
     if (mounts.isEmpty()) {
         qCWarning(lcStorage).noquote() << "no USB disk is mounted for" << path;
@@ -98,7 +109,7 @@ bool onUsbDisk(const QString& path)
     } else if (!target.isSymLink()) {
         const QString folder = QFileInfo(target.absolutePath()).canonicalFilePath();
         const QString name = target.fileName();
-        if (!folder.isEmpty() && !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String(".."))
+        if (!folder.isEmpty() && !name.isEmpty())
             real = folder + QLatin1Char('/') + name;
     }
     if (!real.isEmpty()) {

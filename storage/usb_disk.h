@@ -36,12 +36,13 @@ QStringList usbDiskMounts();
 // symbolic link on the way resolved (one at its own name too), lies below the
 // real path of one of usbDiskMounts(), compared by whole path components
 // ("/udisk2/a" is not below "/udisk"). A name not made yet counts by the real
-// path of its folder; a link that leads nowhere, a folder that is gone, a
-// mount point itself and anything at all while no disk is mounted do not
-// count. The disk is written by any computer: a link on it ("Data -> /Data")
-// must never let the console record, delete, export or import anywhere but
-// on the disk, so every such target is asked about here just before it is
-// used.
+// path of its folder; a path with a "." or ".." component (as given: the
+// kernel follows "link/.." through the link, text would remove it), a link
+// that leads nowhere, a folder that is gone, a mount point itself and
+// anything at all while no disk is mounted do not count. The disk is written
+// by any computer: a link on it ("Data -> /Data") must never let the console
+// record, delete, export or import anywhere but on the disk, so every such
+// target is asked about here just before it is used.
 bool onUsbDisk(const QString& path);
 
 } // namespace comCon

@@ -108,8 +108,11 @@ bool faderReportOnItsWay(const QByteArray& buffer)
 
 } // namespace
 
-CMsgHandle::CMsgHandle(ReadQueue& queue, QObject* parent, Clock clock)
-    : QThread(parent), m_queue(queue), m_clock(clock ? std::move(clock) : Clock(monotonicMs))
+CMsgHandle::CMsgHandle(ReadQueue& queue, QObject* parent, Clock clock, WallClock wallClock)
+    : QThread(parent),
+      m_queue(queue),
+      m_clock(clock ? std::move(clock) : Clock(monotonicMs)),
+      m_wallClock(wallClock ? std::move(wallClock) : WallClock([] { return QDateTime::currentDateTime(); }))
 {
 }
 

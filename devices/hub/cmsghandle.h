@@ -20,6 +20,7 @@
 #include "devices/ports/read_queue.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 #include <QMutex>
@@ -41,6 +42,8 @@ public:
     // Milliseconds on a monotonic clock; tests inject their own so key and
     // encoder intervals do not depend on the time of day or on scheduling.
     using Clock = std::function<qint64()>;
+    // The time of day that names a spectrum export; tests inject their own.
+    using WallClock = std::function<QDateTime()>;
 
     // Receive buffers never grow past this: a stream that never completes a
     // frame loses its oldest bytes instead of the console's memory.
@@ -62,7 +65,8 @@ public:
     static constexpr int MaxHeldBytes = 1024 * 1024;
     static constexpr int MaxWaitingPeers = 16;
 
-    explicit CMsgHandle(ReadQueue& queue, QObject* parent = nullptr, Clock clock = Clock());
+    explicit CMsgHandle(ReadQueue& queue, QObject* parent = nullptr, Clock clock = Clock(),
+                        WallClock wallClock = WallClock());
     ~CMsgHandle() override;     // stop()
 
     // Leaves the queue loop and joins the thread; safe to call more than once.
@@ -277,6 +281,7 @@ private:
 
     ReadQueue& m_queue;
     Clock m_clock;
+    WallClock m_wallClock;
     std::atomic<bool> m_stopRequested{false};
 
     // Message thread only.

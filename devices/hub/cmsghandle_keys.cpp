@@ -484,8 +484,10 @@ void CMsgHandle::toggleSpectrumExport()
 }
 
 // Writes the collected text to "temp/<date>_<time>.txt" on the USB disk (its
-// first mount point: "/udisk" when the disk is mounted there); false when no
-// disk is mounted or any step of the write fails.
+// first mount point: "/udisk" when the disk is mounted there), or
+// "<date>_<time>_1.txt", "_2"... when an earlier export has the name (two in one
+// second, or a board whose clock starts at the same time after every start);
+// false when no disk is mounted or any step of the write fails.
 bool CMsgHandle::writeSpectrumExport()
 {
     const QByteArray text = takeSpectrumExportText();
@@ -501,11 +503,11 @@ bool CMsgHandle::writeSpectrumExport()
         qCWarning(lcHub) << "spectrum export: cannot make" << folder;
         return false;
     }
-    const QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_hh-mm-ss"));
-    const QString path = QStringLiteral("%1/%2.txt").arg(folder, name);
-    // The writer writes beside the file, syncs and renames: true means failure.
-    if (comCon::ExportFileWrite(path, text)) {
-        qCWarning(lcHub) << "spectrum export: writing" << path << "failed";
+    const QString stem = m_wallClock().toString(QStringLiteral("yyyyMMdd_hh-mm-ss"));
+    // Written beside, synced and renamed into a name nothing takes.
+    const QString path = comCon::ExportNewFile(folder, stem, QStringLiteral(".txt"), text);
+    if (path.isEmpty()) {
+        qCWarning(lcHub) << "spectrum export: writing" << stem << "into" << folder << "failed";
         return false;
     }
     return true;

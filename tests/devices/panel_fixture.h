@@ -15,6 +15,7 @@
 #include "devices/hub/cmsghandle.h"
 #include "testenvironment.h"
 
+#include <QDateTime>
 #include <QSignalSpy>
 #include <QStringList>
 #include <QTest>
@@ -26,11 +27,18 @@
 class PanelHub : public CMsgHandle {
 public:
     explicit PanelHub(ReadQueue& queue)
-        : CMsgHandle(queue, nullptr, [this] { return now.load(); })
+        : CMsgHandle(
+            queue, nullptr, [this] { return now.load(); },
+            [this] {
+                const qint64 at = timeOfDay.load();
+                return at != 0 ? QDateTime::fromMSecsSinceEpoch(at) : QDateTime::currentDateTime();
+            })
     {
     }
 
     std::atomic<qint64> now{1000};
+    // The time of day in milliseconds since the epoch; 0 for the real one.
+    std::atomic<qint64> timeOfDay{0};
     std::atomic<int> handled{0};
 
 protected:

@@ -529,6 +529,84 @@ private slots:
         QCOMPARE(env.readFile(files.first()), QByteArray("01 02\nFE\n"));
     }
 
+    // Exports named by the same second: each earlier file, folder or link at
+    // a name stays as it was, and the export takes the next free number.
+    void exportsNeverReplaceAnEarlierOne_data()
+    {
+        QTest::addColumn<QStringList>("earlier");       // "file:", "folder:" or "link:" and a name in "temp"
+        QTest::addColumn<int>("exports");
+        QTest::addColumn<QStringList>("written");       // the names of the exports, in order
+        const QString second = QStringLiteral("20240305_14-07-09");
+        QTest::newRow("two exports in one second")
+            << QStringList() << 2 << QStringList{second + ".txt", second + "_1.txt"};
+        QTest::newRow("three exports in one second")
+            << QStringList() << 3 << QStringList{second + ".txt", second + "_1.txt", second + "_2.txt"};
+        QTest::newRow("an export of that second before a restart")
+            << QStringList{"file:" + second + ".txt"} << 1 << QStringList{second + "_1.txt"};
+        QTest::newRow("a gap among the numbers is filled")
+            << QStringList{"file:" + second + ".txt", "file:" + second + "_2.txt"} << 2
+            << QStringList{second + "_1.txt", second + "_3.txt"};
+        QTest::newRow("a link to nowhere and a folder take their names")
+            << QStringList{"link:" + second + ".txt", "folder:" + second + "_1.txt"} << 1
+            << QStringList{second + "_2.txt"};
+        QTest::newRow("an export of another second") << QStringList{"file:20240305_14-07-08.txt"} << 1
+                                                      << QStringList{second + ".txt"};
+    }
+
+    void exportsNeverReplaceAnEarlierOne()
+    {
+        QFETCH(QStringList, earlier);
+        QFETCH(int, exports);
+        QFETCH(QStringList, written);
+        comCon::SysData.language = 0;
+        QDir(env.path(QStringLiteral("/udisk"))).removeRecursively();
+        QVERIFY(env.mountUsbDisk());
+        const QString temp = env.makeDir(QStringLiteral("/udisk/temp"));
+        QStringList names;
+        for (const QString& entry : earlier) {
+            const QString kind = entry.section(QLatin1Char(':'), 0, 0);
+            const QString name = entry.section(QLatin1Char(':'), 1);
+            const QString path = temp + QLatin1Char('/') + name;
+            if (kind == QLatin1String("file"))
+                QVERIFY(env.writeFile(QStringLiteral("/udisk/temp/") + name, "earlier"));
+            else if (kind == QLatin1String("folder"))
+                QVERIFY(QDir().mkdir(path));
+            else
+                QVERIFY(QFile::link(env.path(QStringLiteral("/nowhere.txt")), path));
+            names << name;
+        }
+        PanelHub& hub = panel->hub();
+        hub.timeOfDay.store(QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)).toMSecsSinceEpoch());
+        QSignalSpy prompts(&hub, &CMsgHandle::sigPromptbox);
+        for (int n = 0; n < exports; ++n) {
+            panel->press(1012);
+            hub.onSpecDataWrite(QByteArray(1, char(n)));
+            panel->press(1012);
+        }
+        QCOMPARE(prompts.size(), exports);
+        for (const QList<QVariant>& prompt : qAsConst(prompts))
+            QCOMPARE(prompt.at(0).toString(), QStringLiteral("Record Data export is complete !"));
+
+        // Every export in a file of its own, and nothing else made.
+        for (int n = 0; n < written.size(); ++n)
+            QCOMPARE(env.readFile(QStringLiteral("/udisk/temp/") + written.at(n)),
+                     QByteArray::number(n).rightJustified(2, '0') + '\n');
+        names += written;
+        names.sort();
+        QCOMPARE(QDir(temp).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), names);
+        for (const QString& entry : earlier) {
+            const QString name = entry.section(QLatin1Char(':'), 1);
+            const QFileInfo info(temp + QLatin1Char('/') + name);
+            if (entry.startsWith(QLatin1String("file:")))
+                QCOMPARE(env.readFile(QStringLiteral("/udisk/temp/") + name), QByteArray("earlier"));
+            else if (entry.startsWith(QLatin1String("folder:")))
+                QVERIFY(info.isDir() && !info.isSymLink());
+            else
+                QVERIFY(info.isSymLink() && !info.exists());
+        }
+        QVERIFY(!QFileInfo::exists(env.path(QStringLiteral("/nowhere.txt"))));
+    }
+
 private:
     TestEnvironment env;
     std::unique_ptr<Panel> panel;

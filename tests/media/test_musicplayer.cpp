@@ -120,6 +120,8 @@ private slots:
 
     void listsFoldersThenAudioFiles();
     void twoPartitionsListTheirMountPoints();
+    void upGoesToTheParentUntilTheDisksTop_data();
+    void upGoesToTheParentUntilTheDisksTop();
     void playsStopsAndAnnounces();
     void aDoubleTapThroughTheWindowSystemOpensAndPlays();
     void stepsThroughThePlayList_data();
@@ -717,6 +719,61 @@ void MusicPlayerTest::twoPartitionsListTheirMountPoints()
     // Play by number reads the counts of the shown list.
     player->mplayer_PlayNum(1);
     QCOMPARE(comCon::Mp3Data.playState, 2);
+}
+
+void MusicPlayerTest::upGoesToTheParentUntilTheDisksTop_data()
+{
+    QTest::addColumn<QStringList>("mounts");    // the disk's partitions in the mount table
+    QTest::addColumn<QString>("folder");        // opened from the top, folder by folder
+    QTest::addColumn<QStringList>("shown");     // the folder after each tap on the path bar
+    QTest::addColumn<QStringList>("topRows");   // the rows shown at the end
+
+    QTest::newRow("one disk at /udisk") << QStringList{"/udisk"} << "/udisk/A/B"
+                                        << QStringList{"/udisk/A", "/udisk", "/udisk"} << QStringList{"A"};
+    QTest::newRow("one disk at /udisk2") << QStringList{"/udisk2"} << "/udisk2/A/B"
+                                         << QStringList{"/udisk2/A", "/udisk2", "/udisk2"} << QStringList{"A"};
+    QTest::newRow("one partition below /udisk") << QStringList{"/udisk/sda1"} << "/udisk/sda1/A"
+                                                << QStringList{"/udisk/sda1", "/udisk/sda1"} << QStringList{"A"};
+    QTest::newRow("two partitions") << QStringList{"/udisk/sda1", "/udisk/sdb1"} << "/udisk/sdb1/A/B"
+                                    << QStringList{"/udisk/sdb1/A", "/udisk/sdb1", "/udisk", "/udisk"}
+                                    << QStringList{"sda1", "sdb1"};
+    QTest::newRow("partitions at /udisk/sda1 and /udisk2")
+        << QStringList{"/udisk/sda1", "/udisk2"} << "/udisk2/A/B"
+        << QStringList{"/udisk2/A", "/udisk2", "/udisk", "/udisk"} << QStringList{"sda1", "udisk2"};
+}
+
+void MusicPlayerTest::upGoesToTheParentUntilTheDisksTop()
+{
+    QFETCH(QStringList, mounts);
+    QFETCH(QString, folder);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, topRows);
+    QVERIFY(env.mountUsbDisk(mounts));
+    env.makeDir(folder);
+    showPlayer();
+    player->Hotplug(3);
+    // Down by double taps on the rows on the way.
+    const QString target = env.path(folder);
+    while (player->shownPath() != target) {
+        int next = -1;
+        for (int row = 0; row < player->listModel()->rowCount() && next < 0; ++row) {
+            const QString rowPath = strListFileInfo(player->listModel()->index(row, 0).data(Qt::UserRole)).path;
+            if (target == rowPath || target.startsWith(rowPath + QLatin1Char('/')))
+                next = row;
+        }
+        QVERIFY2(next >= 0, qPrintable(player->shownPath()));
+        player->on_listView_doubleClicked(player->listModel()->index(next, 0));
+    }
+
+    auto* pathBar = child<QWidget>(player, QStringLiteral("widget_Path_Info"));
+    auto* pathLabel = child<QLabel>(player, QStringLiteral("label_CurrentPath"));
+    for (const QString& expected : shown) {
+        touch::tap(pathBar, QPoint(300, 30));
+        QCOMPARE(player->shownPath(), env.path(expected));
+        QCOMPARE(pathLabel->text(), expected);
+        QVERIFY(!player->isLoading());
+    }
+    QCOMPARE(rowsOf(player), topRows);
 }
 
 void MusicPlayerTest::playsStopsAndAnnounces()

@@ -117,6 +117,7 @@ private slots:
     void deletes();
     void twoPartitions();
     void exportsAndDeletesOnADiskAtUdisk2();
+    void upOnADiskAtUdisk2();
     void exportNeedsTheDiskMounted();
     void linksOnTheDiskAreNotFollowed();
 
@@ -736,6 +737,35 @@ void ScenesWindowsTest::exportsAndDeletesOnADiskAtUdisk2()
     QVERIFY(!QFile::exists(env.path(QStringLiteral("/udisk2/show1.dr"))));
     QCOMPARE(rows(), QStringList());
     QVERIFY(QDir(env.path(QStringLiteral("/udisk"))).isEmpty());
+}
+
+// Up by taps on the path bar, folder by folder, to the top of a disk the
+// mount table puts at "/udisk2", and no further.
+void ScenesWindowsTest::upOnADiskAtUdisk2()
+{
+    QVERIFY(env.mountUsbDisk({QStringLiteral("/udisk2")}));
+    QVERIFY(env.writeFile(QStringLiteral("/udisk2/shows/a.dr"), "show"));
+    env.makeDir(QStringLiteral("/udisk2/shows/old"));
+    showDisk();
+    QCOMPARE(rows(), QStringList{"shows"});
+    scenes->on_listView_doubleClicked(scenes->listModel()->index(0, 0));
+    QCOMPARE(rows(), (QStringList{"old", "a.dr"}));
+    scenes->on_listView_doubleClicked(scenes->listModel()->index(0, 0));
+    QCOMPARE(rows(), QStringList());
+
+    auto* pathBar = child<QWidget>(scenes, QStringLiteral("widget_Path_Info"));
+    auto* pathLabel = child<QLabel>(scenes, QStringLiteral("label_CurrentPath"));
+    QCOMPARE(pathLabel->text(), QStringLiteral("/udisk2/shows/old"));
+    touch::tap(pathBar, QPoint(300, 30));
+    QCOMPARE(scenes->currentFolder(), env.path(QStringLiteral("/udisk2/shows")));
+    QCOMPARE(pathLabel->text(), QStringLiteral("/udisk2/shows"));
+    QCOMPARE(rows(), (QStringList{"old", "a.dr"}));
+    for (int tap = 0; tap < 2; ++tap) {
+        touch::tap(pathBar, QPoint(300, 30));
+        QCOMPARE(scenes->currentFolder(), env.path(QStringLiteral("/udisk2")));
+        QCOMPARE(pathLabel->text(), QStringLiteral("/udisk2"));
+        QCOMPARE(rows(), QStringList{"shows"});
+    }
 }
 
 void ScenesWindowsTest::exportNeedsTheDiskMounted()

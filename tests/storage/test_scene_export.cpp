@@ -4,6 +4,7 @@
 // the disk would lead into the console's own storage.
 
 #include "core/comcon_state.h"
+#include "core/platform.h"
 #include "core/runtime_defaults.h"
 #include "image_notation.h"
 #include "storage/comcon_storage.h"
@@ -64,6 +65,8 @@ private slots:
     void exportNames();
     void exportsNeverFollowALinkOffTheDisk_data();
     void exportsNeverFollowALinkOffTheDisk();
+    void newFilesAreMadeOnlyOnTheDisk_data();
+    void newFilesAreMadeOnlyOnTheDisk();
 };
 
 void SceneExportTest::exportHoldsItsRecordsInOrder()
@@ -389,6 +392,58 @@ void SceneExportTest::exportsNeverFollowALinkOffTheDisk()
     QVERIFY(QFileInfo(env.path("/udisk/outside.dr")).isSymLink());
     QVERIFY(QFileInfo(env.path("/udisk/dangling.dr")).isSymLink());
     QVERIFY(QFileInfo(env.path("/udisk/inside.dr")).isSymLink());
+}
+
+void SceneExportTest::newFilesAreMadeOnlyOnTheDisk_data()
+{
+    QTest::addColumn<QStringList>("mounts");    // the disk's partitions in the mount table
+    QTest::addColumn<QString>("folder");        // a console path
+    QTest::addColumn<bool>("written");
+
+    const QStringList udisk{"/udisk"};
+    QTest::newRow("a folder of the disk") << udisk << "/udisk/shows" << true;
+    QTest::newRow("the disk's top") << udisk << "/udisk" << true;
+    QTest::newRow("a disk at /udisk2") << QStringList{"/udisk2"} << "/udisk2" << true;
+    QTest::newRow("through a linked folder") << udisk << "/udisk/linkdir/START" << false;
+    QTest::newRow("the linked folder") << udisk << "/udisk/linkdir" << false;
+    QTest::newRow("dot dot after the linked folder") << udisk << "/udisk/linkdir/.." << false;
+    QTest::newRow("no disk mounted") << QStringList() << "/udisk/shows" << false;
+    QTest::newRow("the folder /udisk while the disk is at /udisk2") << QStringList{"/udisk2"} << "/udisk/shows" << false;
+}
+
+void SceneExportTest::newFilesAreMadeOnlyOnTheDisk()
+{
+    QFETCH(QStringList, mounts);
+    QFETCH(QString, folder);
+    QFETCH(bool, written);
+    TestEnvironment env;
+    QVERIFY(env.mountUsbDisk(mounts));
+    QVERIFY(env.writeFile("/Data/START/20240305_14-07-09.txt", "precious"));
+    QVERIFY(env.writeFile("/udisk/shows/a.dr", "show"));
+    QVERIFY(QFile::link(env.path("/Data"), env.path("/udisk/linkdir")));
+    // Every entry of the whole root but the kernel tables, by path.
+    const auto everything = [&env] {
+        QStringList entries;
+        QDirIterator it(env.root(), QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            entries << Platform::consolePath(it.next());
+        entries.sort();
+        return entries;
+    };
+    QStringList expected = everything();
+
+    const QString path = comCon::ExportNewFile(env.path(folder), "20240305_14-07-09", ".txt", "spectrum");
+    if (written) {
+        QCOMPARE(path, env.path(folder + "/20240305_14-07-09.txt"));
+        QCOMPARE(env.readFile(folder + "/20240305_14-07-09.txt"), QByteArray("spectrum"));
+        expected << folder + "/20240305_14-07-09.txt";
+        expected.sort();
+    } else {
+        QCOMPARE(path, QString());
+    }
+    QCOMPARE(everything(), expected);
+    QCOMPARE(env.readFile("/Data/START/20240305_14-07-09.txt"), QByteArray("precious"));
 }
 
 QTEST_MAIN(SceneExportTest)

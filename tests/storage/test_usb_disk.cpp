@@ -109,8 +109,9 @@ void UsbDiskTest::onlyRealPlacesOnTheDiskCount_data()
     QTest::newRow("new name in a folder") << "/udisk/shows/new.dr" << true;
     QTest::newRow("new name at the top") << "/udisk/new.wav" << true;
     QTest::newRow("link to a file on the disk") << "/udisk/inside.dr" << true;
-    QTest::newRow("dot dot staying on the disk") << "/udisk/shows/../new.dr" << true;
     QTest::newRow("control characters in a name") << QStringLiteral("/udisk/a\nb\x01.wav") << true;
+    QTest::newRow("dots inside a new name") << "/udisk/shows/..new...dr" << true;
+    QTest::newRow("a hidden new name") << "/udisk/shows/.new.dr" << true;
 
     QTest::newRow("the disk's folder itself") << "/udisk" << false;
     QTest::newRow("link to a folder of the console") << "/udisk/linkdir" << false;
@@ -120,6 +121,17 @@ void UsbDiskTest::onlyRealPlacesOnTheDiskCount_data()
     QTest::newRow("dangling link") << "/udisk/dangling.dr" << false;
     QTest::newRow("dot dot leaving the disk") << "/udisk/../Data/START/NULL.txt" << false;
     QTest::newRow("dot dot after the link") << "/udisk/linkdir/START/../new.dr" << false;
+    // The kernel takes "linkdir/.." as the parent of where the link leads:
+    // "<root>/new.dr", off the disk, though the text reads "/udisk/new.dr".
+    QTest::newRow("new name after the link's dot dot") << "/udisk/linkdir/../new.dr" << false;
+    QTest::newRow("file after the link's dot dot") << "/udisk/linkdir/../Data/START/NULL.txt" << false;
+    // Any "." or ".." is refused, even one that leads back onto the disk.
+    QTest::newRow("dot dot staying on the disk") << "/udisk/shows/../new.dr" << false;
+    QTest::newRow("dot dot back onto the disk") << "/udisk/linkdir/../udisk/shows/a.dr" << false;
+    QTest::newRow("dot dot at the end") << "/udisk/shows/.." << false;
+    QTest::newRow("dot in a file's path") << "/udisk/./shows/a.dr" << false;
+    QTest::newRow("dot before a new name") << "/udisk/shows/./new.dr" << false;
+    QTest::newRow("dot at the end") << "/udisk/shows/." << false;
     QTest::newRow("new name in a folder that is gone") << "/udisk/gone/new.wav" << false;
     QTest::newRow("dot dot in a folder that is gone") << "/udisk/gone/.." << false;
     QTest::newRow("the console's own file") << "/Data/START/NULL.txt" << false;
