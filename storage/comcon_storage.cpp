@@ -2,6 +2,7 @@
 
 #include "core/platform.h"
 #include "storage/factory_archive.h"
+#include "storage/state_writes.h"
 #include "storage/storage_log.h"
 #include "storage/usb_disk.h"
 
@@ -83,6 +84,38 @@ void syncFolder(const QByteArray& folder)
 }
 
 thread_local SyncedWriteGroup* activeWriteGroup = nullptr;
+
+// FileWrite() once the stored state let it write.
+bool replaceWhole(const QString& path, const QByteArray& data)
+{
+    QString temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        temporary = temporaryPath(path);
+        fd = ::open(nativePath(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0) {
+        qCDebug(lcStorage) << "comCon::FileWrite: cannot open" << path << systemError(errno);
+        return true;
+    }
+    const bool written = writeAll(fd, data) && ::fdatasync(fd) == 0;
+    const int writeError = errno;
+    const bool closed = ::close(fd) == 0;
+    // rename() replaces whatever stands at the name; it never writes through a
+    // link planted there.
+    if (!written || !closed || ::rename(nativePath(temporary).constData(), nativePath(path).constData()) != 0) {
+        qCDebug(lcStorage) << "comCon::FileWrite: cannot write" << path << systemError(written && closed ? errno : writeError);
+        ::unlink(nativePath(temporary).constData());
+        return true;
+    }
+    // The new file is in place whatever the folder sync gives, so a failed
+    // sync is logged there but not reported: the caller would take the old
+    // file for untouched.
+    SyncedWriteGroup::renamedInto(nativePath(QFileInfo(path).path()));
+    return false;
+}
 
 // Makes a new, empty folder beside `finalPath` under a temporary name; empty
 // when it cannot be made.
@@ -235,6 +268,14 @@ QString findUserPath(const QString& directory)
         qCDebug(lcStorage) << "comCon::findUserPath: cannot make" << directory;
         return QString();
     }
+    // Nothing is made while an update replaces the stored state: a scene
+    // directory made now would hold the factory copies the update is
+    // replacing.
+    const StateWrites::Pass pass;
+    if (!pass) {
+        qCDebug(lcStorage) << "comCon::findUserPath: the stored state is closed until the restart:" << directory;
+        return QString();
+    }
     const bool rebuilt = !QFileInfo::exists(defaultsDirectory());
     const Unpacked rebuild = rebuilt ? rebuildDefaults() : Unpacked::Whole;
     if (rebuild != Unpacked::Whole) {
@@ -286,33 +327,14 @@ bool FileWrite(const QString& path, const QByteArray& data)
 {
     if (path.isEmpty() || QFileInfo(path).fileName().isEmpty())
         return true;
-    QString temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary = temporaryPath(path);
-        fd = ::open(nativePath(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0) {
-        qCDebug(lcStorage) << "comCon::FileWrite: cannot open" << path << systemError(errno);
+    if (!StateWrites::guards(path))
+        return replaceWhole(path, data);
+    const StateWrites::Pass pass;
+    if (!pass) {
+        qCDebug(lcStorage) << "comCon::FileWrite: the stored state is closed until the restart:" << path;
         return true;
     }
-    const bool written = writeAll(fd, data) && ::fdatasync(fd) == 0;
-    const int writeError = errno;
-    const bool closed = ::close(fd) == 0;
-    // rename() replaces whatever stands at the name; it never writes through a
-    // link planted there.
-    if (!written || !closed || ::rename(nativePath(temporary).constData(), nativePath(path).constData()) != 0) {
-        qCDebug(lcStorage) << "comCon::FileWrite: cannot write" << path << systemError(written && closed ? errno : writeError);
-        ::unlink(nativePath(temporary).constData());
-        return true;
-    }
-    // The new file is in place whatever the folder sync gives, so a failed
-    // sync is logged there but not reported: the caller would take the old
-    // file for untouched.
-    SyncedWriteGroup::renamedInto(nativePath(QFileInfo(path).path()));
-    return false;
+    return replaceWhole(path, data);
 }
 
 SyncedWriteGroup::SyncedWriteGroup() : m_outer(activeWriteGroup)

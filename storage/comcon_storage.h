@@ -35,7 +35,8 @@ QString GetUsePath(int n);
 
 // `directory` once it exists (made and filled with the factory text files if
 // need be, the factory copies rebuilt from their archive first when they are
-// missing); empty when it could not be provided.
+// missing); empty when it could not be provided, or may not be made because
+// a software update holds the stored state closed.
 QString findUserPath(const QString& directory);
 
 // Copies the text files of user mode n over their namesakes in the current
@@ -47,8 +48,9 @@ bool CopyDefault(int n);
 // temporary file beside it, synced to the storage device and renamed over the
 // old one, so a power cut or a full disk leaves the old or the new file, never
 // a torn one. Whatever stood at the name (a symbolic link, a FIFO) is replaced
-// by the new regular file, never written through. TRUE MEANS FAILURE (the old
-// file is then untouched).
+// by the new regular file, never written through. A file of the stored state
+// is not written while a software update holds it closed (StateWrites). TRUE
+// MEANS FAILURE (the old file is then untouched).
 bool FileWrite(const QString& path, const QString& text);
 bool FileWrite(const QString& path, const QByteArray& data);
 

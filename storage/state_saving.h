@@ -49,7 +49,8 @@ void readFileDataInit();
 // names, unit A, unit B, links, main scene), flag "7f": one sync per file
 // written and one for the folder, when the save ends. Returns the areas whose
 // file could not be written (each logged), which stay pending for the next
-// save; 0 when everything was written.
+// save; 0 when everything was written. While an update holds the stored
+// state closed (StateWrites) nothing is written and every area stays pending.
 int saveCurrentState(int pending);
 
 // Saves user mode n (1..100): link, colour and name files, both expansion

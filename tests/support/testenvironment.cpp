@@ -3,6 +3,7 @@
 #include "core/comcon_state.h"
 #include "core/platform.h"
 #include "core/shared_image.h"
+#include "storage/state_writes.h"
 #include "resources/resources.h"
 
 #include <QCoreApplication>
@@ -293,6 +294,9 @@ void TestEnvironment::clearImage()
 void TestEnvironment::resetSharedState()
 {
     comCon::resetSharedState();
+    // An update a case installed keeps the stored state closed, as for
+    // the restart it asked for.
+    comCon::StateWrites::reopen();
     attachImage();
     clearImage();
 }

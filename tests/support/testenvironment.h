@@ -23,7 +23,7 @@ struct RecordedCommand {
 class TestEnvironment {
 public:
     // Creates the private root and key, returns every area of the shared
-    // state to its start (comCon::resetSharedState), attaches a zero-filled
+    // state to its start (resetSharedState()), attaches a zero-filled
     // image at comCon::UserData and points Platform at all of it.
     TestEnvironment();
     ~TestEnvironment();
@@ -64,9 +64,9 @@ public:
 
     // Zero-fills the parameter image.
     void clearImage();
-    // The shared state as at start again, with this world's zero-filled image
-    // attached: what a test program sharing one environment runs before each
-    // test.
+    // The shared state as at start again (the stored state open to its
+    // writers too), with this world's zero-filled image attached: what a test
+    // program sharing one environment runs before each test.
     void resetSharedState();
 
     // Fields of a channel's record, by record offset, in the image's own
