@@ -83,6 +83,47 @@ void syncFolder(const QByteArray& folder)
         ::close(fd);
 }
 
+// Opens a file for reading as every stored file is read: only a regular file
+// of at most `limit` bytes, never through a symbolic link at its name (unless
+// `links` is Followed), opened non-blocking so that a FIFO cannot hang the
+// open, and checked once more through the descriptor. The descriptor, with
+// the file's status in `status`; -1 when there is nothing to open or it is
+// refused (with a log line saying why).
+int openStoredFile(const QString& path, qint64 limit, Links links, struct stat* status)
+{
+    if (path.isEmpty())
+        return -1;
+    const QByteArray native = nativePath(path);
+    const int found = links == Links::Followed ? ::stat(native.constData(), status) : ::lstat(native.constData(), status);
+    if (found != 0)
+        return -1;
+    auto refuse = [&path](const char* why) {
+        qCWarning(lcStorage) << "refused to read" << path << why;
+        return -1;
+    };
+    if (S_ISLNK(status->st_mode))
+        return refuse("(a symbolic link)");
+    if (!S_ISREG(status->st_mode))
+        return refuse("(no regular file)");
+    if (status->st_size > limit)
+        return refuse("(too big)");
+    // Non-blocking, so that a FIFO swapped in after the test cannot hang the
+    // open; the descriptor is checked once more before anything is read.
+    const int fd = ::open(native.constData(),
+                          O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (links == Links::Refused ? O_NOFOLLOW : 0));
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, status) != 0 || !S_ISREG(status->st_mode)) {
+        ::close(fd);
+        return refuse("(no regular file)");
+    }
+    if (status->st_size > limit) {
+        ::close(fd);
+        return refuse("(too big)");
+    }
+    return fd;
+}
+
 thread_local SyncedWriteGroup* activeWriteGroup = nullptr;
 
 // FileWrite() once the stored state let it write.
@@ -388,33 +429,10 @@ bool ExportFileWrite(const QString& path, const QByteArray& data)
 
 std::optional<QByteArray> readStoredFile(const QString& path, qint64 limit, QIODevice::OpenMode mode, Links links)
 {
-    if (path.isEmpty())
-        return std::nullopt;
-    const QByteArray native = nativePath(path);
     struct stat status {};
-    const int found = links == Links::Followed ? ::stat(native.constData(), &status) : ::lstat(native.constData(), &status);
-    if (found != 0)
-        return std::nullopt;
-    auto refuse = [&path](const char* why) {
-        qCWarning(lcStorage) << "refused to read" << path << why;
-        return std::nullopt;
-    };
-    if (S_ISLNK(status.st_mode))
-        return refuse("(a symbolic link)");
-    if (!S_ISREG(status.st_mode))
-        return refuse("(no regular file)");
-    if (status.st_size > limit)
-        return refuse("(too big)");
-    // Non-blocking, so that a FIFO swapped in after the test cannot hang the
-    // open; the descriptor is checked once more before anything is read.
-    const int fd = ::open(native.constData(),
-                          O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (links == Links::Refused ? O_NOFOLLOW : 0));
+    const int fd = openStoredFile(path, limit, links, &status);
     if (fd < 0)
         return std::nullopt;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return refuse("(no regular file)");
-    }
     QFile file;
     if (!file.open(fd, mode | QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -432,8 +450,10 @@ std::optional<QByteArray> readStoredFile(const QString& path, qint64 limit, QIOD
             break;
         content += chunk;
     }
-    if (content.size() > limit)
-        return refuse("(too big)");
+    if (content.size() > limit) {
+        qCWarning(lcStorage) << "refused to read" << path << "(too big)";
+        return std::nullopt;
+    }
     return content;
 }
 
@@ -488,15 +508,13 @@ bool copyFiles(const QString& fromDirectory, const QString& toDirectory, const Q
     return allCopied;
 }
 
-QString stageLargeFile(const QString& from, const QString& to, QFileDevice::Permissions permissions)
+QString stageLargeFile(const QString& from, const QString& to, QFileDevice::Permissions permissions, qint64 limit)
 {
     constexpr qint64 CHUNK = 1 << 20;
-    const int source = ::open(nativePath(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     struct stat status {};
-    if (source < 0 || ::fstat(source, &status) != 0 || !S_ISREG(status.st_mode)) {
+    const int source = openStoredFile(from, limit, Links::Refused, &status);
+    if (source < 0) {
         qCDebug(lcStorage) << "comCon::copyLargeFile: no regular file at" << from;
-        if (source >= 0)
-            ::close(source);
         return QString();
     }
     QString temporary;
@@ -562,9 +580,9 @@ bool putStagedFile(const QString& staged, const QString& to)
     return true;
 }
 
-bool copyLargeFile(const QString& from, const QString& to, QFileDevice::Permissions permissions)
+bool copyLargeFile(const QString& from, const QString& to, QFileDevice::Permissions permissions, qint64 limit)
 {
-    const QString staged = stageLargeFile(from, to, permissions);
+    const QString staged = stageLargeFile(from, to, permissions, limit);
     if (staged.isEmpty())
         return false;
     if (putStagedFile(staged, to))
@@ -589,6 +607,53 @@ bool removeAtOnce(const QString& path)
     if (!removed)
         qCWarning(lcStorage) << "what was" << path << "is left as" << aside << "until the next start";
     return true;
+}
+
+QString temporaryNameBeside(const QString& finalPath)
+{
+    return temporaryPath(finalPath);
+}
+
+bool isTemporaryNameOf(const QString& candidate, const QString& finalPath)
+{
+    const QFileInfo target(finalPath);
+    const QFileInfo entry(candidate);
+    const QString prefix = QStringLiteral(".") + target.fileName() + QStringLiteral(".tmp");
+    const QString name = entry.fileName();
+    return entry.path() == target.path() && !target.fileName().isEmpty() && name.startsWith(prefix)
+           && name.size() == prefix.size() + 6 && temporaryNamePattern().match(name).hasMatch();
+}
+
+void removeTemporariesOf(const QString& finalPath)
+{
+    const QFileInfoList entries = QDir(QFileInfo(finalPath).path())
+                                      .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (isTemporaryNameOf(entry.filePath(), finalPath))
+            removeLeftover(entry);
+    }
+}
+
+bool checkStoredFile(const QString& path, qint64 limit)
+{
+    struct stat status {};
+    const int fd = openStoredFile(path, limit, Links::Refused, &status);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
+}
+
+bool factorySetUnpacksWhole(const QString& archive)
+{
+    const QString unpacked = makeTemporaryFolder(defaultsDirectory());
+    if (unpacked.isEmpty())
+        return false;
+    const Unpacked result = unpackFactoryArchive(archive, unpacked);
+    QDir(unpacked).removeRecursively();
+    if (result != Unpacked::Whole)
+        qCWarning(lcStorage) << "the factory archive" << archive << "does not unpack whole here";
+    return result == Unpacked::Whole;
 }
 
 void syncFileSystems()
