@@ -10,6 +10,7 @@
 #include "storage/settings_files.h"
 #include "storage/settings_io.h"
 #include "storage/setup_files.h"
+#include "storage/software_update.h"
 #include "storage/state_writes.h"
 #include "storage/storage_log.h"
 #include "storage/system_files.h"
@@ -77,9 +78,15 @@ bool Save_flag(int value)
     return SettingsIo::saveText(0, SAVE_FLAG_FILE, [value] { return ToHex_Char(value); });
 }
 
+void finishInterruptedRun()
+{
+    SoftwareUpdate::finishInterrupted();
+    removeInterruptedWrites();
+    settleInterruptedNetworkApply();
+}
+
 void readFileFlag()
 {
-    removeInterruptedWrites();
     const QString current = GetUsePath(0);
     const std::optional<QString> text = SettingsIo::readText(current.isEmpty() ? QString() : current + SAVE_FLAG_FILE);
     if (!text)

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QProcess>
 #include <QUdpSocket>
 #include <QtGlobal>
 
@@ -127,7 +128,7 @@ void TestEnvironment::removeLeftoversOfEndedRuns()
 
 TestEnvironment::TestEnvironment()
     : m_root((static_cast<void>(leftoversRemovedOnce()), privateRootTemplate()))
-    , m_commands(new QList<RecordedCommand>), m_commandResult(new int(0))
+    , m_commands(new QList<RecordedCommand>), m_commandResult(new int(0)), m_realPrograms(new QStringList)
     , m_commandObserver(new std::function<void(const RecordedCommand&)>)
 {
     Q_ASSERT(m_root.isValid());
@@ -154,6 +155,7 @@ TestEnvironment::~TestEnvironment()
     Platform::reset();
     delete m_commands;
     delete m_commandResult;
+    delete m_realPrograms;
     delete m_commandObserver;
 }
 
@@ -162,11 +164,23 @@ void TestEnvironment::recordCommands()
     QList<RecordedCommand>* commands = m_commands;
     int* result = m_commandResult;
     std::function<void(const RecordedCommand&)>* observer = m_commandObserver;
-    Platform::setCommandRunner([commands, result, observer](const QString& program, const QStringList& arguments) {
+    const QStringList* realPrograms = m_realPrograms;
+    Platform::setCommandRunner([commands, result, observer, realPrograms](const QString& program,
+                                                                          const QStringList& arguments) {
         commands->append({program, arguments});
         if (*observer)
             (*observer)(commands->last());
-        return *result;
+        if (!realPrograms->contains(program))
+            return *result;
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(program, arguments);
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished(-1);
+            return -1;
+        }
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     });
 }
 

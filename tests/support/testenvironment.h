@@ -85,6 +85,10 @@ public:
     void recordCommands();
     QList<RecordedCommand> commands() const;
     void setCommandResult(int exitCode) { *m_commandResult = exitCode; }
+    // Of the commands recorded, those of these programs are also run for
+    // real (waited for up to two minutes), and their exit code (-1 when one
+    // did not end normally) returned in place of the result set above.
+    void runForReal(const QStringList& programs) { *m_realPrograms = programs; }
     // Told of each command as it is recorded, while the code under test
     // waits for it (empty: nobody).
     void setCommandObserver(std::function<void(const RecordedCommand&)> observer)
@@ -109,5 +113,6 @@ private:
     unsigned char* m_image = nullptr;
     QList<RecordedCommand>* m_commands;
     int* m_commandResult;
+    QStringList* m_realPrograms;
     std::function<void(const RecordedCommand&)>* m_commandObserver;
 };
