@@ -3,17 +3,19 @@
 #include "core/platform.h"
 #include "storage/storage_log.h"
 
-#include <QDeadlineTimer>
-#include <QMutex>
-#include <QWaitCondition>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 namespace comCon {
 namespace {
 
-// The gate's state, written by any thread under `lock`.
+// The gate's state, written by any thread under `lock`. Standard primitives:
+// the wait hands the lock over inside the library, where a thread checker
+// sees it.
 struct Gate {
-    QMutex lock;
-    QWaitCondition passesEnded;
+    std::mutex lock;
+    std::condition_variable passesEnded;
     int threadsWriting = 0;   // threads holding at least one pass
     bool closed = false;
 };
@@ -39,7 +41,7 @@ StateWrites::Pass::Pass()
         return;
     }
     Gate& g = gate();
-    QMutexLocker locker(&g.lock);
+    const std::lock_guard<std::mutex> locker(g.lock);
     m_granted = !g.closed;
     if (m_granted) {
         ++g.threadsWriting;
@@ -52,24 +54,21 @@ StateWrites::Pass::~Pass()
     if (!m_granted || --passesHeld > 0)
         return;
     Gate& g = gate();
-    QMutexLocker locker(&g.lock);
+    const std::lock_guard<std::mutex> locker(g.lock);
     --g.threadsWriting;
-    g.passesEnded.wakeAll();
+    g.passesEnded.notify_all();
 }
 
 bool StateWrites::closeForUpdate(int waitMs)
 {
     Gate& g = gate();
-    QMutexLocker locker(&g.lock);
+    std::unique_lock<std::mutex> locker(g.lock);
     g.closed = true;
     const int own = passesHeld > 0 ? 1 : 0;
-    QDeadlineTimer deadline(waitMs);
-    while (g.threadsWriting > own) {
-        if (!g.passesEnded.wait(&g.lock, deadline)) {
-            qCWarning(lcStorage) << "a writer of the stored state did not end within" << waitMs << "ms";
-            g.closed = false;
-            return false;
-        }
+    if (!g.passesEnded.wait_for(locker, std::chrono::milliseconds(waitMs), [&g, own] { return g.threadsWriting <= own; })) {
+        qCWarning(lcStorage) << "a writer of the stored state did not end within" << waitMs << "ms";
+        g.closed = false;
+        return false;
     }
     qCInfo(lcStorage) << "the stored state is closed to writers until the restart";
     return true;
@@ -78,14 +77,14 @@ bool StateWrites::closeForUpdate(int waitMs)
 void StateWrites::reopen()
 {
     Gate& g = gate();
-    QMutexLocker locker(&g.lock);
+    const std::lock_guard<std::mutex> locker(g.lock);
     g.closed = false;
 }
 
 bool StateWrites::closed()
 {
     Gate& g = gate();
-    QMutexLocker locker(&g.lock);
+    const std::lock_guard<std::mutex> locker(g.lock);
     return g.closed;
 }
 
