@@ -16,6 +16,7 @@
 #include "devices/audio/dspthread.h"
 #include "devices/disk/mp3datahandle.h"
 #include "devices/audio/tqrecorddata.h"
+#include "storage/state_saving.h"
 
 #include <QEvent>
 #include <QSplashScreen>
@@ -61,6 +62,11 @@ CBridge::CBridge(int mode, QObject* parent)
     comCon::SysData.version = kVersion;
     comCon::SysData.version2 = kSecondVersion;
     qCInfo(lcApp).noquote() << ">> " + kProductName + "(" + kVersion + "Version_1 2023-02-20)";
+
+    // Before anything reads or writes the stored state, the splash picture
+    // included: an update or a write cut short is finished or its leftovers
+    // removed, at every start.
+    comCon::finishInterruptedRun();
 
     // A missing picture leaves the splash screen empty.
     m_splash = std::make_unique<QSplashScreen>(storedPicture(QStringLiteral("/Data/Logo.jpg")));

@@ -11,9 +11,6 @@
 
 namespace {
 
-// A picture bigger than this is not the console's own.
-constexpr qint64 kPictureLimit = 16 * 1024 * 1024;
-
 // Size and time of the last change in the key: a replaced file is decoded afresh.
 QString cacheKey(const QString& path)
 {
@@ -30,7 +27,7 @@ QPixmap storedPicture(const QString& consolePath)
     QPixmap picture;
     if (QPixmapCache::find(key, &picture))
         return picture;
-    const std::optional<QByteArray> content = comCon::readStoredFile(path, kPictureLimit);
+    const std::optional<QByteArray> content = comCon::readStoredFile(path, comCon::PICTURE_FILE_LIMIT);
     if (content && picture.loadFromData(*content))
         QPixmapCache::insert(key, picture);
     return picture;

@@ -55,8 +55,9 @@ int dspStartWaitMs();
 void setDspStartWaitMs(int milliseconds);
 
 // How long a script that sets the machine up and should end at once (the
-// network script) may run before it is ended as failed: 60 s on the console
-// (tests shorten it).
+// network script, and an update's unpacking of its script package and that
+// package's script) may run before it is ended as failed: 60 s on the
+// console (tests shorten it).
 int scriptTimeLimitMs();
 void setScriptTimeLimitMs(int milliseconds);
 

@@ -2,6 +2,7 @@
 
 #include "core/platform.h"
 #include "storage/factory_archive.h"
+#include "storage/state_writes.h"
 #include "storage/storage_log.h"
 #include "storage/usb_disk.h"
 
@@ -137,7 +138,68 @@ int renameIntoFreeName(const QString& temporary, const QString& path)
     return error;
 }
 
+// Opens a file for reading as every stored file is read: only a regular file
+// of at most `limit` bytes, never through a symbolic link at its name (unless
+// `links` is Followed), opened non-blocking so that a FIFO cannot hang the
+// open, and checked once more through the descriptor. The descriptor, with
+// the file's status in `status`; -1 when there is nothing to open or it is
+// refused (with a log line saying why).
+int openStoredFile(const QString& path, qint64 limit, Links links, struct stat* status)
+{
+    if (path.isEmpty())
+        return -1;
+    const QByteArray native = nativePath(path);
+    const int found = links == Links::Followed ? ::stat(native.constData(), status) : ::lstat(native.constData(), status);
+    if (found != 0)
+        return -1;
+    auto refuse = [&path](const char* why) {
+        qCWarning(lcStorage) << "refused to read" << path << why;
+        return -1;
+    };
+    if (S_ISLNK(status->st_mode))
+        return refuse("(a symbolic link)");
+    if (!S_ISREG(status->st_mode))
+        return refuse("(no regular file)");
+    if (status->st_size > limit)
+        return refuse("(too big)");
+    // Non-blocking, so that a FIFO swapped in after the test cannot hang the
+    // open; the descriptor is checked once more before anything is read.
+    const int fd = ::open(native.constData(),
+                          O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (links == Links::Refused ? O_NOFOLLOW : 0));
+    if (fd < 0)
+        return -1;
+    if (::fstat(fd, status) != 0 || !S_ISREG(status->st_mode)) {
+        ::close(fd);
+        return refuse("(no regular file)");
+    }
+    if (status->st_size > limit) {
+        ::close(fd);
+        return refuse("(too big)");
+    }
+    return fd;
+}
+
 thread_local SyncedWriteGroup* activeWriteGroup = nullptr;
+
+// FileWrite() once the stored state let it write.
+bool replaceWhole(const QString& path, const QByteArray& data)
+{
+    const QString temporary = writeTemporaryBeside(path, data);
+    if (temporary.isEmpty())
+        return true;
+    // rename() replaces whatever stands at the name; it never writes through a
+    // link planted there.
+    if (::rename(nativePath(temporary).constData(), nativePath(path).constData()) != 0) {
+        qCDebug(lcStorage) << "comCon::FileWrite: cannot write" << path << systemError(errno);
+        ::unlink(nativePath(temporary).constData());
+        return true;
+    }
+    // The new file is in place whatever the folder sync gives, so a failed
+    // sync is logged there but not reported: the caller would take the old
+    // file for untouched.
+    SyncedWriteGroup::renamedInto(nativePath(QFileInfo(path).path()));
+    return false;
+}
 
 // Makes a new, empty folder beside `finalPath` under a temporary name; empty
 // when it cannot be made.
@@ -290,6 +352,14 @@ QString findUserPath(const QString& directory)
         qCDebug(lcStorage) << "comCon::findUserPath: cannot make" << directory;
         return QString();
     }
+    // Nothing is made while an update replaces the stored state: a scene
+    // directory made now would hold the factory copies the update is
+    // replacing.
+    const StateWrites::Pass pass;
+    if (!pass) {
+        qCDebug(lcStorage) << "comCon::findUserPath: the stored state is closed until the restart:" << directory;
+        return QString();
+    }
     const bool rebuilt = !QFileInfo::exists(defaultsDirectory());
     const Unpacked rebuild = rebuilt ? rebuildDefaults() : Unpacked::Whole;
     if (rebuild != Unpacked::Whole) {
@@ -341,21 +411,14 @@ bool FileWrite(const QString& path, const QByteArray& data)
 {
     if (path.isEmpty() || QFileInfo(path).fileName().isEmpty())
         return true;
-    const QString temporary = writeTemporaryBeside(path, data);
-    if (temporary.isEmpty())
-        return true;
-    // rename() replaces whatever stands at the name; it never writes through a
-    // link planted there.
-    if (::rename(nativePath(temporary).constData(), nativePath(path).constData()) != 0) {
-        qCDebug(lcStorage) << "comCon::FileWrite: cannot write" << path << systemError(errno);
-        ::unlink(nativePath(temporary).constData());
+    if (!StateWrites::guards(path))
+        return replaceWhole(path, data);
+    const StateWrites::Pass pass;
+    if (!pass) {
+        qCDebug(lcStorage) << "comCon::FileWrite: the stored state is closed until the restart:" << path;
         return true;
     }
-    // The new file is in place whatever the folder sync gives, so a failed
-    // sync is logged there but not reported: the caller would take the old
-    // file for untouched.
-    SyncedWriteGroup::renamedInto(nativePath(QFileInfo(path).path()));
-    return false;
+    return replaceWhole(path, data);
 }
 
 SyncedWriteGroup::SyncedWriteGroup() : m_outer(activeWriteGroup)
@@ -445,33 +508,10 @@ QString ExportNewFile(const QString& folder, const QString& stem, const QString&
 
 std::optional<QByteArray> readStoredFile(const QString& path, qint64 limit, QIODevice::OpenMode mode, Links links)
 {
-    if (path.isEmpty())
-        return std::nullopt;
-    const QByteArray native = nativePath(path);
     struct stat status {};
-    const int found = links == Links::Followed ? ::stat(native.constData(), &status) : ::lstat(native.constData(), &status);
-    if (found != 0)
-        return std::nullopt;
-    auto refuse = [&path](const char* why) {
-        qCWarning(lcStorage) << "refused to read" << path << why;
-        return std::nullopt;
-    };
-    if (S_ISLNK(status.st_mode))
-        return refuse("(a symbolic link)");
-    if (!S_ISREG(status.st_mode))
-        return refuse("(no regular file)");
-    if (status.st_size > limit)
-        return refuse("(too big)");
-    // Non-blocking, so that a FIFO swapped in after the test cannot hang the
-    // open; the descriptor is checked once more before anything is read.
-    const int fd = ::open(native.constData(),
-                          O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (links == Links::Refused ? O_NOFOLLOW : 0));
+    const int fd = openStoredFile(path, limit, links, &status);
     if (fd < 0)
         return std::nullopt;
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return refuse("(no regular file)");
-    }
     QFile file;
     if (!file.open(fd, mode | QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -489,8 +529,10 @@ std::optional<QByteArray> readStoredFile(const QString& path, qint64 limit, QIOD
             break;
         content += chunk;
     }
-    if (content.size() > limit)
-        return refuse("(too big)");
+    if (content.size() > limit) {
+        qCWarning(lcStorage) << "refused to read" << path << "(too big)";
+        return std::nullopt;
+    }
     return content;
 }
 
@@ -545,15 +587,13 @@ bool copyFiles(const QString& fromDirectory, const QString& toDirectory, const Q
     return allCopied;
 }
 
-QString stageLargeFile(const QString& from, const QString& to, QFileDevice::Permissions permissions)
+QString stageLargeFile(const QString& from, const QString& to, QFileDevice::Permissions permissions, qint64 limit)
 {
     constexpr qint64 CHUNK = 1 << 20;
-    const int source = ::open(nativePath(from).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     struct stat status {};
-    if (source < 0 || ::fstat(source, &status) != 0 || !S_ISREG(status.st_mode)) {
+    const int source = openStoredFile(from, limit, Links::Refused, &status);
+    if (source < 0) {
         qCDebug(lcStorage) << "comCon::copyLargeFile: no regular file at" << from;
-        if (source >= 0)
-            ::close(source);
         return QString();
     }
     QString temporary;
@@ -619,9 +659,9 @@ bool putStagedFile(const QString& staged, const QString& to)
     return true;
 }
 
-bool copyLargeFile(const QString& from, const QString& to, QFileDevice::Permissions permissions)
+bool copyLargeFile(const QString& from, const QString& to, QFileDevice::Permissions permissions, qint64 limit)
 {
-    const QString staged = stageLargeFile(from, to, permissions);
+    const QString staged = stageLargeFile(from, to, permissions, limit);
     if (staged.isEmpty())
         return false;
     if (putStagedFile(staged, to))
@@ -630,22 +670,51 @@ bool copyLargeFile(const QString& from, const QString& to, QFileDevice::Permissi
     return false;
 }
 
-bool removeAtOnce(const QString& path)
+QString temporaryNameBeside(const QString& finalPath)
 {
-    const QFileInfo entry(path);
-    if (!entry.exists() && !entry.isSymLink())
-        return true;
-    const QString aside = temporaryPath(path);
-    if (::rename(nativePath(path).constData(), nativePath(aside).constData()) != 0) {
-        qCWarning(lcStorage) << "cannot remove" << path << systemError(errno);
-        return false;
+    return temporaryPath(finalPath);
+}
+
+bool isTemporaryNameOf(const QString& candidate, const QString& finalPath)
+{
+    const QFileInfo target(finalPath);
+    const QFileInfo entry(candidate);
+    const QString prefix = QStringLiteral(".") + target.fileName() + QStringLiteral(".tmp");
+    const QString name = entry.fileName();
+    return entry.path() == target.path() && !target.fileName().isEmpty() && name.startsWith(prefix)
+           && name.size() == prefix.size() + 6 && temporaryNamePattern().match(name).hasMatch();
+}
+
+void removeTemporariesOf(const QString& finalPath)
+{
+    const QFileInfoList entries = QDir(QFileInfo(finalPath).path())
+                                      .entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QFileInfo& entry : entries) {
+        if (isTemporaryNameOf(entry.filePath(), finalPath))
+            removeLeftover(entry);
     }
-    SyncedWriteGroup::renamedInto(nativePath(entry.path()));
-    const QFileInfo moved(aside);
-    const bool removed = moved.isDir() && !moved.isSymLink() ? QDir(aside).removeRecursively() : QFile::remove(aside);
-    if (!removed)
-        qCWarning(lcStorage) << "what was" << path << "is left as" << aside << "until the next start";
+}
+
+bool checkStoredFile(const QString& path, qint64 limit)
+{
+    struct stat status {};
+    const int fd = openStoredFile(path, limit, Links::Refused, &status);
+    if (fd < 0)
+        return false;
+    ::close(fd);
     return true;
+}
+
+bool factorySetUnpacksWhole(const QString& archive)
+{
+    const QString unpacked = makeTemporaryFolder(defaultsDirectory());
+    if (unpacked.isEmpty())
+        return false;
+    const Unpacked result = unpackFactoryArchive(archive, unpacked);
+    QDir(unpacked).removeRecursively();
+    if (result != Unpacked::Whole)
+        qCWarning(lcStorage) << "the factory archive" << archive << "does not unpack whole here";
+    return result == Unpacked::Whole;
 }
 
 void syncFileSystems()

@@ -26,6 +26,8 @@ constexpr int USER_MODES = 100;
 constexpr qint64 SETTINGS_FILE_LIMIT = 1 << 20;     // settings files, save flag, names, kernel tables
 constexpr qint64 SCENE_FILE_LIMIT = 4 << 20;        // scene record files, exports, anything stored
 constexpr qint64 ARCHIVE_FILE_LIMIT = 16 << 20;     // the compressed factory archive
+constexpr qint64 PICTURE_FILE_LIMIT = 16 << 20;     // the start-up and menu pictures
+constexpr qint64 PROGRAM_FILE_LIMIT = 256 << 20;    // a program or package an update installs
 
 // The scene directory of scene n, with its trailing "/", made and filled from
 // the factory copies when missing. Empty when n is outside 0..100 or the
@@ -35,7 +37,8 @@ QString GetUsePath(int n);
 
 // `directory` once it exists (made and filled with the factory text files if
 // need be, the factory copies rebuilt from their archive first when they are
-// missing); empty when it could not be provided.
+// missing); empty when it could not be provided, or may not be made because
+// a software update holds the stored state closed.
 QString findUserPath(const QString& directory);
 
 // Copies the text files of user mode n over their namesakes in the current
@@ -47,8 +50,9 @@ bool CopyDefault(int n);
 // temporary file beside it, synced to the storage device and renamed over the
 // old one, so a power cut or a full disk leaves the old or the new file, never
 // a torn one. Whatever stood at the name (a symbolic link, a FIFO) is replaced
-// by the new regular file, never written through. TRUE MEANS FAILURE (the old
-// file is then untouched).
+// by the new regular file, never written through. A file of the stored state
+// is not written while a software update holds it closed (StateWrites). TRUE
+// MEANS FAILURE (the old file is then untouched).
 bool FileWrite(const QString& path, const QString& text);
 bool FileWrite(const QString& path, const QByteArray& data);
 
@@ -112,6 +116,11 @@ std::optional<QByteArray> readStoredFile(const QString& path, qint64 limit,
                                          QIODevice::OpenMode mode = QIODevice::ReadOnly,
                                          Links links = Links::Refused);
 
+// Whether readStoredFile() would take the file: it is opened and checked the
+// same way (non-blocking, never through a link, a regular file of at most
+// `limit` bytes), then closed unread. A refusal is logged as there.
+bool checkStoredFile(const QString& path, qint64 limit);
+
 // The whole content of a file; empty (after a debug line) when it cannot be
 // opened or is refused by readStoredFile(), which the caller cannot tell from
 // an empty file.
@@ -131,28 +140,24 @@ bool copyStoredFile(const QString& from, const QString& to);
 
 // Copies a file of any size in chunks, without holding it in memory: to a
 // temporary file beside `to`, given `permissions`, synced and renamed over
-// whatever stood at `to` (as FileWrite does). Only a regular file is read,
-// never through a symbolic link at `from`. False, after a debug line, when
-// anything fails; `to` is then untouched.
-bool copyLargeFile(const QString& from, const QString& to, QFileDevice::Permissions permissions);
+// whatever stood at `to` (as FileWrite does). `from` is opened as
+// readStoredFile() opens a file: only a regular file of at most `limit`
+// bytes, never through a symbolic link, and never blocking on a FIFO. False,
+// after a debug line, when anything fails; `to` is then untouched.
+bool copyLargeFile(const QString& from, const QString& to, QFileDevice::Permissions permissions,
+                   qint64 limit = PROGRAM_FILE_LIMIT);
 
 // The first half of copyLargeFile(): the synced copy is left beside `to`
 // under a temporary name (removed at start when a power cut leaves it), and
 // that name returned; `to` is not touched yet. Empty, after a debug line,
 // when anything failed; nothing is left then. Several files can thus be
 // copied in full before any of them replaces its old one.
-QString stageLargeFile(const QString& from, const QString& to, QFileDevice::Permissions permissions);
+QString stageLargeFile(const QString& from, const QString& to, QFileDevice::Permissions permissions,
+                       qint64 limit = PROGRAM_FILE_LIMIT);
 // The second half: renames the staged copy over whatever stands at `to`.
 // False, after a debug line, when the rename failed; the staged copy then
 // stays for the caller to remove.
 bool putStagedFile(const QString& staged, const QString& to);
-
-// Removes a file or a whole folder in one step: renamed to a temporary name
-// beside it first, then deleted, so the name is gone at once and a power cut
-// never leaves part of a folder under it. What a failed delete leaves under
-// the temporary name is removed at the next start. True when nothing stands
-// at `path` any more (also when nothing stood there).
-bool removeAtOnce(const QString& path);
 
 // Copies every regular file at the top level of `fromDirectory` that matches
 // one of the (case-sensitive) wildcard filters over its namesake in
@@ -160,13 +165,29 @@ bool removeAtOnce(const QString& path);
 // when any file could not be copied; the others are still copied.
 bool copyFiles(const QString& fromDirectory, const QString& toDirectory, const QStringList& nameFilters);
 
+// Unpacks `archive` as a start rebuilds the factory copies from it, into a
+// folder beside "/Data/DEFAULTS" that is removed again: true when every entry
+// was written whole (it unpacks here, on this storage, as the start will
+// unpack it). Nothing stays; a power cut leaves a leftover of the kind
+// removeInterruptedWrites() removes.
+bool factorySetUnpacksWhole(const QString& archive);
+
+// The temporary names of everything made beside its place before it is
+// renamed into it ("." + final name + ".tmp" + six letters or digits): a new
+// such name beside `finalPath`, and whether `candidate` is one of them.
+QString temporaryNameBeside(const QString& finalPath);
+bool isTemporaryNameOf(const QString& candidate, const QString& finalPath);
+// Removes what interrupted writes of the file `finalPath` left beside it:
+// only entries under its own temporary names, never following a link.
+void removeTemporariesOf(const QString& finalPath);
+
 // Flushes every file system of the board to its storage device.
 void syncFileSystems();
 
 // Removes what interrupted writes left behind: the temporary files and folders
 // of FileWrite(), copyLargeFile() and stageLargeFile(), of scene directories
-// and factory copies made whole before they were put in place, and of
-// removeAtOnce(). Run at start, before anything writes.
+// and factory copies made whole before they were put in place. Run at start,
+// before anything writes.
 void removeInterruptedWrites();
 
 // `text` without any white-space character (blanks, tabs, line breaks ...).

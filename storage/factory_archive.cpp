@@ -166,6 +166,22 @@ struct Contents {
         files.insert(name);
         addFolder(name.section(QLatin1Char('/'), 0, -2));
     }
+    // Whether a folder `name` would need a name already taken by a file: its
+    // own or one on its way.
+    bool fileOnTheWay(const QString& name) const
+    {
+        for (QString folder = name; !folder.isEmpty(); folder = folder.section(QLatin1Char('/'), 0, -2)) {
+            if (files.contains(folder))
+                return true;
+        }
+        return false;
+    }
+    // Whether a file `name` would need a name already taken by a folder, or
+    // lie below a file.
+    bool clashesAsFile(const QString& name) const
+    {
+        return folders.contains(name) || fileOnTheWay(name.section(QLatin1Char('/'), 0, -2));
+    }
 };
 
 // Reads `archive` through, entry by entry, and unpacks each entry that is
@@ -225,13 +241,21 @@ Unpacked readArchive(const QString& archive, const QString& directory, Contents*
         }
         if (name.isEmpty())
             continue;
-        if (type == '5') {
+        // One name both a file and a folder cannot be unpacked whole,
+        // whichever comes first.
+        const bool isFolder = type == '5';
+        const bool isFile = type == '0' || type == '\0' || type == '7';
+        if ((isFolder && contents->fileOnTheWay(name)) || (isFile && contents->clashesAsFile(name))) {
+            qCWarning(lcStorage) << "factory archive" << archive << "uses" << name << "both as a file and as a folder";
+            return Unpacked::Refused;
+        }
+        if (isFolder) {
             if (unpacking && !QDir().mkpath(directory + QLatin1Char('/') + name)) {
                 qCWarning(lcStorage) << "factory archive folder not made:" << name;
                 return Unpacked::NotWritten;
             }
             contents->addFolder(name);
-        } else if (type == '0' || type == '\0' || type == '7') {
+        } else if (isFile) {
             if (size > SCENE_FILE_LIMIT) {
                 qCWarning(lcStorage) << "factory archive entry refused (too big):" << name;
                 continue;

@@ -12,14 +12,17 @@ constexpr char ARCHIVE_PRESET_FOLDER[] = "Fx";
 
 enum class Unpacked {
     Whole,        // every entry taken is written whole
-    Refused,      // the archive cannot be read, is damaged or unpacks to too much
+    Refused,      // the archive cannot be read, is damaged, unpacks to too much or uses
+                  // one name both as a file and as a folder
     NotWritten,   // a file or folder could not be written (full disk, short write)
 };
 
 // Unpacks `archive` into the existing folder `directory`. Only regular files
 // and folders are taken, under relative names that stay inside `directory`;
 // links, devices, FIFOs and names that would leave the folder are refused
-// with a log line and skipped, and no file is ever written through a link.
+// with a log line and skipped, and no file is ever written through a link. A
+// name used both as a file and as a folder (or a file on the way to another
+// entry) refuses the whole archive: it could never unpack whole.
 // Anything but Whole leaves what was unpacked until then for the caller to
 // remove.
 Unpacked unpackFactoryArchive(const QString& archive, const QString& directory);

@@ -2,6 +2,7 @@
 
 #include "core/platform.h"
 #include "storage/comcon_storage.h"
+#include "storage/state_writes.h"
 #include "storage/storage_log.h"
 
 #include <QDir>
@@ -38,6 +39,11 @@ void removeMatching(const QString& folder, const QRegularExpression& pattern)
 
 void removeFactoryResetFiles(int kind)
 {
+    const StateWrites::Pass pass;
+    if (!pass) {
+        qCWarning(lcStorage) << "factory reset: the stored state is closed until the restart";
+        return;
+    }
     const QString data = Platform::path(QStringLiteral("/Data"));
     removeEntry(data + QStringLiteral("/START"));
     removeEntry(data + QStringLiteral("/DEFAULTS"));

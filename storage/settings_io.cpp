@@ -1,6 +1,7 @@
 #include "storage/settings_io.h"
 
 #include "storage/comcon_storage.h"
+#include "storage/state_writes.h"
 #include "storage/storage_log.h"
 
 #include <QDebug>
@@ -63,6 +64,9 @@ bool writeLocked(const QString& path, const std::function<QByteArray()>& content
 {
     if (path.isEmpty())
         return false;
+    // Held around building the content as well: the update that closes the
+    // state waits for a write under way to end.
+    const StateWrites::Pass pass;
     QMutexLocker locker(&lockOf(path));
     if (FileWrite(path, content())) {
         logOpenFailed(path);

@@ -10,6 +10,8 @@
 #include "storage/settings_files.h"
 #include "storage/settings_io.h"
 #include "storage/setup_files.h"
+#include "storage/software_update.h"
+#include "storage/state_writes.h"
 #include "storage/storage_log.h"
 #include "storage/system_files.h"
 
@@ -76,9 +78,15 @@ bool Save_flag(int value)
     return SettingsIo::saveText(0, SAVE_FLAG_FILE, [value] { return ToHex_Char(value); });
 }
 
+void finishInterruptedRun()
+{
+    SoftwareUpdate::finishInterrupted();
+    removeInterruptedWrites();
+    settleInterruptedNetworkApply();
+}
+
 void readFileFlag()
 {
-    removeInterruptedWrites();
     const QString current = GetUsePath(0);
     const std::optional<QString> text = SettingsIo::readText(current.isEmpty() ? QString() : current + SAVE_FLAG_FILE);
     if (!text)
@@ -116,6 +124,11 @@ int saveCurrentState(int pending)
     // "00" and "7f" around the areas tell the next start that a save was
     // under way, and the folder's new names reach the disk together, in one
     // sync when the save ends.
+    const StateWrites::Pass pass;
+    if (!pass) {
+        qCDebug(lcStorage) << "comCon::saveCurrentState: the stored state is closed until the restart";
+        return pending;
+    }
     const SyncedWriteGroup save;
     Save_flag(SAVE_RUNNING);
     int failed = 0;
@@ -132,6 +145,11 @@ int saveCurrentState(int pending)
 bool saveUserMode(int n)
 {
     // Each file is written whatever happened to the one before.
+    const StateWrites::Pass pass;
+    if (!pass) {
+        qCDebug(lcStorage) << "comCon::saveUserMode: the stored state is closed until the restart";
+        return false;
+    }
     const SyncedWriteGroup files;
     const bool written[] = {Save_Link(n), ColorSave(n), NameSave(n), Save_SlaveA(n),
                             Save_SlaveB(n), Save_DCA(n), Save_UserData(n)};

@@ -29,9 +29,16 @@ enum SaveArea : int {
 // when written.
 bool Save_flag(int value);
 
-// The start-up check of a normal start. First removes what interrupted writes
-// left behind. When the save flag does not read 7f (the last save did not
-// finish), every file of the current state that is missing or cannot be read
+// What every start runs first, the quick start too, before anything writes:
+// an update that a power cut interrupted is carried out to its end
+// (SoftwareUpdate::finishInterrupted(), which also removes the script
+// package's folder), then what interrupted writes left behind is removed
+// (removeInterruptedWrites()) and a network apply that never ended is
+// settled (settleInterruptedNetworkApply()).
+void finishInterruptedRun();
+
+// The start-up check of a normal start, after finishInterruptedRun(). When
+// the save flag does not read 7f (the last save did not finish), every file of the current state that is missing or cannot be read
 // is taken from the factory copies "/Data/DEFAULTS"; complete files stay,
 // since every file is replaced whole, and the factory flag is copied last. A
 // missing flag file repairs nothing.
@@ -49,7 +56,8 @@ void readFileDataInit();
 // names, unit A, unit B, links, main scene), flag "7f": one sync per file
 // written and one for the folder, when the save ends. Returns the areas whose
 // file could not be written (each logged), which stay pending for the next
-// save; 0 when everything was written.
+// save; 0 when everything was written. While an update holds the stored
+// state closed (StateWrites) nothing is written and every area stays pending.
 int saveCurrentState(int pending);
 
 // Saves user mode n (1..100): link, colour and name files, both expansion

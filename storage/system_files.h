@@ -29,6 +29,13 @@ bool replaceNetworkSettings(const STR_SYS& texts);
 bool restoreNetworkSettings();
 // After the apply succeeded: the kept entry is let go.
 void forgetPreviousNetworkSettings();
+// At start, before the settings are read: what an apply that never ended (a
+// power cut) left beside the settings file goes, so exactly one whole
+// settings file stays. A kept entry means the apply had not ended: that
+// entry, the settings in force before the apply, is put back at the name.
+// Only the apply's own names are removed (its kept entry and the
+// temporaries of the file's writes), never another file.
+void settleInterruptedNetworkApply();
 // The product name from the model file; when it is missing, the file is made
 // (with its directory) from the product name in effect.
 void DataInit_ModelName();

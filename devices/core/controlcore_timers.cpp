@@ -9,6 +9,7 @@
 #include "devices/surface/comcon_screen.h"
 #include "devices/core/core_log.h"
 #include "storage/state_saving.h"
+#include "storage/state_writes.h"
 
 #include <QTimer>
 
@@ -106,9 +107,15 @@ void ControlCore::onTimerSaveMode()
     qCDebug(lcControlCore) << "ControlCore::onTimerSaveMode()" << (comCon::INITEND ? "true" : "false") << m_pendingSave;
     // An area whose file could not be written stays marked and is tried
     // again soon, not only after the next change.
+    // While an update replaces the stored state nothing is written: the
+    // areas stay pending, for the restart to drop or for the next save after
+    // an update that failed and put the old state back.
     m_pendingSave = comCon::saveCurrentState(m_pendingSave);
     if (m_pendingSave != 0) {
-        qCWarning(lcControlCore) << "ControlCore::onTimerSaveMode() kept for the next save" << m_pendingSave;
+        if (comCon::StateWrites::closed())
+            qCDebug(lcControlCore) << "ControlCore::onTimerSaveMode() the stored state is closed; kept" << m_pendingSave;
+        else
+            qCWarning(lcControlCore) << "ControlCore::onTimerSaveMode() kept for the next save" << m_pendingSave;
         restartSaveTimer();
     }
     qCDebug(lcControlCore) << "ControlCore::onTimerSaveMode() end";

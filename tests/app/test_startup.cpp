@@ -27,8 +27,10 @@
 #include "devices/audio/tqrecorddata.h"
 #include "setup/systemwindows.h"
 #include "storage/settings_files.h"
+#include "storage/software_update.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QLoggingCategory>
@@ -204,6 +206,8 @@ private slots:
     void spuriousMovesAreDropped();
     void theBridgeDropsTheSpuriousMovesItFilters();
     void startWithoutAnyDeviceReachesTheStartStep();
+    void everyStartRemovesWhatAnInterruptedRunLeft_data();
+    void everyStartRemovesWhatAnInterruptedRunLeft();
     void desktopRunMayStartInAnotherLanguage_data();
     void desktopRunMayStartInAnotherLanguage();
     void theAnalyserRunsWhileItsSpectrumIsInFront();
@@ -586,6 +590,72 @@ void StartupTest::startWithoutAnyDeviceReachesTheStartStep()
     bridge.reset();
     QVERIFY(comCon::portDescriptors().isEmpty());
     QCOMPARE(comCon::BaseWindows, static_cast<QWidget*>(nullptr));
+}
+
+void StartupTest::everyStartRemovesWhatAnInterruptedRunLeft_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("kind");
+    const QStringList kinds{"a write cut short", "the script package's folder", "a network apply cut short",
+                            "an update cut during its renames"};
+    for (int mode : {int(CBridge::NormalStart), int(CBridge::QuickStart)}) {
+        for (const QString& kind : kinds)
+            QTest::addRow("%s, %s start", qPrintable(kind), mode == CBridge::QuickStart ? "quick" : "normal")
+                << mode << kind;
+    }
+}
+
+// A power cut leaves something of each kind; the next start, quick or
+// normal, finishes or removes it before it reads anything.
+void StartupTest::everyStartRemovesWhatAnInterruptedRunLeft()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, kind);
+    const auto clean = qScopeGuard([this] {
+        for (const char* folder : {"/Data", "/Zuzivi", "/etc"})
+            QDir(env.path(QLatin1String(folder))).removeRecursively();
+    });
+    const auto entries = [this](const char* folder) {
+        return QDir(env.path(QLatin1String(folder))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot,
+                                                               QDir::Name);
+    };
+    env.writeFile("/Data/START/NULL.txt", "");
+    env.writeFile("/Zuzivi/ZuziviApp", "program");
+    if (kind == QLatin1String("a write cut short")) {
+        env.writeFile("/Data/START/.DCA.txt.tmpAbC123", "half a file");
+    } else if (kind == QLatin1String("the script package's folder")) {
+        env.writeFile("/Zuzivi/temp/script.sh", "echo");
+    } else if (kind == QLatin1String("a network apply cut short")) {
+        // The new file was written, the script had not ended: the one in
+        // force before the apply comes back.
+        env.writeFile("/etc/eth0-setting", "IP=10.0.0.2\nMask=255.0.0.0\nGateway=10.0.0.254\n");
+        env.writeFile("/etc/eth0-setting.before-apply", "IP=10.0.0.1\nMask=255.0.0.0\nGateway=10.0.0.254\n");
+        env.writeFile("/etc/.eth0-setting.tmpAbC123", "IP=10.0.");
+    } else {
+        // The new program was put in place; the new update tool was not.
+        env.writeFile("/Zuzivi/ZuziviApp", "new program");
+        env.writeFile("/Zuzivi/.ZuziviApp.tmpBBBBBB", "program");
+        env.writeFile("/Zuzivi/.update.tmpCCCCCC", "new tool");
+        env.writeFile(comCon::SoftwareUpdate::JOURNAL,
+                      "install\nreplace\t/Zuzivi/ZuziviApp\t/Zuzivi/.ZuziviApp.tmpAAAAAA\t/Zuzivi/.ZuziviApp.tmpBBBBBB\n"
+                      "add\t/Zuzivi/update\t/Zuzivi/.update.tmpCCCCCC\n");
+    }
+
+    start(mode);
+
+    QVERIFY(!entries("/Data/START").join(' ').contains(QLatin1String(".tmp")));
+    if (kind == QLatin1String("an update cut during its renames")) {
+        QCOMPARE(entries("/Zuzivi"), (QStringList{"ZuziviApp", "update"}));
+        QCOMPARE(env.readFile("/Zuzivi/ZuziviApp"), QByteArray("new program"));
+        QCOMPARE(env.readFile("/Zuzivi/update"), QByteArray("new tool"));
+    } else {
+        QCOMPARE(entries("/Zuzivi"), QStringList{"ZuziviApp"});
+    }
+    if (kind == QLatin1String("a network apply cut short")) {
+        QCOMPARE(entries("/etc"), QStringList{"eth0-setting"});
+        QCOMPARE(env.readFile("/etc/eth0-setting"), QByteArray("IP=10.0.0.1\nMask=255.0.0.0\nGateway=10.0.0.254\n"));
+        QCOMPARE(comCon::SysData.ip, QStringLiteral("10.0.0.1"));
+    }
 }
 
 void StartupTest::desktopRunMayStartInAnotherLanguage_data()

@@ -11,6 +11,7 @@
 #include "touch.h"
 
 #include "factory_archives.h"
+#include "fifo_watchdog.h"
 #include "restricted_process.h"
 #include "gallery.h"
 #include "image_notation.h"
@@ -42,6 +43,9 @@
 #include "setup/systemwindows.h"
 #include "setup/talkbackwindows.h"
 #include "storage/setup_files.h"
+#include "storage/software_update.h"
+#include "storage/state_saving.h"
+#include "storage/state_writes.h"
 #include "storage/system_files.h"
 #include "widgets/button_styles.h"
 #include "widgets/cs_slider.h"
@@ -59,6 +63,8 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QtEndian>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTextBrowser>
 #include <QStackedWidget>
@@ -67,6 +73,7 @@
 
 #include <cmath>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -101,12 +108,35 @@ MessageBox* shownMessageBox()
     return nullptr;
 }
 
+// The command lines, paths below the root as the console's, and the random
+// part of a temporary name as "XXXXXX".
 QStringList commandLines(const QList<RecordedCommand>& commands, const QString& root)
 {
+    static const QRegularExpression temporary(QStringLiteral("\\.tmp[A-Za-z0-9]{6}\\b"));
     QStringList lines;
-    for (const RecordedCommand& command : commands)
-        lines << (QStringList{command.program} + command.arguments).join(QLatin1Char(' ')).replace(root, QString());
+    for (const RecordedCommand& command : commands) {
+        lines << (QStringList{command.program} + command.arguments)
+                     .join(QLatin1Char(' '))
+                     .replace(root, QString())
+                     .replace(temporary, QStringLiteral(".tmpXXXXXX"));
+    }
     return lines;
+}
+
+// A script package as the system's tar packs it: "script.sh" and nothing else.
+QByteArray scriptPackage(const QByteArray& script)
+{
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("script.sh")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(script) != script.size())
+        return QByteArray();
+    file.close();
+    QProcess tar;
+    tar.start(QStringLiteral("tar"), {QStringLiteral("-czf"), QStringLiteral("-"), QStringLiteral("-C"), folder.path(),
+                                      QStringLiteral(".")});
+    if (!tar.waitForFinished(60000) || tar.exitCode() != 0)
+        return QByteArray();
+    return tar.readAllStandardOutput();
 }
 
 // The control core as the page meets it through the window: each message the
@@ -209,7 +239,9 @@ private slots:
     void theUpdate();
     void aFailedStepStopsTheUpdate_data();
     void aFailedStepStopsTheUpdate();
-    void aFailedRenameIsLoggedWithWhatWasReplaced();
+    void aFailedRenamePutsEveryOldFileBack();
+    void aPackageFileThatIsNoRegularFileEndsTheUpdate_data();
+    void aPackageFileThatIsNoRegularFileEndsTheUpdate();
     void theFactoryArchiveIsCheckedBeforeAnythingGoes_data();
     void theFactoryArchiveIsCheckedBeforeAnythingGoes();
 
@@ -398,6 +430,7 @@ void SystemPageTest::init()
 
 void SystemPageTest::cleanup()
 {
+    m_env.runForReal({});
     page::takePrompt();
     for (const char* folder : {"/udisk", "/Data", "/Model", "/Zuzivi", "/etc"})
         QDir(m_env.path(QLatin1String(folder))).removeRecursively();
@@ -421,8 +454,10 @@ void SystemPageTest::open(int entry)
 
 void SystemPageTest::writePackage(const QStringList& files, int bytes)
 {
-    for (const QString& file : files)
-        QVERIFY(m_env.writeFile(kPackage + file, QByteArray(bytes, 'p')));
+    for (const QString& file : files) {
+        const bool script = file == QLatin1String("Package.tar.gz");
+        QVERIFY(m_env.writeFile(kPackage + file, script ? scriptPackage("exit 0\n") : QByteArray(bytes, 'p')));
+    }
 }
 
 // --- the frame and its routing --------------------------------------------------------
@@ -893,7 +928,7 @@ void SystemPageTest::theUpdate_data()
         << QStringList{} << QList<int>{} << true << "";
     QTest::newRow("the script package")
         << 1 << QStringList{"Package.tar.gz"} << head + "\n   Package.tar.gz" << "-"
-        << QStringList{"tar -xzf /udisk/_updateSystem/VEVORO-images/Package.tar.gz -C /Zuzivi/temp --no-same-owner",
+        << QStringList{"tar -xzf /Zuzivi/.Package.tar.gz.tmpXXXXXX -C /Zuzivi/temp --no-same-owner",
                        "/bin/sh /Zuzivi/temp/script.sh", "/sbin/reboot"}
         << QStringList{} << QList<int>{127} << false << "*";
 }
@@ -913,6 +948,8 @@ void SystemPageTest::theUpdate()
     comCon::UDiskMount = mounted;
     m_env.makeDir(kPackage);
     writePackage(package);
+    // The script package is unpacked for real; its script only recorded.
+    m_env.runForReal({QStringLiteral("tar")});
     window::WriteRecorder writes(m_session.get());
     QSignalSpy dsp(page(), &SystemWindows::sigDspUpdate);
 
@@ -950,12 +987,13 @@ void SystemPageTest::theUpdate()
 void SystemPageTest::aFailedStepStopsTheUpdate_data()
 {
     QTest::addColumn<QString>("failure");
-    QTest::newRow("the disk fills during the archive's copy") << "archive full disk";
-    QTest::newRow("the factory archive is a link into the console") << "archive link";
-    QTest::newRow("the archive holds its set in a subfolder") << "archive in a subfolder";
-    QTest::newRow("the disk fills during the program's copy") << "program full disk";
-    QTest::newRow("the update tool is no regular file") << "tool folder";
-    QTest::newRow("the script package fails") << "script";
+    QTest::addColumn<bool>("muted");   // a package file that is no regular file fails before the mute
+    QTest::newRow("the disk fills during the archive's copy") << "archive full disk" << true;
+    QTest::newRow("the factory archive is a link into the console") << "archive link" << false;
+    QTest::newRow("the archive holds its set in a subfolder") << "archive in a subfolder" << true;
+    QTest::newRow("the disk fills during the program's copy") << "program full disk" << true;
+    QTest::newRow("the update tool is no regular file") << "tool folder" << false;
+    QTest::newRow("the script package cannot be unpacked") << "script" << true;
 }
 
 // Every step of an application update that fails before the files are put
@@ -964,6 +1002,7 @@ void SystemPageTest::aFailedStepStopsTheUpdate_data()
 void SystemPageTest::aFailedStepStopsTheUpdate()
 {
     QFETCH(QString, failure);
+    QFETCH(bool, muted);
 
     comCon::UDiskMount = 1;
     const QMap<QString, QByteArray> old{
@@ -1021,40 +1060,86 @@ void SystemPageTest::aFailedStepStopsTheUpdate()
     // mutes back and input is open again.
     QCOMPARE(folderFiles(), before);
     QVERIFY(!commands().contains(QStringLiteral("/sbin/reboot")));
-    QCOMPARE(payloadsOf(writes), mutePayloads({127, 0}));
+    QCOMPARE(payloadsOf(writes), muted ? mutePayloads({127, 0}) : mutePayloads({}));
     QCOMPARE(page::takePrompt(), QStringLiteral("Update failed !"));
     QVERIFY(comCon::INITEND);
+    QVERIFY(!comCon::StateWrites::closed());
 }
 
-// A file of the console that cannot be replaced although its copy is there:
-// the update stops at it, says what it replaced and what not, and does not
-// restart.
-void SystemPageTest::aFailedRenameIsLoggedWithWhatWasReplaced()
+// A file of the console that cannot be replaced although its copy is there
+// (a folder stands at its name): the update puts back every file it had
+// replaced already, and the factory copies and current state it had set
+// aside, and does not restart.
+void SystemPageTest::aFailedRenamePutsEveryOldFileBack()
 {
     comCon::UDiskMount = 1;
     m_env.writeFile("/Data/Data.tar.gz", "old archive");
     m_env.writeFile("/Data/START/NULL.txt", "current state");
     m_env.writeFile("/Zuzivi/update/inside", "a folder where the tool goes");
-    const QByteArray archive = factoryarchive::whole(1000);
-    m_env.writeFile(kPackage + "VEVORO-Data.tar.gz", archive);
+    m_env.writeFile(kPackage + "VEVORO-Data.tar.gz", factoryarchive::whole(1000));
     writePackage({"VEVORO-update.system", "update"});
     window::WriteRecorder writes(m_session.get());
     auto confirm = page::ModalAnswer::messageBox(true);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
-        "could not put \"/Zuzivi/update\" in place; replaced: \\(\"/Data/Data.tar.gz\", \"/Zuzivi/ZuziviApp\"\\) "
-        "not replaced: \\(\"/Zuzivi/update\"\\)")));
     touch::tap(part<QToolButton>(QStringLiteral("toolButton_SoftwareUpdate")));
     QTRY_VERIFY_WITH_TIMEOUT(confirm->answered(), 20000);
     QCoreApplication::processEvents();
 
-    QCOMPARE(m_env.readFile("/Data/Data.tar.gz"), archive);
-    QCOMPARE(m_env.readFile("/Zuzivi/ZuziviApp"), QByteArray(16, 'p'));
+    QCOMPARE(m_env.readFile("/Data/Data.tar.gz"), QByteArray("old archive"));
     QCOMPARE(m_env.readFile("/Data/START/NULL.txt"), QByteArray("current state"));
-    QCOMPARE(QDir(m_env.path("/Zuzivi")).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name),
-             (QStringList{"ZuziviApp", "update"}));
+    QCOMPARE(m_env.readFile("/Zuzivi/update/inside"), QByteArray("a folder where the tool goes"));
+    const auto everything = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+    QCOMPARE(QDir(m_env.path("/Zuzivi")).entryList(everything, QDir::Name), QStringList{"update"});
+    QCOMPARE(QDir(m_env.path("/Data")).entryList(everything, QDir::Name), (QStringList{"Data.tar.gz", "START"}));
     QVERIFY(commands().isEmpty());
     QCOMPARE(payloadsOf(writes), mutePayloads({127, 0}));
     QCOMPARE(page::takePrompt(), QStringLiteral("Update failed !"));
+    QVERIFY(!comCon::StateWrites::closed());
+}
+
+void SystemPageTest::aPackageFileThatIsNoRegularFileEndsTheUpdate_data()
+{
+    QTest::addColumn<QString>("file");
+    for (const QString& file : comCon::SoftwareUpdate::applicationFiles())
+        QTest::addRow("a FIFO at %s", qPrintable(file)) << file;
+}
+
+// A FIFO at a package name (a stick with a Linux file system can hold one):
+// the update fails within seconds, before the DSP is muted, and every old
+// file stays. Should the update block on it, the watchdog opens its other
+// end after a minute and the case fails.
+void SystemPageTest::aPackageFileThatIsNoRegularFileEndsTheUpdate()
+{
+    QFETCH(QString, file);
+    comCon::UDiskMount = 1;
+    const QMap<QString, QByteArray> old{{"/Data/Data.tar.gz", "old archive"}, {"/Data/START/NULL.txt", "current state"},
+                                        {"/Data/Logo.jpg", "old logo"}, {"/Zuzivi/ZuziviApp", "old program"}};
+    for (auto entry = old.cbegin(); entry != old.cend(); ++entry)
+        m_env.writeFile(entry.key(), entry.value());
+    m_env.writeFile(kPackage + "VEVORO-Data.tar.gz", factoryarchive::whole(1000));
+    writePackage({"VEVORO-update.system", "Logo.jpg", "MenuLogo.png", "ModelName.txt", "update", "Package.tar.gz"});
+    const QString fifo = m_env.path(kPackage + file);
+    QVERIFY(QFile::remove(fifo));
+    QCOMPARE(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    FifoWatchdog watchdog({fifo});
+    window::WriteRecorder writes(m_session.get());
+    QString asked;
+    auto confirm = page::ModalAnswer::messageBox(true, &asked);
+    auto keyboard = page::ModalAnswer::keyboardOk(QStringLiteral("qz-rowkap730"));
+    touch::tap(part<QToolButton>(QStringLiteral("toolButton_SoftwareUpdate")));
+    QTRY_VERIFY_WITH_TIMEOUT(confirm->answered(), 20000);
+    QCoreApplication::processEvents();
+
+    QVERIFY2(watchdog.stop(), "the update blocked on the FIFO");
+    QVERIFY(asked.contains(file));
+    QCOMPARE(page::takePrompt(), QStringLiteral("Update failed !"));
+    QVERIFY(payloadsOf(writes).isEmpty());
+    QVERIFY(commands().isEmpty());
+    for (auto entry = old.cbegin(); entry != old.cend(); ++entry)
+        QCOMPARE(m_env.readFile(entry.key()), entry.value());
+    const auto everything = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+    QCOMPARE(QDir(m_env.path("/Zuzivi")).entryList(everything), QStringList{"ZuziviApp"});
+    QVERIFY(comCon::INITEND);
+    QVERIFY(!comCon::StateWrites::closed());
 }
 
 void SystemPageTest::theFactoryArchiveIsCheckedBeforeAnythingGoes_data()
@@ -1088,6 +1173,13 @@ void SystemPageTest::theFactoryArchiveIsCheckedBeforeAnythingGoes()
         QCOMPARE(m_env.readFile("/Zuzivi/ZuziviApp"), QByteArray(16, 'p'));
         QCOMPARE(commands(), QStringList{"/sbin/reboot"});
         QCOMPARE(payloadsOf(writes), mutePayloads({127}));
+        // Until the restart nothing writes the state: the periodic save
+        // does not make the current state again from the old image.
+        QVERIFY(comCon::StateWrites::closed());
+        QCOMPARE(comCon::saveCurrentState(comCon::SAVE_LOCAL | comCon::SAVE_LOCAL_MODE),
+                 comCon::SAVE_LOCAL | comCon::SAVE_LOCAL_MODE);
+        QVERIFY(!QFileInfo::exists(m_env.path("/Data/START")));
+        QVERIFY(!QFileInfo::exists(m_env.path("/Data/DEFAULTS")));
     } else {
         // Nothing is replaced or removed, nothing after it runs, no restart.
         QCOMPARE(m_env.readFile("/Data/Data.tar.gz"), QByteArray("stored archive"));

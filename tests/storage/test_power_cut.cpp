@@ -141,6 +141,7 @@ void stampGeneration(int generation)
 // What a normal start loads from the current state, file by file.
 std::vector<int> loadedGenerations()
 {
+    comCon::finishInterruptedRun();
     comCon::readFileFlag();
     std::memset(comCon::UserData, 0, comCon::IMAGE_SIZE);
     comCon::resetTables();
@@ -183,6 +184,7 @@ void report(int fd, const QByteArray& line)
 // A normal start on a console that has only its factory archive.
 [[noreturn]] void startForTheFirstTime(int fd)
 {
+    comCon::finishInterruptedRun();
     comCon::readFileFlag();
     comCon::readFileDataInit();
     comCon::readDataInit();
@@ -484,6 +486,7 @@ void PowerCutTest::firstStartCutShortIsFinishedByTheNext()
             child.cut();
         }
         // The next start, in this process.
+        comCon::finishInterruptedRun();
         comCon::readFileFlag();
         verifyComplete(round);
     }

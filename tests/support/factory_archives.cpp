@@ -72,6 +72,22 @@ QByteArray tarOfTheSet(int noiseBytes, const std::function<void(const QString&)>
     return tarOf(folder.path());
 }
 
+// The set, then a folder "Other.txt" holding a file, appended by tar as it
+// appends any folder: one name is both a file and a folder.
+QByteArray tarWithAFileAndAFolderOfOneName()
+{
+    QTemporaryDir set, clash, packing;
+    const QString archive = packing.filePath(QStringLiteral("clash.tar"));
+    if (!writeTheSet(set.path(), 100) || !writeFile(clash.path() + QStringLiteral("/Other.txt/inside.txt"), "inside")
+        || QProcess::execute(QStringLiteral("tar"), {QStringLiteral("-cf"), archive, QStringLiteral("-C"), set.path(),
+                                                     QStringLiteral(".")}) != 0
+        || QProcess::execute(QStringLiteral("tar"), {QStringLiteral("-rf"), archive, QStringLiteral("-C"), clash.path(),
+                                                     QStringLiteral("./Other.txt")}) != 0)
+        return QByteArray();
+    QFile file(archive);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 QByteArray withByteChanged(QByteArray bytes, int at)
 {
     if (at >= 0 && at < bytes.size())
@@ -113,6 +129,8 @@ QList<Broken> broken()
          gzip(tarOfTheSet(100, [](const QString& folder) { QFile::remove(folder + QStringLiteral("/EXB_NULL.txt")); }))},
         {"no preset folder",
          gzip(tarOfTheSet(100, [](const QString& folder) { QDir(folder + QStringLiteral("/Fx")).removeRecursively(); }))},
+        // Whole, with every required entry, yet it cannot unpack whole.
+        {"a name used both as a file and as a folder", gzip(tarWithAFileAndAFolderOfOneName())},
     };
 }
 

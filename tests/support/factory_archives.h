@@ -3,7 +3,8 @@
 // Factory archives as the console meets them: a whole one, packed by the
 // system's tar and gzip as the factory data tool packs its set, and the ways
 // one reaches the console broken (a damaged or cut-off stream, an empty file,
-// an archive without a file or with its set in the wrong place).
+// an archive without a file, with its set in the wrong place, or one that
+// uses a name both as a file and as a folder).
 
 #include <QByteArray>
 #include <QList>

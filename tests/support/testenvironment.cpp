@@ -3,6 +3,7 @@
 #include "core/comcon_state.h"
 #include "core/platform.h"
 #include "core/shared_image.h"
+#include "storage/state_writes.h"
 #include "resources/resources.h"
 
 #include <QCoreApplication>
@@ -10,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHostAddress>
+#include <QProcess>
 #include <QUdpSocket>
 #include <QtGlobal>
 
@@ -126,7 +128,7 @@ void TestEnvironment::removeLeftoversOfEndedRuns()
 
 TestEnvironment::TestEnvironment()
     : m_root((static_cast<void>(leftoversRemovedOnce()), privateRootTemplate()))
-    , m_commands(new QList<RecordedCommand>), m_commandResult(new int(0))
+    , m_commands(new QList<RecordedCommand>), m_commandResult(new int(0)), m_realPrograms(new QStringList)
     , m_commandObserver(new std::function<void(const RecordedCommand&)>)
 {
     Q_ASSERT(m_root.isValid());
@@ -153,6 +155,7 @@ TestEnvironment::~TestEnvironment()
     Platform::reset();
     delete m_commands;
     delete m_commandResult;
+    delete m_realPrograms;
     delete m_commandObserver;
 }
 
@@ -161,11 +164,23 @@ void TestEnvironment::recordCommands()
     QList<RecordedCommand>* commands = m_commands;
     int* result = m_commandResult;
     std::function<void(const RecordedCommand&)>* observer = m_commandObserver;
-    Platform::setCommandRunner([commands, result, observer](const QString& program, const QStringList& arguments) {
+    const QStringList* realPrograms = m_realPrograms;
+    Platform::setCommandRunner([commands, result, observer, realPrograms](const QString& program,
+                                                                          const QStringList& arguments) {
         commands->append({program, arguments});
         if (*observer)
             (*observer)(commands->last());
-        return *result;
+        if (!realPrograms->contains(program))
+            return *result;
+        QProcess process;
+        process.setProcessChannelMode(QProcess::ForwardedChannels);
+        process.start(program, arguments);
+        if (!process.waitForFinished(120000)) {
+            process.kill();
+            process.waitForFinished(-1);
+            return -1;
+        }
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     });
 }
 
@@ -293,6 +308,9 @@ void TestEnvironment::clearImage()
 void TestEnvironment::resetSharedState()
 {
     comCon::resetSharedState();
+    // An update a case installed keeps the stored state closed, as for
+    // the restart it asked for.
+    comCon::StateWrites::reopen();
     attachImage();
     clearImage();
 }

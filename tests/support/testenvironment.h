@@ -23,7 +23,7 @@ struct RecordedCommand {
 class TestEnvironment {
 public:
     // Creates the private root and key, returns every area of the shared
-    // state to its start (comCon::resetSharedState), attaches a zero-filled
+    // state to its start (resetSharedState()), attaches a zero-filled
     // image at comCon::UserData and points Platform at all of it.
     TestEnvironment();
     ~TestEnvironment();
@@ -64,9 +64,9 @@ public:
 
     // Zero-fills the parameter image.
     void clearImage();
-    // The shared state as at start again, with this world's zero-filled image
-    // attached: what a test program sharing one environment runs before each
-    // test.
+    // The shared state as at start again (the stored state open to its
+    // writers too), with this world's zero-filled image attached: what a test
+    // program sharing one environment runs before each test.
     void resetSharedState();
 
     // Fields of a channel's record, by record offset, in the image's own
@@ -85,6 +85,10 @@ public:
     void recordCommands();
     QList<RecordedCommand> commands() const;
     void setCommandResult(int exitCode) { *m_commandResult = exitCode; }
+    // Of the commands recorded, those of these programs are also run for
+    // real (waited for up to two minutes), and their exit code (-1 when one
+    // did not end normally) returned in place of the result set above.
+    void runForReal(const QStringList& programs) { *m_realPrograms = programs; }
     // Told of each command as it is recorded, while the code under test
     // waits for it (empty: nobody).
     void setCommandObserver(std::function<void(const RecordedCommand&)> observer)
@@ -109,5 +113,6 @@ private:
     unsigned char* m_image = nullptr;
     QList<RecordedCommand>* m_commands;
     int* m_commandResult;
+    QStringList* m_realPrograms;
     std::function<void(const RecordedCommand&)>* m_commandObserver;
 };
