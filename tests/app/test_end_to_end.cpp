@@ -99,6 +99,9 @@ constexpr int kGiveUpMs = 30000;
 
 // Sub-codes of the small-display frames.
 enum : quint8 { Enable = 0xAF, DataAll = 0xF0, Meters = 0xF1, Faders = 0xF2, NameClear = 0xF5 };
+// Where a fader frame of the displays has the level of the layer's first
+// position: after header, serial, length, sub-code and flag.
+constexpr int DisplayFaderValuesAt = 8;
 
 quint8 subCode(const QByteArray& frame)
 {
@@ -722,21 +725,21 @@ void EndToEndTest::faderMovedOnThePanel()
     QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, hex("f001") + faderRecords));
     QCOMPARE(comCon::loadField(&comCon::record(index).fader), level);
 
-    // The displays: the faders at once (serial 0), then once more acknowledged.
-    QVERIFY(waitUntil([&] {
-        int faders = 0;
-        for (const QByteArray& f : framesSince(console.boards.displays, displaysBefore))
-            faders += subCode(f) == Faders ? 1 : 0;
-        return faders >= 2;
-    }, kWaitMs));
-    QList<QByteArray> displayFaders;
-    for (const QByteArray& f : framesSince(console.boards.displays, displaysBefore)) {
-        if (subCode(f) == Faders)
-            displayFaders.append(f);
-    }
-    QCOMPARE(displayFaders.at(0), comCon::smallScreenFader(0, 127, false));
-    QCOMPARE(displayFaders.at(1), comCon::smallScreenFader(quint8(displayFaders.at(1).at(3)), 127, false));
-    QVERIFY(quint8(displayFaders.at(1).at(3)) != 0);
+    // The displays: the faders with the new level at once (serial 0, flag
+    // 127), then the same once more acknowledged (a serial of its own) on the
+    // control core's 300 ms timer. A layer changed shortly before (as the
+    // clean-up of a case before this one changes it) is refreshed 600 ms
+    // after its change on a timer of its own, with flag 0: that refresh may
+    // come before, between or after them.
+    const QByteArray atOnce = comCon::smallScreenFader(0, 127, false);
+    QVERIFY(atOnce.size() > DisplayFaderValuesAt + position);
+    QCOMPARE(quint8(atOnce.at(DisplayFaderValuesAt + position - 1)), level);
+    const auto acknowledged = [atOnce](const QByteArray& frame) {
+        // The serial (byte 3) is not part of the sum.
+        return frame.size() == atOnce.size() && frame.at(3) != 0 && frame.left(3) == atOnce.left(3)
+            && frame.mid(4) == atOnce.mid(4);
+    };
+    QVERIFY(waitForFramesInOrder(console.boards.displays, displaysBefore, {frameEqualTo(atOnce), acknowledged}));
 
     // The apps: a data update of the fader family with the record for peers.
     const QByteArray peerRecord = hex("01f201f0f1f20101") + bytes({ch.type, ch.num, ch.num, level})
@@ -765,8 +768,8 @@ void EndToEndTest::faderMovedByAPcApp()
     // The DSP: the fader record 01 t n level.
     QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, bytes({0x01, ch.type, ch.num, level})));
     // The motor fader: A5 30 FB 03, fader, level, sum.
-    QVERIFY(console.boards.faders->waitForFrames(fadersBefore + 1, kWaitMs));
-    QCOMPARE(console.boards.faders->frames().at(fadersBefore), hex("a530fb03") + bytes({5, level, quint8(5 + level)}));
+    QVERIFY(waitForFramesInOrder(console.boards.faders, fadersBefore,
+                                 {frameEqualTo(hex("a530fb03") + bytes({5, level, quint8(5 + level)}))}));
     // The overview flashes the level in place of the name.
     QTRY_VERIFY_WITH_TIMEOUT(strip->flashTimer()->isActive(), kWaitMs);
     QCOMPARE(name->text(), QString_Vol(level));
@@ -834,9 +837,10 @@ void EndToEndTest::panelKeysAndEncoderActAsTheOperatorsHands()
     const int deskBefore = console.desk->payloadCount();
     encoder->sendCode(2001);
     QTRY_COMPARE_WITH_TIMEOUT(comCon::loadField(&comCon::record(source).gain), expected, kWaitMs);
-    QVERIFY(console.boards.preamp->waitForFrames(preampBefore + 1, kWaitMs));
-    QVERIFY(console.boards.preamp->frames().at(preampBefore).startsWith(hex("d13233")));
     QVERIFY(console.desk->waitForPayload(bytes({0x01, 0x09, CHANNEL_INPUT, 2, expected}), deskBefore));
+    // The preamp: the gains of all inputs, as the apps were told them.
+    QVERIFY(waitForFramesInOrder(console.boards.preamp, preampBefore,
+                                 {frameEqualTo(comCon::ChartoByteArray_Gain(2, -1, false))}));
 }
 
 // ------------------------------------------------------- DCA, matrix, meters

@@ -42,6 +42,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -114,6 +115,37 @@ inline bool waitForDspPayload(const SimulatedBoard* dsp, int from, const QByteAr
         return true;
     for (const QByteArray& frame : framesSince(dsp, from))
         qWarning("DSP frame since the action: %s", frame.toHex(' ').constData());
+    return false;
+}
+
+// What a frame looked for is.
+using FrameKind = std::function<bool(const QByteArray&)>;
+
+inline FrameKind frameEqualTo(const QByteArray& expected)
+{
+    return [expected](const QByteArray& frame) { return frame == expected; };
+}
+
+// Waits until a board has taken, since its frame `from`, a frame of each of
+// `kinds` in that order. Frames of anything else may come before, between
+// and after them: an earlier action's still on their way or resent, and
+// what the control core's timers write whenever they fire (the displays'
+// meters, the refresh 600 ms after a layer change, the faders' refresh).
+inline bool waitForFramesInOrder(const SimulatedBoard* board, int from, const QList<FrameKind>& kinds,
+                                 int timeoutMs = WaitMs)
+{
+    const auto taken = [&] {
+        int next = 0;
+        for (const QByteArray& frame : framesSince(board, from)) {
+            if (next < kinds.size() && kinds.at(next)(frame))
+                ++next;
+        }
+        return next == kinds.size();
+    };
+    if (waitUntil(taken, timeoutMs))
+        return true;
+    for (const QByteArray& frame : framesSince(board, from))
+        qWarning("frame since the action: %s", frame.toHex(' ').constData());
     return false;
 }
 
