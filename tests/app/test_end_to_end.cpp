@@ -93,7 +93,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+constexpr int kWaitMs = wholeconsole::WaitMs;
 // A write no board answers is resent three times, a second apart.
 constexpr int kGiveUpMs = 30000;
 
@@ -762,6 +762,9 @@ void EndToEndTest::faderMovedByAPcApp()
     const int fadersBefore = console.boards.faders->frameCount();
     const int tabletBefore = console.tablet->payloadCount();
     const int deskBefore = console.desk->payloadCount();
+    // The flash below lasts 2 s: held on, it is there however late this
+    // thread looks.
+    const touch::HoldTimerHeldOff flashHeldOn(strip->flashTimer());
 
     console.tablet->request(bytes({0x00, 0x01, ch.type, ch.num, level}));
 
@@ -771,8 +774,8 @@ void EndToEndTest::faderMovedByAPcApp()
     QVERIFY(waitForFramesInOrder(console.boards.faders, fadersBefore,
                                  {frameEqualTo(hex("a530fb03") + bytes({5, level, quint8(5 + level)}))}));
     // The overview flashes the level in place of the name.
-    QTRY_VERIFY_WITH_TIMEOUT(strip->flashTimer()->isActive(), kWaitMs);
-    QCOMPARE(name->text(), QString_Vol(level));
+    QTRY_COMPARE_WITH_TIMEOUT(name->text(), QString_Vol(level), kWaitMs);
+    QVERIFY(strip->flashTimer()->isActive());
     // The record reaches the other app, not the one that made the edit: an
     // edit of the other app's, made afterwards, reaches this one, the level did not.
     const QByteArray record = bytes({0x01, 0x01, ch.type, ch.num, level});

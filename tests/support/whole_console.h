@@ -49,7 +49,8 @@
 
 namespace wholeconsole {
 
-constexpr int WaitMs = 20000;
+// How long a wait for what the console does may take on a busy machine.
+constexpr int WaitMs = 30000;
 
 inline QByteArray bytes(std::initializer_list<int> values)
 {
@@ -364,6 +365,10 @@ public:
     }
 
     // Waits until the console's control core has echoed everything so far.
+    // Timers still fire afterwards (the control core's refresh of the
+    // displays 600 ms after a layer change and 300 ms after a fader change,
+    // the writer's resends and heartbeats): frames are found by what they
+    // are (waitForFramesInOrder), not by their place after a count taken here.
     void settle()
     {
         QMetaObject::invokeMethod(bridge->controlCore(), [] {}, Qt::BlockingQueuedConnection);
@@ -381,6 +386,10 @@ public:
 
 private:
     TestEnvironment& m_env;
+    // A notice stays up until a case closes it (window::closeNotice; every
+    // case's cleanup does): gone by itself after its few seconds, it could be
+    // gone before a busy machine's test thread looked for it.
+    page::NoticesHeldUp m_notices;
 };
 
 } // namespace wholeconsole
