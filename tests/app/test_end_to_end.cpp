@@ -1105,33 +1105,31 @@ void EndToEndTest::pcAppSavesAndRecallsAUserMode()
     QCOMPARE(comCon::loadField(&comCon::record(index).fader), saved);
 
     // DSP: the five data updates 0, 46, 47, 90, 54, in order.
-    QVERIFY(console.boards.dsp->waitForFrames(before.dsp + 5, kWaitMs));
-    const QList<QByteArray> dsp = framesSince(console.boards.dsp, before.dsp);
-    QList<QByteArray> updates;
-    for (const QByteArray& f : dsp) {
-        if (dspPayload(f).startsWith(hex("f0")))
-            updates.append(dspPayload(f));
-    }
-    QVERIFY2(updates.size() >= 5, qPrintable(QString::number(updates.size())));
-    const int selectors[] = {0, 46, 47, 90, 54};
-    for (int i = 0; i < 5; ++i) {
+    QList<FrameKind> updates;
+    QByteArray fullState;
+    for (const int selector : {0, 46, 47, 90, 54}) {
         SendPack expected;
         expected.wait = true;
-        comCon::sendDspData(expected, CTL_DATA_UPDATE, MessageCtl(), selectors[i]);
-        QCOMPARE(updates.at(i), dspPayload(expected.data));
+        comCon::sendDspData(expected, CTL_DATA_UPDATE, MessageCtl(), selector);
+        const QByteArray payload = dspPayload(expected.data);
+        if (fullState.isEmpty())
+            fullState = payload;
+        updates.append([payload](const QByteArray& frame) { return dspPayload(frame) == payload; });
     }
+    QVERIFY(waitForFramesInOrder(console.boards.dsp, before.dsp, updates));
     // The full state carries CH8's stored level in its fader record of the inputs.
-    QVERIFY(updates.at(0).contains(hex("f0f1f20101000f")));
-    const int faders = int(updates.at(0).indexOf(hex("f0f1f20101000f"))) + 7;
-    QCOMPARE(quint8(updates.at(0).at(faders + index)), saved);
+    QVERIFY(fullState.contains(hex("f0f1f20101000f")));
+    const int faders = int(fullState.indexOf(hex("f0f1f20101000f"))) + 7;
+    QCOMPARE(quint8(fullState.at(faders + index)), saved);
 
     // Effect processor: the whole unit; preamps: all gains 0, then all gains.
-    QVERIFY(console.boards.effects->waitForFrames(before.effects + 1, kWaitMs));
-    QVERIFY(framesSince(console.boards.effects, before.effects).first().startsWith(hex("d2323302")));
-    QVERIFY(console.boards.preamp->waitForFrames(before.preamp + 2, kWaitMs));
-    const QList<QByteArray> gains = framesSince(console.boards.preamp, before.preamp);
-    QCOMPARE(gains.at(0), comCon::ChartoByteArray_Gain(4, -1, false));
-    QCOMPARE(gains.at(1), comCon::ChartoByteArray_Gain(2, -1, false));
+    const auto startingWith = [](const QByteArray& prefix) {
+        return [prefix](const QByteArray& frame) { return frame.startsWith(prefix); };
+    };
+    QVERIFY(waitForFramesInOrder(console.boards.effects, before.effects, {startingWith(hex("d2323302"))}));
+    QVERIFY(waitForFramesInOrder(console.boards.preamp, before.preamp,
+                                 {frameEqualTo(comCon::ChartoByteArray_Gain(4, -1, false)),
+                                  frameEqualTo(comCon::ChartoByteArray_Gain(2, -1, false))}));
     // On the shared line the effect processor comes before the DSP's updates.
     const QByteArray line = console.harness->line(QStringLiteral("GAIN_FX_FD"))->received().mid(lineBefore.size());
     const int effectsAt = int(line.indexOf(hex("d2323302")));
@@ -1139,13 +1137,10 @@ void EndToEndTest::pcAppSavesAndRecallsAUserMode()
     QVERIFY(effectsAt >= 0 && firstUpdateAt > effectsAt);
 
     // Faders: all faders of the layer.
-    QVERIFY(console.boards.faders->waitForFrames(before.faders + 1, kWaitMs));
-    bool allFaders = false;
-    for (const QByteArray& f : framesSince(console.boards.faders, before.faders))
-        allFaders = allFaders || f.startsWith(hex("a530f0"));
-    QVERIFY(allFaders);
+    QVERIFY(waitForFramesInOrder(console.boards.faders, before.faders, {startingWith(hex("a530f0"))}));
     // LEDs: the image again.
-    QVERIFY(console.harness->fifo(QStringLiteral("LED_DEV_FD"))->received().size() >= before.led + 56);
+    const DeviceFifo* leds = console.harness->fifo(QStringLiteral("LED_DEV_FD"));
+    QVERIFY(waitUntil([&] { return leds->received().size() >= before.led + 56; }, kWaitMs));
 
     // Displays: off, faders, the data of ten types, the names cleared for
     // twelve types, then on (twice: no glyphs to wait for).
