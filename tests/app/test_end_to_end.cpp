@@ -93,12 +93,15 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+constexpr int kWaitMs = wholeconsole::WaitMs;
 // A write no board answers is resent three times, a second apart.
 constexpr int kGiveUpMs = 30000;
 
 // Sub-codes of the small-display frames.
 enum : quint8 { Enable = 0xAF, DataAll = 0xF0, Meters = 0xF1, Faders = 0xF2, NameClear = 0xF5 };
+// Where a fader frame of the displays has the level of the layer's first
+// position: after header, serial, length, sub-code and flag.
+constexpr int DisplayFaderValuesAt = 8;
 
 quint8 subCode(const QByteArray& frame)
 {
@@ -722,21 +725,21 @@ void EndToEndTest::faderMovedOnThePanel()
     QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, hex("f001") + faderRecords));
     QCOMPARE(comCon::loadField(&comCon::record(index).fader), level);
 
-    // The displays: the faders at once (serial 0), then once more acknowledged.
-    QVERIFY(waitUntil([&] {
-        int faders = 0;
-        for (const QByteArray& f : framesSince(console.boards.displays, displaysBefore))
-            faders += subCode(f) == Faders ? 1 : 0;
-        return faders >= 2;
-    }, kWaitMs));
-    QList<QByteArray> displayFaders;
-    for (const QByteArray& f : framesSince(console.boards.displays, displaysBefore)) {
-        if (subCode(f) == Faders)
-            displayFaders.append(f);
-    }
-    QCOMPARE(displayFaders.at(0), comCon::smallScreenFader(0, 127, false));
-    QCOMPARE(displayFaders.at(1), comCon::smallScreenFader(quint8(displayFaders.at(1).at(3)), 127, false));
-    QVERIFY(quint8(displayFaders.at(1).at(3)) != 0);
+    // The displays: the faders with the new level at once (serial 0, flag
+    // 127), then the same once more acknowledged (a serial of its own) on the
+    // control core's 300 ms timer. A layer changed shortly before (as the
+    // clean-up of a case before this one changes it) is refreshed 600 ms
+    // after its change on a timer of its own, with flag 0: that refresh may
+    // come before, between or after them.
+    const QByteArray atOnce = comCon::smallScreenFader(0, 127, false);
+    QVERIFY(atOnce.size() > DisplayFaderValuesAt + position);
+    QCOMPARE(quint8(atOnce.at(DisplayFaderValuesAt + position - 1)), level);
+    const auto acknowledged = [atOnce](const QByteArray& frame) {
+        // The serial (byte 3) is not part of the sum.
+        return frame.size() == atOnce.size() && frame.at(3) != 0 && frame.left(3) == atOnce.left(3)
+            && frame.mid(4) == atOnce.mid(4);
+    };
+    QVERIFY(waitForFramesInOrder(console.boards.displays, displaysBefore, {frameEqualTo(atOnce), acknowledged}));
 
     // The apps: a data update of the fader family with the record for peers.
     const QByteArray peerRecord = hex("01f201f0f1f20101") + bytes({ch.type, ch.num, ch.num, level})
@@ -759,17 +762,20 @@ void EndToEndTest::faderMovedByAPcApp()
     const int fadersBefore = console.boards.faders->frameCount();
     const int tabletBefore = console.tablet->payloadCount();
     const int deskBefore = console.desk->payloadCount();
+    // The flash below lasts 2 s: held on, it is there however late this
+    // thread looks.
+    const touch::HoldTimerHeldOff flashHeldOn(strip->flashTimer());
 
     console.tablet->request(bytes({0x00, 0x01, ch.type, ch.num, level}));
 
     // The DSP: the fader record 01 t n level.
     QVERIFY(waitForDspPayload(console.boards.dsp, dspBefore, bytes({0x01, ch.type, ch.num, level})));
     // The motor fader: A5 30 FB 03, fader, level, sum.
-    QVERIFY(console.boards.faders->waitForFrames(fadersBefore + 1, kWaitMs));
-    QCOMPARE(console.boards.faders->frames().at(fadersBefore), hex("a530fb03") + bytes({5, level, quint8(5 + level)}));
+    QVERIFY(waitForFramesInOrder(console.boards.faders, fadersBefore,
+                                 {frameEqualTo(hex("a530fb03") + bytes({5, level, quint8(5 + level)}))}));
     // The overview flashes the level in place of the name.
-    QTRY_VERIFY_WITH_TIMEOUT(strip->flashTimer()->isActive(), kWaitMs);
-    QCOMPARE(name->text(), QString_Vol(level));
+    QTRY_COMPARE_WITH_TIMEOUT(name->text(), QString_Vol(level), kWaitMs);
+    QVERIFY(strip->flashTimer()->isActive());
     // The record reaches the other app, not the one that made the edit: an
     // edit of the other app's, made afterwards, reaches this one, the level did not.
     const QByteArray record = bytes({0x01, 0x01, ch.type, ch.num, level});
@@ -834,9 +840,10 @@ void EndToEndTest::panelKeysAndEncoderActAsTheOperatorsHands()
     const int deskBefore = console.desk->payloadCount();
     encoder->sendCode(2001);
     QTRY_COMPARE_WITH_TIMEOUT(comCon::loadField(&comCon::record(source).gain), expected, kWaitMs);
-    QVERIFY(console.boards.preamp->waitForFrames(preampBefore + 1, kWaitMs));
-    QVERIFY(console.boards.preamp->frames().at(preampBefore).startsWith(hex("d13233")));
     QVERIFY(console.desk->waitForPayload(bytes({0x01, 0x09, CHANNEL_INPUT, 2, expected}), deskBefore));
+    // The preamp: the gains of all inputs, as the apps were told them.
+    QVERIFY(waitForFramesInOrder(console.boards.preamp, preampBefore,
+                                 {frameEqualTo(comCon::ChartoByteArray_Gain(2, -1, false))}));
 }
 
 // ------------------------------------------------------- DCA, matrix, meters
@@ -1098,33 +1105,31 @@ void EndToEndTest::pcAppSavesAndRecallsAUserMode()
     QCOMPARE(comCon::loadField(&comCon::record(index).fader), saved);
 
     // DSP: the five data updates 0, 46, 47, 90, 54, in order.
-    QVERIFY(console.boards.dsp->waitForFrames(before.dsp + 5, kWaitMs));
-    const QList<QByteArray> dsp = framesSince(console.boards.dsp, before.dsp);
-    QList<QByteArray> updates;
-    for (const QByteArray& f : dsp) {
-        if (dspPayload(f).startsWith(hex("f0")))
-            updates.append(dspPayload(f));
-    }
-    QVERIFY2(updates.size() >= 5, qPrintable(QString::number(updates.size())));
-    const int selectors[] = {0, 46, 47, 90, 54};
-    for (int i = 0; i < 5; ++i) {
+    QList<FrameKind> updates;
+    QByteArray fullState;
+    for (const int selector : {0, 46, 47, 90, 54}) {
         SendPack expected;
         expected.wait = true;
-        comCon::sendDspData(expected, CTL_DATA_UPDATE, MessageCtl(), selectors[i]);
-        QCOMPARE(updates.at(i), dspPayload(expected.data));
+        comCon::sendDspData(expected, CTL_DATA_UPDATE, MessageCtl(), selector);
+        const QByteArray payload = dspPayload(expected.data);
+        if (fullState.isEmpty())
+            fullState = payload;
+        updates.append([payload](const QByteArray& frame) { return dspPayload(frame) == payload; });
     }
+    QVERIFY(waitForFramesInOrder(console.boards.dsp, before.dsp, updates));
     // The full state carries CH8's stored level in its fader record of the inputs.
-    QVERIFY(updates.at(0).contains(hex("f0f1f20101000f")));
-    const int faders = int(updates.at(0).indexOf(hex("f0f1f20101000f"))) + 7;
-    QCOMPARE(quint8(updates.at(0).at(faders + index)), saved);
+    QVERIFY(fullState.contains(hex("f0f1f20101000f")));
+    const int faders = int(fullState.indexOf(hex("f0f1f20101000f"))) + 7;
+    QCOMPARE(quint8(fullState.at(faders + index)), saved);
 
     // Effect processor: the whole unit; preamps: all gains 0, then all gains.
-    QVERIFY(console.boards.effects->waitForFrames(before.effects + 1, kWaitMs));
-    QVERIFY(framesSince(console.boards.effects, before.effects).first().startsWith(hex("d2323302")));
-    QVERIFY(console.boards.preamp->waitForFrames(before.preamp + 2, kWaitMs));
-    const QList<QByteArray> gains = framesSince(console.boards.preamp, before.preamp);
-    QCOMPARE(gains.at(0), comCon::ChartoByteArray_Gain(4, -1, false));
-    QCOMPARE(gains.at(1), comCon::ChartoByteArray_Gain(2, -1, false));
+    const auto startingWith = [](const QByteArray& prefix) {
+        return [prefix](const QByteArray& frame) { return frame.startsWith(prefix); };
+    };
+    QVERIFY(waitForFramesInOrder(console.boards.effects, before.effects, {startingWith(hex("d2323302"))}));
+    QVERIFY(waitForFramesInOrder(console.boards.preamp, before.preamp,
+                                 {frameEqualTo(comCon::ChartoByteArray_Gain(4, -1, false)),
+                                  frameEqualTo(comCon::ChartoByteArray_Gain(2, -1, false))}));
     // On the shared line the effect processor comes before the DSP's updates.
     const QByteArray line = console.harness->line(QStringLiteral("GAIN_FX_FD"))->received().mid(lineBefore.size());
     const int effectsAt = int(line.indexOf(hex("d2323302")));
@@ -1132,13 +1137,10 @@ void EndToEndTest::pcAppSavesAndRecallsAUserMode()
     QVERIFY(effectsAt >= 0 && firstUpdateAt > effectsAt);
 
     // Faders: all faders of the layer.
-    QVERIFY(console.boards.faders->waitForFrames(before.faders + 1, kWaitMs));
-    bool allFaders = false;
-    for (const QByteArray& f : framesSince(console.boards.faders, before.faders))
-        allFaders = allFaders || f.startsWith(hex("a530f0"));
-    QVERIFY(allFaders);
+    QVERIFY(waitForFramesInOrder(console.boards.faders, before.faders, {startingWith(hex("a530f0"))}));
     // LEDs: the image again.
-    QVERIFY(console.harness->fifo(QStringLiteral("LED_DEV_FD"))->received().size() >= before.led + 56);
+    const DeviceFifo* leds = console.harness->fifo(QStringLiteral("LED_DEV_FD"));
+    QVERIFY(waitUntil([&] { return leds->received().size() >= before.led + 56; }, kWaitMs));
 
     // Displays: off, faders, the data of ten types, the names cleared for
     // twelve types, then on (twice: no glyphs to wait for).

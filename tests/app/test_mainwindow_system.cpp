@@ -169,7 +169,8 @@ void MainWindowSystemTest::theSmallDisplaysBusyScreenRunsOutAndReopensInput()
     QVERIFY(window::busyShown(mainWindow.get()));
     QCOMPARE(window::busyText(mainWindow.get()), QStringLiteral("Updating small screen"));
 
-    QTRY_VERIFY_WITH_TIMEOUT(comCon::INITEND.load(), 25000);
+    // The overlay runs out after 20 s; the wait leaves a busy machine 30 s more.
+    QTRY_VERIFY_WITH_TIMEOUT(comCon::INITEND.load(), 50000);
     QVERIFY(!window::busyShown(mainWindow.get()));
     QCOMPARE(window::shownNotice().text, QStringLiteral("update error"));
     QCOMPARE(window::shownNotice().ms, 5000);

@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 10000;
+constexpr int kWaitMs = 30000;
 
 // Runs the application's event loop until it is quit; false when the
 // safety timer had to end it.

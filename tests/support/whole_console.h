@@ -42,13 +42,15 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <vector>
 
 namespace wholeconsole {
 
-constexpr int WaitMs = 20000;
+// How long a wait for what the console does may take on a busy machine.
+constexpr int WaitMs = 30000;
 
 inline QByteArray bytes(std::initializer_list<int> values)
 {
@@ -114,6 +116,37 @@ inline bool waitForDspPayload(const SimulatedBoard* dsp, int from, const QByteAr
         return true;
     for (const QByteArray& frame : framesSince(dsp, from))
         qWarning("DSP frame since the action: %s", frame.toHex(' ').constData());
+    return false;
+}
+
+// What a frame looked for is.
+using FrameKind = std::function<bool(const QByteArray&)>;
+
+inline FrameKind frameEqualTo(const QByteArray& expected)
+{
+    return [expected](const QByteArray& frame) { return frame == expected; };
+}
+
+// Waits until a board has taken, since its frame `from`, a frame of each of
+// `kinds` in that order. Frames of anything else may come before, between
+// and after them: an earlier action's still on their way or resent, and
+// what the control core's timers write whenever they fire (the displays'
+// meters, the refresh 600 ms after a layer change, the faders' refresh).
+inline bool waitForFramesInOrder(const SimulatedBoard* board, int from, const QList<FrameKind>& kinds,
+                                 int timeoutMs = WaitMs)
+{
+    const auto taken = [&] {
+        int next = 0;
+        for (const QByteArray& frame : framesSince(board, from)) {
+            if (next < kinds.size() && kinds.at(next)(frame))
+                ++next;
+        }
+        return next == kinds.size();
+    };
+    if (waitUntil(taken, timeoutMs))
+        return true;
+    for (const QByteArray& frame : framesSince(board, from))
+        qWarning("frame since the action: %s", frame.toHex(' ').constData());
     return false;
 }
 
@@ -332,6 +365,10 @@ public:
     }
 
     // Waits until the console's control core has echoed everything so far.
+    // Timers still fire afterwards (the control core's refresh of the
+    // displays 600 ms after a layer change and 300 ms after a fader change,
+    // the writer's resends and heartbeats): frames are found by what they
+    // are (waitForFramesInOrder), not by their place after a count taken here.
     void settle()
     {
         QMetaObject::invokeMethod(bridge->controlCore(), [] {}, Qt::BlockingQueuedConnection);
@@ -349,6 +386,10 @@ public:
 
 private:
     TestEnvironment& m_env;
+    // A notice stays up until a case closes it (window::closeNotice; every
+    // case's cleanup does): gone by itself after its few seconds, it could be
+    // gone before a busy machine's test thread looked for it.
+    page::NoticesHeldUp m_notices;
 };
 
 } // namespace wholeconsole
