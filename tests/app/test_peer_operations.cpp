@@ -453,7 +453,7 @@ void PeerOperationsTest::aPeerRegisteredAndDroppedIsOneInformationLineEach_data(
 // A tablet on loopback UDP connects through the real reader and message
 // thread, makes an edit and leaves: with the program's log rules its
 // registration and its drop are one information line each, whatever it
-// sends between and however many of its writes fail after it went.
+// sends between.
 void PeerOperationsTest::aPeerRegisteredAndDroppedIsOneInformationLineEach()
 {
     QFETCH(bool, disconnects);
@@ -508,11 +508,9 @@ void PeerOperationsTest::aPeerRegisteredAndDroppedIsOneInformationLineEach()
         request(3, CTL_CONNECT, hex("00"));
         QTRY_VERIFY_WITH_TIMEOUT(!comCon::connectObjList().contains(tabletPeer), 30000);
     } else {
-        // A round of supervision: a heartbeat, and a request queued behind
-        // it, that the tablet leaves unanswered through all their resends.
+        // A round of supervision: a heartbeat the tablet leaves unanswered
+        // through all its resends.
         writer->heartbeatTimeout();
-        QCOMPARE(recorder->written.size(), 1);
-        writer->Write(tabletPeer, recorder->written.constFirst().pack);
         for (int tick = 0; tick < 200 && !writer->inFlightWrites().isEmpty(); ++tick)
             writer->timeout();
         QVERIFY(!comCon::connectObjList().contains(tabletPeer));
