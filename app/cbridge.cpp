@@ -38,15 +38,21 @@ const QString kSecondVersion = QStringLiteral("1.0");
 // The console always starts in English. A desktop run may ask for another of
 // its UI languages (0 English, 1 simplified, 2 traditional Chinese) with
 // VEVORO_LANGUAGE, to see or photograph the pages in it; anything else is
-// ignored.
+// ignored. The start logs the language it starts in either way.
 void applyDesktopLanguage()
 {
+    static const char* const names[] = {"English", "simplified Chinese", "traditional Chinese"};
     bool ok = false;
-    const int language = qEnvironmentVariableIntValue("VEVORO_LANGUAGE", &ok);
-    if (!ok || language < 0 || language > 2)
-        return;
-    comCon::SysData.language = language;
-    qCInfo(lcApp) << "UI language" << language << "from VEVORO_LANGUAGE";
+    const int asked = qEnvironmentVariableIntValue("VEVORO_LANGUAGE", &ok);
+    const bool fromEnvironment = ok && asked >= 0 && asked <= 2;
+    if (fromEnvironment)
+        comCon::SysData.language = asked;
+    const int language = comCon::SysData.language;
+    const char* name = language >= 0 && language <= 2 ? names[language] : "unknown";
+    qCInfo(lcApp).noquote() << QStringLiteral("UI language %1 (%2)%3")
+                                   .arg(language)
+                                   .arg(QLatin1String(name))
+                                   .arg(fromEnvironment ? QStringLiteral(", from VEVORO_LANGUAGE") : QString());
 }
 
 } // namespace

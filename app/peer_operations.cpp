@@ -68,6 +68,9 @@ const Texts kWriteFailures[] = {
     {"[%1:WRITE:%2]Communication error!", "[%1:WRITE:%2]通信出错!", "[%1:WRITE:%2]通信出錯!"},
     {"[%1:NO_PORT:%2]Communication error!", "[%1:NO_PORT:%2]通信出错!", "[%1:NO_PORT:%2]通信出錯!"},
 };
+// Why a peer a write failed for is dropped, by the same kinds.
+const char* const kPeerWriteFailures[] = {"a request to it went unanswered", "a request to it could not be written",
+                                          "its port is not open"};
 const Texts kOtherWriteFailure{"[%1:NULL:%2]Communication error!", "[%1:NULL:%2]通信出错!",
                                    "[%1:NULL:%2]通信出錯!"};
 
@@ -138,6 +141,18 @@ void PeerOperations::sendToPeer(const SendType& peer, const QByteArray& payload)
     frames.peerRequest(peer, payload);
 }
 
+void PeerOperations::registerPeer(const SendType& peer, const char* how)
+{
+    comCon::appendConnectObj(peer);
+    qCInfo(lcApp).noquote() << "peer" << comCon::peerText(peer) << "registered:" << how;
+}
+
+void PeerOperations::dropPeer(const SendType& peer, const char* why)
+{
+    if (comCon::removeConnectObj(peer))
+        qCInfo(lcApp).noquote() << "peer" << comCon::peerText(peer) << "dropped:" << why;
+}
+
 void PeerOperations::dropSyncPartner()
 {
     comCon::setSyncObj(SendType());
@@ -151,7 +166,7 @@ void PeerOperations::onConnectHandleUI(SendType send, QByteArray data)
     if (flag == 0) {
         if (send == comCon::syncObj())
             dropSyncPartner();
-        comCon::removeConnectObj(send);
+        dropPeer(send, "it disconnected");
         return;
     }
 
@@ -173,7 +188,7 @@ void PeerOperations::onConnectHandleUI(SendType send, QByteArray data)
     const SendType partner = comCon::syncObj();
     qCDebug(lcApp) << "=======================CTL_CONNECT================================" << send.name << send.ip
                    << partner.name << partner.ip;
-    comCon::appendConnectObj(send);
+    registerPeer(send, send == partner ? "it connected as the paired console" : "it connected");
     emit sigConnectAnswered(send, true);
     sendToPeer(send, bytes({kStatusCode, kConnectCode, kAccepted}));
 }
@@ -194,7 +209,7 @@ void PeerOperations::onStatus(SendType send, QByteArray data)
         if (state == kAccepted) {
             qCDebug(lcApp) << "PeerOperations::onStatus" << kAccepted;
             m_busy->showLoadind(kPairingBusy, kDataWaitMs, kUpdateFailed.current(), kUpdateData.current());
-            comCon::appendConnectObj(send);
+            registerPeer(send, "it accepted the pairing");
             const QByteArray model = comCon::ConnectObjType.value(send);
             if (model.size() >= 2 && model.left(2) == comCon::LocalModeID) {
                 comCon::setSyncObj(send);
@@ -203,7 +218,7 @@ void PeerOperations::onStatus(SendType send, QByteArray data)
             }
             sendToPeer(send, bytes({kQueryCode, kDataUpdateCode, 0}));
         } else if (state == kRefused) {
-            comCon::removeConnectObj(send);
+            dropPeer(send, "it refused the pairing");
             m_busy->hideLoadind(kPairingBusy);
             comCon::INITEND = true;
             showNotice(kTooFrequent.current(), kPeerNoticeMs);
@@ -239,7 +254,7 @@ void PeerOperations::onStatus(SendType send, QByteArray data)
     if (send == comCon::syncObj())
         dropSyncPartner();
     showNotice(kCommunicationError.current(), kPeerNoticeMs);
-    comCon::removeConnectObj(send);
+    dropPeer(send, "it reported an error");
 }
 
 void PeerOperations::onTimeoutWrite(SendType send, QByteArray data, int flag)
@@ -262,10 +277,13 @@ void PeerOperations::onTimeoutWrite(SendType send, QByteArray data, int flag)
             return;   // the DSP's mode query, likewise
         }
     } else if (port == CorePort::PcLink || port.contains(kUdpPort)) {
-        comCon::removeConnectObj(send);
+        const bool heartbeat = byteAt(data, kRequestKindByte) == kHeartbeatCode;
+        dropPeer(send, heartbeat                 ? "its heartbeat went unanswered"
+                       : flag >= 0 && flag <= 2 ? kPeerWriteFailures[flag]
+                                                : "a write to it failed");
         if (send == comCon::syncObj())
             dropSyncPartner();
-        if (byteAt(data, kRequestKindByte) == kHeartbeatCode) {
+        if (heartbeat) {
             showNotice(kConnectionDown.current(), kPeerNoticeMs);
             return;
         }
@@ -304,7 +322,7 @@ void PeerOperations::onLeavePartner()
     if (!MessageBox::message(comCon::BaseWindows, kAskDisconnect.current(), comCon::SysData.language))
         return;
     sendToPeer(partner, bytes({kConnectCode}));
-    comCon::removeConnectObj(partner);
+    dropPeer(partner, "the pairing was left");
     dropSyncPartner();
 }
 

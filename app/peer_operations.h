@@ -45,6 +45,11 @@ public slots:
 private:
     void sendToPeer(const SendType& peer, const QByteArray& payload);
     void dropSyncPartner();
+    // The peer registry's changes, one information line each: a peer
+    // registered, and a registered peer dropped with why (what it sends stays
+    // in the debug lines).
+    void registerPeer(const SendType& peer, const char* how);
+    void dropPeer(const SendType& peer, const char* why);
 
     LoadWindows* m_busy;
 };

@@ -37,15 +37,22 @@ void handOver(QSet<SendType>& heard, QSet<SendType>& out)
     heard.clear();
 }
 
-// Caller holds MutexPc.
-void forgetConnected(const SendType& peer)
+// Caller holds MutexPc. Whether the peer was registered.
+bool forgetConnected(const SendType& peer)
 {
-    connectObj.removeOne(peer);
+    const bool registered = connectObj.removeOne(peer);
     levelObj.removeOne(peer);
     ObjType.remove(peer);
+    return registered;
 }
 
 } // namespace
+
+QString peerText(const SendType& peer)
+{
+    return peer.ip.isEmpty() && peer.port.isEmpty() ? peer.name
+                                                    : QStringLiteral("%1 %2:%3").arg(peer.name, peer.ip, peer.port);
+}
 
 void appendConnectObj(const SendType& peer)
 {
@@ -54,10 +61,10 @@ void appendConnectObj(const SendType& peer)
     connectObj.append(peer);
 }
 
-void removeConnectObj(const SendType& peer)
+bool removeConnectObj(const SendType& peer)
 {
     QMutexLocker locker(&MutexPc);
-    forgetConnected(peer);
+    return forgetConnected(peer);
 }
 
 QList<SendType> connectObjList()

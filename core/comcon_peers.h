@@ -22,11 +22,16 @@
 namespace comCon {
 
 
+// How the log names a peer or port: the port's name, with the peer's address
+// and port text when it has them ("NET_UDP_FD 192.168.1.20:36895").
+QString peerText(const SendType& peer);
+
 // Registers a peer afresh at the end of connectObj; a reconnecting peer loses
 // its meter request and its reported type.
 void appendConnectObj(const SendType& peer);
-// Drops the peer, its meter request and its reported type.
-void removeConnectObj(const SendType& peer);
+// Drops the peer, its meter request and its reported type; whether it was
+// registered.
+bool removeConnectObj(const SendType& peer);
 QList<SendType> connectObjList();
 // The type a connected peer reported (ObjType); empty when none.
 void setObjType(const SendType& peer, const QByteArray& type);

@@ -5,13 +5,16 @@
 # stands in for the console's "/"), its own shared-memory key, and it only logs
 # the programs that would act on the machine (reboot, network script, updater).
 #
-# With --boards first, the simulated boards (tests/tools/vevoro_boards.cpp)
+# With --boards, the simulated boards (tests/tools/vevoro_boards.cpp)
 # start in the same root before the console: its serial lines, keys, encoders,
 # LEDs, the DSP's meter stream, a USB disk with a short tone on it and the
 # player's sound card are then there, and the boards stop when the console
 # exits. Their frame log goes to <root>/boards.log.
 #
-# Any other argument is passed on: one argument selects the quick start.
+# Every other argument is passed on to the console, in order: any argument
+# at all selects its quick start. --boards counts wherever it stands before a
+# lone --, which ends the script's own options: what follows it goes to the
+# console as it is (--boards too).
 #
 # The console runs as a child of this script, which waits for it: SIGTERM,
 # Ctrl-C (SIGINT) or a hang-up to the script is passed on to the console,
@@ -20,10 +23,19 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 with_boards=0
-if [ "${1:-}" = "--boards" ]; then
-    with_boards=1
+console_arguments=()
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --boards) with_boards=1 ;;
+        --)
+            shift
+            console_arguments+=("$@")
+            break
+            ;;
+        *) console_arguments+=("$1") ;;
+    esac
     shift
-fi
+done
 "$here/scripts/install-deps.sh"
 # Only the program and the factory-data tool it seeds a new root with (and
 # the boards when asked for).
@@ -103,15 +115,15 @@ trap 'pass_on_stop INT' INT
 trap 'pass_on_stop TERM' HUP
 
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-    "$app" "$@" &
+    "$app" "${console_arguments[@]}" &
 elif command -v xvfb-run >/dev/null; then
     echo "No display found: running under Xvfb (virtual screen 1280x800)."
     console_pid_file=$(mktemp)
     xvfb-run -a -s "-screen 0 1280x800x24" \
-        sh -c 'echo $$ >"$0" && exec "$@"' "$console_pid_file" "$app" "$@" &
+        sh -c 'echo $$ >"$0" && exec "$@"' "$console_pid_file" "$app" "${console_arguments[@]}" &
 else
     echo "No display found: running with the offscreen platform."
-    QT_QPA_PLATFORM=offscreen "$app" "$@" &
+    QT_QPA_PLATFORM=offscreen "$app" "${console_arguments[@]}" &
 fi
 console_pid=$!
 # A stop that came while the console was being started.

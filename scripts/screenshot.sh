@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Photographs the running console: every page and the sub-pages worth a look,
-# in its three languages, into docs/pages/ (<page>_<view>_<language>.png),
-# and the home overview in English as docs/console.png.
+# in its three languages, into docs/pages/ (<page>_<view>_<language>.png) or
+# the folder given, and, when the folder is docs/pages/, the home overview in
+# English as docs/console.png.
 #
 # The console runs on an Xvfb screen of 1280x800 against the simulated boards
 # (meters and spectrum moving, a tone on the USB disk) and two peer apps, in
@@ -20,7 +21,8 @@
 #
 # Uses the Release tree of scripts/bench.sh (build-bench, or
 # $VEVORO_BENCH_BUILD); any tree with the program, the factory-data tool and
-# the boards will do.
+# the boards will do. Installs what it runs when missing: xvfb, x11-apps
+# (xwd), netpbm, xdotool and optipng.
 # Usage: screenshot.sh [output folder] [seconds to let each page settle]
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -299,5 +301,10 @@ done
 optipng -quiet -o2 "$shots"/*.png
 rm -f "$out"/*.png
 mv "$shots"/*.png "$out/"
-cp "$out/overview_inputs_1_8_english.png" "$here/docs/console.png"
-echo "Wrote $(ls "$out"/*.png | wc -l) pictures into $out ($(du -sh "$out" | cut -f1)) and docs/console.png."
+echo "Wrote $(ls "$out"/*.png | wc -l) pictures into $out ($(du -sh "$out" | cut -f1))."
+# The README's picture belongs to the pictures of docs/pages: another folder
+# leaves it as it is.
+if [ "$(realpath -m "$out")" = "$(realpath -m "$here/docs/pages")" ]; then
+    cp "$out/overview_inputs_1_8_english.png" "$here/docs/console.png"
+    echo "Wrote docs/console.png."
+fi

@@ -154,9 +154,7 @@ void CMsgHandle::run()
 
 QString CMsgHandle::portText(const SendType& origin)
 {
-    return origin.ip.isEmpty() && origin.port.isEmpty()
-        ? origin.name
-        : QStringLiteral("%1 %2:%3").arg(origin.name, origin.ip, origin.port);
+    return comCon::peerText(origin);
 }
 
 void CMsgHandle::junkDropped(const QString& port, qint64 bytes, const char* why)

@@ -158,9 +158,10 @@ void CMsgHandle::applyHeldRequests(const SendType& peer)
     if (dropped > 0)
         qCWarning(lcHub).noquote() << "CMsgHandle:" << portText(peer) << "registered; the" << dropped
                                    << "requests it sent past the hold's caps before are dropped";
+    // The registration itself is the window's information line.
     if (!held.isEmpty())
-        qCInfo(lcHub).noquote() << "CMsgHandle:" << portText(peer) << "registered; applying the" << held.size()
-                                << "requests it sent before";
+        qCDebug(lcHub).noquote() << "CMsgHandle:" << portText(peer) << "registered; applying the" << held.size()
+                                 << "requests it sent before";
     // Each was answered when it came; none of them has an answer of its own
     // (the identity query is never held), so the results go nowhere. A
     // connect among them opens a new hold, which the rest meet as any later

@@ -2,28 +2,35 @@
 // loopback address, reached through the real write port) accepted, refused,
 // asked of the own address and refused while a partner is known; the busy
 // and error states peers report; the write port's time-outs turned into
-// notices; the end of a bulk transfer.
+// notices; the end of a bulk transfer; the log lines of peers registered
+// and dropped.
 
+#include "boards.h"
 #include "device_harness.h"
+#include "log_capture.h"
 #include "pageharness.h"
 #include "peer_frames.h"
 #include "testenvironment.h"
 
 #include "app/peer_operations.h"
+#include "core/comcon_codes.h"
 #include "core/comcon_frames.h"
 #include "core/comcon_peers.h"
 #include "core/comcon_state.h"
 #include "core/comcon_tables.h"
+#include "core/core_log.h"
 #include "core/metatypes.h"
 #include "core/platform.h"
 #include "devices/ports/cdownreadport.h"
 #include "devices/ports/cdownwriteport.h"
 #include "devices/surface/comcon_glyphs.h"
 #include "devices/core/controlcore.h"
+#include "devices/hub/cmsghandle.h"
 #include "devices/audio/device_metatypes.h"
 #include "widgets/loadwindows.h"
 
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <memory>
@@ -48,6 +55,8 @@ private slots:
     void writeTimeoutsBecomeNotices();
     void aLostGlyphUploadIsSentAgainWithTheNextName();
     void theEndOfABulkTransferTellsEveryPeer();
+    void aPeerRegisteredAndDroppedIsOneInformationLineEach_data();
+    void aPeerRegisteredAndDroppedIsOneInformationLineEach();
 
 private:
     void ackLastRequestTo(const SendType& peer);
@@ -432,6 +441,88 @@ void PeerOperationsTest::theEndOfABulkTransferTellsEveryPeer()
     QCOMPARE(window::shownNotice().ms, 3000);
     QVERIFY(comCon::INITEND);
     QVERIFY(console->waitForDatagrams(1));
+}
+
+void PeerOperationsTest::aPeerRegisteredAndDroppedIsOneInformationLineEach_data()
+{
+    QTest::addColumn<bool>("disconnects");
+    QTest::newRow("a tablet that disconnects") << true;
+    QTest::newRow("a tablet that stops answering its heartbeat") << false;
+}
+
+// A tablet on loopback UDP connects through the real reader and message
+// thread, makes an edit and leaves: with the program's log rules its
+// registration and its drop are one information line each, whatever it
+// sends between.
+void PeerOperationsTest::aPeerRegisteredAndDroppedIsOneInformationLineEach()
+{
+    QFETCH(bool, disconnects);
+    CMsgHandle hub(ports->readQueue());
+    // Wired as the start-up wires the message thread to the window.
+    connect(&hub, &CMsgHandle::sigConnectHandleUI, peers.get(), &PeerOperations::onConnectHandleUI);
+    connect(peers.get(), &PeerOperations::sigConnectAnswered, &hub, &CMsgHandle::onConnectAnswered);
+    connect(&hub, qOverload<SendType, SendPack>(&CMsgHandle::sigWrite), writer.get(),
+            qOverload<SendType, SendPack>(&CDownWritePort::Write));
+    connect(&hub, qOverload<SendType, QByteArray>(&CMsgHandle::sigWrite), writer.get(),
+            qOverload<SendType, QByteArray>(&CDownWritePort::Write));
+    connect(&hub, &CMsgHandle::sigCheck, writer.get(), &CDownWritePort::onCheckoutData);
+    ports->start();
+    hub.start();
+    const auto stopThreads = qScopeGuard([&] {
+        hub.stop();
+        ports->stop();
+    });
+    UdpPeer* tablet = harness->addUdpPeer(QStringLiteral("127.0.0.4"), 0, env.udpPort());
+    QVERIFY(tablet);
+    const SendType tabletPeer(QStringLiteral("NET_UDP_FD"), QStringLiteral("127.0.0.4"), portText(tablet->port()));
+    const QString named = QStringLiteral("peer NET_UDP_FD 127.0.0.4:%1 ").arg(tabletPeer.port);
+
+    useProgramLogRules();
+    LogCapture log;
+    const auto rulesBack = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+
+    // A request from the tablet: lead byte 0, the kind's code, the body.
+    const auto request = [tablet](int serial, int kind, const QByteArray& body) {
+        tablet->send(PcPeer::request(quint8(serial), QByteArray(1, '\0') + char(comCon::ControlToData(kind)) + body));
+    };
+    request(1, CTL_CONNECT, hex("01"));
+    QTRY_VERIFY_WITH_TIMEOUT(comCon::connectObjList().contains(tabletPeer), 30000);
+    // The console's accept, a request of its own, answered by the tablet.
+    QByteArray accept;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+            for (const UdpPeer::Datagram& datagram : tablet->received()) {
+                if (requestPayload(datagram.data) == hex("01f1f07f"))
+                    accept = datagram.data;
+            }
+            return !accept.isEmpty();
+        }(),
+        30000);
+    tablet->send(PcPeer::acknowledgementOf(accept));
+    QTRY_VERIFY_WITH_TIMEOUT(writer->inFlightWrites().isEmpty(), 30000);
+
+    request(2, CTL_MUTE, hex("01037f"));
+    QTRY_COMPARE_WITH_TIMEOUT(int(comCon::record(3).mute), 127, 30000);
+
+    if (disconnects) {
+        request(3, CTL_CONNECT, hex("00"));
+        QTRY_VERIFY_WITH_TIMEOUT(!comCon::connectObjList().contains(tabletPeer), 30000);
+    } else {
+        // A round of supervision: a heartbeat the tablet leaves unanswered
+        // through all its resends.
+        writer->heartbeatTimeout();
+        for (int tick = 0; tick < 200 && !writer->inFlightWrites().isEmpty(); ++tick)
+            writer->timeout();
+        QVERIFY(!comCon::connectObjList().contains(tabletPeer));
+    }
+
+    const QStringList expected = {
+        named + QStringLiteral("registered: it connected"),
+        named + (disconnects ? QStringLiteral("dropped: it disconnected")
+                             : QStringLiteral("dropped: its heartbeat went unanswered")),
+    };
+    QCOMPARE(log.lines(QtInfoMsg), expected);
+    QCOMPARE(log.lines(QtDebugMsg), QStringList());
 }
 
 QTEST_MAIN(PeerOperationsTest)

@@ -7,8 +7,10 @@
 // (network settings, exports on the disk, both expansion units present) and,
 // ended by SIGTERM, ends the console and the boards it started; with the
 // programs' own log rules none of them (the factory-data tool, the boards,
-// the console) logs a debug line.
+// the console) logs a debug line, and the console logs its start with its
+// UI language and a peer registered and dropped, one information line each.
 
+#include "boards.h"
 #include "testenvironment.h"
 
 #include <QDir>
@@ -19,6 +21,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
+#include <QtEndian>
 
 #include <cerrno>
 #include <csignal>
@@ -95,6 +98,47 @@ QList<qint64> childrenOf(qint64 pid)
 bool isAlive(qint64 pid)
 {
     return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+}
+
+// The arguments process `pid` was started with, its program first.
+QStringList argumentsOf(qint64 pid)
+{
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList arguments;
+    for (const QByteArray& argument : file.readAll().split('\0'))
+        arguments << QString::fromLocal8Bit(argument);
+    if (!arguments.isEmpty() && arguments.constLast().isEmpty())
+        arguments.removeLast();
+    return arguments;
+}
+
+// A PC app on the loopback address that connects to the console on `env`,
+// acknowledges the console's accept and disconnects; false when the console
+// does not answer in time.
+bool connectAndLeave(const TestEnvironment& env, QUdpSocket& app)
+{
+    const auto awaitRequest = [&app, &env](const QByteArray& payload) {
+        return QTest::qWaitFor(
+            [&] {
+                while (app.hasPendingDatagrams()) {
+                    QByteArray frame(int(app.pendingDatagramSize()), '\0');
+                    app.readDatagram(frame.data(), frame.size());
+                    if (frame.startsWith(QByteArray::fromHex("ad2156")) && frame.mid(6, payload.size()) == payload) {
+                        app.writeDatagram(PcPeer::acknowledgementOf(frame), QHostAddress::LocalHost, env.udpPort());
+                        return true;
+                    }
+                }
+                return false;
+            },
+            StartMs);
+    };
+    app.writeDatagram(PcPeer::request(1, QByteArray::fromHex("00f001")), QHostAddress::LocalHost, env.udpPort());
+    if (!awaitRequest(QByteArray::fromHex("01f1f07f")))   // the console's accept
+        return false;
+    app.writeDatagram(PcPeer::request(2, QByteArray::fromHex("00f000")), QHostAddress::LocalHost, env.udpPort());
+    return true;
 }
 
 } // namespace
@@ -196,7 +240,8 @@ void ProgramWithoutDevicesTest::runScriptEndedEndsTheConsole()
     run.setProcessEnvironment(environment);
     run.setProcessChannelMode(QProcess::MergedChannels);
     m_env.releaseImage();
-    run.start(QStringLiteral("bash"), {script, QStringLiteral("--boards"), QStringLiteral("quick")});
+    // --boards counts wherever it stands; the rest goes to the console.
+    run.start(QStringLiteral("bash"), {script, QStringLiteral("quick"), QStringLiteral("--boards")});
     QVERIFY(run.waitForStarted());
     QList<qint64> children;
     const auto killLeftovers = qScopeGuard([&children] {
@@ -207,6 +252,20 @@ void ProgramWithoutDevicesTest::runScriptEndedEndsTheConsole()
     QVERIFY(answersPeers(m_env));
     children = childrenOf(run.processId());
     QCOMPARE(children.size(), 2);   // the boards and the console
+    QStringList consoleArguments;
+    for (const qint64 pid : children) {
+        const QStringList arguments = argumentsOf(pid);
+        if (!arguments.isEmpty() && arguments.constFirst().endsWith(QLatin1String("/build/app/vevoro")))
+            consoleArguments = arguments.mid(1);
+    }
+    QCOMPARE(consoleArguments, QStringList{QStringLiteral("quick")});
+
+    QUdpSocket app;
+    QVERIFY(app.bind(QHostAddress(QHostAddress::LocalHost), 0));
+    QVERIFY(connectAndLeave(m_env, app));
+    const QByteArray peer = "info vevoro.app: peer NET_UDP_FD 127.0.0.1:" + QByteArray::number(qToBigEndian(app.localPort()));
+    QByteArray log;
+    QTRY_VERIFY_WITH_TIMEOUT((log += run.readAll()).contains(peer + " dropped: "), StartMs);
 
     // A whole console: the new root's network settings, a disk with a scene
     // and an effect export to import, and both expansion units present,
@@ -227,7 +286,7 @@ void ProgramWithoutDevicesTest::runScriptEndedEndsTheConsole()
 
     QCOMPARE(::kill(pid_t(run.processId()), SIGTERM), 0);
     QVERIFY(run.waitForFinished(StartMs));
-    const QByteArray log = run.readAll();
+    log += run.readAll();
     QCOMPARE(run.exitStatus(), QProcess::NormalExit);
     QVERIFY2(run.exitCode() == 0, log.constData());
     for (const qint64 pid : children)
@@ -237,6 +296,9 @@ void ProgramWithoutDevicesTest::runScriptEndedEndsTheConsole()
     // and their stop without a debug line.
     QVERIFY(QFileInfo(m_env.path(QStringLiteral("/Data/Data.tar.gz"))).isFile());
     QVERIFY2(log.contains("info vevoro.app: >> "), log.constData());
+    QVERIFY2(log.count("info vevoro.app: UI language 0 (English)\n") == 1, log.constData());
+    QVERIFY2(log.count(peer + " registered: it connected\n") == 1, log.constData());
+    QVERIFY2(log.count(peer + " dropped: it disconnected\n") == 1, log.constData());
     QVERIFY2(log.contains("vevoro_boards: stopped"), log.constData());
     for (const char* device : {"/dev/DEV_SOUND_KEY", "/dev/DEV_ENCODER", "/dev/DEV_LED", "/dev/ttymxc0", "/dev/ttymxc2",
                                "/dev/ttymxc3", "/serverSocketKey"}) {

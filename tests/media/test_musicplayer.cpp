@@ -111,6 +111,7 @@ private slots:
     void pressedSliderTakesTheEncoder();
     void faderCapsShowWhole_data();
     void faderCapsShowWhole();
+    void theTransportBarsTopBorderRunsWhole();
     void pickerStoresTheLeg_data();
     void pickerStoresTheLeg();
     void pickerDisablesTakenLegs();
@@ -477,6 +478,23 @@ void MusicPlayerTest::faderCapsShowWhole()
     QCOMPARE(capLine(handleRect()), lit.pixelColor(19, 39));
     QVERIFY(plain.pixelColor(19, 39) != lit.pixelColor(19, 39));
     player->onbuttonGroupSlot(0);
+}
+
+// The line along the top of the transport bar runs its whole width, under
+// the title of the file too.
+void MusicPlayerTest::theTransportBarsTopBorderRunsWhole()
+{
+    showPlayer();
+    const auto* bar = child(player, QStringLiteral("widget_time"));
+    child<QLabel>(player, QStringLiteral("label_name"))->setText(QStringLiteral("Tone 440 Hz.wav"));
+    const QImage top = player->grab(QRect(bar->mapTo(player, QPoint(0, 0)), QSize(bar->width(), 1))).toImage();
+    QCOMPARE(top.width(), 1190);
+    QList<int> gaps;
+    for (int x = 0; x < top.width(); ++x) {
+        if (top.pixelColor(x, 0) != QColor(60, 60, 60))
+            gaps << x;
+    }
+    QCOMPARE(gaps, QList<int>());
 }
 
 void MusicPlayerTest::pressedSliderTakesTheEncoder()
