@@ -1,6 +1,9 @@
 #include "core/comcon_peers.h"
 
+#include "core/ports.h"
+
 #include <QMutexLocker>
+#include <QtEndian>
 #include <QReadLocker>
 #include <QWriteLocker>
 
@@ -50,8 +53,17 @@ bool forgetConnected(const SendType& peer)
 
 QString peerText(const SendType& peer)
 {
-    return peer.ip.isEmpty() && peer.port.isEmpty() ? peer.name
-                                                    : QStringLiteral("%1 %2:%3").arg(peer.name, peer.ip, peer.port);
+    if (peer.ip.isEmpty() && peer.port.isEmpty())
+        return peer.name;
+    // A datagram peer's port text is the socket address's port field in
+    // network byte order (the key its replies go back by); the log gives
+    // the port a service engineer would type.
+    QString port = peer.port;
+    bool isNumber = false;
+    const uint raw = peer.port.toUInt(&isNumber, 10);
+    if (peer.name == CorePort::NetUdp && isNumber && raw <= 0xFFFF)
+        port = QString::number(qFromBigEndian(quint16(raw)));
+    return QStringLiteral("%1 %2:%3").arg(peer.name, peer.ip, port);
 }
 
 void appendConnectObj(const SendType& peer)

@@ -23,7 +23,7 @@ namespace comCon {
 
 
 // How the log names a peer or port: the port's name, with the peer's address
-// and port text when it has them ("NET_UDP_FD 192.168.1.20:36895").
+// and port when it has them ("NET_UDP_FD 192.168.1.20:8080").
 QString peerText(const SendType& peer);
 
 // Registers a peer afresh at the end of connectObj; a reconnecting peer loses

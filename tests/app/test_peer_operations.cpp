@@ -475,7 +475,7 @@ void PeerOperationsTest::aPeerRegisteredAndDroppedIsOneInformationLineEach()
     UdpPeer* tablet = harness->addUdpPeer(QStringLiteral("127.0.0.4"), 0, env.udpPort());
     QVERIFY(tablet);
     const SendType tabletPeer(QStringLiteral("NET_UDP_FD"), QStringLiteral("127.0.0.4"), portText(tablet->port()));
-    const QString named = QStringLiteral("peer NET_UDP_FD 127.0.0.4:%1 ").arg(tabletPeer.port);
+    const QString named = QStringLiteral("peer NET_UDP_FD 127.0.0.4:%1 ").arg(tablet->port());
 
     useProgramLogRules();
     LogCapture log;

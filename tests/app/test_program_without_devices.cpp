@@ -21,7 +21,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUdpSocket>
-#include <QtEndian>
 
 #include <cerrno>
 #include <csignal>
@@ -263,7 +262,7 @@ void ProgramWithoutDevicesTest::runScriptEndedEndsTheConsole()
     QUdpSocket app;
     QVERIFY(app.bind(QHostAddress(QHostAddress::LocalHost), 0));
     QVERIFY(connectAndLeave(m_env, app));
-    const QByteArray peer = "info vevoro.app: peer NET_UDP_FD 127.0.0.1:" + QByteArray::number(qToBigEndian(app.localPort()));
+    const QByteArray peer = "info vevoro.app: peer NET_UDP_FD 127.0.0.1:" + QByteArray::number(app.localPort());
     QByteArray log;
     QTRY_VERIFY_WITH_TIMEOUT((log += run.readAll()).contains(peer + " dropped: "), StartMs);
 
