@@ -299,7 +299,9 @@ for language in 0 1 2; do
 done
 
 optipng -quiet -o2 "$shots"/*.png
-rm -f "$out"/*.png
+# Only the tour's own pictures are replaced: another picture in the folder
+# stays.
+rm -f "$out"/*_english.png "$out"/*_simplified.png "$out"/*_traditional.png
 mv "$shots"/*.png "$out/"
 echo "Wrote $(ls "$out"/*.png | wc -l) pictures into $out ($(du -sh "$out" | cut -f1))."
 # The README's picture belongs to the pictures of docs/pages: another folder
