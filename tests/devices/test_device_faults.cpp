@@ -24,7 +24,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QScopeGuard>
-#include <QtEndian>
 #include <QTest>
 
 #include <csignal>
@@ -64,11 +63,10 @@ QByteArray junk(int size, quint32 seed)
     return bytes;
 }
 
-// The port text the hub gives a network peer: the socket address's port
-// field read without byte-order conversion.
+// How the hub's log names a network peer: its address and port.
 QString peerPortText(const UdpPeer* peer)
 {
-    return QStringLiteral("NET_UDP_FD %1:%2").arg(peer->address().toString()).arg(qToBigEndian(peer->port()));
+    return QStringLiteral("NET_UDP_FD %1:%2").arg(peer->address().toString()).arg(peer->port());
 }
 
 // CPU time a thread of this process has used, found by its name.
