@@ -59,6 +59,21 @@ QByteArray nativePath(const QString& path) { return QFile::encodeName(path); }
 
 QString systemError(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+// Creates a new file for writing under a temporary name beside `finalPath`,
+// never one that stands there already nor through a link: its descriptor,
+// with its name in `temporary`; -1 (errno set) when none could be made.
+int createTemporaryBeside(const QString& finalPath, mode_t mode, QString* temporary)
+{
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        *temporary = temporaryPath(finalPath);
+        fd = ::open(nativePath(*temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    return fd;
+}
+
 bool writeAll(int fd, const QByteArray& data)
 {
     const char* next = data.constData();
@@ -93,13 +108,7 @@ void syncFolder(const QByteArray& folder)
 QString writeTemporaryBeside(const QString& path, const QByteArray& data)
 {
     QString temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temporary = temporaryPath(path);
-        fd = ::open(nativePath(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
+    const int fd = createTemporaryBeside(path, 0666, &temporary);
     if (fd < 0) {
         qCDebug(lcStorage) << "comCon::FileWrite: cannot open" << path << systemError(errno);
         return QString();
@@ -597,13 +606,7 @@ QString stageLargeFile(const QString& from, const QString& to, QFileDevice::Perm
         return QString();
     }
     QString temporary;
-    int target = -1;
-    for (int attempt = 0; attempt < 16 && target < 0; ++attempt) {
-        temporary = temporaryPath(to);
-        target = ::open(nativePath(temporary).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (target < 0 && errno != EEXIST)
-            break;
-    }
+    const int target = createTemporaryBeside(to, 0600, &temporary);
     if (target < 0) {
         qCDebug(lcStorage) << "comCon::copyLargeFile: cannot open" << to << systemError(errno);
         ::close(source);

@@ -63,8 +63,6 @@
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QtEndian>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTextBrowser>
 #include <QStackedWidget>
@@ -121,22 +119,6 @@ QStringList commandLines(const QList<RecordedCommand>& commands, const QString& 
                      .replace(temporary, QStringLiteral(".tmpXXXXXX"));
     }
     return lines;
-}
-
-// A script package as the system's tar packs it: "script.sh" and nothing else.
-QByteArray scriptPackage(const QByteArray& script)
-{
-    QTemporaryDir folder;
-    QFile file(folder.filePath(QStringLiteral("script.sh")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(script) != script.size())
-        return QByteArray();
-    file.close();
-    QProcess tar;
-    tar.start(QStringLiteral("tar"), {QStringLiteral("-czf"), QStringLiteral("-"), QStringLiteral("-C"), folder.path(),
-                                      QStringLiteral(".")});
-    if (!tar.waitForFinished(60000) || tar.exitCode() != 0)
-        return QByteArray();
-    return tar.readAllStandardOutput();
 }
 
 // The control core as the page meets it through the window: each message the
@@ -456,7 +438,8 @@ void SystemPageTest::writePackage(const QStringList& files, int bytes)
 {
     for (const QString& file : files) {
         const bool script = file == QLatin1String("Package.tar.gz");
-        QVERIFY(m_env.writeFile(kPackage + file, script ? scriptPackage("exit 0\n") : QByteArray(bytes, 'p')));
+        const QByteArray content = script ? factoryarchive::scriptPackage("exit 0\n") : QByteArray(bytes, 'p');
+        QVERIFY(m_env.writeFile(kPackage + file, content));
     }
 }
 

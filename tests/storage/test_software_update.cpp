@@ -22,10 +22,8 @@
 #include <QCryptographicHash>
 #include <QDirIterator>
 #include <QFileInfo>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QSemaphore>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <sys/stat.h>
@@ -84,22 +82,6 @@ void writeOldConsole(const TestEnvironment& env, const QByteArray& archive)
     env.writeFile("/Model/ModelName.txt", "old model");
 }
 
-// The script package: "script.sh" packed by the system's tar.
-QByteArray scriptPackage(const QByteArray& script)
-{
-    QTemporaryDir folder;
-    QFile file(folder.filePath(QStringLiteral("script.sh")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(script) != script.size())
-        return QByteArray();
-    file.close();
-    QProcess tar;
-    tar.start(QStringLiteral("tar"), {QStringLiteral("-czf"), QStringLiteral("-"), QStringLiteral("-C"), folder.path(),
-                                      QStringLiteral(".")});
-    if (!tar.waitForFinished(60000) || tar.exitCode() != 0)
-        return QByteArray();
-    return tar.readAllStandardOutput();
-}
-
 // First writes down which program is in place, then does `rest`.
 QByteArray scriptThatLooks(const QByteArray& rest)
 {
@@ -117,7 +99,7 @@ void writePackage(const TestEnvironment& env, const QByteArray& archive, const Q
     env.writeFile(kPackage + "ModelName.txt", "new model");
     env.writeFile(kPackage + "update", "new tool");
     if (!script.isEmpty())
-        env.writeFile(kPackage + "Package.tar.gz", scriptPackage(script));
+        env.writeFile(kPackage + "Package.tar.gz", factoryarchive::scriptPackage(script));
 }
 
 // What the console holds once the package above is installed: the factory

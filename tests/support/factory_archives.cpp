@@ -145,4 +145,12 @@ void addArchiveRows()
         QTest::newRow(archive.what) << archive.bytes << false;
 }
 
+QByteArray scriptPackage(const QByteArray& script)
+{
+    QTemporaryDir folder;
+    if (!writeFile(folder.filePath(QStringLiteral("script.sh")), script))
+        return QByteArray();
+    return gzip(tarOf(folder.path()));
+}
+
 } // namespace factoryarchive

@@ -4,7 +4,8 @@
 // system's tar and gzip as the factory data tool packs its set, and the ways
 // one reaches the console broken (a damaged or cut-off stream, an empty file,
 // an archive without a file, with its set in the wrong place, or one that
-// uses a name both as a file and as a folder).
+// uses a name both as a file and as a folder), and the script package an
+// update brings beside its archive.
 
 #include <QByteArray>
 #include <QList>
@@ -32,5 +33,9 @@ QList<Broken> broken();
 // "whole" (whether it must be taken), the whole set first, then every broken
 // one.
 void addArchiveRows();
+
+// An update's script package: "script.sh" holding `script` and nothing else,
+// packed by the system's tar and gzip. Empty when they failed.
+QByteArray scriptPackage(const QByteArray& script);
 
 } // namespace factoryarchive
