@@ -19,6 +19,7 @@
 #include "core/comcon_state.h"
 #include "core/comcon_tables.h"
 #include "core/core_log.h"
+#include "core/image_field.h"
 #include "core/metatypes.h"
 #include "core/platform.h"
 #include "devices/ports/cdownreadport.h"
@@ -466,6 +467,10 @@ void PeerOperationsTest::aPeerRegisteredAndDroppedIsOneInformationLineEach()
     connect(&hub, qOverload<SendType, QByteArray>(&CMsgHandle::sigWrite), writer.get(),
             qOverload<SendType, QByteArray>(&CDownWritePort::Write));
     connect(&hub, &CMsgHandle::sigCheck, writer.get(), &CDownWritePort::onCheckoutData);
+    // The program's rules before the threads start, so that no debug line of
+    // theirs is under way when the capture begins.
+    useProgramLogRules();
+    const auto rulesBack = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
     ports->start();
     hub.start();
     const auto stopThreads = qScopeGuard([&] {
@@ -477,9 +482,7 @@ void PeerOperationsTest::aPeerRegisteredAndDroppedIsOneInformationLineEach()
     const SendType tabletPeer(QStringLiteral("NET_UDP_FD"), QStringLiteral("127.0.0.4"), portText(tablet->port()));
     const QString named = QStringLiteral("peer NET_UDP_FD 127.0.0.4:%1 ").arg(tablet->port());
 
-    useProgramLogRules();
     LogCapture log;
-    const auto rulesBack = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
 
     // A request from the tablet: lead byte 0, the kind's code, the body.
     const auto request = [tablet](int serial, int kind, const QByteArray& body) {
@@ -502,7 +505,8 @@ void PeerOperationsTest::aPeerRegisteredAndDroppedIsOneInformationLineEach()
     QTRY_VERIFY_WITH_TIMEOUT(writer->inFlightWrites().isEmpty(), 30000);
 
     request(2, CTL_MUTE, hex("01037f"));
-    QTRY_COMPARE_WITH_TIMEOUT(int(comCon::record(3).mute), 127, 30000);
+    // Written by the message thread as the request arrives.
+    QTRY_COMPARE_WITH_TIMEOUT(int(comCon::loadField(&comCon::record(3).mute)), 127, 30000);
 
     if (disconnects) {
         request(3, CTL_CONNECT, hex("00"));
@@ -522,7 +526,7 @@ void PeerOperationsTest::aPeerRegisteredAndDroppedIsOneInformationLineEach()
                              : QStringLiteral("dropped: its heartbeat went unanswered")),
     };
     QCOMPARE(log.lines(QtInfoMsg), expected);
-    QCOMPARE(log.lines(QtDebugMsg), QStringList());
+    QVERIFY2(log.lines(QtDebugMsg).isEmpty(), qPrintable(log.lines(QtDebugMsg).join(QLatin1Char('\n'))));
 }
 
 QTEST_MAIN(PeerOperationsTest)

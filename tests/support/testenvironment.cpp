@@ -10,15 +10,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QHostAddress>
 #include <QProcess>
-#include <QUdpSocket>
+#include <QRandomGenerator>
 #include <QtGlobal>
 
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/file.h>
 #include <sys/shm.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -94,11 +98,48 @@ bool leftoversRemovedOnce()
     return removed;
 }
 
-quint16 freeUdpPort()
+// Whether nothing is bound to UDP `port` now, as the console binds it.
+bool udpPortIsFree(quint16 port)
 {
-    QUdpSocket socket;
-    socket.bind(QHostAddress(QHostAddress::LocalHost), 0);
-    return socket.localPort();
+    const int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_ANY);
+    address.sin_port = htons(port);
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+
+// A UDP port for one environment's console, with the lock that holds it in
+// `lock` (closed, the port is free for the next). The ports lie below the
+// kernel's ephemeral range, so a socket bound to port 0 (a test's peer app)
+// is never handed one, and each is held by a lock on a file of its own for
+// as long as the environment lives, so test programs started at the same
+// moment never share one. The lock files stay: removing one could let two
+// programs hold "the same" lock on two files.
+quint16 reserveUdpPort(int* lock)
+{
+    constexpr int FIRST_PORT = 20000;
+    constexpr int PORTS = 8000;
+    const QString folder = QDir::tempPath() + QStringLiteral("/vevoro-udp-ports-") + QString::number(::getuid());
+    QDir().mkpath(folder);
+    const int start = QRandomGenerator::global()->bounded(PORTS);
+    for (int i = 0; i < PORTS; ++i) {
+        const quint16 port = quint16(FIRST_PORT + (start + i) % PORTS);
+        const QByteArray name = QFile::encodeName(folder + QLatin1Char('/') + QString::number(port));
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && udpPortIsFree(port)) {
+            *lock = fd;
+            return port;
+        }
+        ::close(fd);
+    }
+    qFatal("TestEnvironment: no free UDP port for the console in %d..%d", FIRST_PORT, FIRST_PORT + PORTS - 1);
 }
 
 } // namespace
@@ -134,7 +175,7 @@ TestEnvironment::TestEnvironment()
     Q_ASSERT(m_root.isValid());
     initResources();
     m_shmKey = privateKey();
-    m_udpPort = freeUdpPort();
+    m_udpPort = reserveUdpPort(&m_udpPortLock);
     Platform::setRoot(m_root.path());
     Platform::setShmKey(m_shmKey);
     Platform::setUdpPort(m_udpPort);
@@ -151,6 +192,7 @@ TestEnvironment::~TestEnvironment()
         comCon::UserData = nullptr;
     SharedImage::detach(m_image);
     SharedImage::remove(m_shmKey);
+    ::close(m_udpPortLock);
     Platform::setCommandRunner({});
     Platform::reset();
     delete m_commands;

@@ -1,9 +1,10 @@
 #pragma once
 
 // A private world for one test program: a temporary directory standing in for
-// "/", a shared-memory key of its own holding a fresh parameter image, a free
-// UDP port, and a recorder in place of external programs. Tests can run in
-// parallel and never touch the host's "/Data", shared memory or network port.
+// "/", a shared-memory key of its own holding a fresh parameter image, a UDP
+// port of its own, and a recorder in place of external programs. Tests can
+// run in parallel and never touch the host's "/Data", shared memory or
+// network port.
 
 #include "core/comcon_types.h"
 
@@ -110,6 +111,7 @@ private:
     QTemporaryDir m_root;
     int m_shmKey = 0;
     quint16 m_udpPort = 0;
+    int m_udpPortLock = -1;
     unsigned char* m_image = nullptr;
     QList<RecordedCommand>* m_commands;
     int* m_commandResult;
