@@ -317,10 +317,7 @@ Unpacked rebuildDefaults()
 void removeLeftover(const QFileInfo& entry)
 {
     qCWarning(lcStorage) << "removing what an interrupted write left:" << entry.filePath();
-    if (entry.isDir() && !entry.isSymLink())
-        QDir(entry.filePath()).removeRecursively();
-    else
-        QFile::remove(entry.filePath());
+    removeEntry(entry.filePath());
 }
 
 void removeLeftoversIn(const QString& directory)
@@ -718,6 +715,27 @@ bool factorySetUnpacksWhole(const QString& archive)
     if (result != Unpacked::Whole)
         qCWarning(lcStorage) << "the factory archive" << archive << "does not unpack whole here";
     return result == Unpacked::Whole;
+}
+
+bool removeEntry(const QString& path)
+{
+    const QFileInfo entry(path);
+    if (!entry.exists() && !entry.isSymLink())
+        return true;
+    return entry.isDir() && !entry.isSymLink() ? QDir(path).removeRecursively() : QFile::remove(path);
+}
+
+bool putKeptEntryBack(const QString& kept, const QString& path)
+{
+    const QByteArray keptName = nativePath(kept);
+    const QByteArray name = nativePath(path);
+    struct stat keptStatus {}, status {};
+    if (::lstat(keptName.constData(), &keptStatus) != 0)
+        return false;
+    if (::lstat(name.constData(), &status) == 0 && keptStatus.st_dev == status.st_dev
+        && keptStatus.st_ino == status.st_ino)
+        return ::unlink(keptName.constData()) == 0;
+    return ::rename(keptName.constData(), name.constData()) == 0;
 }
 
 void syncFileSystems()

@@ -181,6 +181,17 @@ bool isTemporaryNameOf(const QString& candidate, const QString& finalPath);
 // only entries under its own temporary names, never following a link.
 void removeTemporariesOf(const QString& finalPath);
 
+// Removes a file, a link or a whole folder at `path`, never following a
+// link (a link to a folder goes as a link, its target stays). True when
+// nothing stands there any more (also when nothing stood there).
+bool removeEntry(const QString& path);
+
+// Puts an entry kept under a second name back at `path`, over what stands
+// there now. When the kept name is still a second link to the file at
+// `path` (nothing new was put there), only the kept name goes. False, errno
+// saying why, when it could not (ENOENT: nothing was kept).
+bool putKeptEntryBack(const QString& kept, const QString& path);
+
 // Flushes every file system of the board to its storage device.
 void syncFileSystems();
 

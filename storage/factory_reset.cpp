@@ -6,22 +6,15 @@
 #include "storage/storage_log.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
 namespace comCon {
 namespace {
 
-// Removes a file, a link or a whole folder at `path`; a link to a folder
-// goes as a link, its target stays.
-void removeEntry(const QString& path)
+void removeLogged(const QString& path)
 {
-    const QFileInfo entry(path);
-    if (!entry.exists() && !entry.isSymLink())
-        return;
-    const bool removed = entry.isDir() && !entry.isSymLink() ? QDir(path).removeRecursively() : QFile::remove(path);
-    if (!removed)
+    if (!removeEntry(path))
         qCWarning(lcStorage) << "factory reset: cannot remove" << path;
 }
 
@@ -31,7 +24,7 @@ void removeMatching(const QString& folder, const QRegularExpression& pattern)
         QDir(folder).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
         if (pattern.match(entry.fileName()).hasMatch())
-            removeEntry(entry.filePath());
+            removeLogged(entry.filePath());
     }
 }
 
@@ -45,13 +38,13 @@ void removeFactoryResetFiles(int kind)
         return;
     }
     const QString data = Platform::path(QStringLiteral("/Data"));
-    removeEntry(data + QStringLiteral("/START"));
-    removeEntry(data + QStringLiteral("/DEFAULTS"));
+    removeLogged(data + QStringLiteral("/START"));
+    removeLogged(data + QStringLiteral("/DEFAULTS"));
     // The operator's own effect presets ("Fx2-User-5.txt") go only with the
     // user modes; the factory ones come back from the archive.
     const QString presets = data + QStringLiteral("/Fx");
     if (kind == RESET_ERASE_ALL || !QFileInfo(presets).isDir() || QFileInfo(presets).isSymLink())
-        removeEntry(presets);
+        removeLogged(presets);
     else
         removeMatching(presets, QRegularExpression(QStringLiteral("^(?!Fx\\d+-User-\\d+\\.txt$)")));
     if (kind == RESET_KEEP_USER_MODES || kind == RESET_ERASE_ALL)

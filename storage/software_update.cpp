@@ -90,23 +90,6 @@ bool entryExists(const QByteArray& path)
     return ::lstat(path.constData(), &status) == 0;
 }
 
-// Whether two names are links to one file.
-bool sameFile(const QByteArray& a, const QByteArray& b)
-{
-    struct stat first {}, second {};
-    return ::lstat(a.constData(), &first) == 0 && ::lstat(b.constData(), &second) == 0
-           && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
-// Removes a file, a link or a whole folder, never following a link.
-bool removeEntry(const QString& path)
-{
-    const QFileInfo entry(path);
-    if (!entry.exists() && !entry.isSymLink())
-        return true;
-    return entry.isDir() && !entry.isSymLink() ? QDir(path).removeRecursively() : QFile::remove(path);
-}
-
 bool renameEntry(const QByteArray& from, const QByteArray& to)
 {
     if (::rename(from.constData(), to.constData()) == 0)
@@ -305,12 +288,10 @@ public:
             const QByteArray backup = native(step.backup);
             switch (step.kind) {
             case StepKind::Replace:
-                if (entryExists(backup)) {
-                    // Kept, but the new file never came: the two names are one file.
-                    restored = (sameFile(backup, target) ? change([&] { return unlinkEntry(backup); })
-                                                         : change([&] { return renameEntry(backup, target); }))
-                               && restored;
-                }
+                // Kept, but the new file may never have come: then the two
+                // names are one file and only the backup goes.
+                if (entryExists(backup))
+                    restored = change([&] { return putOldFileBack(step); }) && restored;
                 if (entryExists(copy))
                     restored = change([&] { return unlinkEntry(copy); }) && restored;
                 break;
@@ -352,6 +333,15 @@ public:
     }
 
 private:
+    // The old file of a Replace step back at its target.
+    static bool putOldFileBack(const Step& step)
+    {
+        if (putKeptEntryBack(Platform::path(step.backup), Platform::path(step.target)))
+            return true;
+        qCWarning(lcStorage) << "update: cannot put" << step.backup << "back at" << step.target << systemError();
+        return false;
+    }
+
     // One change of the file system, made unless the power is cut first.
     bool change(const std::function<bool()>& make)
     {
@@ -407,8 +397,7 @@ QStringList SoftwareUpdate::brandingFiles()
 
 bool SoftwareUpdate::inPackage(const QString& name)
 {
-    struct stat status {};
-    return ::lstat(QFile::encodeName(packageFile(name)).constData(), &status) == 0;
+    return entryExists(QFile::encodeName(packageFile(name)));
 }
 
 bool SoftwareUpdate::check() const

@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace comCon {
@@ -37,21 +36,6 @@ QString networkSettingsPath() { return Platform::path(QStringLiteral("/etc/eth0-
 // Where an apply keeps what stood at the settings file's name until it is
 // settled.
 QString keptNetworkSettingsPath() { return networkSettingsPath() + QStringLiteral(".before-apply"); }
-
-// Puts the entry an apply kept back at the settings file's name; errno says
-// why when it could not (ENOENT: nothing was kept). The kept name may still
-// be a second link to the file at the name (the apply was cut before it
-// wrote the new file): then it only goes.
-bool putKeptEntryBack(const QByteArray& kept, const QByteArray& path)
-{
-    struct stat keptStatus {}, pathStatus {};
-    if (::lstat(kept.constData(), &keptStatus) != 0)
-        return false;
-    if (::lstat(path.constData(), &pathStatus) == 0 && keptStatus.st_dev == pathStatus.st_dev
-        && keptStatus.st_ino == pathStatus.st_ino)
-        return ::unlink(kept.constData()) == 0;
-    return ::rename(kept.constData(), path.constData()) == 0;
-}
 
 // The IP, mask and gateway texts of SysData from the settings file's lines.
 void takeNetworkTexts(const QByteArray& content)
@@ -117,10 +101,9 @@ bool replaceNetworkSettings(const STR_SYS& texts)
 
 bool restoreNetworkSettings()
 {
-    const QByteArray path = QFile::encodeName(networkSettingsPath());
-    const QByteArray kept = QFile::encodeName(keptNetworkSettingsPath());
-    if (putKeptEntryBack(kept, path))
+    if (putKeptEntryBack(keptNetworkSettingsPath(), networkSettingsPath()))
         return true;
+    const QByteArray path = QFile::encodeName(networkSettingsPath());
     if (errno != ENOENT) {
         qCWarning(lcStorage) << "comCon::restoreNetworkSettings: cannot put back" << path << std::strerror(errno);
         return false;
@@ -133,14 +116,11 @@ void settleInterruptedNetworkApply()
 {
     const QString path = networkSettingsPath();
     removeTemporariesOf(path);
-    const QByteArray native = QFile::encodeName(path);
-    const QByteArray kept = QFile::encodeName(keptNetworkSettingsPath());
-    struct stat status {};
-    if (::lstat(kept.constData(), &status) != 0)
-        return;
-    qCWarning(lcStorage) << "a network apply did not end: the settings in force before it are put back at" << path;
-    if (!putKeptEntryBack(kept, native))
-        qCWarning(lcStorage) << "cannot put back" << path << std::strerror(errno);
+    if (putKeptEntryBack(keptNetworkSettingsPath(), path))
+        qCWarning(lcStorage) << "a network apply did not end: the settings in force before it are put back at" << path;
+    else if (errno != ENOENT)
+        qCWarning(lcStorage) << "a network apply did not end: cannot put back the settings in force before it at"
+                             << path << std::strerror(errno);
 }
 
 void forgetPreviousNetworkSettings()
