@@ -18,6 +18,7 @@
 // the path bar are a UsbBrowser, shared with the scenes page.
 
 #include "core/comcon_types.h"
+#include "media/usbbrowser.h"
 #include "widgets/pagestyles.h"
 #include "widgets/playerlegs.h"
 #include "widgets/strlistfileinfo.h"
@@ -43,7 +44,6 @@ class QStandardItemModel;
 class QTimer;
 class QToolButton;
 class SoundCardCtl;
-class UsbBrowser;
 
 namespace Ui {
 class MusicPlayer;
@@ -84,7 +84,9 @@ public:
     static QString prePathStringHandle(const QString& path);
     void mplayer_PlayNum(unsigned int n);
     void deleteMp3(const QModelIndex& index);
-    void initTempPlayList();
+    // Before the list leaves for `nextFolder` (empty for the partitions): a
+    // snapshot of the play list when it is shown now, none when it comes.
+    void initTempPlayList(const QString& nextFolder);
     void CreateRandomList();
     void mplayer_next();
     void mplayer_pre();
@@ -225,8 +227,8 @@ private:
     // its folder follow.
     void forgetDeletedRow(int row, const QString& folder);
     void showTop();
-    // Shows the browser's current folder, or the partitions at the top.
-    void showCurrent();
+    // Shows a folder with its play marks, or the partitions.
+    void showPlace(const UsbBrowser::Place& place);
 
     // Routing.
     void setupRouting();

@@ -66,7 +66,8 @@ QString MusicPlayer::prePathStringHandle(const QString& path)
 void MusicPlayer::listViewDirInit(const QString& path)
 {
     if (!QFileInfo(path).isDir()) {
-        model->clear();
+        // Empties the list.
+        browser->listFolder(path);
         return;
     }
     dirFirstRow = browser->listFolder(path);
@@ -97,31 +98,30 @@ void MusicPlayer::initRootListView()
 
 void MusicPlayer::showTop()
 {
-    browser->setCurrentPath(browser->topFolder());
-    showCurrent();
+    const UsbBrowser::Place top = browser->topPlace();
+    if (!top.isNull())
+        showPlace(top);
 }
 
-void MusicPlayer::showCurrent()
+void MusicPlayer::showPlace(const UsbBrowser::Place& place)
 {
-    const QString path = browser->currentPath();
-    if (browser->disksListed())
+    if (place.disks)
         initRootListView();
     else
-        listViewDirInit(path);
-    browser->showPath(path);
+        listViewDirInit(place.path);
+    browser->showPath(place.path);
 }
 
 void MusicPlayer::JumpPreDir()
 {
     if (isRecording())
         return;
-    const QString target = browser->upTarget();
-    if (target.isEmpty())
+    const UsbBrowser::Place target = browser->upTarget();
+    if (target.isNull())
         return;
     LoadMp3();
-    browser->setCurrentPath(target);
-    initTempPlayList();
-    showCurrent();
+    initTempPlayList(target.disks ? QString() : target.path);
+    showPlace(target);
     HideLoad();
 }
 
@@ -160,8 +160,7 @@ void MusicPlayer::on_toolButton_Location_clicked()
     if (playFolder.isEmpty())
         return;
     LoadMp3();
-    browser->setCurrentPath(playFolder);
-    initTempPlayList();
+    initTempPlayList(playFolder);
     listViewDirInit(playFolder);
     browser->showPath(playFolder);
     HideLoad();
@@ -175,8 +174,7 @@ void MusicPlayer::on_listView_doubleClicked(const QModelIndex& index)
     const strListFileInfo info = rowInfo(row);
     if (info.kind == 0) {
         LoadMp3();
-        browser->setCurrentPath(info.path);
-        initTempPlayList();
+        initTempPlayList(info.path);
         listViewDirInit(info.path);
         HideLoad();
         return;
@@ -272,11 +270,11 @@ void MusicPlayer::forgetDeletedRow(int row, const QString& folder)
     }
 }
 
-void MusicPlayer::initTempPlayList()
+void MusicPlayer::initTempPlayList(const QString& nextFolder)
 {
     if (playFolder.isEmpty())
         return;
-    if (browser->currentPath() == playFolder) {
+    if (nextFolder == playFolder) {
         PlayHash.clear();
         return;
     }

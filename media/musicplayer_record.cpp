@@ -113,7 +113,7 @@ void MusicPlayer::onRecordEnd()
     const bool exists = QFileInfo(recordPath).isFile();
     // A disk event may have shown another list meanwhile: the recording is
     // kept, but listed only with its own folder.
-    const bool shown = prePathStringHandle(recordPath) == browser->currentPath();
+    const bool shown = browser->showsFolder(prePathStringHandle(recordPath));
     if (exists && recordSeconds >= kShortestSeconds && !shown) {
         qCDebug(lcMedia) << "MusicPlayer: recording kept outside the shown folder" << recordPath;
     } else if (exists && recordSeconds >= kShortestSeconds) {

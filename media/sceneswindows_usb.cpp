@@ -149,9 +149,9 @@ int ScenesWindows::findFileRow(const QString& path) const
 void ScenesWindows::JumpPreDir()
 {
     ShowLoad();
-    const QString target = browser->upTarget();
-    if (!target.isEmpty())
-        browser->showFolder(target);
+    const UsbBrowser::Place target = browser->upTarget();
+    if (!target.isNull())
+        browser->show(target);
     HideLoad();
 }
 
@@ -184,8 +184,9 @@ void ScenesWindows::onViewSelct(int num)
 
 void ScenesWindows::exportChosen(int num)
 {
+    // A disk event may have listed the partitions while the selector was up.
     const QString folder = browser->currentPath();
-    if (!QFileInfo(folder).isDir())
+    if (browser->disksListed() || !QFileInfo(folder).isDir())
         return;
     // 0 the whole state, 1 and 2 an effect unit.
     if (num < 0 || num > kEffectUnits)
@@ -229,6 +230,10 @@ void ScenesWindows::exportChosen(int num)
         return;
     }
     MediaTexts::notify(kExported);
+    // The file's row belongs only to its own folder's list, which a disk
+    // event may have replaced while the questions were up.
+    if (!browser->showsFolder(folder))
+        return;
     int row = browser->findFileRow(target);
     if (row < 0) {
         browser->appendRow(browser->fileRow(target, exportName + extension));

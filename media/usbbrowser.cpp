@@ -101,30 +101,36 @@ bool UsbBrowser::readMounts()
     return !m_mounts.isEmpty();
 }
 
-QString UsbBrowser::topFolder() const
+UsbBrowser::Place UsbBrowser::topPlace() const
 {
     // The top of a disk of one partition is its mount point, as going up
     // finds it: what is shown is where a new file goes.
-    return m_mounts.size() == 1 ? m_mounts.first() : top();
+    if (m_mounts.isEmpty())
+        return Place();
+    return m_mounts.size() == 1 ? Place{m_mounts.first(), false} : Place{top(), true};
 }
 
 void UsbBrowser::showTop()
 {
-    showFolder(topFolder());
+    const Place place = topPlace();
+    if (!place.isNull())
+        show(place);
 }
 
-void UsbBrowser::showFolder(const QString& path)
+void UsbBrowser::show(const Place& place)
 {
-    m_currentPath = path;
-    if (disksListed())
+    if (place.disks)
         listMounts();
     else
-        listFolder(path);
+        listFolder(place.path);
+    // A folder that does not exist is named all the same.
     showPath(m_currentPath);
 }
 
-QString UsbBrowser::upTarget() const
+UsbBrowser::Place UsbBrowser::upTarget() const
 {
+    if (m_disksListed)
+        return Place();
     // The disk the current folder lies on, wherever the mount table put it
     // ("/udisk2" too): the innermost mount point it is or lies below.
     QString disk;
@@ -133,18 +139,18 @@ QString UsbBrowser::upTarget() const
         if (onIt && mount.size() > disk.size())
             disk = mount;
     }
-    // No disk, or its partitions are shown.
     if (disk.isEmpty())
-        return QString();
+        return Place();
     if (m_currentPath != disk)
-        return parentOf(m_currentPath);
+        return Place{parentOf(m_currentPath), false};
     // Never above the disk's top: its partitions, when it has several.
-    return m_mounts.size() > 1 && disk != top() ? top() : QString();
+    return m_mounts.size() > 1 ? Place{top(), true} : Place();
 }
 
 void UsbBrowser::clear()
 {
     m_model->clear();
+    m_disksListed = false;
     m_currentPath.clear();
     showPath(m_currentPath);
 }
@@ -173,6 +179,8 @@ strListFileInfo UsbBrowser::fileRow(const QString& path, const QString& name) co
 int UsbBrowser::listFolder(const QString& path)
 {
     m_model->clear();
+    m_disksListed = false;
+    m_currentPath = path;
     if (!QFileInfo(path).isDir())
         return 0;
     showPath(path);
@@ -193,8 +201,11 @@ int UsbBrowser::listFolder(const QString& path)
 void UsbBrowser::listMounts()
 {
     m_model->clear();
+    m_disksListed = true;
+    m_currentPath = top();
     for (const QString& mount : qAsConst(m_mounts))
         appendRow(makeRow(Folder, mount, mount.split(QLatin1Char('/')).last()));
+    showPath(m_currentPath);
 }
 
 strListFileInfo UsbBrowser::row(int row) const

@@ -11,6 +11,9 @@
 // the top of the mount point the folder lies on, wherever the mount table put
 // it ("/udisk2" too), and never leaves the disk: from a partition's top a disk
 // of one partition stays, a disk of several shows its partitions at "/udisk".
+// Whether the partitions or a folder are shown is kept from the listing, never
+// read from the path: with partitions at "/udisk" and "/udisk2" the folder
+// "/udisk" is one partition's top and holds its files.
 // Symbolic links are not listed, and a file is deleted only where it really
 // lies on the disk (comCon::onUsbDisk).
 
@@ -31,6 +34,14 @@ class UsbBrowser : public QObject {
 public:
     enum Kind : quint8 { Folder = 0, File = 1 };
 
+    // What the list can show: a folder, or the partitions themselves (their
+    // path "/udisk", as the path bar names them). A null place is none.
+    struct Place {
+        QString path;
+        bool disks = false;
+        bool isNull() const { return path.isEmpty(); }
+    };
+
     // Takes over `list` (model, delegate, scroll bar) and watches `pathBar`
     // for a tap; `fileIcon` is drawn on file rows, `patterns` (matched
     // ignoring case) choose the files listed.
@@ -44,34 +55,38 @@ public:
     static QString top();
     // Shows `path` in the path bar by the console's name for it.
     void showPath(const QString& path);
-    // The partitions themselves are shown: nothing may be made here.
-    bool disksListed() const { return m_mounts.size() > 1 && m_currentPath == top(); }
+    // The partitions themselves are listed: nothing may be made here.
+    bool disksListed() const { return m_disksListed; }
+    // The rows of folder `path` are listed.
+    bool showsFolder(const QString& path) const { return !m_disksListed && m_currentPath == path; }
 
     // Reads the mount points anew; false when the disk has none.
     bool readMounts();
-    // The disk's top: one partition's folder, or "/udisk" for several.
-    QString topFolder() const;
-    // Shows the disk's top: one partition's folder, or the partitions.
+    // The disk's top: one partition's folder, or the partitions for several;
+    // none without a partition.
+    Place topPlace() const;
+    // Shows the disk's top.
     void showTop();
-    // Only names the current folder; the list stays as it is.
-    void setCurrentPath(const QString& path) { m_currentPath = path; }
-    // Makes `path` the current folder and shows it: the partitions for
-    // "/udisk" on a disk of several, else the folder's rows.
-    void showFolder(const QString& path);
-    // The folder going up from the current one leads to; empty when there is
-    // none (no disk, already at the disk's top, or the partitions shown).
-    QString upTarget() const;
+    // Makes `place` the current one and shows it; the path bar names it.
+    void show(const Place& place);
+    void showFolder(const QString& path) { show(Place{path, false}); }
+    // Where going up from what is shown leads: the parent folder; from a
+    // partition's top the partitions, when the disk has several; none at the
+    // top of a disk of one partition, while the partitions are shown, or off
+    // every partition.
+    Place upTarget() const;
     // Empties the list, the current folder and the path bar; the mount points
     // stay.
     void clear();
 
-    // Lists `path`: its folders, then its files matching the patterns, each
-    // group by name ignoring case, without hidden entries; an entry gone
-    // while the folder is read is left out. The path bar shows `path`; a
-    // folder that does not exist leaves the list empty and the path bar as
-    // it was. Returns the number of folder rows.
+    // Lists `path` and makes it the current folder: its folders, then its
+    // files matching the patterns, each group by name ignoring case, without
+    // hidden entries; an entry gone while the folder is read is left out.
+    // The path bar shows `path`; a folder that does not exist leaves the list
+    // empty and the path bar as it was. Returns the number of folder rows.
     int listFolder(const QString& path);
-    // One folder row per mount point.
+    // One folder row per mount point; the current path is "/udisk", shown in
+    // the path bar.
     void listMounts();
 
     strListFileInfo row(int row) const;
@@ -109,5 +124,7 @@ private:
     QString m_fileIcon;
     QString m_currentPath;
     QStringList m_mounts;
+    // Set by listMounts, cleared by listFolder and clear().
+    bool m_disksListed = false;
     bool m_pathBarPressed = false;
 };

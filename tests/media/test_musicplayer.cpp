@@ -128,6 +128,7 @@ private slots:
     void stepsThroughThePlayList_data();
     void stepsThroughThePlayList();
     void playListSurvivesBrowsingAway();
+    void playListSurvivesGoingUpToTheDisks();
     void aStopShowsWhereverTheListStands_data();
     void aStopShowsWhereverTheListStands();
     void aStopEndsThePlayListSnapshot();
@@ -142,7 +143,8 @@ private slots:
     void strangeNamesListAndGo();
 
     void recordingsAreNamedKeptOrDropped();
-    void recordsAndDeletesOnADiskAtUdisk2();
+    void recordsAndDeletesOnTheDiskShown_data();
+    void recordsAndDeletesOnTheDiskShown();
     void recordingNeedsTheDiskMounted();
     void timeBarSeeks();
 
@@ -159,6 +161,8 @@ private:
     // Folder "B" (holding "other.wav") beside "1.wav" and "2.wav" on the
     // disk: plays "1.wav", then opens "B" while it plays.
     bool playFirstFileThenOpenFolder();
+    // Presses Next: whether the engine then plays the file `name`.
+    bool nextPlays(const QString& name);
     // Waits for a line of the engine that starts with `prefix`, from the
     // `from`-th on; its index, or -1.
     int waitForLine(const QString& prefix, int from = 0);
@@ -312,6 +316,15 @@ bool MusicPlayerTest::playFirstFileThenOpenFolder()
         return false;
     player->on_listView_doubleClicked(player->listModel()->index(0, 0));
     return true;
+}
+
+bool MusicPlayerTest::nextPlays(const QString& name)
+{
+    const int from = lines.size();
+    player->on_toolButton_next_clicked();
+    const int info = waitForLine(QStringLiteral("MP3_INFO:"), from);
+    return info >= 0 && lines[info].contains(QLatin1Char('/') + name + QLatin1Char(':'))
+           && waitForLine(QStringLiteral("PLAY_STATUS:PLAY"), info) >= 0;
 }
 
 bool MusicPlayerTest::startRow(int row)
@@ -744,20 +757,31 @@ void MusicPlayerTest::upGoesToTheParentUntilTheDisksTop_data()
     QTest::addColumn<QStringList>("mounts");    // the disk's partitions in the mount table
     QTest::addColumn<QString>("folder");        // opened from the top, folder by folder
     QTest::addColumn<QStringList>("shown");     // the folder after each tap on the path bar
+    QTest::addColumn<QStringList>("firstRows"); // the first row shown after each tap
     QTest::addColumn<QStringList>("topRows");   // the rows shown at the end
 
     QTest::newRow("one disk at /udisk") << QStringList{"/udisk"} << "/udisk/A/B"
-                                        << QStringList{"/udisk/A", "/udisk", "/udisk"} << QStringList{"A"};
+                                        << QStringList{"/udisk/A", "/udisk", "/udisk"}
+                                        << QStringList{"B", "A", "A"} << QStringList{"A"};
     QTest::newRow("one disk at /udisk2") << QStringList{"/udisk2"} << "/udisk2/A/B"
-                                         << QStringList{"/udisk2/A", "/udisk2", "/udisk2"} << QStringList{"A"};
+                                         << QStringList{"/udisk2/A", "/udisk2", "/udisk2"}
+                                         << QStringList{"B", "A", "A"} << QStringList{"A"};
     QTest::newRow("one partition below /udisk") << QStringList{"/udisk/sda1"} << "/udisk/sda1/A"
-                                                << QStringList{"/udisk/sda1", "/udisk/sda1"} << QStringList{"A"};
+                                                << QStringList{"/udisk/sda1", "/udisk/sda1"}
+                                                << QStringList{"A", "A"} << QStringList{"A"};
     QTest::newRow("two partitions") << QStringList{"/udisk/sda1", "/udisk/sdb1"} << "/udisk/sdb1/A/B"
                                     << QStringList{"/udisk/sdb1/A", "/udisk/sdb1", "/udisk", "/udisk"}
-                                    << QStringList{"sda1", "sdb1"};
+                                    << QStringList{"B", "A", "sda1", "sda1"} << QStringList{"sda1", "sdb1"};
     QTest::newRow("partitions at /udisk/sda1 and /udisk2")
         << QStringList{"/udisk/sda1", "/udisk2"} << "/udisk2/A/B"
-        << QStringList{"/udisk2/A", "/udisk2", "/udisk", "/udisk"} << QStringList{"sda1", "udisk2"};
+        << QStringList{"/udisk2/A", "/udisk2", "/udisk", "/udisk"} << QStringList{"B", "A", "sda1", "sda1"}
+        << QStringList{"sda1", "udisk2"};
+    // "/udisk" is then a partition's top as well as where the partitions
+    // are listed.
+    QTest::newRow("partitions at /udisk and /udisk2")
+        << QStringList{"/udisk", "/udisk2"} << "/udisk/A/B"
+        << QStringList{"/udisk/A", "/udisk", "/udisk", "/udisk"} << QStringList{"B", "A", "udisk", "udisk"}
+        << QStringList{"udisk", "udisk2"};
 }
 
 void MusicPlayerTest::upGoesToTheParentUntilTheDisksTop()
@@ -765,6 +789,7 @@ void MusicPlayerTest::upGoesToTheParentUntilTheDisksTop()
     QFETCH(QStringList, mounts);
     QFETCH(QString, folder);
     QFETCH(QStringList, shown);
+    QFETCH(QStringList, firstRows);
     QFETCH(QStringList, topRows);
     QVERIFY(env.mountUsbDisk(mounts));
     env.makeDir(folder);
@@ -785,10 +810,11 @@ void MusicPlayerTest::upGoesToTheParentUntilTheDisksTop()
 
     auto* pathBar = child<QWidget>(player, QStringLiteral("widget_Path_Info"));
     auto* pathLabel = child<QLabel>(player, QStringLiteral("label_CurrentPath"));
-    for (const QString& expected : shown) {
+    for (int tap = 0; tap < shown.size(); ++tap) {
         touch::tap(pathBar, QPoint(300, 30));
-        QCOMPARE(player->shownPath(), env.path(expected));
-        QCOMPARE(pathLabel->text(), expected);
+        QCOMPARE(player->shownPath(), env.path(shown.at(tap)));
+        QCOMPARE(pathLabel->text(), shown.at(tap));
+        QCOMPARE(rowsOf(player).value(0), firstRows.at(tap));
         QVERIFY(!player->isLoading());
     }
     QCOMPARE(rowsOf(player), topRows);
@@ -928,11 +954,7 @@ void MusicPlayerTest::playListSurvivesBrowsingAway()
     QVERIFY(!player->playingIndex().isValid());
 
     // Next plays the next file of the playing folder; the list stays.
-    const int from = lines.size();
-    player->on_toolButton_next_clicked();
-    const int info = waitForLine(QStringLiteral("MP3_INFO:"), from);
-    QVERIFY(info >= 0 && lines[info].contains(QLatin1String("/2.wav:")));
-    QVERIFY(waitForLine(QStringLiteral("PLAY_STATUS:PLAY"), info) >= 0);
+    QVERIFY(nextPlays(QStringLiteral("2.wav")));
     QCOMPARE(rowsOf(player), QStringList{"other.wav"});
     QCOMPARE(player->playingRow(), 2);
 
@@ -944,6 +966,31 @@ void MusicPlayerTest::playListSurvivesBrowsingAway()
     QCOMPARE(rowsOf(player), (QStringList{"B", "1.wav", "2.wav*"}));
     QCOMPARE(child<QListView>(player, QStringLiteral("listView"))->currentIndex().row(), 2);
     QVERIFY(player->playingIndex().isValid());
+}
+
+// With partitions at "/udisk" and "/udisk2", up from the playing folder
+// "/udisk" lists the partitions, which are not that folder.
+void MusicPlayerTest::playListSurvivesGoingUpToTheDisks()
+{
+    QVERIFY(env.mountUsbDisk({QStringLiteral("/udisk"), QStringLiteral("/udisk2")}));
+    for (const char* name : {"1.wav", "2.wav"})
+        QVERIFY(QFile::copy(env.path("/media/sounds/short.wav"), path(QString::fromLatin1(name))));
+    showPlayer();
+    player->Hotplug(3);
+    QCOMPARE(rowsOf(player), (QStringList{"udisk", "udisk2"}));
+    player->on_listView_doubleClicked(player->listModel()->index(0, 0));
+    QCOMPARE(rowsOf(player), (QStringList{"1.wav", "2.wav"}));
+    QVERIFY(startRow(0));
+    player->JumpPreDir();
+    QCOMPARE(rowsOf(player), (QStringList{"udisk", "udisk2"}));
+    QVERIFY(!player->playingIndex().isValid());
+
+    QVERIFY(nextPlays(QStringLiteral("2.wav")));
+    QCOMPARE(player->playingRow(), 1);
+    QCOMPARE(rowsOf(player), (QStringList{"udisk", "udisk2"}));
+    player->on_toolButton_Location_clicked();
+    QCOMPARE(player->shownPath(), env.path(QStringLiteral("/udisk")));
+    QCOMPARE(rowsOf(player), (QStringList{"1.wav", "2.wav*"}));
 }
 
 void MusicPlayerTest::aStopShowsWhereverTheListStands_data()
@@ -1311,16 +1358,35 @@ void MusicPlayerTest::recordingsAreNamedKeptOrDropped()
     QCOMPARE(comCon::Mp3Data.playState, 2);
 }
 
-void MusicPlayerTest::recordsAndDeletesOnADiskAtUdisk2()
+void MusicPlayerTest::recordsAndDeletesOnTheDiskShown_data()
 {
+    QTest::addColumn<QStringList>("mounts");   // the partitions in the mount table
+    QTest::addColumn<int>("open");             // the partition row opened first; -1 for none
+    QTest::addColumn<QString>("disk");         // where the recording goes
+    QTest::addColumn<QString>("other");        // stays empty
+
+    QTest::newRow("one disk at /udisk2") << QStringList{"/udisk2"} << -1 << "/udisk2" << "/udisk";
+    QTest::newRow("/udisk beside /udisk2") << QStringList{"/udisk", "/udisk2"} << 0 << "/udisk" << "/udisk2";
+    QTest::newRow("/udisk2 beside /udisk") << QStringList{"/udisk", "/udisk2"} << 1 << "/udisk2" << "/udisk";
+}
+
+void MusicPlayerTest::recordsAndDeletesOnTheDiskShown()
+{
+    QFETCH(QStringList, mounts);
+    QFETCH(int, open);
+    QFETCH(QString, disk);
+    QFETCH(QString, other);
     Platform::setMediaDevice(QStringLiteral("media_capture_file"));
     QVERIFY(env.writeFile(QString::fromLatin1(CaptureFile), pattern(0, StereoPeriodBytes * 4)));
     const QDateTime at(QDate(2024, 3, 5), QTime(14, 7, 9));
     player->setClock([at] { return at; });
-    QVERIFY(env.mountUsbDisk({QStringLiteral("/udisk2")}));
+    QVERIFY(env.mountUsbDisk(mounts));
     showPlayer();
     player->Hotplug(3);
-    QCOMPARE(player->shownPath(), env.path(QStringLiteral("/udisk2")));
+    if (open >= 0)
+        player->on_listView_doubleClicked(player->listModel()->index(open, 0));
+    QCOMPARE(player->shownPath(), env.path(disk));
+    QCOMPARE(rowsOf(player), QStringList());
 
     const int from = lines.size();
     player->on_toolButton_Record_clicked();
@@ -1329,7 +1395,7 @@ void MusicPlayerTest::recordsAndDeletesOnADiskAtUdisk2()
         QCoreApplication::sendEvent(player, &clockTick);
     }
     QVERIFY(waitForLine(QStringLiteral("RECORD_STATUS:END"), from) >= 0);
-    const QString recording = env.path(QStringLiteral("/udisk2/20240305_14-07-09.wav"));
+    const QString recording = env.path(disk + QStringLiteral("/20240305_14-07-09.wav"));
     QVERIFY(QFileInfo(recording).size() > 44);
     QCOMPARE(rowsOf(player), QStringList{"20240305_14-07-09.wav"});
 
@@ -1340,7 +1406,7 @@ void MusicPlayerTest::recordsAndDeletesOnADiskAtUdisk2()
     QCOMPARE(page::takePrompt(), QString());
     QVERIFY(!QFile::exists(recording));
     QCOMPARE(rowsOf(player), QStringList());
-    QVERIFY(QDir(env.path(QStringLiteral("/udisk"))).isEmpty());
+    QVERIFY(QDir(env.path(other)).isEmpty());
 }
 
 void MusicPlayerTest::recordingNeedsTheDiskMounted()

@@ -118,6 +118,8 @@ private slots:
     void twoPartitions();
     void exportsAndDeletesOnADiskAtUdisk2();
     void upOnADiskAtUdisk2();
+    void eachOfTwoDisksAtUdiskAndUdisk2_data();
+    void eachOfTwoDisksAtUdiskAndUdisk2();
     void exportNeedsTheDiskMounted();
     void linksOnTheDiskAreNotFollowed();
 
@@ -766,6 +768,115 @@ void ScenesWindowsTest::upOnADiskAtUdisk2()
         QCOMPARE(pathLabel->text(), QStringLiteral("/udisk2"));
         QCOMPARE(rows(), QStringList{"shows"});
     }
+}
+
+void ScenesWindowsTest::eachOfTwoDisksAtUdiskAndUdisk2_data()
+{
+    QTest::addColumn<int>("row");         // the disk row opened
+    QTest::addColumn<QString>("disk");    // its mount point
+    QTest::addColumn<QString>("other");   // the other disk's
+
+    QTest::newRow("udisk") << 0 << "/udisk" << "/udisk2";
+    QTest::newRow("udisk2") << 1 << "/udisk2" << "/udisk";
+}
+
+// "/udisk" is a disk's top here, not the list of the disks: what is listed
+// is what the page knows it listed.
+void ScenesWindowsTest::eachOfTwoDisksAtUdiskAndUdisk2()
+{
+    QFETCH(int, row);
+    QFETCH(QString, disk);
+    QFETCH(QString, other);
+    const QStringList disks{QStringLiteral("/udisk"), QStringLiteral("/udisk2")};
+    QVERIFY(env.mountUsbDisk(disks));
+    // Each disk holds a file named after it and a folder "shows".
+    const auto own = [](const QString& mount) { return mount.mid(1) + QStringLiteral(".dr"); };
+    for (const QString& mount : disks) {
+        QVERIFY(env.writeFile(mount + QLatin1Char('/') + own(mount), mount.toUtf8()));
+        QVERIFY(env.writeFile(mount + QStringLiteral("/shows/in.dr"), "x"));
+    }
+    const QStringList diskRows{QStringLiteral("shows"), own(disk)};
+    const auto entries = [this](const QString& mount) {
+        return QDir(env.path(mount)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+    };
+    auto* pathBar = child<QWidget>(scenes, QStringLiteral("widget_Path_Info"));
+    auto* pathLabel = child<QLabel>(scenes, QStringLiteral("label_CurrentPath"));
+    // The path bar, then the rows.
+    const auto shown = [&] { return QStringList{pathLabel->text()} + rows(); };
+    const QStringList disksShown{"/udisk", "udisk", "udisk2"};
+    const QStringList topShown = QStringList{disk} + diskRows;
+
+    showDisk();
+    QCOMPARE(shown(), disksShown);
+    // Nothing is exported among the disks themselves.
+    QCOMPARE(exportAs(0, QStringLiteral("show1"), {true}), QStringList{"no selector"});
+    scenes->on_listView_doubleClicked(scenes->listModel()->index(row, 0));
+    QCOMPARE(shown(), topShown);
+    QCOMPARE(scenes->currentFolder(), env.path(disk));
+
+    // Its file is imported from it.
+    QSignalSpy imports(scenes, qOverload<QString, QString>(&ScenesWindows::sigLoadUser));
+    selectFile(own(disk));
+    {
+        auto no = page::ModalAnswer::messageBox(false);
+        touch::tap(child<QToolButton>(scenes, QStringLiteral("LoadMode")));
+        QTRY_VERIFY_WITH_TIMEOUT(no->answered(), 30000);
+    }
+    QCOMPARE(imports.size(), 1);
+    QCOMPARE(imports.at(0), (QList<QVariant>{env.path(disk + QLatin1Char('/') + own(disk)), own(disk)}));
+
+    // An export lands on it and is deleted there.
+    QCOMPARE(exportAs(0, QStringLiteral("show1"), {true}),
+             QStringList{"Do you want to export the data to a show1 file?"});
+    QCOMPARE(page::takePrompt(), QStringLiteral("Export successfully !"));
+    QCOMPARE(env.readFile(disk + QStringLiteral("/show1.dr")), comCon::SaveUserModeDataUdisk().toUtf8());
+    QCOMPARE(shown(), topShown + QStringList{"show1.dr"});
+    {
+        auto yes = page::ModalAnswer::messageBox(true);
+        scenes->onDeleteIndex(scenes->listModel()->index(rows().indexOf(QStringLiteral("show1.dr")), 0));
+    }
+    QCOMPARE(page::takePrompt(), QString());
+    QVERIFY(!QFile::exists(env.path(disk + QStringLiteral("/show1.dr"))));
+    QCOMPARE(shown(), topShown);
+
+    // Up from a folder to the disk's top, then to the disks, no further.
+    scenes->on_listView_doubleClicked(scenes->listModel()->index(0, 0));
+    QCOMPARE(shown(), (QStringList{disk + QStringLiteral("/shows"), "in.dr"}));
+    touch::tap(pathBar, QPoint(300, 30));
+    QCOMPARE(shown(), topShown);
+    QCOMPARE(scenes->currentFolder(), env.path(disk));
+    for (int tap = 0; tap < 2; ++tap) {
+        touch::tap(pathBar, QPoint(300, 30));
+        QCOMPARE(shown(), disksShown);
+    }
+    QCOMPARE(exportAs(0, QStringLiteral("show1"), {true}), QStringList{"no selector"});
+
+    // A disk event lists the disks while the export's selector is up: the
+    // choice asks and writes nothing.
+    scenes->on_listView_doubleClicked(scenes->listModel()->index(row, 0));
+    touch::tap(child<QToolButton>(scenes, QStringLiteral("SaveMode")));
+    QVERIFY(scenes->selector()->isVisible());
+    scenes->Hotplug(3);
+    QCOMPARE(shown(), disksShown);
+    {
+        auto typed = page::ModalAnswer::keyboardOk(QStringLiteral("show2"));
+        BoxAnswers boxes({true});
+        choice(0)->click();
+        QCOMPARE(boxes.questions(), QStringList());
+        QVERIFY(!typed->answered());
+    }
+    QVERIFY(comCon::INITEND);
+
+    // The other disk keeps what it had. After a mount change the top is
+    // the disk left, then the disks again.
+    QCOMPARE(entries(disk), diskRows);
+    QCOMPARE(entries(other), (QStringList{"shows", own(other)}));
+    QVERIFY(env.mountUsbDisk({disk}));
+    scenes->Hotplug(3);
+    QCOMPARE(shown(), topShown);
+    QVERIFY(env.mountUsbDisk(disks));
+    scenes->Hotplug(3);
+    QCOMPARE(shown(), disksShown);
 }
 
 void ScenesWindowsTest::exportNeedsTheDiskMounted()
