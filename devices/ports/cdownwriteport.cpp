@@ -16,6 +16,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
 #include <netinet/in.h>
@@ -56,6 +57,175 @@ WriteInfo freshEntry(const SendType& target, const SendPack& pack)
     entry.retriesLeft = 3;
     return entry;
 }
+
+// What makes a newer checked frame one for the same parameter as a queued
+// one (or the one in flight), said once for both.
+
+// The bytes of a frame that name the parameter it sets (from..to); none when
+// the frame's kind has no rule for it.
+struct KeyRange {
+    int from = -1;
+    int to = -1;
+    bool none() const { return from < 0; }
+};
+
+// A DSP frame: byte 6 is the DSP code. Too short to carry its code and the
+// byte after it, it is never taken for another.
+KeyRange dspFrameKey(const QByteArray& frame)
+{
+    const int code = frameByteAt(frame, 6);
+    const int sub = frameByteAt(frame, 7);
+    if (code < 0 || sub < 0)
+        return {};
+    if (code == 0xF0)
+        return sub == comCon::DspCtlToData(CTL_EQ) ? KeyRange{6, 7} : KeyRange{};
+    if (code >= 0xF1)
+        return {6, 7};
+    if (code == comCon::DspCtlToData(CTL_GATE) || code == comCon::DspCtlToData(CTL_COMP))
+        return {6, 9};
+    if (code == comCon::DspCtlToData(CTL_EQ)) {
+        const int band = frameByteAt(frame, 9);
+        if (band < 0)
+            return {};
+        return {6, band == 0x06 ? 10 : 9};
+    }
+    return {6, 8};
+}
+
+// A peer frame: byte 7 is the control code.
+KeyRange peerFrameKey(const QByteArray& frame)
+{
+    if (frame.size() <= 10)
+        return {};
+    const int code = frameByteAt(frame, 7);
+    if (code == comCon::ControlToData(CTL_DATA_UPDATE))
+        return {7, 8};
+    if (code == comCon::ControlToData(CTL_FX_DATA))
+        return {7, 10};
+    if (code == comCon::ControlToData(CTL_GATE) || code == comCon::ControlToData(CTL_COMP))
+        return {7, 10};
+    if (code == comCon::ControlToData(CTL_EQ)) {
+        const int band = frameByteAt(frame, 8);
+        return {7, band == 0x06 || band == 0x07 ? 11 : 10};
+    }
+    return {7, 9};
+}
+
+// Byte 5 F2 is a whole state: a newer one replaces the last queued one
+// whatever else the two carry. F1 names its parameter in byte 6.
+KeyRange stateFrameKey(const QByteArray& frame)
+{
+    const int kind = frameByteAt(frame, 5);
+    if (kind == 0xF2)
+        return {5, 5};
+    if (kind == 0xF1)
+        return {5, 6};
+    return {};
+}
+
+KeyRange displayFrameKey(const QByteArray& frame)
+{
+    // The small-display frames carry 32 here and are never replaced.
+    const int kind = frameByteAt(frame, 2);
+    return kind == 0xF2 || kind == 0xFF ? KeyRange{0, 2} : KeyRange{};
+}
+
+KeyRange boardFrameKey(const QByteArray&) { return {0, 9}; }
+KeyRange layerFadersKey(const QByteArray&) { return {0, 2}; }
+KeyRange oneFaderKey(const QByteArray&) { return {0, 4}; }
+KeyRange expansionFrameKey(const QByteArray&) { return {4, 8}; }
+
+enum class KindTarget { Any, DspLine, OtherThanDspLine };
+
+// One kind of checked frame: the headers that mark it (found anywhere in the
+// frame), the targets it is known for, the bytes that name its parameter and
+// whether a newer frame for the same parameter also replaces the one in
+// flight (sent at once, the entry keeping its counters).
+struct FrameKindRule {
+    QList<QByteArray> headers;
+    KindTarget target;
+    KeyRange (*key)(const QByteArray& frame);
+    bool replaceInFlight;
+};
+
+// Looked for in this order: the first kind whose header the frame holds decides.
+const QList<FrameKindRule>& frameKinds()
+{
+    static const QList<FrameKindRule> kinds = {
+        {{QByteArray::fromHex("d13233"), QByteArray::fromHex("d23233"), QByteArray::fromHex("d33233")},
+         KindTarget::Any, boardFrameKey, true},
+        {{QByteArray::fromHex("ad2156")}, KindTarget::DspLine, dspFrameKey, false},
+        {{QByteArray::fromHex("ad2156")}, KindTarget::OtherThanDspLine, peerFrameKey, false},
+        {{QByteArray::fromHex("e5a7be")}, KindTarget::Any, stateFrameKey, false},
+        {{QByteArray::fromHex("a530f0")}, KindTarget::Any, layerFadersKey, true},
+        {{QByteArray::fromHex("a530fb")}, KindTarget::Any, oneFaderKey, true},
+        {{QByteArray::fromHex("b1a5")}, KindTarget::Any, displayFrameKey, false},
+        {{QByteArray::fromHex("fa21d4")}, KindTarget::Any, expansionFrameKey, false},
+    };
+    return kinds;
+}
+
+bool knownFor(KindTarget target, const SendType& type)
+{
+    switch (target) {
+    case KindTarget::DspLine:
+        return type.name == CorePort::DspAndEffects;
+    case KindTarget::OtherThanDspLine:
+        return type.name != CorePort::DspAndEffects;
+    case KindTarget::Any:
+        break;
+    }
+    return true;
+}
+
+bool holdsAt(const QByteArray& frame, int at, const QByteArray& bytes)
+{
+    return at >= 0 && at + bytes.size() <= frame.size()
+        && std::equal(bytes.cbegin(), bytes.cend(), frame.cbegin() + at);
+}
+
+// The parameter a new checked frame sets: its kind (the header that marked
+// it and where that stands) and the bytes that name it. Bytes equal at the
+// same places in a frame of another kind say nothing: an effect frame and a
+// DSP frame share the DSP line's queue.
+struct FrameParameter {
+    const FrameKindRule* rule = nullptr;
+    QByteArray header;
+    int at = -1;
+    KeyRange range;
+    QByteArray key;
+
+    FrameParameter(const SendType& type, const QByteArray& frame)
+    {
+        for (const FrameKindRule& kind : frameKinds()) {
+            if (!knownFor(kind.target, type))
+                continue;
+            for (const QByteArray& marker : kind.headers) {
+                const int found = frame.indexOf(marker);
+                if (found >= 0 && (at < 0 || found < at)) {
+                    header = marker;
+                    at = found;
+                }
+            }
+            if (at >= 0) {
+                rule = &kind;
+                range = kind.key(frame);
+                if (!range.none())
+                    key = keyBytes(frame, range.from, range.to);
+                return;
+            }
+        }
+    }
+
+    bool replaceInFlight() const { return rule && !range.none() && rule->replaceInFlight; }
+
+    // Whether an older frame for the same target sets this parameter: the
+    // same header at the same place and the same key.
+    bool setBy(const QByteArray& older) const
+    {
+        return rule && !range.none() && holdsAt(older, at, header) && keyBytes(older, range.from, range.to) == key;
+    }
+};
 
 } // namespace
 
@@ -235,8 +405,11 @@ void CDownWritePort::CheckWrite(SendType type, SendPack data)
     if (at < 0) {
         const SendPack first = queue.takeFirst();
         startInFlight(type, first);
-    } else if (replaceInFlight && m_inFlight.at(at).checkout == data.checkout) {
-        // The newest value goes out at once; the entry keeps its counters.
+    } else if (replaceInFlight && m_inFlight.at(at).checkout == data.checkout
+               && FrameParameter(type, data.data).setBy(m_inFlight.at(at).data)) {
+        // The newest value of the same parameter goes out at once; the entry
+        // keeps its counters. The key alone would not do: the faders', gain
+        // and effect frames are answered by their constant header.
         m_inFlight[at].data = data.data;
         ShareWrite(type, data.data);
     }
@@ -304,95 +477,10 @@ void CDownWritePort::BatchWrite(SendType type, SendPack data, int pieceSize)
 int CDownWritePort::isContains(const SendType& type, const QList<SendPack>& queue,
                                const SendPack& pack, bool& replaceInFlight) const
 {
-    const QByteArray& frame = pack.data;
-    replaceInFlight = false;
-    int from = -1;
-    int to = -1;
-
-    auto contains = [&frame](const char* hex) { return frame.contains(QByteArray::fromHex(hex)); };
-
-    if (contains("d13233") || contains("d23233") || contains("d33233")) {
-        from = 0;
-        to = 9;
-        replaceInFlight = true;
-    } else if (contains("ad2156") && type.name == CorePort::DspAndEffects) {
-        // A DSP frame: byte 6 is the DSP code.
-        const int code = frameByteAt(frame, 6);
-        const int sub = frameByteAt(frame, 7);
-        if (code < 0 || sub < 0)
-            return -1;
-        from = 6;
-        if (code == 0xF0) {
-            if (sub != comCon::DspCtlToData(CTL_EQ))
-                return -1;
-            to = 7;
-        } else if (code >= 0xF1) {
-            to = 7;
-        } else if (code == comCon::DspCtlToData(CTL_GATE) || code == comCon::DspCtlToData(CTL_COMP)) {
-            to = 9;
-        } else if (code == comCon::DspCtlToData(CTL_EQ)) {
-            const int band = frameByteAt(frame, 9);
-            if (band < 0)
-                return -1;
-            to = band == 0x06 ? 10 : 9;
-        } else {
-            to = 8;
-        }
-    } else if (contains("ad2156")) {
-        // A peer frame: byte 7 is the control code.
-        if (frame.size() <= 10)
-            return -1;
-        const int code = frameByteAt(frame, 7);
-        from = 7;
-        if (code == comCon::ControlToData(CTL_DATA_UPDATE))
-            to = 8;
-        else if (code == comCon::ControlToData(CTL_FX_DATA))
-            to = 10;
-        else if (code == comCon::ControlToData(CTL_GATE) || code == comCon::ControlToData(CTL_COMP))
-            to = 10;
-        else if (code == comCon::ControlToData(CTL_EQ))
-            to = (frameByteAt(frame, 8) == 0x06 || frameByteAt(frame, 8) == 0x07) ? 11 : 10;
-        else
-            to = 9;
-    } else if (contains("e5a7be")) {
-        const int kind = frameByteAt(frame, 5);
-        if (kind == 0xF2) {
-            // Any queued whole-state frame is replaced, whatever its header.
-            for (int i = queue.size() - 1; i >= 0; --i) {
-                if (frameByteAt(queue.at(i).data, 5) == 0xF2)
-                    return i;
-            }
-            return -1;
-        }
-        if (kind != 0xF1)
-            return -1;
-        from = 5;
-        to = 6;
-    } else if (contains("a530f0")) {
-        from = 0;
-        to = 2;
-        replaceInFlight = true;
-    } else if (contains("a530fb")) {
-        from = 0;
-        to = 4;
-        replaceInFlight = true;
-    } else if (contains("b1a5")) {
-        // The small-display frames carry 32 here and are never replaced.
-        const int kind = frameByteAt(frame, 2);
-        if (kind != 0xF2 && kind != 0xFF)
-            return -1;
-        from = 0;
-        to = 2;
-    } else if (contains("fa21d4")) {
-        from = 4;
-        to = 8;
-    } else {
-        return -1;
-    }
-
-    const QByteArray key = keyBytes(frame, from, to);
+    const FrameParameter parameter(type, pack.data);
+    replaceInFlight = parameter.replaceInFlight();
     for (int i = queue.size() - 1; i >= 0; --i) {
-        if (keyBytes(queue.at(i).data, from, to) == key)
+        if (parameter.setBy(queue.at(i).data))
             return i;
     }
     return -1;

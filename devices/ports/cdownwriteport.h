@@ -60,8 +60,11 @@ public:
     // each a checked write of its own, queued behind the target's packets.
     void BatchWrite(SendType type, SendPack data, int pieceSize);
 
-    // The index of the queued packet the new pack replaces, or -1; sets
-    // replaceInFlight when the packet in flight may be replaced as well.
+    // The index of the queued packet the new pack replaces (the last one for
+    // the same parameter: a frame of the same kind, its header at the same
+    // place, with the same key bytes), or -1; sets replaceInFlight when the
+    // new pack's kind also replaces the packet in flight, should that one be
+    // for the same parameter too.
     int isContains(const SendType& type, const QList<SendPack>& queue, const SendPack& pack,
                    bool& replaceInFlight) const;
 

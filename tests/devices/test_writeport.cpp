@@ -79,6 +79,8 @@ private slots:
     void replacementRules_data();
     void replacementRules();
     void checkedWriteKeepsOnePacketInFlight();
+    void lineGetsEveryParameterOnce_data();
+    void lineGetsEveryParameterOnce();
     void gainFrameReplacesThePacketInFlight();
     void answersOnlyFromTheTargetComplete();
     void multiPeerEntryWaitsForEveryListedPeer();
@@ -284,8 +286,17 @@ void WritePortTest::replacementRules_data()
                                        << QStringList{"ad 21 56 01 00 05 01 09 02 03 aa",
                                                       "ad 21 56 03 00 05 01 09 02 03 cc"}
                                        << hex("ad 21 56 02 00 05 01 09 02 03 bb") << 1 << false;
-    QTest::newRow("whole state, any header") << "FADER_FD" << QStringList{"00 00 00 00 00 f2", "01 02"}
-                                             << hex("e5 a7 be 00 00 f2 01") << 0 << false;
+    QTest::newRow("DSP frame, effect frame with its bytes 6-8")
+        << dsp << QStringList{"d2 32 33 01 04 00 02 01 03"} << hex("ad 21 56 04 00 04 02 01 03 7f 85") << -1
+        << false;
+    QTest::newRow("expansion header at another place")
+        << "SLAVE_A" << QStringList{"fa 21 d4 01 02 0a 01 02 03 aa", "00 fa 21 d4 02 0a 01 02 03 aa"}
+        << hex("fa 21 d4 02 02 0a 01 02 03 bb") << 0 << false;
+    QTest::newRow("whole state, whatever else it carries")
+        << "FADER_FD" << QStringList{"e5 a7 be 01 00 f2 05", "00 00 00 00 00 f2", "01 02"}
+        << hex("e5 a7 be 02 00 f2 01") << 0 << false;
+    QTest::newRow("whole state, other kinds") << "FADER_FD" << QStringList{"00 00 00 00 00 f2", "a5 30 fb f2 f2 f2"}
+                                              << hex("e5 a7 be 00 00 f2 01") << -1 << false;
     QTest::newRow("E5 frame of other kind") << "FADER_FD" << QStringList{"e5 a7 be 00 00 f3 01"}
                                             << hex("e5 a7 be 00 00 f3 01") << -1 << false;
     QTest::newRow("layer faders") << "FADER_FD" << QStringList{"a5 30 f0 10 01"} << hex("a5 30 f0 10 02")
@@ -336,6 +347,131 @@ void WritePortTest::checkedWriteKeepsOnePacketInFlight()
     // An answer after the packet is done is ignored.
     writer->onCheckoutData(dsp, hex("fd 32 e2 07"));
     QVERIFY(writer->inFlightWrites().isEmpty());
+}
+
+void WritePortTest::lineGetsEveryParameterOnce_data()
+{
+    // Each write is "frame / acknowledgement key"; received lists every frame
+    // as often as the line must carry it.
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QStringList>("writes");
+    QTest::addColumn<bool>("firstCopyLost");
+    QTest::addColumn<QStringList>("received");
+
+    const QString muteIn1 = "ad 21 56 01 00 04 02 01 00 7f 82";
+    const QString muteIn4 = "ad 21 56 04 00 04 02 01 03 7f 85";
+    const QString unmuteIn4 = "ad 21 56 05 00 04 02 01 03 00 06";
+    const QString wahParam2 = "d2 32 33 01 04 00 02 01 03";     // FX1's WAH parameter 2 set to 1
+    const QString wahParam3 = "d2 32 33 01 04 00 03 05 08";
+    const QString wahParam1 = "d2 32 33 01 04 00 01 07 08";
+    const QString gainIn3 = "d1 32 33 01 08 b3 a5 04 01 03 40 44 e4";
+    const QString gainIn5 = "d1 32 33 01 08 b3 a5 04 01 05 40 46 e8";
+    const QString gainIn7 = "d1 32 33 01 08 b3 a5 04 01 07 40 48 ec";
+    const QString fader1 = "a5 30 fb 03 01 80 81";
+    const QString fader3 = "a5 30 fb 03 03 80 83";
+    const QString fader3Up = "a5 30 fb 03 03 be c1";
+    const QString fader5 = "a5 30 fb 03 05 80 85";
+    const QString fader7 = "a5 30 fb 03 07 80 87";
+    const QString layer = "a5 30 f0 08 00 00 00 00 ff 80 80 ff";
+    const QString layerMoved = "a5 30 f0 08 00 00 00 00 ff be 80 3d";
+    auto keyed = [](const QString& frame, const char* key) { return frame + " / " + key; };
+    const char* effectKey = "d2 32 33 01";
+    const char* gainKey = "d1 32 33 01";
+    const char* faderKey = "a5 30 fb";
+    const char* layerKey = "a5 30 f0";
+
+    QTest::newRow("effect frame survives a DSP frame with its bytes 6-8")
+        << "GAIN_FX_FD" << "GAIN_FX_FD"
+        << QStringList{keyed(muteIn1, "fd 32 e2 01"), keyed(wahParam2, effectKey), keyed(muteIn4, "fd 32 e2 04")}
+        << false << QStringList{muteIn1, wahParam2, muteIn4};
+    QTest::newRow("two DSP frames for one parameter give one")
+        << "GAIN_FX_FD" << "GAIN_FX_FD"
+        << QStringList{keyed(muteIn1, "fd 32 e2 01"), keyed(muteIn4, "fd 32 e2 04"),
+                       keyed(unmuteIn4, "fd 32 e2 05")}
+        << false << QStringList{muteIn1, unmuteIn4};
+    QTest::newRow("effect frame in flight keeps its parameter")
+        << "GAIN_FX_FD" << "GAIN_FX_FD"
+        << QStringList{keyed(wahParam2, effectKey), keyed(wahParam3, effectKey), keyed(wahParam1, effectKey)}
+        << false << QStringList{wahParam2, wahParam3, wahParam1};
+    QTest::newRow("effect frame resent with its parameter")
+        << "GAIN_FX_FD" << "GAIN_FX_FD"
+        << QStringList{keyed(wahParam2, effectKey), keyed(wahParam3, effectKey), keyed(wahParam1, effectKey)}
+        << true << QStringList{wahParam2, wahParam2, wahParam3, wahParam1};
+    QTest::newRow("gain in flight keeps its input")
+        << "GAIN_FD" << "GAIN_FX_FD"
+        << QStringList{keyed(gainIn3, gainKey), keyed(gainIn5, gainKey), keyed(gainIn7, gainKey)} << false
+        << QStringList{gainIn3, gainIn5, gainIn7};
+    QTest::newRow("fader in flight keeps its fader")
+        << "FADER_FD" << "FADER_FD"
+        << QStringList{keyed(fader3, faderKey), keyed(fader5, faderKey), keyed(fader7, faderKey)} << false
+        << QStringList{fader3, fader5, fader7};
+    QTest::newRow("fader resent with its fader")
+        << "FADER_FD" << "FADER_FD"
+        << QStringList{keyed(fader3, faderKey), keyed(fader5, faderKey), keyed(fader7, faderKey)} << true
+        << QStringList{fader3, fader3, fader5, fader7};
+    QTest::newRow("two queued frames for one fader give one")
+        << "FADER_FD" << "FADER_FD"
+        << QStringList{keyed(fader1, faderKey), keyed(fader3, faderKey), keyed(fader3Up, faderKey)} << false
+        << QStringList{fader1, fader3Up};
+    // The newer value goes out at once and once more from the queue.
+    QTest::newRow("fader in flight takes its own newer level")
+        << "FADER_FD" << "FADER_FD"
+        << QStringList{keyed(fader3, faderKey), keyed(fader5, faderKey), keyed(fader3Up, faderKey)} << false
+        << QStringList{fader3, fader3Up, fader3Up, fader5};
+    QTest::newRow("fader in flight resent with its newer level")
+        << "FADER_FD" << "FADER_FD"
+        << QStringList{keyed(fader3, faderKey), keyed(fader5, faderKey), keyed(fader3Up, faderKey)} << true
+        << QStringList{fader3, fader3Up, fader3Up, fader3Up, fader5};
+    QTest::newRow("layer in flight takes the newer layer")
+        << "FADER_FD" << "FADER_FD"
+        << QStringList{keyed(layer, layerKey), keyed(fader5, faderKey), keyed(layerMoved, layerKey)} << false
+        << QStringList{layer, layerMoved, layerMoved, fader5};
+}
+
+void WritePortTest::lineGetsEveryParameterOnce()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, line);
+    QFETCH(QStringList, writes);
+    QFETCH(bool, firstCopyLost);
+    QFETCH(QStringList, received);
+
+    QList<QByteArray> frames;
+    for (const QString& write : writes) {
+        const QStringList parts = write.split(QLatin1Char('/'));
+        frames.append(QByteArray::fromHex(parts.at(0).toLatin1()));
+        writer->Write(SendType(target), checked(frames.last(), QByteArray::fromHex(parts.at(1).toLatin1())));
+    }
+    if (firstCopyLost) {
+        // Unanswered, the frame in flight is sent again.
+        for (int tick = 0; tick < 100 && writer->inFlightWrites().constFirst().retriesLeft == 3; ++tick)
+            writer->timeout();
+    }
+    // The board answers whatever is in flight until nothing is left.
+    for (int answer = 0; answer < 10 && !writer->inFlightWrites().isEmpty(); ++answer)
+        writer->onCheckoutData(SendType(target), writer->inFlightWrites().constFirst().checkout);
+    QVERIFY(writer->inFlightWrites().isEmpty());
+
+    // Everything before the end mark has reached the line once the mark has.
+    const QByteArray endMark = hex("ee ee ee ee");
+    writer->Write(SendType(line), endMark);
+    QVERIFY(waitUntil([&] { return written(line).endsWith(endMark); }, 30000));
+    const QByteArray bytes = written(line).chopped(endMark.size());
+
+    int expectedSize = 0;
+    for (const QString& frame : received)
+        expectedSize += QByteArray::fromHex(frame.toLatin1()).size();
+    for (const QByteArray& frame : qAsConst(frames)) {
+        const int copies = int(received.count(QString::fromLatin1(frame.toHex(' '))));
+        QVERIFY2(bytes.count(frame) == copies,
+                 qPrintable(QStringLiteral("%1 came %2 times, not %3, in %4")
+                                .arg(QString::fromLatin1(frame.toHex(' ')))
+                                .arg(bytes.count(frame))
+                                .arg(copies)
+                                .arg(QString::fromLatin1(bytes.toHex(' ')))));
+    }
+    QCOMPARE(bytes.size(), expectedSize);
 }
 
 void WritePortTest::gainFrameReplacesThePacketInFlight()
