@@ -118,9 +118,11 @@ void SimulatedBoard::onFrame(const QByteArray& frame)
     // Where the frame began in what the console wrote; unknown off a bus.
     const qint64 at = m_bus ? m_bus->takingAt() : -1;
     bool acknowledging;
+    bool recording;
     {
         QMutexLocker locker(&m_mutex);
-        if (m_recording) {
+        recording = m_recording;
+        if (recording) {
             m_frames.append(frame);
             const auto answered = m_answeredAt.constFind(frame);
             if (answered == m_answeredAt.cend())
@@ -134,11 +136,13 @@ void SimulatedBoard::onFrame(const QByteArray& frame)
             m_leaveUnacknowledged = nullptr;
         }
     }
-    const QByteArray key = acknowledgement(frame);
     bool answered = false;
-    if (acknowledging && !key.isEmpty()) {
-        send(key);
-        answered = true;
+    if (acknowledging) {
+        const QByteArray key = acknowledgement(frame);
+        if (!key.isEmpty()) {
+            send(key);
+            answered = true;
+        }
     }
     for (const QByteArray& reply : answers(frame)) {
         send(reply);
@@ -146,7 +150,7 @@ void SimulatedBoard::onFrame(const QByteArray& frame)
     }
     // A frame this kind of board never answers is no one's resend; one whose
     // answer was withheld is resent until it gets one.
-    if (!answered && key.isEmpty())
+    if (!recording || (!answered && acknowledging))
         return;
     const qint64 written = answered && m_bus ? m_bus->written() : Withheld;
     QMutexLocker locker(&m_mutex);

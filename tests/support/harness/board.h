@@ -92,9 +92,10 @@ public:
     int frameCount() const;
     // The frames taken from the from-th on (counted as in frames()), in
     // order, less each resend: a copy of a frame the console wrote before
-    // this board's answer to that frame went out (or while the board
-    // withheld it). What is left is what the console meant to send, however
-    // late the answers came.
+    // this board's answer to that frame went out, or while the board
+    // withheld its answer (not acknowledging, or leaving it unacknowledged).
+    // What is left is what the console meant to send, however late the
+    // answers came.
     QList<QByteArray> framesWithoutResends(int from = 0) const;
     // Copies of a frame the console wrote after this board had answered that
     // frame: an answer it missed, or a frame it meant to send twice (a frame
