@@ -15,6 +15,7 @@
 
 #include "boards.h"
 #include "device_harness.h"
+#include "record_notation.h"
 #include "test_shard.h"
 #include "testenvironment.h"
 
@@ -63,19 +64,17 @@ bool isDisplaysOn(const QByteArray& frame)
     return displaySubCode(frame) == Enable && quint8(frame.at(7)) == 0x7F;
 }
 
-// Frames that carry a serial (byte 3, 0 asks for no acknowledgement) are
-// resent unchanged when their acknowledgement does not come back: taken
-// twice means one was missed. The displays' periodic meters are left out.
-QList<QByteArray> framesTakenTwice(const QList<QByteArray>& frames)
+// Frames that carry a serial (byte 3, 0 asks for no acknowledgement) and
+// that the board took again after it had answered them: the console missed
+// an answer. Copies written before the answer went out are resends a stalled
+// or loaded test process causes (it answers late), not faults. The displays'
+// periodic meters are left out.
+QList<QByteArray> framesTakenTwice(const SimulatedBoard* board)
 {
-    QList<QByteArray> seen;
     QList<QByteArray> twice;
-    for (const QByteArray& frame : frames) {
-        if (frame.size() < 4 || frame.at(3) == 0 || displaySubCode(frame) == Meters)
-            continue;
-        if (seen.contains(frame))
+    for (const QByteArray& frame : board->framesTakenAgain()) {
+        if (frame.size() >= 4 && frame.at(3) != 0 && displaySubCode(frame) != Meters)
             twice.append(frame);
-        seen.append(frame);
     }
     return twice;
 }
@@ -86,13 +85,14 @@ bool containsFrameStartingWith(const QList<QByteArray>& frames, const QByteArray
 }
 
 // The frames of a board that start with one of `prefixes`, in the order the
-// board took them, each named by the index of its prefix. The start promises
-// the order of its own frames, not that nothing else is due in between (the
-// displays' meters run on their own timer).
-QList<int> framesAmong(const QList<QByteArray>& frames, const QList<QByteArray>& prefixes)
+// console meant to send them (resends left out), each named by the index of
+// its prefix. The start promises the order of its own frames, not that
+// nothing else is due in between (the displays' meters run on their own
+// timer).
+QList<int> framesAmong(const SimulatedBoard* board, const QList<QByteArray>& prefixes)
 {
     QList<int> found;
-    for (const QByteArray& frame : frames) {
+    for (const QByteArray& frame : board->framesWithoutResends()) {
         for (int n = 0; n < prefixes.size(); ++n) {
             if (frame.startsWith(prefixes.at(n))) {
                 found.append(n);
@@ -103,12 +103,13 @@ QList<int> framesAmong(const QList<QByteArray>& frames, const QList<QByteArray>&
     return found;
 }
 
-// The small displays' start frames in the order taken: the faders, the
-// layer and the switching on, the meters and other frames left out.
-QList<quint8> displayStartFrames(const QList<QByteArray>& frames)
+// The small displays' start frames in the order the console meant to send
+// them: the faders, the layer and the switching on, resends, the meters and
+// other frames left out.
+QList<quint8> displayStartFrames(const SmallDisplayBoard* displays)
 {
     QList<quint8> start;
-    for (const QByteArray& frame : frames) {
+    for (const QByteArray& frame : displays->framesWithoutResends()) {
         const quint8 code = displaySubCode(frame);
         if (code == Faders || code == Layer || isDisplaysOn(frame))
             start.append(code);
@@ -266,21 +267,36 @@ void ConsoleProcessTest::waitForTheStartStep(const QByteArray& storedMutes)
     QVERIFY(waitUntil([&] { return boards.dsp->payloads().contains(storedMutes); }, kStartMs));
 }
 
-// A strip's mute key acts (the start opened the input) and reaches the
-// DSP. Its frame waits on the DSP's line behind the last start frame's
-// acknowledgement, so by then every start frame had its answer: none was
-// resent and no communication error was reported.
+// A strip's mute key acts (the start opened the input) and its frame
+// reaches the DSP. That frame waits on the DSP's line behind the last start
+// frame's answer, so by then every start frame had its answer: none was
+// given up (no communication error), and none with a serial was taken again
+// after the board had answered it. Answers that came late, as they do from
+// a test process stalled on a loaded machine, may have had frames resent
+// meanwhile; those copies are no fault.
 void ConsoleProcessTest::expectKeysOpenAndFramesAcknowledged()
 {
     const QByteArray mutesBefore = muteBytes();
     const int dspFramesBefore = boards.dsp->frameCount();
     harness->fifo(QStringLiteral("SOUND_KEY_FD"))->sendCode(kFirstStripMuteKey);
-    QVERIFY2(waitUntil([&] { return muteBytes() != mutesBefore && boards.dsp->frameCount() > dspFramesBefore; },
-                       kWaitMs),
-             "the mute key did not act");
+    QVERIFY2(waitUntil([&] { return muteBytes() != mutesBefore; }, kWaitMs), "the mute key did not act");
+    // The first strip is input 1 at the start; its mute as the image holds it now.
+    const QByteArray mute = comCon::findDspData(CTL_MUTE, message(CTL_MUTE, unionCH(CHANNEL_INPUT, 0)), -1);
+    QVERIFY(!mute.isEmpty());
+    const auto muteTaken = [&] {
+        const QList<QByteArray> since = boards.dsp->frames().mid(dspFramesBefore);
+        return std::any_of(since.cbegin(), since.cend(),
+                           [&](const QByteArray& frame) { return frame.mid(6, frame.size() - 7) == mute; });
+    };
+    QVERIFY2(waitUntil(muteTaken, kWaitMs), "the mute did not reach the DSP");
+    // Whether answers came late (a stalled test process) shows in the log.
+    const SimulatedBoard* const checked[] = {boards.dsp, boards.faders, boards.displays};
+    for (const SimulatedBoard* board : checked)
+        qInfo().noquote() << board->name() << "took" << board->frameCount() << "frames,"
+                          << board->frameCount() - board->framesWithoutResends().size() << "of them resent";
 
-    QCOMPARE(framesTakenTwice(boards.dsp->frames()), QList<QByteArray>());
-    QCOMPARE(framesTakenTwice(boards.displays->frames()), QList<QByteArray>());
+    QCOMPARE(framesTakenTwice(boards.dsp), QList<QByteArray>());
+    QCOMPARE(framesTakenTwice(boards.displays), QList<QByteArray>());
     QVERIFY2(!consoleLog.contains(kCommunicationError), "a write went unanswered");
 }
 
@@ -309,15 +325,15 @@ void ConsoleProcessTest::normalStartReachesTheHomePage()
 
     // Before the DSP's wait: the fader board's mode query, then all faders.
     const QList<QByteArray> faderStart = {QByteArray::fromHex("a1d4b500"), QByteArray::fromHex("a530f0")};
-    QVERIFY(waitUntil([&] { return framesAmong(boards.faders->frames(), faderStart).size() >= 2; }, kStartMs));
-    QCOMPARE(framesAmong(boards.faders->frames(), faderStart).mid(0, 2), (QList<int>{0, 1}));
+    QVERIFY(waitUntil([&] { return framesAmong(boards.faders, faderStart).size() >= 2; }, kStartMs));
+    QCOMPARE(framesAmong(boards.faders, faderStart).mid(0, 2), (QList<int>{0, 1}));
 
     // After it: the DSP's mode queries in turn and set-up, the gains, the
     // effect processor, the LEDs; then the displays on and the start step.
     const QList<QByteArray> queries = {QByteArray::fromHex("a1d3b500"), QByteArray::fromHex("a1d3b502"),
                                        QByteArray::fromHex("a1d3b503"), QByteArray::fromHex("a1d3b504")};
-    QVERIFY(waitUntil([&] { return framesAmong(boards.dsp->frames(), queries).size() >= 4; }, kStartMs));
-    QCOMPARE(framesAmong(boards.dsp->frames(), queries).mid(0, 4), (QList<int>{0, 1, 2, 3}));
+    QVERIFY(waitUntil([&] { return framesAmong(boards.dsp, queries).size() >= 4; }, kStartMs));
+    QCOMPARE(framesAmong(boards.dsp, queries).mid(0, 4), (QList<int>{0, 1, 2, 3}));
     QVERIFY(boards.preamp->waitForFrames(1, kWaitMs));
     QVERIFY(boards.preamp->frames().first().startsWith(QByteArray::fromHex("d1323302")));
     QVERIFY(boards.effects->waitForFrames(1, kWaitMs));
@@ -344,10 +360,10 @@ void ConsoleProcessTest::quickStartReachesTheHomePage()
     // display faders and layer, all faders; then the displays on.
     QVERIFY(waitUntil([&] { return harness->fifo("LED_DEV_FD")->received().size() >= 56; }, kWaitMs));
     const QList<QByteArray> faderStart = {QByteArray::fromHex("a1d4b500"), QByteArray::fromHex("a530f0")};
-    QVERIFY(waitUntil([&] { return framesAmong(boards.faders->frames(), faderStart).size() >= 2; }, kWaitMs));
-    QCOMPARE(framesAmong(boards.faders->frames(), faderStart).mid(0, 2), (QList<int>{0, 1}));
+    QVERIFY(waitUntil([&] { return framesAmong(boards.faders, faderStart).size() >= 2; }, kWaitMs));
+    QCOMPARE(framesAmong(boards.faders, faderStart).mid(0, 2), (QList<int>{0, 1}));
     QVERIFY(waitUntil([&] { return displaysWereSwitchedOn(boards.displays); }, kWaitMs));
-    const QList<quint8> displayStart = displayStartFrames(boards.displays->frames());
+    const QList<quint8> displayStart = displayStartFrames(boards.displays);
     QVERIFY(displayStart.size() >= 3);
     QCOMPARE(displayStart.mid(0, 2), (QList<quint8>{Faders, Layer}));
     QVERIFY(displayStart.indexOf(Enable) > 1);

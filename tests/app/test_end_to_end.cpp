@@ -1143,9 +1143,10 @@ void EndToEndTest::pcAppSavesAndRecallsAUserMode()
     QVERIFY(waitUntil([&] { return leds->received().size() >= before.led + 56; }, kWaitMs));
 
     // Displays: off, faders, the data of ten types, the names cleared for
-    // twelve types, then on (twice: no glyphs to wait for).
+    // twelve types, then on (twice: no glyphs to wait for). A frame whose
+    // answer came late went again meanwhile: its copy is left out.
     QList<quint8> codes;
-    for (const QByteArray& f : framesSince(console.boards.displays, before.displays)) {
+    for (const QByteArray& f : console.boards.displays->framesWithoutResends(before.displays)) {
         if (subCode(f) != Meters)
             codes.append(subCode(f));
     }

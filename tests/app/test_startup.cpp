@@ -65,11 +65,13 @@ quint8 subCode(const QByteArray& frame)
     return frame.size() > 6 ? quint8(frame.at(6)) : 0;
 }
 
-// The display frames taken so far, without the periodic meters.
+// The display frames taken so far, without the periodic meters and the
+// resends (a frame that waits for its answer goes again, unchanged, when the
+// answer is late, as it can be on a loaded machine).
 QList<QByteArray> displayFrames(const SmallDisplayBoard* board)
 {
     QList<QByteArray> frames;
-    for (const QByteArray& frame : board->frames()) {
+    for (const QByteArray& frame : board->framesWithoutResends()) {
         if (subCode(frame) != Meters)
             frames.append(frame);
     }
@@ -101,19 +103,6 @@ QByteArray dspPayload(const QByteArray& frame)
 bool isDisplaysOn(const QByteArray& frame)
 {
     return subCode(frame) == Enable && quint8(frame.at(7)) == 0x7F;
-}
-
-// The frames a board took, each resend left out: a frame that waits for its
-// answer holds the line and goes again, unchanged, when the answer is late,
-// as it can be on a loaded machine.
-QList<QByteArray> framesWithoutResends(const SimulatedBoard* board)
-{
-    QList<QByteArray> frames;
-    for (const QByteArray& frame : board->frames()) {
-        if (frames.isEmpty() || frames.last() != frame)
-            frames.append(frame);
-    }
-    return frames;
 }
 
 // Frames of a board that start with a prefix.
@@ -335,14 +324,14 @@ void StartupTest::normalStartSendsEachLinesFramesInOrder()
 
     // Faders: the mode query first, then all faders (sent before the DSP
     // wait and again by init(); the second may replace a waiting first).
-    QVERIFY(waitUntil([&] { return framesWithoutResends(boards.faders).size() >= 2; }, kWaitMs));
-    const QList<QByteArray> fader = framesWithoutResends(boards.faders);
+    QVERIFY(waitUntil([&] { return boards.faders->framesWithoutResends().size() >= 2; }, kWaitMs));
+    const QList<QByteArray> fader = boards.faders->framesWithoutResends();
     QCOMPARE(fader.at(0), QByteArray::fromHex("a1d4b500"));
     QVERIFY(fader.at(1).startsWith(QByteArray::fromHex("a530f0")));
 
     // DSP: the four mode queries, then the four set-up records in order.
-    QVERIFY(waitUntil([&] { return framesWithoutResends(boards.dsp).size() >= 8; }, kWaitMs));
-    const QList<QByteArray> dsp = framesWithoutResends(boards.dsp);
+    QVERIFY(waitUntil([&] { return boards.dsp->framesWithoutResends().size() >= 8; }, kWaitMs));
+    const QList<QByteArray> dsp = boards.dsp->framesWithoutResends();
     const char queries[] = {0, 2, 3, 4};
     for (int n = 0; n < 4; ++n)
         QCOMPARE(dsp.at(n), QByteArray::fromHex("a1d3b5") + queries[n]);
@@ -477,9 +466,9 @@ void StartupTest::quickStartLeavesTheStoredStateAlone()
     // faders, and the displays on.
     QVERIFY(waitUntil([&] { return !harness->fifo("LED_DEV_FD")->received().isEmpty(); }, kWaitMs));
     QCOMPARE(harness->fifo("LED_DEV_FD")->received().left(56).size(), 56);
-    QVERIFY(waitUntil([&] { return framesWithoutResends(boards.faders).size() >= 2; }, kWaitMs));
-    QCOMPARE(framesWithoutResends(boards.faders).at(0), QByteArray::fromHex("a1d4b500"));
-    QVERIFY(framesWithoutResends(boards.faders).at(1).startsWith(QByteArray::fromHex("a530f0")));
+    QVERIFY(waitUntil([&] { return boards.faders->framesWithoutResends().size() >= 2; }, kWaitMs));
+    QCOMPARE(boards.faders->framesWithoutResends().at(0), QByteArray::fromHex("a1d4b500"));
+    QVERIFY(boards.faders->framesWithoutResends().at(1).startsWith(QByteArray::fromHex("a530f0")));
     const QList<quint8> expected{Faders, Layer, Enable};
     QVERIFY(waitUntil([&] { return displayFrames(boards.displays).size() >= expected.size(); }, kWaitMs));
     QCOMPARE(subCodes(displayFrames(boards.displays)).mid(0, 3), expected);
@@ -490,7 +479,7 @@ void StartupTest::quickStartLeavesTheStoredStateAlone()
     QVERIFY(boards.dsp->waitForFrames(1, kWaitMs));
     const QList<quint8> codes = subCodes(displayFrames(boards.displays));
     QVERIFY(!codes.contains(Language) && !codes.contains(DataAll) && !codes.contains(Clear));
-    QCOMPARE(boards.dsp->frames().size(), 1);       // the stored mutes of the start step
+    QCOMPARE(boards.dsp->framesWithoutResends().size(), 1);     // the stored mutes of the start step
     QVERIFY(framesStartingWith(boards.dsp, QByteArray::fromHex("a1d3b5")).isEmpty());
     QVERIFY(boards.preamp->frames().isEmpty());
     QVERIFY(boards.effects->frames().isEmpty());
@@ -513,8 +502,8 @@ void StartupTest::linkGroupsOfInputsGetOneFaderFrameEach()
     start(CBridge::NormalStart);
     // The mode query, the two link frames, then all faders (a later frame
     // of all faders may take the place of a waiting one).
-    QVERIFY(waitUntil([&] { return framesWithoutResends(boards.faders).size() >= 4; }, kWaitMs));
-    const QList<QByteArray> fader = framesWithoutResends(boards.faders);
+    QVERIFY(waitUntil([&] { return boards.faders->framesWithoutResends().size() >= 4; }, kWaitMs));
+    const QList<QByteArray> fader = boards.faders->framesWithoutResends();
     QList<QByteArray> links;
     std::copy_if(fader.cbegin(), fader.cend(), std::back_inserter(links),
                  [](const QByteArray& frame) { return frame.startsWith(QByteArray::fromHex("a530fa")); });

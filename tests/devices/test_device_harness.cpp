@@ -16,6 +16,7 @@
 #include "devices/ports/multiplex.h"
 #include "testenvironment.h"
 
+#include <QSemaphore>
 #include <QTest>
 
 #include <memory>
@@ -57,6 +58,7 @@ private slots:
     void expansionUnitAnswersItsStatus();
     void centralControllerCommands();
     void faultsEitherWay();
+    void aCopyWrittenBeforeTheAnswerIsAResend();
     void keyServerReadsTheProcessId();
 
 private:
@@ -281,6 +283,67 @@ void DeviceHarnessTest::faultsEitherWay()
     boards.faders->send(FaderBoard::correctionNotice());
     QCOMPARE(readFrom("FADER_FD", 3), hex("aabbcc"));
     QVERIFY(clock.elapsed() >= 90);
+}
+
+// A frame that goes unanswered is resent, unchanged: a board tells a copy
+// the console wrote before the board's answer went out (however late that
+// was) from one it wrote after, by what had reached the line by then.
+void DeviceHarnessTest::aCopyWrittenBeforeTheAnswerIsAResend()
+{
+    // The fader board is held after taking the frame, before answering it,
+    // as a stalled test process holds it; the console's copy reaches the line
+    // meanwhile and is read only after the answer went out.
+    const QByteArray fader = comCon::FaderUpdate(2, 40, false);
+    QSemaphore taken;
+    QSemaphore answer;
+    bool held = false;      // the line's thread
+    harness->line("FADER_FD")->setFrameObserver([&](BusEvent event, const QByteArray& frame) {
+        if (event == BusEvent::Taken && frame == fader && !std::exchange(held, true)) {
+            taken.release();
+            answer.tryAcquire(1, GenerousWaitMs);
+        }
+    });
+    consoleWrites("FADER_FD", fader);
+    QVERIFY(taken.tryAcquire(1, GenerousWaitMs));
+    consoleWrites("FADER_FD", fader);
+    answer.release();
+    QVERIFY(boards.faders->waitForFrames(2));
+    harness->line("FADER_FD")->setFrameObserver({});
+    QCOMPARE(boards.faders->framesWithoutResends(), QList<QByteArray>{fader});
+    QCOMPARE(boards.faders->framesTakenAgain(), QList<QByteArray>());
+
+    // Written after the console had the answers: taken again.
+    QCOMPARE(readFrom("FADER_FD", 6), hex("a530fb a530fb"));
+    consoleWrites("FADER_FD", fader);
+    QVERIFY(boards.faders->waitForFrames(3));
+    QCOMPARE(boards.faders->framesTakenAgain(), QList<QByteArray>{fader});
+    QCOMPARE(boards.faders->framesWithoutResends(), (QList<QByteArray>{fader, fader}));
+    QCOMPARE(boards.faders->framesWithoutResends(2), QList<QByteArray>{fader});
+
+    // While the board withholds its answer every copy is a resend.
+    const QByteArray other = comCon::FaderUpdate(3, 50, false);
+    boards.faders->leaveUnacknowledgedOnce([other](const QByteArray& frame) { return frame == other; });
+    consoleWrites("FADER_FD", other);
+    QVERIFY(boards.faders->waitForFrames(4));
+    consoleWrites("FADER_FD", other);
+    QVERIFY(boards.faders->waitForFrames(5));
+    QCOMPARE(boards.faders->framesWithoutResends(3), QList<QByteArray>{other});
+
+    // A frame its board never answers is nobody's resend: each copy counts.
+    const QByteArray meters = hex("b1a532 00 0003 00 10 10");
+    consoleWrites("GAIN_FX_FD", meters + meters);
+    QVERIFY(boards.displays->waitForFrames(2));
+    QCOMPARE(boards.displays->framesWithoutResends(), (QList<QByteArray>{meters, meters}));
+
+    // Behind the multiplexed line, copies count by the line they came on:
+    // two in one frame of it were both there before the first answer went out.
+    SendPack request;
+    request.wait = true;
+    comCon::sendPcData(request, hex("f200"), 1);
+    consoleWritesMultiplexed("PC_FD", request.data + request.data);
+    QVERIFY(boards.pc->waitForFrames(2));
+    QCOMPARE(boards.pc->framesWithoutResends(), QList<QByteArray>{request.data});
+    QCOMPARE(boards.pc->framesTakenAgain(), QList<QByteArray>());
 }
 
 void DeviceHarnessTest::keyServerReadsTheProcessId()

@@ -911,7 +911,17 @@ void WritePortTest::drainingLineHoldsUpNoOtherLine()
     QVERIFY(waitUntil([&] { return written("FADER_FD").contains(first); }, generousMs));
     QMetaObject::invokeMethod(live, "onCheckoutData", Qt::QueuedConnection, Q_ARG(SendType, SendType("FADER_FD")),
                               Q_ARG(QByteArray, hex("a5 30 fa")));
-    QVERIFY(waitUntil([&] { return written("FADER_FD") == first + second; }, generousMs));
+    // The first goes again, unchanged, while its answer is late (this
+    // thread answers it, and a loaded machine may hold it a second).
+    const auto firstThenSecond = [&] {
+        QByteArray rest = written("FADER_FD");
+        if (!rest.startsWith(first))
+            return false;
+        while (rest.startsWith(first))
+            rest.remove(0, first.size());
+        return rest == second;
+    };
+    QVERIFY(waitUntil(firstThenSecond, generousMs));
     QVERIFY(written("GAIN_FX_FD").size() < transfer.size());
 
     // Read at full speed, the transfer arrives whole.

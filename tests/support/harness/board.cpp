@@ -4,6 +4,8 @@
 #include <QEventLoop>
 #include <QTimer>
 
+#include <algorithm>
+
 SimulatedBoard::SimulatedBoard(const QString& name) : m_name(name) {}
 
 SimulatedBoard::~SimulatedBoard() = default;
@@ -47,8 +49,11 @@ void SimulatedBoard::setRecording(bool on)
 {
     QMutexLocker locker(&m_mutex);
     m_recording = on;
-    if (!on)
+    if (!on) {
         m_frames.clear();
+        m_copies.clear();
+        m_answeredAt.clear();
+    }
 }
 
 QList<QByteArray> SimulatedBoard::frames() const
@@ -63,10 +68,33 @@ int SimulatedBoard::frameCount() const
     return m_frames.size();
 }
 
+QList<QByteArray> SimulatedBoard::framesWithoutResends(int from) const
+{
+    return framesCopied(from, false);
+}
+
+QList<QByteArray> SimulatedBoard::framesTakenAgain() const
+{
+    return framesCopied(0, true);
+}
+
+QList<QByteArray> SimulatedBoard::framesCopied(int from, bool again) const
+{
+    QMutexLocker locker(&m_mutex);
+    QList<QByteArray> frames;
+    for (int i = std::max(from, 0); i < m_frames.size(); ++i) {
+        const Copy copy = m_copies.at(i);
+        if (again ? copy == Copy::Again : copy != Copy::Resend)
+            frames.append(m_frames.at(i));
+    }
+    return frames;
+}
+
 void SimulatedBoard::clearFrames()
 {
     QMutexLocker locker(&m_mutex);
     m_frames.clear();
+    m_copies.clear();
 }
 
 bool SimulatedBoard::waitForFrames(int count, int timeoutMs) const
@@ -87,27 +115,60 @@ void SimulatedBoard::take(const QByteArray& frame)
 
 void SimulatedBoard::onFrame(const QByteArray& frame)
 {
+    // Where the frame began in what the console wrote; unknown off a bus.
+    const qint64 at = m_bus ? m_bus->takingAt() : -1;
     bool acknowledging;
+    bool recording;
     {
         QMutexLocker locker(&m_mutex);
-        if (m_recording)
+        recording = m_recording;
+        if (recording) {
             m_frames.append(frame);
+            const auto answered = m_answeredAt.constFind(frame);
+            if (answered == m_answeredAt.cend())
+                m_copies.append(Copy::New);
+            else
+                m_copies.append(at >= *answered ? Copy::Again : Copy::Resend);
+        }
         acknowledging = m_acknowledging;
         if (acknowledging && m_leaveUnacknowledged && m_leaveUnacknowledged(frame)) {
             acknowledging = false;
             m_leaveUnacknowledged = nullptr;
         }
     }
+    bool answered = false;
     if (acknowledging) {
         const QByteArray key = acknowledgement(frame);
-        if (!key.isEmpty())
+        if (!key.isEmpty()) {
             send(key);
+            answered = true;
+        }
     }
-    for (const QByteArray& reply : answers(frame))
+    for (const QByteArray& reply : answers(frame)) {
         send(reply);
+        answered = true;
+    }
+    // A frame this kind of board never answers is no one's resend; one whose
+    // answer was withheld is resent until it gets one.
+    if (!recording || (!answered && acknowledging))
+        return;
+    const qint64 written = answered && m_bus ? m_bus->written() : Withheld;
+    QMutexLocker locker(&m_mutex);
+    if (!m_recording)
+        return;
+    const auto earlier = m_answeredAt.find(frame);
+    if (earlier == m_answeredAt.end())
+        m_answeredAt.insert(frame, written);
+    else
+        *earlier = std::min(*earlier, written);
 }
 
-BoardBus::BoardBus(Writer writer) : m_writer(std::move(writer)) {}
+BoardBus::BoardBus(Writer writer, Backlog backlog) : m_writer(std::move(writer)), m_backlog(std::move(backlog)) {}
+
+BoardBus::BoardBus(Writer writer, std::function<const BoardBus*()> carrier)
+    : m_writer(std::move(writer)), m_carrier(std::move(carrier))
+{
+}
 
 BoardBus::~BoardBus() = default;
 
@@ -160,6 +221,7 @@ void BoardBus::feed(const QByteArray& bytes)
         dropUnclaimed(m_buffer.size());
     m_sinceLastFeed.start();
     m_buffer.append(bytes);
+    m_fed += bytes.size();
     // Bytes no board claims are skipped one at a time and told as one run.
     int skipped = 0;
     while (skipped < m_buffer.size()) {
@@ -191,12 +253,32 @@ void BoardBus::feed(const QByteArray& bytes)
         if (!taker)
             return;
         const QByteArray frame = m_buffer.left(length);
+        m_takingAt = m_fed - m_buffer.size();
         m_buffer.remove(0, length);
         tell(BusEvent::Taken, frame);
         taker->take(frame);
+        m_takingAt = -1;
     }
     if (skipped > 0)
         dropUnclaimed(skipped);
+}
+
+qint64 BoardBus::written() const
+{
+    if (m_carrier) {
+        const BoardBus* carrier = m_carrier();
+        return carrier ? carrier->written() : m_fed;
+    }
+    return m_fed + (m_backlog ? m_backlog() : 0);
+}
+
+qint64 BoardBus::takingAt() const
+{
+    if (m_carrier) {
+        const BoardBus* carrier = m_carrier();
+        return carrier ? carrier->takingAt() : m_takingAt;
+    }
+    return m_takingAt;
 }
 
 QByteArray BoardBus::unclaimed() const

@@ -7,6 +7,16 @@
 // canned answers added by a test). Every frame it takes is recorded; send()
 // puts the board's own frames on the line towards the console.
 //
+// A frame the console does not hear answered within its resend time goes
+// again, unchanged; a stalled or loaded test process answers late, so a
+// board may take a frame two or three times without anything being wrong.
+// Each board therefore tells a copy written before its answer to the same
+// frame went out (a resend: framesWithoutResends() leaves it out) from one
+// written after it (the console had the answer and sent the frame again:
+// framesTakenAgain()). Which bytes the console had written when the answer
+// went out is measured on the line (BoardBus::written), not guessed from
+// time.
+//
 // Several boards may share one byte stream (a BoardBus): the DSP, preamp,
 // effect and small-display boards all listen on "GAIN_FX_FD", and behind the
 // multiplexed line "PC_FD" each logical port is a bus of its own. The bus
@@ -27,11 +37,13 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QString>
 
 #include <functional>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -78,6 +90,17 @@ public:
 
     QList<QByteArray> frames() const;
     int frameCount() const;
+    // The frames taken from the from-th on (counted as in frames()), in
+    // order, less each resend: a copy of a frame the console wrote before
+    // this board's answer to that frame went out, or while the board
+    // withheld its answer (not acknowledging, or leaving it unacknowledged).
+    // What is left is what the console meant to send, however late the
+    // answers came.
+    QList<QByteArray> framesWithoutResends(int from = 0) const;
+    // Copies of a frame the console wrote after this board had answered that
+    // frame: an answer it missed, or a frame it meant to send twice (a frame
+    // without a serial may rightly repeat).
+    QList<QByteArray> framesTakenAgain() const;
     void clearFrames();
     // Waits, keeping the calling thread's events going, until the board has
     // taken at least count frames.
@@ -90,14 +113,30 @@ protected:
     // Records the frame, then sends the acknowledgement and the answers.
     virtual void onFrame(const QByteArray& frame);
 
+    // The bus the board is attached to; null before.
+    BoardBus* bus() const { return m_bus; }
+
 private:
     friend class BoardBus;
     void take(const QByteArray& frame);
+
+    // What a frame taken is to the board's answers (see framesWithoutResends).
+    enum class Copy { New, Resend, Again };
+    // The frames from the from-th on that are taken again (again) or are
+    // no resend (not again).
+    QList<QByteArray> framesCopied(int from, bool again) const;
 
     const QString m_name;
     BoardBus* m_bus = nullptr;          // set when attached
     mutable QMutex m_mutex;             // guards the members below
     QList<QByteArray> m_frames;
+    QList<Copy> m_copies;               // one for each of m_frames
+    // For each frame answered or left unanswered on purpose: how much of the
+    // line the console had written when the board first answered it
+    // (Withheld while it has not). Kept while recording, across clearFrames:
+    // a copy taken after a clear is a copy all the same.
+    QHash<QByteArray, qint64> m_answeredAt;
+    static constexpr qint64 Withheld = std::numeric_limits<qint64>::max();
     QList<QPair<QByteArray, QByteArray>> m_answers;
     bool m_acknowledging = true;
     std::function<bool(const QByteArray&)> m_leaveUnacknowledged;   // the frame to leave once, if set
@@ -110,12 +149,24 @@ enum class BusEvent { Taken, Sent, Unclaimed };
 using BusObserver = std::function<void(BusEvent, const QByteArray&)>;
 
 // Boards sharing one byte stream. Lives in the thread of its line.
+//
+// The bus counts the console's bytes: a frame is taken at the place of its
+// first byte in what the console wrote, and written() tells how much the
+// console had written by now, the bytes fed so far and those still on their
+// way (waiting in the line, the backlog). A bus behind a frame of another
+// (the multiplexed link's ports) counts the carrying line's bytes: its frames
+// are at the place of the frame that carried them.
 class BoardBus {
 public:
     using Writer = std::function<void(const QByteArray&)>;
+    // The console's bytes not fed to the bus yet; the line's thread.
+    using Backlog = std::function<qint64()>;
 
     // writer carries a board's bytes towards the console; any thread.
-    explicit BoardBus(Writer writer);
+    explicit BoardBus(Writer writer, Backlog backlog = {});
+    // A bus fed with what frames on the carrier's bus carry; carrier gives
+    // that bus when asked (null while it has none).
+    BoardBus(Writer writer, std::function<const BoardBus*()> carrier);
     ~BoardBus();
 
     // Takes ownership; the line's thread.
@@ -129,6 +180,11 @@ public:
     // thread (writes are told in the writer's thread). Empty: none.
     void setObserver(BusObserver observer);
 
+    // How many bytes the console had written on the line by now; where in
+    // them the frame a board is taking now began. The line's thread.
+    qint64 written() const;
+    qint64 takingAt() const;
+
     static constexpr int resyncGapMs = 500;
 
 private:
@@ -136,6 +192,10 @@ private:
     void dropUnclaimed(int count);
 
     Writer m_writer;
+    Backlog m_backlog;
+    std::function<const BoardBus*()> m_carrier;
+    qint64 m_fed = 0;                   // bytes fed so far, the line's thread
+    qint64 m_takingAt = -1;             // the frame being taken, the line's thread
     QElapsedTimer m_sinceLastFeed;
     std::vector<std::unique_ptr<SimulatedBoard>> m_boards;
     QByteArray m_buffer;

@@ -238,7 +238,8 @@ BoardBus& MultiplexEnd::busFor(int port)
     QMutexLocker locker(&m_busesMutex);
     auto& bus = m_buses[port];
     if (!bus)
-        bus = std::make_unique<BoardBus>([this, port](const QByteArray& bytes) { send(wrap(port, bytes)); });
+        bus = std::make_unique<BoardBus>([this, port](const QByteArray& bytes) { send(wrap(port, bytes)); },
+                                         [this] { return static_cast<const BoardBus*>(SimulatedBoard::bus()); });
     return *bus;
 }
 

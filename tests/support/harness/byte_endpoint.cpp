@@ -11,9 +11,11 @@
 #include <ctime>
 #include <pthread.h>
 #include <sched.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/timerfd.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 constexpr int ReadSize = 4096;
@@ -163,6 +165,18 @@ void ByteEndpoint::closeEnd()
     m_fd = -1;
 }
 
+qint64 ByteEndpoint::undelivered()
+{
+    int unread = 0;
+    if (m_readable && m_fd >= 0 && !m_paced) {
+        for (QByteArray more = readSome(ReadSize); !more.isEmpty(); more = readSome(ReadSize))
+            m_readAhead.append(more);
+    } else if (m_readable && m_fd >= 0 && ::ioctl(m_fd, FIONREAD, &unread) != 0) {
+        unread = 0;
+    }
+    return m_readAhead.size() + unread + m_onLine.size() + m_delayedFromConsole;
+}
+
 QByteArray ByteEndpoint::readSome(int maxBytes)
 {
     if (m_fd < 0 || maxBytes <= 0)
@@ -266,6 +280,14 @@ void ByteEndpoint::receive(const QByteArray& bytes)
             m_received.append(bytes);
     }
     deliver(bytes);
+    // What was read while these were delivered follows them, once, from
+    // the outermost delivery.
+    if (m_deliveringReadAhead)
+        return;
+    m_deliveringReadAhead = true;
+    while (!m_readAhead.isEmpty())
+        incoming(std::exchange(m_readAhead, QByteArray()));
+    m_deliveringReadAhead = false;
 }
 
 void ByteEndpoint::applyFaults(Faults& faults, QByteArray bytes, void (ByteEndpoint::*sink)(const QByteArray&))
@@ -290,10 +312,16 @@ void ByteEndpoint::applyFaults(Faults& faults, QByteArray bytes, void (ByteEndpo
     const int pieceSize = faults.splitSize > 0 ? faults.splitSize : bytes.size();
     for (int offset = 0; offset < bytes.size(); offset += pieceSize) {
         const QByteArray piece = bytes.mid(offset, pieceSize);
-        if (due <= now)
+        if (due <= now) {
             (this->*sink)(piece);
-        else
-            QTimer::singleShot(int(due - now), Qt::PreciseTimer, this, [this, sink, piece] { (this->*sink)(piece); });
+        } else {
+            const qint64 held = direction == int(Direction::FromConsole) ? piece.size() : 0;
+            m_delayedFromConsole += held;
+            QTimer::singleShot(int(due - now), Qt::PreciseTimer, this, [this, sink, piece, held] {
+                m_delayedFromConsole -= held;
+                (this->*sink)(piece);
+            });
+        }
         nextFree = due;
         due += faults.splitGapMs;
     }

@@ -72,6 +72,16 @@ public:
     // Closes the harness's end: the console sees end of file or a hang-up.
     void closeEnd();
 
+    // How many of the console's bytes are not delivered yet: those still
+    // waiting in the end, those a paced line still carries and those a fault
+    // delays. Unpaced, the end is read empty for it (a read finds even the
+    // bytes the kernel has not handed on to the end yet, which it does a
+    // moment after the console's write) and what was read follows what is
+    // being delivered now. Paced, the line's back-pressure stays: the end
+    // tells what waits in it as far as it knows (a pseudo-terminal up to its
+    // own buffer, and not those bytes). The endpoint's thread.
+    qint64 undelivered();
+
     int fd() const { return m_fd; }
 
 protected:
@@ -123,6 +133,9 @@ private:
     Faults m_faults[2];                 // the endpoint's thread
     QElapsedTimer m_clock;
     qint64 m_nextFree[2] = {0, 0};      // per direction: when the last scheduled piece goes
+    qint64 m_delayedFromConsole = 0;    // bytes a fault holds back, the endpoint's thread
+    QByteArray m_readAhead;             // read by undelivered(), not delivered yet; the endpoint's thread
+    bool m_deliveringReadAhead = false; // the endpoint's thread
     std::atomic<qint64> m_receivedCount{0};     // written in the endpoint's thread
     mutable QMutex m_mutex;             // guards m_received, m_recording and m_runObserver
     QByteArray m_received;

@@ -116,7 +116,7 @@ SerialLine::SerialLine(const QString& portName, int masterFd, int slaveFd, QObje
     : ByteEndpoint(masterFd, true, parent),
       m_portName(portName),
       m_slaveFd(slaveFd),
-      m_bus([this](const QByteArray& bytes) { send(bytes); })
+      m_bus([this](const QByteArray& bytes) { send(bytes); }, [this] { return undelivered(); })
 {
 }
 
