@@ -180,7 +180,7 @@ bool CBridge::ShareBufCreate()
         return false;
     }
     comCon::UserData = address;
-    std::printf("\nMemory attached at %lX %d\n", static_cast<unsigned long>(reinterpret_cast<quintptr>(address)),
+    std::printf("Memory attached at %lX %d\n", static_cast<unsigned long>(reinterpret_cast<quintptr>(address)),
                 comCon::IMAGE_SIZE);
     // At once, also into a pipe: whoever started the console learns it has its image.
     std::fflush(stdout);

@@ -13,6 +13,8 @@ namespace {
 
 // Set by QuietAlsaMessages for the thread it lives on.
 thread_local bool quietAlsaMessages = false;
+// Set by AlsaMessagesHeld for the thread it lives on.
+thread_local QList<QByteArray>* heldAlsaMessages = nullptr;
 
 void alsaMessage(const char* file, int line, const char* function, int error, const char* format, ...)
 {
@@ -23,8 +25,14 @@ void alsaMessage(const char* file, int line, const char* function, int error, co
     va_start(arguments, format);
     std::vsnprintf(text, sizeof text, format, arguments);
     va_end(arguments);
-    std::fprintf(stderr, "ALSA lib %s:%i:(%s) %s%s%s\n", file, line, function, text, error ? ": " : "",
-                 error ? snd_strerror(error) : "");
+    char message[768];
+    std::snprintf(message, sizeof message, "ALSA lib %s:%i:(%s) %s%s%s", file, line, function, text,
+                  error ? ": " : "", error ? snd_strerror(error) : "");
+    if (heldAlsaMessages) {
+        heldAlsaMessages->append(QByteArray(message));
+        return;
+    }
+    std::fprintf(stderr, "%s\n", message);
 }
 
 } // namespace
@@ -48,6 +56,25 @@ QuietAlsaMessages::~QuietAlsaMessages()
 bool QuietAlsaMessages::active()
 {
     return quietAlsaMessages;
+}
+
+AlsaMessagesHeld::AlsaMessagesHeld() : m_previous(heldAlsaMessages)
+{
+    heldAlsaMessages = &m_messages;
+}
+
+AlsaMessagesHeld::~AlsaMessagesHeld()
+{
+    heldAlsaMessages = m_previous;
+    for (const QByteArray& message : qAsConst(m_messages))
+        std::fprintf(stderr, "%s\n", message.constData());
+}
+
+QByteArray AlsaMessagesHeld::take()
+{
+    const QByteArray messages = m_messages.join("; ");
+    m_messages.clear();
+    return messages;
 }
 
 long read_pcm_data_R(pcm_container* pcm, unsigned char* buffer, unsigned long frames)

@@ -3,10 +3,13 @@
 // Reading a PCM capture device, shared by the DSP meter capture and the
 // recorder: the device record, a block read that rides out overruns and
 // suspends, and the handler ALSA's own messages go through, which a thread can
-// keep quiet while it retries a device it has already reported.
+// keep quiet while it retries a device it has already reported, or hold to
+// give them with its own report.
 
 #include <alsa/asoundlib.h>
 
+#include <QByteArray>
+#include <QList>
 #include <QtGlobal>
 
 struct pcm_container {
@@ -42,4 +45,23 @@ public:
 
 private:
     bool m_previous;
+};
+
+// While it lives, this thread's ALSA messages that are not kept quiet are
+// held instead of printed, so that a caller's own report of a failure can
+// give ALSA's why in the same line. What is not taken is printed at its end,
+// one line each, as ALSA's handler prints them.
+class AlsaMessagesHeld {
+public:
+    AlsaMessagesHeld();
+    ~AlsaMessagesHeld();
+    AlsaMessagesHeld(const AlsaMessagesHeld&) = delete;
+    AlsaMessagesHeld& operator=(const AlsaMessagesHeld&) = delete;
+
+    // The messages held so far, "; " between them; none are held after.
+    QByteArray take();
+
+private:
+    QList<QByteArray> m_messages;
+    QList<QByteArray>* m_previous;
 };

@@ -45,6 +45,8 @@ VEVORO_BUILD_TARGETS="$targets" \
     "$here/scripts/build.sh" "$here/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
 export VEVORO_ROOT=${VEVORO_ROOT:-$here/build/desktop-root}
+# The desktop's image key, one per user (the console's own is the board's);
+# the boards print the same for a console started by hand.
 export VEVORO_SHM_KEY=${VEVORO_SHM_KEY:-$(( 0x56560000 + $(id -u) ))}
 export VEVORO_DRY_COMMANDS=1
 mkdir -p "$VEVORO_ROOT"

@@ -238,12 +238,7 @@ missing=()
 for tool in xvfb-run:xvfb xwd:x11-apps xwdtopnm:netpbm xdotool:xdotool optipng:optipng; do
     command -v "${tool%%:*}" >/dev/null || missing+=("${tool##*:}")
 done
-if [ ${#missing[@]} -gt 0 ]; then
-    sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
-    "${sudo[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+[ ${#missing[@]} -eq 0 ] || "$here/scripts/apt-install.sh" "${missing[@]}"
 for program in app/vevoro storage/make_factory_data tests/vevoro_boards; do
     [ -x "$build_dir/$program" ] || { echo "No $build_dir/$program: run scripts/bench.sh first." >&2; exit 1; }
 done

@@ -1,11 +1,7 @@
 #include "widgets/pagestyles.h"
 
 #include "widgets/cs_slider.h"
-#include "widgets/widgets_log.h"
 
-#include <QFile>
-#include <QRegularExpression>
-#include <QSet>
 #include <QVector>
 
 namespace PageStyle {
@@ -43,28 +39,6 @@ void setSendFaderScale(CS_Slider* fader)
                                            QStringLiteral("-30"), QStringLiteral("-50"), QStringLiteral("-120"),
                                            QStringLiteral("0"),   QStringLiteral("5"),   QStringLiteral("10")};
     fader->addTickTextList(positions, captions);
-}
-
-QString withoutMissingPictures(const QString& sheet)
-{
-    static const QRegularExpression picture(QStringLiteral("url\\(\\s*[\"']?([^)\"']*)[\"']?\\s*\\)"));
-    static QSet<QString> named;
-    QString result = sheet;
-    // From the end, so the places of the earlier matches stay valid.
-    QList<QRegularExpressionMatch> matches;
-    for (auto it = picture.globalMatch(sheet); it.hasNext();)
-        matches.prepend(it.next());
-    for (const QRegularExpressionMatch& match : qAsConst(matches)) {
-        const QString path = match.captured(1);
-        if (path.isEmpty() || QFile::exists(path))
-            continue;
-        result.replace(match.capturedStart(), match.capturedLength(), QStringLiteral("url()"));
-        if (!named.contains(path)) {
-            named.insert(path);
-            qCInfo(lcWidgets) << "picture" << path << "is missing; drawn without it";
-        }
-    }
-    return result;
 }
 
 } // namespace PageStyle

@@ -39,13 +39,6 @@ extern const char* const CaptionPlain;
 // +10 at the top, in fader steps.
 void setSendFaderScale(CS_Slider* fader);
 
-// `sheet` with every picture it names that is not there named as none
-// ("url()"). That draws the same (nothing, and it still hides a picture an
-// outer sheet gives) without the toolkit's warning for every widget each
-// time it takes the sheet. Each missing picture is logged once per run.
-// GUI thread only.
-QString withoutMissingPictures(const QString& sheet);
-
 } // namespace PageStyle
 
 // The control that holds the front-panel encoder's focus among a set of

@@ -81,13 +81,20 @@ bool openCapture(pcm_container* pcm, const QString& device, bool quiet)
 {
     installAlsaMessageHandler();
     const QuietAlsaMessages reports(quiet);
-    int error = snd_pcm_open(&pcm->handle, device.toLocal8Bit().constData(),
-                             SND_PCM_STREAM_CAPTURE, 0);
-    if (error < 0) {
-        pcm->handle = nullptr;
-        if (!quiet)
-            qCWarning(lcAudio) << "cannot open capture device" << device << snd_strerror(error);
-        return false;
+    {
+        // A missing device is one line: ALSA's why goes with the failure.
+        AlsaMessagesHeld alsa;
+        const int error = snd_pcm_open(&pcm->handle, device.toLocal8Bit().constData(), SND_PCM_STREAM_CAPTURE, 0);
+        if (error < 0) {
+            pcm->handle = nullptr;
+            if (!quiet) {
+                const QByteArray held = alsa.take();
+                const QByteArray why = held.isEmpty() ? QByteArray() : " (" + held + ')';
+                qCWarning(lcAudio).nospace() << "cannot open capture device " << device << ": " << snd_strerror(error)
+                                             << why.constData();
+            }
+            return false;
+        }
     }
     wav_fmt format;
     prepare_wav_params_R(&format);

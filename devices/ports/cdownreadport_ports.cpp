@@ -84,26 +84,30 @@ void CDownReadPort::devicePortInit()
 
 void CDownReadPort::SerialPortInit()
 {
-    openSerialLine(CorePort::DspAndEffects, "/dev/ttymxc3", 115200, "Can't Open Gain Port!\n", "Set Parity Error\n");
-    openSerialLine(CorePort::Faders, "/dev/ttymxc2", 115200, "Can't Open fader Port!\n", "Set Parity Error\n");
-    openSerialLine(CorePort::PcLink, "/dev/ttymxc0", 460800, "Can't Open pc Port!\n", "pc Set Parity Error\n");
+    openSerialLine(CorePort::DspAndEffects, "/dev/ttymxc3", 115200, "Can't Open Gain Port", "Set Parity Error");
+    openSerialLine(CorePort::Faders, "/dev/ttymxc2", 115200, "Can't Open fader Port", "Set Parity Error");
+    openSerialLine(CorePort::PcLink, "/dev/ttymxc0", 460800, "Can't Open pc Port", "pc Set Parity Error");
 }
 
 void CDownReadPort::openSerialLine(const QString& portName, const char* consolePath, int baud,
                                    const char* openFailure, const char* setupFailure)
 {
-    const int fd = CSerialPort::Open(Platform::path(QLatin1String(consolePath)));
+    const QByteArray path = devicePath(consolePath).toLocal8Bit();
+    const int fd = CSerialPort::OpenDev(path.constData());
+    const int openError = errno;
     // Descriptor 0 is never a line the console opened itself.
     if (fd < 1) {
         if (fd == 0)
             ::close(fd);
-        qCWarning(lcPorts, "%s", openFailure);
+        // One line per missing line: which port, its file and why.
+        qCWarning(lcPorts, "%s %s: %s", openFailure, path.constData(),
+                  fd == 0 ? "descriptor 0" : std::strerror(openError));
         return;
     }
     CSerialPort::set_speed(fd, baud);
     // A line whose set-up fails is still entered: it works at its old settings.
     if (CSerialPort::set_Parity(fd, 8, 1, 'N') == 0)
-        qCWarning(lcPorts, "%s", setupFailure);
+        qCWarning(lcPorts, "%s on %s", setupFailure, path.constData());
     enter(portName, fd, devicePath(consolePath));
 }
 
@@ -116,9 +120,11 @@ void CDownReadPort::networkInit()
 
 void CDownReadPort::openKeyServer()
 {
+    const QByteArray serverPath = devicePath("/serverSocketKey").toLocal8Bit();
+    int serverError = 0;   // why the server could not be reached
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0) {
-        reportPortErrno("socket");
+        serverError = errno;
     } else {
         // Autobound in the abstract namespace: no file is left behind in
         // the working directory, and two consoles cannot take each other's.
@@ -127,29 +133,32 @@ void CDownReadPort::openKeyServer()
         if (::bind(fd, reinterpret_cast<sockaddr*>(&self), sizeof(sa_family_t)) != 0)
             reportPortErrno("bind");
 
-        const QByteArray serverPath = Platform::path(QStringLiteral("/serverSocketKey")).toLocal8Bit();
         sockaddr_un server{};
         server.sun_family = AF_UNIX;
-        bool connected = false;
         if (serverPath.size() >= int(sizeof server.sun_path)) {
-            qCWarning(lcPorts) << "connect: key server path too long" << serverPath;
+            serverError = ENAMETOOLONG;
         } else {
             std::memcpy(server.sun_path, serverPath.constData(), size_t(serverPath.size()));
-            connected = ::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0;
-            if (!connected)
-                qCWarning(lcPorts, "connect to the key server %s: %s", serverPath.constData(), std::strerror(errno));
-        }
-        if (connected) {
-            enter(CorePort::KeyServer, fd, QString::fromLocal8Bit(serverPath));
-            return;
+            if (::connect(fd, reinterpret_cast<sockaddr*>(&server), sizeof server) == 0) {
+                enter(CorePort::KeyServer, fd, QString::fromLocal8Bit(serverPath));
+                return;
+            }
+            serverError = errno;
         }
         ::close(fd);
     }
+    // The key device stands in for the server; either missing is said in
+    // one line with the other's fate.
     fd = openDevice("/dev/DEV_KEY", O_RDONLY);
-    if (fd < 0)
-        qCWarning(lcPorts) << "Not find Drv_Key device" << devicePath("/dev/DEV_KEY");
-    else
-        enter(CorePort::KeyServer, fd, devicePath("/dev/DEV_KEY"));
+    if (fd < 0) {
+        qCWarning(lcPorts).nospace() << "Not find Drv_Key device " << devicePath("/dev/DEV_KEY")
+                                     << ", nor the key server " << QString::fromLocal8Bit(serverPath) << ": "
+                                     << std::strerror(serverError);
+        return;
+    }
+    qCWarning(lcPorts, "connect to the key server %s: %s; keys come from the key device", serverPath.constData(),
+              std::strerror(serverError));
+    enter(CorePort::KeyServer, fd, devicePath("/dev/DEV_KEY"));
 }
 
 void CDownReadPort::openHotplugSocket()

@@ -38,10 +38,7 @@ int CSerialPort::Open(const QString& path)
 int CSerialPort::OpenDev(const char* path)
 {
     // Not the controlling terminal: a line that hangs up must not signal us.
-    const int fd = ::open(path, O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (fd == -1)
-        qCWarning(lcPorts, "Can't Open Serial Port %s: %s", path, std::strerror(errno));
-    return fd;
+    return ::open(path, O_RDWR | O_NOCTTY | O_CLOEXEC);
 }
 
 void CSerialPort::set_speed(int fd, int baud)

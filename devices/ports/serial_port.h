@@ -9,7 +9,8 @@
 
 class CSerialPort {
 public:
-    // Opens the path (local 8-bit encoding) read-write; -1 on failure.
+    // Opens the path (local 8-bit encoding) read-write; -1 on failure, with
+    // errno telling why: the caller says it, with what the line is for.
     static int Open(const QString& path);
     static int OpenDev(const char* path);
 

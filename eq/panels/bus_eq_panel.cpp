@@ -7,7 +7,6 @@
 #include "core/encoder_targets.h"
 #include "storage/settings_files.h"
 #include "widgets/cs_slider.h"
-#include "widgets/pagestyles.h"
 #include "widgets/switchbutton.h"
 
 #include <QLabel>
@@ -63,8 +62,6 @@ void BusEqPanel::setUpBus(const CommonWidgets& common, const EqBandGrid::Widgets
         CS_Slider* fader = m_graphic.faders.at(band);
         fader->detentValue = kFaderDetent;
         fader->showBar = true;
-        // The form's fader sheets name a handle picture that is not there.
-        fader->setStyleSheet(PageStyle::withoutMissingPictures(fader->styleSheet()));
         connect(fader, &CS_Slider::sliderPressed, this, [this, band] { all_SliderPress_slot(band); });
         connect(fader, &CS_Slider::sliderMoved, this, [this, band] { all_SliderValue_slot(band); });
     }

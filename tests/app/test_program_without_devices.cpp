@@ -1,7 +1,8 @@
 // The console program itself on a root without any device, as a plain
 // scripts/run.sh starts it on a desktop: it comes up and keeps answering
-// peers, and names each missing device once in its log, the meter capture
-// too while it keeps retrying. Its log holds information, warnings and
+// peers, and names each missing device once in its log, one line each, the
+// meter capture too while it keeps retrying (ALSA's own message in its
+// line), with no blank line or ALSA line of its own between. Its log holds information, warnings and
 // errors, and debug lines only of the categories QT_LOGGING_RULES asks for.
 // scripts/run.sh --boards itself, seeding a new root, makes a whole console
 // (network settings, exports on the disk, both expansion units present) and,
@@ -22,6 +23,7 @@
 #include <QTest>
 #include <QUdpSocket>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 
@@ -155,7 +157,8 @@ private:
 
 void ProgramWithoutDevicesTest::missingDevicesAreNamedOnce()
 {
-    ConsoleProgram console(m_env);
+    ConsoleProgram console(
+        m_env, {{QStringLiteral("QT_MESSAGE_PATTERN"), QStringLiteral("%{type} %{category}: %{message}")}});
     QProcess& program = console.process;
     QVERIFY(program.waitForStarted());
 
@@ -173,10 +176,28 @@ void ProgramWithoutDevicesTest::missingDevicesAreNamedOnce()
             n += line.contains(what.toUtf8()) ? 1 : 0;
         return n;
     };
+    QStringList devices;
     for (const char* device : {"/dev/DEV_SOUND_KEY", "/dev/DEV_ENCODER", "/dev/DEV_LED", "/dev/DEV_KEY",
                                "/dev/ttymxc0", "/dev/ttymxc2", "/dev/ttymxc3", "/serverSocketKey"})
-        QVERIFY2(linesNaming(m_env.path(QLatin1String(device))) == 1, qPrintable(QLatin1String(device) + '\n' + log));
+        devices << m_env.path(QLatin1String(device));
+    devices << QStringLiteral("\"vevoro_no_such_capture\"");
+    for (const QString& device : qAsConst(devices))
+        QVERIFY2(linesNaming(device) == 1, qPrintable(device + '\n' + log));
     QCOMPARE(linesNaming(QStringLiteral("cannot open capture device \"vevoro_no_such_capture\"")), 1);
+    // Nothing else about them: every warning of the device library names
+    // its device, and no blank line or ALSA line of its own comes between.
+    QList<QByteArray> lines = log.split('\n');
+    if (lines.constLast().isEmpty())
+        lines.removeLast();
+    for (const QByteArray& line : qAsConst(lines)) {
+        QVERIFY2(!line.trimmed().isEmpty() && !line.startsWith("ALSA lib"), log.constData());
+        if (line.startsWith("warning vevoro.devices")) {
+            const QString text = QString::fromUtf8(line);
+            QVERIFY2(std::any_of(devices.cbegin(), devices.cend(),
+                                 [&text](const QString& device) { return text.contains(device); }),
+                     line.constData());
+        }
+    }
 }
 
 void ProgramWithoutDevicesTest::debugLinesOnlyWhereTheRulesAskForThem()

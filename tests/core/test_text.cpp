@@ -3,8 +3,9 @@
 
 #include "core/comcon.h"
 
+#include "checkout_sources.h"
+
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QHash>
 #include <QProcess>
@@ -106,33 +107,24 @@ QVector<TextPair> textPairs(const QString& root)
     static const QRegularExpression between(QStringLiteral("^(?:\\s|[,()]|QStringLiteral|u)*$"));
     QVector<TextPair> pairs;
     const QDir top(root);
-    for (const QString& folder : top.entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
-        if (folder == QLatin1String("tests") || !top.exists(folder + QLatin1String("/CMakeLists.txt")))
+    for (const QString& path : checkoutSources(root, {"*.cpp", "*.h", "*.qml"})) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
             continue;
-        QDirIterator files(top.filePath(folder), {"*.cpp", "*.h", "*.qml"}, QDir::Files, QDirIterator::Subdirectories);
-        QStringList paths;
-        while (files.hasNext())
-            paths << files.next();
-        paths.sort();
-        for (const QString& path : paths) {
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly))
+        const QString source = QString::fromUtf8(file.readAll());
+        const QVector<Literal> found = literals(source);
+        auto joined = [&](const Literal& a, const Literal& b) {
+            return between.match(source.midRef(a.end, b.begin - a.end)).hasMatch();
+        };
+        for (int n = 0; n + 2 < found.size(); ++n) {
+            const Literal& english = found.at(n);
+            const Literal& simplified = found.at(n + 1);
+            const Literal& traditional = found.at(n + 2);
+            if (isChinese(english.text) || !isChinese(simplified.text) || !isChinese(traditional.text)
+                || !joined(english, simplified) || !joined(simplified, traditional))
                 continue;
-            const QString source = QString::fromUtf8(file.readAll());
-            const QVector<Literal> found = literals(source);
-            auto joined = [&](const Literal& a, const Literal& b) {
-                return between.match(source.midRef(a.end, b.begin - a.end)).hasMatch();
-            };
-            for (int n = 0; n + 2 < found.size(); ++n) {
-                const Literal& english = found.at(n);
-                const Literal& simplified = found.at(n + 1);
-                const Literal& traditional = found.at(n + 2);
-                if (isChinese(english.text) || !isChinese(simplified.text) || !isChinese(traditional.text)
-                    || !joined(english, simplified) || !joined(simplified, traditional))
-                    continue;
-                pairs.append({QStringLiteral("%1:%2").arg(top.relativeFilePath(path)).arg(english.line),
-                              simplified.text, traditional.text});
-            }
+            pairs.append({QStringLiteral("%1:%2").arg(top.relativeFilePath(path)).arg(english.line),
+                          simplified.text, traditional.text});
         }
     }
     return pairs;

@@ -1,11 +1,13 @@
 // The boards program as a child process on a private root: it builds the
-// devices, a board answers a frame on its line and the program logs both
-// with the monotonic time, the expansion units answer as present but the one
-// left out, a peer app connects over UDP, the console's capture device reads
-// moving meters from the stream it feeds, a USB disk with a tone, a scene
-// export and an effect export on it is mounted and the player's card takes
-// what is played, and SIGTERM ends it with code 0, the devices gone and the
-// disk unplugged.
+// devices and prints the settings a console started by hand needs beside
+// them (an image key that is not the board's, dry commands), a board answers
+// a frame on its line and the program logs both with the monotonic time, the
+// expansion units answer as present but the one left out, a peer app
+// connects over UDP, the console's capture device, as the printed settings
+// name it, reads moving meters from the stream it feeds, a USB disk with a
+// tone, a scene export and an effect export on it is mounted and the
+// player's card, as printed, takes what is played, and SIGTERM ends it with
+// code 0, the devices gone and the disk unplugged.
 
 #include "core/comcon.h"
 #include "core/platform.h"
@@ -18,6 +20,7 @@
 #include "testenvironment.h"
 
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -81,10 +84,14 @@ private slots:
 private:
     // The frame log lines so far that name source and direction.
     QStringList logLines(const QString& source, const QString& direction);
+    // The settings the program printed for the console, by name; empty
+    // until it printed them.
+    QMap<QString, QString> consoleSettings();
 
     TestEnvironment m_env;
     QProcess m_program;
     QByteArray m_log;
+    QByteArray m_errors;
 };
 
 QStringList BoardsProgramTest::logLines(const QString& source, const QString& direction)
@@ -99,12 +106,31 @@ QStringList BoardsProgramTest::logLines(const QString& source, const QString& di
     return lines;
 }
 
+QMap<QString, QString> BoardsProgramTest::consoleSettings()
+{
+    m_errors += m_program.readAllStandardError();
+    const QByteArray intro = "point the console at it with\n  ";
+    const int start = m_errors.indexOf(intro);
+    const int end = m_errors.indexOf('\n', start + intro.size());
+    QMap<QString, QString> settings;
+    if (start < 0 || end < 0)
+        return settings;
+    const QByteArray line = m_errors.mid(start + intro.size(), end - start - intro.size());
+    for (const QByteArray& word : line.split(' ')) {
+        const int equals = word.indexOf('=');
+        if (equals > 0)
+            settings.insert(QString::fromUtf8(word.left(equals)), QString::fromUtf8(word.mid(equals + 1)));
+    }
+    return settings;
+}
+
 void BoardsProgramTest::runsTheBoardsUntilTerminated()
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("VEVORO_UDP_PORT"), QString::number(m_env.udpPort()));
+    // Run by hand, with no key chosen.
+    environment.remove(QStringLiteral("VEVORO_SHM_KEY"));
     m_program.setProcessEnvironment(environment);
-    m_program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 
     // The console's side of the peers' port, ready before they call.
     QUdpSocket console;
@@ -116,6 +142,19 @@ void BoardsProgramTest::runsTheBoardsUntilTerminated()
     QVERIFY(m_program.waitForStarted());
     const QString definition = m_env.path(QStringLiteral("/dev/meter_capture.conf"));
     QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(definition), WaitMs);
+
+    // A console started with the printed settings uses these boards and
+    // keeps off the board's parameter image (key 1995, the console's own)
+    // and the machine: a restart or the network script is only logged.
+    QMap<QString, QString> settings;
+    QTRY_VERIFY2_WITH_TIMEOUT(!(settings = consoleSettings()).isEmpty(), m_errors.constData(), WaitMs);
+    QCOMPARE(settings.value(QStringLiteral("VEVORO_ROOT")), m_env.root());
+    QCOMPARE(settings.value(QStringLiteral("VEVORO_UDP_PORT")), QString::number(m_env.udpPort()));
+    bool keyOk = false;
+    const int key = settings.value(QStringLiteral("VEVORO_SHM_KEY")).toInt(&keyOk);
+    QVERIFY2(keyOk && key != 1995, m_errors.constData());
+    QVERIFY2(!settings.value(QStringLiteral("VEVORO_DRY_COMMANDS")).isEmpty(), m_errors.constData());
+    qputenv("ALSA_CONFIG_PATH", settings.value(QStringLiteral("ALSA_CONFIG_PATH")).toUtf8());
 
     // The devices the console opens.
     for (const char* line : {"/dev/ttymxc0", "/dev/ttymxc2", "/dev/ttymxc3"})
@@ -187,12 +226,11 @@ void BoardsProgramTest::runsTheBoardsUntilTerminated()
     const QString peerName = QStringLiteral("UDP:127.0.0.2:%1").arg(peerPort);
     QTRY_VERIFY_WITH_TIMEOUT(logLines(peerName, QStringLiteral("in")).size() >= 2, WaitMs);
 
-    // The console's capture device, as the definition names it, delivers the
-    // stream in time: its meters decode to levels that move, and the
-    // analyser's slots carry a tone.
-    qputenv("ALSA_CONFIG_PATH", "/usr/share/alsa/alsa.conf:" + definition.toUtf8());
+    // The console's capture device, as the printed settings name it,
+    // delivers the stream in time: its meters decode to levels that move, and
+    // the analyser's slots carry a tone.
     pcm_container pcm;
-    QVERIFY(openCapture(&pcm, QStringLiteral("vevoro_meter_capture")));
+    QVERIFY(openCapture(&pcm, settings.value(QStringLiteral("VEVORO_ALSA_CAPTURE"))));
     DspThread levels;
     QByteArray block(DspThread::BlockFrames * DspThread::FrameBytes, '\0');
     QSet<int> shown;
@@ -235,13 +273,14 @@ void BoardsProgramTest::runsTheBoardsUntilTerminated()
     QVERIFY(effect.open(QIODevice::ReadOnly));
     QCOMPARE(comCon::applyFxExport(19, effect.readAll()), comCon::FxExportResult::EffectAndEq);
 
-    // The player's card, as its definition names it, takes the engine's
-    // format and a second of it.
+    // The player's card, as the printed settings name it, takes the
+    // engine's format and a second of it.
     const QString media = m_env.path(QStringLiteral("/dev/media_card.conf"));
     QVERIFY(QFileInfo::exists(media));
-    qputenv("ALSA_CONFIG_PATH", "/usr/share/alsa/alsa.conf:" + definition.toUtf8() + ':' + media.toUtf8());
     snd_pcm_t* card = nullptr;
-    QCOMPARE(snd_pcm_open(&card, "vevoro_media_card", SND_PCM_STREAM_PLAYBACK, 0), 0);
+    QCOMPARE(snd_pcm_open(&card, settings.value(QStringLiteral("VEVORO_ALSA_MEDIA")).toUtf8().constData(),
+                          SND_PCM_STREAM_PLAYBACK, 0),
+             0);
     QCOMPARE(snd_pcm_set_params(card, SND_PCM_FORMAT_S32_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 8, 48000, 0, 500000), 0);
     const QByteArray tenth(4800 * 8 * 4, '\0');
     for (int i = 0; i < 10; ++i)

@@ -1,16 +1,21 @@
 // Every picture the pages, forms and style sheets name by resource path is in
-// the collection and loads; the switch button's default paths name nothing;
-// the branding pictures installed into /Data load at their shown sizes.
+// the collection and loads (the names listed here, and every resource path
+// of a picture found in the sources); the switch button's default paths name
+// nothing; the branding pictures installed into /Data load at their shown
+// sizes.
 // The collection is registered by the test environment, as the program does
 // in main().
 
+#include "checkout_sources.h"
 #include "testenvironment.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QMap>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QTest>
 
 namespace {
@@ -35,6 +40,10 @@ const QStringList kImages = {
     "select2", "TopLeft", "Input", "Output",
 };
 
+// The switch button's default pictures, which name images that do not
+// exist: a button shows a picture only when given one.
+const QStringList kNamingNothing = {":/image/btncheckoff1.png", ":/image/btncheckon1.png"};
+
 QString dataPicture(const char* name)
 {
     return QDir::cleanPath(QStringLiteral(VEVORO_TEST_DATA "/../../../resources/data/") + QLatin1String(name));
@@ -47,6 +56,7 @@ class ImagesTest : public QObject {
 private slots:
     void namedImageLoads_data();
     void namedImageLoads();
+    void everyPictureTheSourcesNameLoads();
     void collectionHoldsExactlyTheNamedImages();
     void imagesShownUnscaledHaveTheirSize_data();
     void imagesShownUnscaledHaveTheirSize();
@@ -72,6 +82,37 @@ void ImagesTest::namedImageLoads()
     QVERIFY2(QFile::exists(path), qPrintable(path));
     const QPixmap pixmap(path);
     QVERIFY2(!pixmap.isNull(), qPrintable(path));
+}
+
+// The resource paths of pictures as the forms, style sheets and code of the
+// checkout write them (a form's sheet or icon, a page's QPixmap), each with
+// the first file that names it: a name the collection lacks is a fault of
+// that file, which Qt only reports when the picture is drawn.
+void ImagesTest::everyPictureTheSourcesNameLoads()
+{
+    static const QRegularExpression picturePath(
+        QStringLiteral("(?:qrc)?:(/[A-Za-z0-9_][A-Za-z0-9_./-]*\\.(?:png|jpe?g|svg|gif|bmp|ico))(?![A-Za-z0-9_])"));
+    const QDir top(QStringLiteral(VEVORO_SOURCE_ROOT));
+    QMap<QString, QString> namedBy;
+    for (const QString& source : checkoutSources(top.path(), {"*.ui", "*.cpp", "*.h", "*.qml", "*.qss"})) {
+        QFile file(source);
+        QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(source));
+        const QString text = QString::fromUtf8(file.readAll());
+        for (auto it = picturePath.globalMatch(text); it.hasNext();) {
+            const QString path = QLatin1Char(':') + it.next().captured(1);
+            if (!namedBy.contains(path))
+                namedBy.insert(path, top.relativeFilePath(source));
+        }
+    }
+    // Every picture of the collection is named somewhere, so the scan saw
+    // the sources.
+    QVERIFY2(namedBy.size() >= kImages.size(), qPrintable(QString::number(namedBy.size())));
+    QStringList missing;
+    for (auto it = namedBy.cbegin(); it != namedBy.cend(); ++it) {
+        if (!kNamingNothing.contains(it.key()) && QPixmap(it.key()).isNull())
+            missing << it.value() + QStringLiteral(": ") + it.key();
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(QLatin1Char('\n'))));
 }
 
 void ImagesTest::collectionHoldsExactlyTheNamedImages()
@@ -143,11 +184,9 @@ void ImagesTest::describedColours()
 void ImagesTest::pathsThatNameNoImageStayAbsent_data()
 {
     QTest::addColumn<QString>("path");
-    // The switch button's default pictures and the background of one fader
-    // sheet name images that do not exist; nothing may answer to them.
-    QTest::newRow("switch off") << ":/image/btncheckoff1.png";
-    QTest::newRow("switch on") << ":/image/btncheckon1.png";
-    QTest::newRow("graphic page fader") << ":/new/r.png";
+    // Nothing may answer to them.
+    for (const QString& path : kNamingNothing)
+        QTest::newRow(qPrintable(path)) << path;
 }
 
 void ImagesTest::pathsThatNameNoImageStayAbsent()

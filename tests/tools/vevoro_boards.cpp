@@ -24,9 +24,10 @@
 //
 // Once everything is up, the meter stream's PCM definition appears at
 // ROOT/dev/meter_capture.conf (the media card's at ROOT/dev/media_card.conf
-// before it) and the console's settings are printed on
-// standard error. SIGTERM or SIGINT ends the program with code 0, and the
-// devices are removed again.
+// before it) and every setting a console started by hand needs beside the
+// boards is printed on standard error, as one line of NAME=VALUE words for a
+// shell. SIGTERM or SIGINT ends the program with code 0, and the devices are
+// removed again.
 
 #include "boards.h"
 #include "device_harness.h"
@@ -39,8 +40,10 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QMutex>
+#include <QRegularExpression>
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -106,6 +109,40 @@ bool quitOnTerminationSignals(QObject* parent)
     return ::sigaction(SIGTERM, &action, nullptr) == 0 && ::sigaction(SIGINT, &action, nullptr) == 0;
 }
 
+// `value` as one word of a shell command line.
+QString shellWord(const QString& value)
+{
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./:,+=@%-]+$"));
+    if (plain.match(value).hasMatch())
+        return value;
+    QString quoted = value;
+    quoted.replace(QLatin1Char('\''), QStringLiteral("'\\''"));
+    return QLatin1Char('\'') + quoted + QLatin1Char('\'');
+}
+
+// What a console started by hand needs to use these boards, and to keep off
+// what is not theirs: an image key of its own (the console's own is the
+// board's; without VEVORO_SHM_KEY the desktop's, which scripts/run.sh gives
+// too) and dry commands, so a restart, an update or the network script is
+// logged, not run.
+QString consoleSettings(const QString& root, const MeterStreamFeeder& meters, const MediaPlaybackSink& media)
+{
+    const int shmKey = qEnvironmentVariableIsSet("VEVORO_SHM_KEY") ? Platform::shmKey() : 0x56560000 + int(::getuid());
+    const QList<QPair<const char*, QString>> settings = {
+        {"VEVORO_ROOT", root},
+        {"VEVORO_SHM_KEY", QString::number(shmKey)},
+        {"VEVORO_DRY_COMMANDS", QStringLiteral("1")},
+        {"VEVORO_UDP_PORT", QString::number(Platform::udpPort())},
+        {"VEVORO_ALSA_CAPTURE", MeterStreamFeeder::pcmName()},
+        {"VEVORO_ALSA_MEDIA", MediaPlaybackSink::pcmName()},
+        {"ALSA_CONFIG_PATH", meters.alsaConfigPath() + QLatin1Char(':') + media.definitionPath()},
+    };
+    QStringList words;
+    for (const auto& setting : settings)
+        words << QLatin1String(setting.first) + QLatin1Char('=') + shellWord(setting.second);
+    return words.join(QLatin1Char(' '));
+}
+
 const char* directionOf(BusEvent event)
 {
     switch (event) {
@@ -141,7 +178,9 @@ int main(int argc, char** argv)
     parser.process(app);
 
     const QStringList positional = parser.positionalArguments();
-    const QString root = positional.isEmpty() ? Platform::root() : positional.first();
+    // Absolute, so the settings printed for the console hold from any folder.
+    const QString given = positional.isEmpty() ? Platform::root() : positional.first();
+    const QString root = given.isEmpty() ? given : QDir(given).absolutePath();
     bool countOk = false;
     const int peerCount = parser.value(peersOption).toInt(&countOk);
     // One bit per unit in what the units report: A 1, B 2.
@@ -227,13 +266,8 @@ int main(int argc, char** argv)
     auto media = std::make_unique<MediaPlaybackSink>(root);
     // Last: its definition tells that everything is up.
     auto meters = std::make_unique<MeterStreamFeeder>(root);
-    std::fprintf(stderr,
-                 "vevoro_boards: ready in %s with %d peer(s); point the console at it with\n"
-                 "  VEVORO_ROOT=%s VEVORO_UDP_PORT=%d VEVORO_ALSA_CAPTURE=%s VEVORO_ALSA_MEDIA=%s "
-                 "ALSA_CONFIG_PATH=%s:%s\n",
-                 qPrintable(root), peerCount, qPrintable(root), int(Platform::udpPort()),
-                 qPrintable(MeterStreamFeeder::pcmName()), qPrintable(MediaPlaybackSink::pcmName()),
-                 qPrintable(meters->alsaConfigPath()), qPrintable(media->definitionPath()));
+    std::fprintf(stderr, "vevoro_boards: ready in %s with %d peer(s); point the console at it with\n  %s\n",
+                 qPrintable(root), peerCount, qPrintable(consoleSettings(root, *meters, *media)));
 
     const int code = app.exec();
     meters.reset();

@@ -6,7 +6,6 @@
 
 #include "touch.h"
 #include "hold_timer.h"
-#include "log_capture.h"
 #include "record_notation.h"
 
 #include "gallery.h"
@@ -310,7 +309,6 @@ private slots:
     void focusMovesBetweenControls();
     void sendFadersShowThePagesScale();
     void sendFadersShowLevelsAndReportOnlyTheOperatorsMoves();
-    void aMissingPictureIsNamedOnceAndDrawnAsNone();
     void aPickerRowIsChosenByTap();
     void aDetailPageTakesTheSharedEchoesForItsChannel_data();
     void aDetailPageTakesTheSharedEchoesForItsChannel();
@@ -642,38 +640,6 @@ void PageSupportTest::focusMovesBetweenControls()
     focus.clear();
     QCOMPARE(focus.selected(), -1);
     QCOMPARE(delay.styleSheet(), QLatin1String(PageStyle::SetupButtonPlain));
-}
-
-void PageSupportTest::aMissingPictureIsNamedOnceAndDrawnAsNone()
-{
-    LogCapture log(QStringLiteral("vevoro.widgets.info=true"));
-    const QString kept = QStringLiteral("QSlider::add-page:vertical { background-image: "
-                                        "url(:/new/prefix1/image/Fader.png); }"
-                                        "QSlider { background-image: url(); }");
-    const QString sheet = QStringLiteral("QSlider::handle:vertical { background-image: url(:/new/r.png); "
-                                         "height: 20px; }"
-                                         "QSlider::sub-page:vertical { background-image: url( \":/new/none.png\" ); }")
-                          + kept;
-    const QString drawn = QStringLiteral("QSlider::handle:vertical { background-image: url(); height: 20px; }"
-                                         "QSlider::sub-page:vertical { background-image: url(); }")
-                          + kept;
-    QCOMPARE(PageStyle::withoutMissingPictures(sheet), drawn);
-    QCOMPARE(PageStyle::withoutMissingPictures(sheet), drawn);
-    QCOMPARE(PageStyle::withoutMissingPictures(drawn), drawn);
-
-    // Fifteen faders take the sheet and are drawn: no word from the toolkit.
-    QWidget holder;
-    for (int n = 0; n < 15; ++n) {
-        auto* fader = new CS_Slider(&holder);
-        fader->setGeometry(80 * n, 0, 80, 300);
-        fader->setStyleSheet(PageStyle::withoutMissingPictures(sheet));
-    }
-    QVERIFY(touch::showAt(&holder, QSize(1200, 300)));
-    holder.grab();
-    QCOMPARE(log.count(QStringLiteral("Could not create pixmap")), 0);
-    QCOMPARE(log.count(QStringLiteral(":/new/r.png")), 1);
-    QCOMPARE(log.count(QStringLiteral(":/new/none.png")), 1);
-    QCOMPARE(log.count(QStringLiteral("Fader.png")), 0);
 }
 
 void PageSupportTest::sendFadersShowThePagesScale()
