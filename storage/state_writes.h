@@ -44,6 +44,10 @@ public:
     // Opens it again: an update that failed put every old file back.
     static void reopen();
     static bool closed();
+    // Logs, as a warning, that a save of `what` was refused because an
+    // update closed the state: what it held is lost, and the operator's
+    // changes with it, until the console restarts.
+    static void warnRefused(const QString& what);
 
     // Whether the file-system path lies in the stored state this guards.
     static bool guards(const QString& path);
