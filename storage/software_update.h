@@ -33,19 +33,20 @@
 // 5. The copies are put in place, the program first; each replaced file
 //    stays under its backup name (a second link to it, so a file of the
 //    console is never missing), and the folders are set aside.
-// 6. The journal says the script runs, then the package's script runs, on
-//    the installed files. When it fails or runs past the time limit, the
-//    journal says so first, then every old file and folder goes back (what
-//    stands at a set-aside folder's place by then was made by the script,
-//    and goes), the state opens again and the update failed. When not
+// 6. The journal says every file is in place, then the package's script
+//    runs on them. When it fails or runs past the time limit, the journal
+//    says so first, then every old file and folder goes back (what stands
+//    at a set-aside folder's place by then was made by the script, and
+//    goes), the state opens again and the update failed. When not
 //    everything could be put back, the journal and every entry it names
 //    stay, and so does the closed state: the next start finishes it.
 // 7. The backups go, "/Zuzivi/temp" goes, and the journal last.
 // A start that finds the journal carries it out to its end before anything
 // else, as far as the journal says it got: while the files were put in
-// place, the rest of them (a step whose backup exists is done); once the
-// script ran, nothing more (a script it cut short is not run again); either
-// way the whole new set stays and its backups go. While the old files went
+// place, the rest of them (a folder whose backup name exists is set aside
+// already, whatever stands at its place); once every file was in place,
+// nothing more (a script a cut stopped is not run again); either way the
+// new set stays as it stands and its backups go. While the old files went
 // back, the rest of them: the whole old set. A start that cannot carry the
 // journal to its end keeps it, with every entry it names, for the next
 // start, and keeps the stored state closed while the old set is not whole.

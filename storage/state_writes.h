@@ -5,7 +5,8 @@
 // start; an update closes it before it puts the first file in place, so no
 // save, settings write or scene directory made on a lookup can write the old
 // state into the new set, and it stays closed until the restart (or until
-// the update failed and put every old file back).
+// the update failed and put every old file back). A start that could not
+// put every old file of an interrupted update back closes it as well.
 //
 // Every writer of the stored state holds a pass while it writes: the save
 // of the current state and of a user mode around all their files, the
