@@ -367,7 +367,7 @@ public:
     // Removes the journal once what it did has reached the storage device.
     bool removeJournal()
     {
-        if (m_journal.steps.isEmpty())
+        if (!entryExists(native(QLatin1String(SoftwareUpdate::JOURNAL))))
             return true;
         syncFileSystems();
         const bool removed = change([] { return removeEntry(Platform::path(QLatin1String(SoftwareUpdate::JOURNAL))); });

@@ -654,6 +654,17 @@ void SoftwareUpdateTest::aStartFinishesOrRemovesWhatAnInterruptedRunLeft_data()
                                  "/Zuzivi/.ZuziviApp.tmpBBBBBB\nadd\t/Zuzivi/update\t/Zuzivi/.update.tmpCCCCCC\n"
                                  "set-aside\t/Data/START\t/Data/.START.tmpDDDDDD\n"}
         << QStringList{"/Zuzivi/ZuziviApp=new program", "/Zuzivi/update=new tool"};
+    QTest::newRow("a journal of an update cut while its script ran")
+        << QStringList{"/Zuzivi/ZuziviApp=new program", "/Zuzivi/.ZuziviApp.tmpBBBBBB=old program",
+                       "/Zuzivi/update=new tool", "/Data/START/NULL.txt=made by the script",
+                       "/Data/.START.tmpDDDDDD/NULL.txt=old state",
+                       journal + "=script\nreplace\t/Zuzivi/ZuziviApp\t/Zuzivi/.ZuziviApp.tmpAAAAAA\t"
+                                 "/Zuzivi/.ZuziviApp.tmpBBBBBB\nadd\t/Zuzivi/update\t/Zuzivi/.update.tmpCCCCCC\n"
+                                 "set-aside\t/Data/START\t/Data/.START.tmpDDDDDD\n"}
+        << QStringList{"/Data/START/NULL.txt=made by the script", "/Data/START=<folder>",
+                       "/Zuzivi/ZuziviApp=new program", "/Zuzivi/update=new tool"};
+    QTest::newRow("a journal of no step")
+        << QStringList{"/Zuzivi/ZuziviApp=program", journal + "=install\n"} << QStringList{"/Zuzivi/ZuziviApp=program"};
     QTest::newRow("a journal of an update cut while it put the old files back")
         << QStringList{"/Zuzivi/ZuziviApp=new program", "/Zuzivi/.ZuziviApp.tmpBBBBBB=old program",
                        "/Zuzivi/update=new tool", "/Data/.START.tmpDDDDDD/NULL.txt=old state",
