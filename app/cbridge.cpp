@@ -16,6 +16,7 @@
 #include "devices/audio/dspthread.h"
 #include "devices/disk/mp3datahandle.h"
 #include "devices/audio/tqrecorddata.h"
+#include "storage/comcon_storage.h"
 #include "storage/state_saving.h"
 
 #include <QEvent>
@@ -55,6 +56,20 @@ void applyDesktopLanguage()
                                    .arg(fromEnvironment ? QStringLiteral(", from VEVORO_LANGUAGE") : QString());
 }
 
+// The end of an update put another program in place of the one running: the
+// console restarts once, before it reads a state the running program may not
+// know; the journal is gone by then, so the next start goes on. True when
+// the restart is under way.
+bool restartForTheProgramInPlace()
+{
+    qCWarning(lcApp) << "the program in place is not the one running: restarting";
+    comCon::syncFileSystems();
+    if (Platform::runCommand(QStringLiteral("/sbin/reboot")) == 0 && !Platform::machineCommandsAreDry())
+        return true;
+    qCWarning(lcApp) << "the console did not restart: it runs on with another program than the one in place";
+    return false;
+}
+
 } // namespace
 
 CBridge::CBridge(int mode, QObject* parent)
@@ -72,7 +87,11 @@ CBridge::CBridge(int mode, QObject* parent)
     // Before anything reads or writes the stored state, the splash picture
     // included: an update or a write cut short is finished or its leftovers
     // removed, at every start.
-    comCon::finishInterruptedRun();
+    if (comCon::finishInterruptedRun() == comCon::InterruptedRun::ProgramReplaced) {
+        m_restarting = restartForTheProgramInPlace();
+        if (m_restarting)
+            return;
+    }
 
     // A missing picture leaves the splash screen empty.
     m_splash = std::make_unique<QSplashScreen>(storedPicture(QStringLiteral("/Data/Logo.jpg")));

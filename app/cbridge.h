@@ -63,6 +63,9 @@ public:
     // False when the parameter image could not be had: nothing else was done,
     // and the program must end.
     bool imageAttached() const { return m_imageAttached; }
+    // True when the start found another program in place of the one running
+    // and restarts the console: nothing else was done, and the program ends.
+    bool restarting() const { return m_restarting; }
 
     // Swallows the touch panel's spurious moves (SpuriousMoveFilter); the
     // entry function installs the bridge on the application.
@@ -141,6 +144,7 @@ private:
     const FrameWriter m_frames = FrameWriter::of(this);
     int m_mode = NormalStart;
     bool m_imageAttached = false;
+    bool m_restarting = false;
     bool m_startStepDone = false;
     SpuriousMoveFilter m_spuriousMoves;
     QMetaObject::Connection m_earlyConnects;

@@ -28,6 +28,9 @@ int main(int argc, char** argv)
     // Nothing can work without the parameter image; the bridge said why.
     if (!bridge.imageAttached())
         return 1;
+    // The console restarts with the program an update put in place.
+    if (bridge.restarting())
+        return 0;
     // A stop read while the start ran its own event loops.
     if (stopSignals.stopRequested())
         return 0;

@@ -13,6 +13,7 @@
 #include "core/ports.h"
 #include "widgets/loadwindows.h"
 #include "widgets/messagebox.h"
+#include "widgets/restart_notice.h"
 
 #include <QFile>
 #include <QLabel>
@@ -29,7 +30,6 @@ const QString kUpdateBusy = QStringLiteral("DSP_UPDATE");
 constexpr int kDiskBusyMs = 10000;
 constexpr int kNoticeMs = 3000;
 constexpr int kBusyTimeoutNoticeMs = 5000;
-constexpr int kUntilReplaced = 0;
 constexpr int kDeleteEpollSettleMs = 50;
 constexpr int kUpdateDoneSettleMs = 2000;
 constexpr int kCalibrationSettleMs = 1000;
@@ -56,7 +56,6 @@ const Texts kUpdateDoneText{"Dsp update is complete, please restart", "Dsp更新
 const Texts kUpdateErrorText{"Dsp update error, please restart", "Dsp更新出错，请重新启动",
                                  "%1更新出錯，請重新啓動"};
 const Texts kFaderResetText{"Fader reset succeeded!", "推子重置成功！", "推子重置成功！"};
-const Texts kRestartText{"please restart", "请重新启动", "請重新啓動"};
 
 } // namespace
 
@@ -111,13 +110,13 @@ void MainWindow::onDspUpdateStatus(int flag, QString str)
     } else if (flag == kUpdateDone) {
         comCon::sleep(kUpdateDoneSettleMs);
         loadWindow->hideLoadind(kUpdateBusy);
-        showNotice(kUpdateDoneText.current(), kUntilReplaced);
+        RestartNotice::show(kUpdateDoneText.current());
     } else if (flag == kNothingWritten) {
         loadWindow->hideLoadind(kUpdateBusy);
         QString text = kUpdateErrorText.current();
         if (comCon::SysData.language == 2)
             text = text.arg(QStringLiteral("Dsp"));
-        showNotice(text, kUntilReplaced);
+        RestartNotice::show(text);
     }
 }
 
@@ -179,5 +178,5 @@ void MainWindow::onSmallScreenNameInit()
     for (const char* file : {"/ScreenInit.init", "/_SmallScreenFont.txt"})
         QFile::remove(Platform::path(QLatin1String(file)));
     ::sync();
-    showNotice(kRestartText.current(), kUntilReplaced);
+    RestartNotice::show(RestartNotice::kPleaseRestart.current());
 }

@@ -156,6 +156,12 @@ private:
     // Restores the DSP's mutes and input after an update that did not
     // restart the console.
     void resumeAfterUpdate(bool failed);
+    // An application update that ended with the stored state closed (the
+    // new files in place, or old ones not all put back): nothing the
+    // operator changes now is kept, so the console restarts, as every update
+    // ends. When it does not, a lasting notice asks for the restart and the
+    // DSP gets its stored mutes back.
+    void restartAfterUpdate(bool installed);
 
     Ui_SystemWindows* ui;
     int m_chosenLanguage = 0;

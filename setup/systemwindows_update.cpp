@@ -2,8 +2,10 @@
 // image (handed to the board's updater), else DSP images (sent by the writer),
 // else application files (installed by comCon::SoftwareUpdate, which ends
 // whole however it ends). The page asks its questions, mutes the DSP around
-// the installation and restarts the console; after a failure nothing more
-// runs, the DSP gets its stored mutes back and input reopens.
+// the installation and restarts the console; after a failure that put every
+// old file back nothing more runs, the DSP gets its stored mutes back and
+// input reopens. An update that leaves the stored state closed always ends
+// in a restart, or, when none comes, in a lasting notice asking for one.
 
 #include "setup/systemwindows.h"
 
@@ -17,7 +19,9 @@
 #include "storage/access_code.h"
 #include "storage/comcon_storage.h"
 #include "storage/software_update.h"
+#include "storage/state_writes.h"
 #include "widgets/messagebox.h"
+#include "widgets/restart_notice.h"
 #include "widgets/virtualkeyboardqml.h"
 
 #include <QFileInfo>
@@ -63,14 +67,12 @@ bool anyInPackage(const QStringList& names)
 }
 
 // The question of an application update: the head, then every package file
-// that is there on a line of its own.
-QString applicationQuestion()
+// listed on a line of its own.
+QString applicationQuestion(const QStringList& files)
 {
     QString question = kAskApplication.current();
-    for (const QString& name : comCon::SoftwareUpdate::applicationFiles()) {
-        if (comCon::SoftwareUpdate::inPackage(name))
-            question += QStringLiteral("\n   ") + name;
-    }
+    for (const QString& name : files)
+        question += QStringLiteral("\n   ") + name;
     return question;
 }
 
@@ -118,9 +120,11 @@ void SystemWindows::updateDsp()
 
 void SystemWindows::updateApplication()
 {
-    if (!ask(applicationQuestion()))
+    // The files the question names are the files installed, or none.
+    comCon::SoftwareUpdate update;
+    if (!ask(applicationQuestion(update.files())))
         return;
-    if (anyInPackage(comCon::SoftwareUpdate::brandingFiles())) {
+    if (update.needsAccessCode()) {
         const QString result = VirtualKeyboardQml::SoftKeyboard(kCodeTitle.current(), QString(), true, 0);
         const QLatin1String marker(VirtualKeyboardQml::kOkMarker);
         if (!result.contains(marker))
@@ -131,9 +135,9 @@ void SystemWindows::updateApplication()
             return;
         }
     }
-    // A package file that cannot be installed (a FIFO, a device, a link)
-    // ends the update before the DSP is muted.
-    comCon::SoftwareUpdate update;
+    // A listed file that is gone by now (the disk pulled while the question
+    // was up) or cannot be installed (a FIFO, a device, a link) ends the
+    // update before the DSP is muted.
     if (!update.check()) {
         SetupTexts::prompt(kUpdateFailed);
         return;
@@ -142,9 +146,23 @@ void SystemWindows::updateApplication()
     emit sigWrite(kDspPort, comCon::sendAllMuteData(127));
     comCon::sleep(500);
 
-    const bool updated = update.install() == comCon::SoftwareUpdate::Result::Installed;
+    const bool installed = update.install() == comCon::SoftwareUpdate::Result::Installed;
+    if (comCon::StateWrites::closed())
+        restartAfterUpdate(installed);
+    else
+        resumeAfterUpdate(true);   // every old file as it was
+}
+
+void SystemWindows::restartAfterUpdate(bool installed)
+{
     comCon::syncFileSystems();
-    resumeAfterUpdate(!updated || Platform::runCommand(QStringLiteral("/sbin/reboot")) != 0);
+    if (Platform::runCommand(QStringLiteral("/sbin/reboot")) == 0 && !Platform::machineCommandsAreDry())
+        return;   // the console is restarting
+    qCWarning(lcSetup) << "SystemWindows: the console did not restart after the update; nothing is saved until it does";
+    QStringList notice{installed ? QString() : kUpdateFailed.current(), RestartNotice::kPleaseRestart.current()};
+    notice.removeAll(QString());
+    RestartNotice::show(notice.join(QLatin1Char('\n')));
+    emit sigWrite(kDspPort, comCon::sendAllMuteData(0));
 }
 
 void SystemWindows::resumeAfterUpdate(bool failed)

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <cerrno>
 #include <cstdio>
@@ -320,12 +321,13 @@ void removeLeftover(const QFileInfo& entry)
     removeEntry(entry.filePath());
 }
 
-void removeLeftoversIn(const QString& directory)
+void removeLeftoversIn(const QString& directory, const QSet<QString>& keep)
 {
     const QFileInfoList entries =
         QDir(directory).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QFileInfo& entry : entries) {
-        if (temporaryNamePattern().match(entry.fileName()).hasMatch())
+        const bool leftover = temporaryNamePattern().match(entry.fileName()).hasMatch();
+        if (leftover && !keep.contains(QDir::cleanPath(entry.filePath())))
             removeLeftover(entry);
     }
 }
@@ -421,7 +423,7 @@ bool FileWrite(const QString& path, const QByteArray& data)
         return replaceWhole(path, data);
     const StateWrites::Pass pass;
     if (!pass) {
-        qCDebug(lcStorage) << "comCon::FileWrite: the stored state is closed until the restart:" << path;
+        StateWrites::warnRefused(Platform::consolePath(path));
         return true;
     }
     return replaceWhole(path, data);
@@ -743,15 +745,18 @@ void syncFileSystems()
     ::sync();
 }
 
-void removeInterruptedWrites()
+void removeInterruptedWrites(const QStringList& keep)
 {
+    QSet<QString> kept;
+    for (const QString& path : keep)
+        kept.insert(QDir::cleanPath(path));
     const QString data = Platform::path(QStringLiteral("/Data"));
-    removeLeftoversIn(data);
+    removeLeftoversIn(data, kept);
     const QStringList folders = QDir(data).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::NoSymLinks);
     for (const QString& folder : folders)
-        removeLeftoversIn(data + QLatin1Char('/') + folder);
-    removeLeftoversIn(Platform::path(QStringLiteral("/Model")));
-    removeLeftoversIn(Platform::path(QStringLiteral("/Zuzivi")));
+        removeLeftoversIn(data + QLatin1Char('/') + folder, kept);
+    removeLeftoversIn(Platform::path(QStringLiteral("/Model")), kept);
+    removeLeftoversIn(Platform::path(QStringLiteral("/Zuzivi")), kept);
 }
 
 QString withoutWhiteSpace(const QString& text)

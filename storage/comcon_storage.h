@@ -197,9 +197,10 @@ void syncFileSystems();
 
 // Removes what interrupted writes left behind: the temporary files and folders
 // of FileWrite(), copyLargeFile() and stageLargeFile(), of scene directories
-// and factory copies made whole before they were put in place. Run at start,
-// before anything writes.
-void removeInterruptedWrites();
+// and factory copies made whole before they were put in place; the entries
+// at the file-system paths in `keep` stay. Run at start, before anything
+// writes.
+void removeInterruptedWrites(const QStringList& keep = {});
 
 // `text` without any white-space character (blanks, tabs, line breaks ...).
 QString withoutWhiteSpace(const QString& text);

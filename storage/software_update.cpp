@@ -34,6 +34,8 @@ const QFileDevice::Permissions RUNNABLE = READABLE | QFileDevice::ExeOwner | QFi
                                           | QFileDevice::ExeOther;
 
 const char FACTORY_ARCHIVE[] = "VEVORO-Data.tar.gz";
+// The program the console runs.
+const char PROGRAM[] = "/Zuzivi/ZuziviApp";
 const char SCRIPT_PACKAGE[] = "Package.tar.gz";
 
 // A file a package may hold.
@@ -49,7 +51,7 @@ struct PackageFile {
 // put in place: the program first, so that whatever a power cut leaves,
 // the program that starts next is the one that finishes the update.
 const PackageFile PACKAGE_FILES[] = {
-    {"VEVORO-update.system", "/Zuzivi/ZuziviApp", RUNNABLE, PROGRAM_FILE_LIMIT, false},
+    {"VEVORO-update.system", PROGRAM, RUNNABLE, PROGRAM_FILE_LIMIT, false},
     {FACTORY_ARCHIVE, "/Data/Data.tar.gz", READABLE, ARCHIVE_FILE_LIMIT, false},
     {"Logo.jpg", "/Data/Logo.jpg", READABLE, PICTURE_FILE_LIMIT, true},
     {"MenuLogo.png", "/Data/MenuLogo.png", READABLE, PICTURE_FILE_LIMIT, true},
@@ -116,8 +118,9 @@ bool unlinkEntry(const QByteArray& path)
     return false;
 }
 
-// ---- The journal: the first line "install" or "restore", then one line a
-// step, its fields separated by a tab, every path as the console names it:
+// ---- The journal: the first line says how far the update got, then one
+// line a step, its fields separated by a tab, every path as the console
+// names it:
 //   replace   <target> <new copy> <backup of the old file>
 //   add       <target> <new copy>            (nothing stood at the target)
 //   set-aside <folder> <backup name>
@@ -125,8 +128,15 @@ bool unlinkEntry(const QByteArray& path)
 enum class StepKind { Replace, Add, SetAside };
 const char* const STEP_NAMES[] = {"replace", "add", "set-aside"};   // by StepKind
 const int STEP_FIELDS[] = {4, 3, 3};
-const char INSTALLING[] = "install";
-const char RESTORING[] = "restore";
+
+// How far the update got. A start decides from this alone what is left to
+// do; which names exist tells only how far a single step got.
+enum class Phase {
+    Installing,   // the copies are being put in place
+    InPlace,      // every copy is in place: the package's script runs, then the backups go
+    Restoring,    // the old files are going back
+};
+const char* const PHASE_NAMES[] = {"install", "script", "restore"};   // by Phase
 
 struct Step {
     StepKind kind;
@@ -136,13 +146,13 @@ struct Step {
 };
 
 struct Journal {
-    bool restoring = false;
+    Phase phase = Phase::Installing;
     QList<Step> steps;
 };
 
 QByteArray journalText(const Journal& journal)
 {
-    QByteArray text = QByteArray(journal.restoring ? RESTORING : INSTALLING) + '\n';
+    QByteArray text = QByteArray(PHASE_NAMES[int(journal.phase)]) + '\n';
     for (const Step& step : journal.steps) {
         QStringList fields{QLatin1String(STEP_NAMES[int(step.kind)]), step.target};
         if (step.kind != StepKind::SetAside)
@@ -182,10 +192,12 @@ std::optional<Journal> parseJournal(const QByteArray& text)
         return std::nullopt;
     lines.removeLast();
     Journal journal;
-    if (lines.first() == RESTORING)
-        journal.restoring = true;
-    else if (lines.first() != INSTALLING)
+    int phase = 0;
+    while (phase < 3 && lines.first() != PHASE_NAMES[phase])
+        ++phase;
+    if (phase == 3)
         return std::nullopt;
+    journal.phase = Phase(phase);
     QSet<QString> targets;
     for (int i = 1; i < lines.size(); ++i) {
         const QStringList fields = QString::fromUtf8(lines.at(i)).split(QLatin1Char('\t'));
@@ -212,6 +224,27 @@ std::optional<Journal> parseJournal(const QByteArray& text)
     return journal;
 }
 
+// Whether something stands at `path` and, when it does, which file it is.
+struct EntryIdentity {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+
+    bool operator==(const EntryIdentity& other) const
+    {
+        return exists == other.exists && device == other.device && inode == other.inode;
+    }
+    bool operator!=(const EntryIdentity& other) const { return !(*this == other); }
+};
+
+EntryIdentity identityOf(const QByteArray& path)
+{
+    struct stat status {};
+    if (::lstat(path.constData(), &status) != 0)
+        return {};
+    return {true, status.st_dev, status.st_ino};
+}
+
 // Carries out a journal's steps. Every step can be done again after a power
 // cut at any point: it looks at what is there before it changes anything.
 class JournalRun {
@@ -219,7 +252,7 @@ public:
     JournalRun(Journal journal, int cutAfter) : m_journal(std::move(journal)), m_cutAfter(cutAfter) {}
 
     bool cut() const { return m_cut; }
-    bool restoring() const { return m_journal.restoring; }
+    Phase phase() const { return m_journal.phase; }
 
     // Whether the power is cut now (tests only).
     bool powerCut()
@@ -252,8 +285,10 @@ public:
                     done = change([&] { return renameEntry(copy, target); });
                 break;
             case StepKind::SetAside:
-                if (entryExists(target))
-                    done = !entryExists(backup) && change([&] { return renameEntry(target, backup); });
+                // Set aside already when its backup exists, whatever stands
+                // at its place since.
+                if (!entryExists(backup) && entryExists(target))
+                    done = change([&] { return renameEntry(target, backup); });
                 break;
             }
             if (!done) {
@@ -265,20 +300,28 @@ public:
         return true;
     }
 
+    // Writes down, whole and synced, how far the update got; false when the
+    // journal could not be written (logged) or the power was cut.
+    bool record(Phase phase)
+    {
+        m_journal.phase = phase;
+        if (m_journal.steps.isEmpty())
+            return true;
+        const bool written = change([this] { return !FileWrite(Platform::path(QLatin1String(SoftwareUpdate::JOURNAL)),
+                                                              journalText(m_journal)); });
+        if (!written && !m_cut)
+            qCWarning(lcStorage) << "update: the journal could not be written:" << PHASE_NAMES[int(phase)];
+        return written;
+    }
+
     // Puts every old file and folder back, after the journal says so; false
     // when something could not be put back (logged) or the power was cut.
     bool putBack()
     {
-        if (m_journal.steps.isEmpty())
-            return true;
-        if (!m_journal.restoring) {
-            m_journal.restoring = true;
-            if (!change([this] { return !FileWrite(Platform::path(QLatin1String(SoftwareUpdate::JOURNAL)),
-                                                   journalText(m_journal)); })) {
-                if (m_cut)
-                    return false;
-                qCWarning(lcStorage) << "update: the journal could not be switched to restoring; restoring all the same";
-            }
+        if (m_journal.phase != Phase::Restoring && !record(Phase::Restoring)) {
+            if (m_cut)
+                return false;
+            qCWarning(lcStorage) << "update: restoring all the same";
         }
         bool restored = true;
         for (int i = m_journal.steps.size() - 1; i >= 0 && !m_cut; --i) {
@@ -291,7 +334,7 @@ public:
                 // Kept, but the new file may never have come: then the two
                 // names are one file and only the backup goes.
                 if (entryExists(backup))
-                    restored = change([&] { return putOldFileBack(step); }) && restored;
+                    restored = putOldEntryBack(step) && restored;
                 if (entryExists(copy))
                     restored = change([&] { return unlinkEntry(copy); }) && restored;
                 break;
@@ -303,7 +346,7 @@ public:
                 break;
             case StepKind::SetAside:
                 if (entryExists(backup))
-                    restored = change([&] { return renameEntry(backup, target); }) && restored;
+                    restored = putOldEntryBack(step) && restored;
                 break;
             }
         }
@@ -324,7 +367,7 @@ public:
     // Removes the journal once what it did has reached the storage device.
     bool removeJournal()
     {
-        if (m_journal.steps.isEmpty())
+        if (!entryExists(native(QLatin1String(SoftwareUpdate::JOURNAL))))
             return true;
         syncFileSystems();
         const bool removed = change([] { return removeEntry(Platform::path(QLatin1String(SoftwareUpdate::JOURNAL))); });
@@ -332,13 +375,43 @@ public:
         return removed;
     }
 
-private:
-    // The old file of a Replace step back at its target.
-    static bool putOldFileBack(const Step& step)
+    // The journal and every entry it names, as file-system paths.
+    QStringList namedEntries() const
     {
-        if (putKeptEntryBack(Platform::path(step.backup), Platform::path(step.target)))
+        QStringList names{Platform::path(QLatin1String(SoftwareUpdate::JOURNAL))};
+        for (const Step& step : m_journal.steps) {
+            for (const QString& name : {step.target, step.copy, step.backup}) {
+                if (!name.isEmpty())
+                    names << Platform::path(name);
+            }
+        }
+        return names;
+    }
+
+private:
+    // The old file or folder of a step back at its place. What stands there
+    // now was made by the update, a copy or its script: a file or link the
+    // rename replaces at once, anything else (a folder the script made where
+    // a set-aside folder was) goes first.
+    bool putOldEntryBack(const Step& step)
+    {
+        const QByteArray target = native(step.target);
+        const QByteArray backup = native(step.backup);
+        struct stat kept {}, standing {};
+        if (::lstat(backup.constData(), &kept) == 0 && ::lstat(target.constData(), &standing) == 0
+            && (kept.st_dev != standing.st_dev || kept.st_ino != standing.st_ino)
+            && (S_ISDIR(kept.st_mode) || S_ISDIR(standing.st_mode))) {
+            qCWarning(lcStorage) << "update: removing what the update made at" << step.target;
+            if (!change([&] { return removeEntry(Platform::path(step.target)); })) {
+                if (!m_cut)
+                    qCWarning(lcStorage) << "update: cannot remove what stands at" << step.target;
+                return false;
+            }
+        }
+        if (change([&] { return putKeptEntryBack(Platform::path(step.backup), Platform::path(step.target)); }))
             return true;
-        qCWarning(lcStorage) << "update: cannot put" << step.backup << "back at" << step.target << systemError();
+        if (!m_cut)
+            qCWarning(lcStorage) << "update: cannot put" << step.backup << "back at" << step.target << systemError();
         return false;
     }
 
@@ -375,6 +448,43 @@ bool unpackScriptPackage(const QString& copy)
     return true;
 }
 
+// At start: carries a journal out as far as it says the update got. True
+// when the console holds a whole set again, the new one or the old one.
+bool carryToItsEnd(JournalRun& run)
+{
+    bool newSetInPlace = false;
+    switch (run.phase()) {
+    case Phase::Installing:
+        qCWarning(lcStorage) << "an update was interrupted while it put its files in place: putting the rest in place";
+        newSetInPlace = run.putInPlace();
+        if (newSetInPlace) {
+            syncFileSystems();
+            // Should the journal stay after all, the next start keeps this set.
+            run.record(Phase::InPlace);
+        } else {
+            qCWarning(lcStorage) << "the interrupted update cannot be finished: putting every old file back";
+        }
+        break;
+    case Phase::InPlace:
+        qCWarning(lcStorage) << "an update was interrupted once its files were in place: keeping them"
+                                " (its script is not run again)";
+        newSetInPlace = true;
+        break;
+    case Phase::Restoring:
+        qCWarning(lcStorage) << "an update was interrupted while it put the old files back: finishing that";
+        break;
+    }
+    if (newSetInPlace) {
+        if (!run.removeBackups())
+            qCWarning(lcStorage) << "update: a backup could not be removed; it goes with the leftovers";
+        return true;
+    }
+    if (run.putBack())
+        return true;
+    qCWarning(lcStorage) << "update: not every old file could be put back";
+    return false;
+}
+
 } // namespace
 
 QStringList SoftwareUpdate::applicationFiles()
@@ -385,28 +495,40 @@ QStringList SoftwareUpdate::applicationFiles()
     return names;
 }
 
-QStringList SoftwareUpdate::brandingFiles()
-{
-    QStringList names;
-    for (const PackageFile& file : PACKAGE_FILES) {
-        if (file.branding)
-            names << QLatin1String(file.name);
-    }
-    return names;
-}
-
 bool SoftwareUpdate::inPackage(const QString& name)
 {
     return entryExists(QFile::encodeName(packageFile(name)));
 }
 
+SoftwareUpdate::SoftwareUpdate()
+{
+    for (const PackageFile& file : PACKAGE_FILES) {
+        const QString name = QLatin1String(file.name);
+        if (inPackage(name))
+            m_files << name;
+    }
+}
+
+bool SoftwareUpdate::needsAccessCode() const
+{
+    for (const PackageFile& file : PACKAGE_FILES) {
+        if (file.branding && m_files.contains(QLatin1String(file.name)))
+            return true;
+    }
+    return false;
+}
+
 bool SoftwareUpdate::check() const
 {
+    if (m_files.isEmpty()) {
+        qCWarning(lcStorage) << "update: the package holds nothing to install";
+        return false;
+    }
     bool takeable = true;
     for (const PackageFile& file : PACKAGE_FILES) {
         const QString name = QLatin1String(file.name);
-        if (inPackage(name) && !checkStoredFile(packageFile(name), file.limit)) {
-            qCWarning(lcStorage) << "update: the package file" << name << "cannot be installed";
+        if (m_files.contains(name) && !checkStoredFile(packageFile(name), file.limit)) {
+            qCWarning(lcStorage) << "update: the package file" << name << "is gone or cannot be installed";
             takeable = false;
         }
     }
@@ -429,11 +551,14 @@ SoftwareUpdate::Result SoftwareUpdate::install()
         return Result::Failed;
     };
 
-    // Every file there now is copied beside its place and checked.
+    // Every file listed is copied beside its place and checked; one that is
+    // gone by now (the disk pulled) fails the update like any other copy.
+    if (m_files.isEmpty())
+        return fail(QStringLiteral("the package holds nothing to install"));
     bool newArchive = false;
     for (const PackageFile& file : PACKAGE_FILES) {
         const QString name = QLatin1String(file.name);
-        if (!inPackage(name))
+        if (!m_files.contains(name))
             continue;
         const QString target = Platform::path(QLatin1String(file.target));
         const QString copy = QDir().mkpath(QFileInfo(target).path())
@@ -517,6 +642,9 @@ SoftwareUpdate::Result SoftwareUpdate::install()
     if (!run.putInPlace())
         return run.cut() ? Result::CutShort : putBack("a file could not be put in place");
     syncFileSystems();
+    // From here a start keeps the new set, whatever the script did to it.
+    if (!run.record(Phase::InPlace))
+        return run.cut() ? Result::CutShort : putBack("how far the update got could not be written down");
 
     // The package's script acts on the installed files.
     if (hasScript) {
@@ -540,8 +668,9 @@ SoftwareUpdate::Result SoftwareUpdate::install()
     return Result::Installed;
 }
 
-void SoftwareUpdate::finishInterrupted()
+SoftwareUpdate::Finished SoftwareUpdate::finishInterrupted()
 {
+    Finished finished;
     const QString path = Platform::path(QLatin1String(JOURNAL));
     const QFileInfo entry(path);
     if (entry.exists() || entry.isSymLink()) {
@@ -553,27 +682,24 @@ void SoftwareUpdate::finishInterrupted()
             removeEntry(path);
             syncFileSystems();
         } else {
+            const QByteArray program = native(QLatin1String(PROGRAM));
+            const EntryIdentity running = identityOf(program);
             JournalRun run(*journal, -1);
-            bool whole = false;
-            if (!run.restoring()) {
-                qCWarning(lcStorage) << "an update was interrupted: putting the rest of its files in place";
-                whole = run.putInPlace();
-                if (whole) {
-                    syncFileSystems();
-                    if (!run.removeBackups())
-                        qCWarning(lcStorage) << "update: a backup could not be removed; it goes with the leftovers";
-                } else {
-                    qCWarning(lcStorage) << "the interrupted update cannot be finished: putting every old file back";
-                }
-            } else {
-                qCWarning(lcStorage) << "an update was interrupted while it put the old files back: finishing that";
+            if (carryToItsEnd(run))
+                run.removeJournal();
+            finished.programReplaced = identityOf(program) != running;
+            if (entryExists(QFile::encodeName(path))) {
+                qCWarning(lcStorage) << "the interrupted update could not be carried to its end: its journal and"
+                                        " every entry it names stay for the next start";
+                finished.kept = run.namedEntries();
+                // Nothing writes into an old set that is not whole again.
+                if (run.phase() == Phase::Restoring)
+                    StateWrites::closeForUpdate();
             }
-            if (!whole && !run.putBack())
-                qCWarning(lcStorage) << "update: not every old file could be put back";
-            run.removeJournal();
         }
     }
     removeEntry(Platform::path(QLatin1String(SCRIPT_FOLDER)));
+    return finished;
 }
 
 void SoftwareUpdate::cutPowerAfter(int changes)

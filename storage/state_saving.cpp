@@ -78,11 +78,12 @@ bool Save_flag(int value)
     return SettingsIo::saveText(0, SAVE_FLAG_FILE, [value] { return ToHex_Char(value); });
 }
 
-void finishInterruptedRun()
+InterruptedRun finishInterruptedRun()
 {
-    SoftwareUpdate::finishInterrupted();
-    removeInterruptedWrites();
+    const SoftwareUpdate::Finished update = SoftwareUpdate::finishInterrupted();
+    removeInterruptedWrites(update.kept);
     settleInterruptedNetworkApply();
+    return update.programReplaced ? InterruptedRun::ProgramReplaced : InterruptedRun::Settled;
 }
 
 void readFileFlag()
@@ -126,7 +127,7 @@ int saveCurrentState(int pending)
     // sync when the save ends.
     const StateWrites::Pass pass;
     if (!pass) {
-        qCDebug(lcStorage) << "comCon::saveCurrentState: the stored state is closed until the restart";
+        StateWrites::warnRefused(QStringLiteral("the current state"));
         return pending;
     }
     const SyncedWriteGroup save;
@@ -147,7 +148,7 @@ bool saveUserMode(int n)
     // Each file is written whatever happened to the one before.
     const StateWrites::Pass pass;
     if (!pass) {
-        qCDebug(lcStorage) << "comCon::saveUserMode: the stored state is closed until the restart";
+        StateWrites::warnRefused(QStringLiteral("user mode %1").arg(n));
         return false;
     }
     const SyncedWriteGroup files;

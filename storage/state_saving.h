@@ -33,9 +33,13 @@ bool Save_flag(int value);
 // an update that a power cut interrupted is carried out to its end
 // (SoftwareUpdate::finishInterrupted(), which also removes the script
 // package's folder), then what interrupted writes left behind is removed
-// (removeInterruptedWrites()) and a network apply that never ended is
-// settled (settleInterruptedNetworkApply()).
-void finishInterruptedRun();
+// (removeInterruptedWrites()), but never an entry that a journal the start
+// could not carry to its end names, and a network apply that never ended
+// is settled (settleInterruptedNetworkApply()). ProgramReplaced when the
+// update's end put another program at "/Zuzivi/ZuziviApp" than the one
+// running: the console must restart before it reads its state.
+enum class InterruptedRun { Settled, ProgramReplaced };
+InterruptedRun finishInterruptedRun();
 
 // The start-up check of a normal start, after finishInterruptedRun(). When
 // the save flag does not read 7f (the last save did not finish), every file of the current state that is missing or cannot be read

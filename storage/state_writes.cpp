@@ -88,6 +88,11 @@ bool StateWrites::closed()
     return g.closed;
 }
 
+void StateWrites::warnRefused(const QString& what)
+{
+    qCWarning(lcStorage).noquote() << what << "not saved: an update closed the stored state until the restart";
+}
+
 bool StateWrites::guards(const QString& path)
 {
     const QString consolePath = Platform::consolePath(path);

@@ -5,7 +5,8 @@
 // start; an update closes it before it puts the first file in place, so no
 // save, settings write or scene directory made on a lookup can write the old
 // state into the new set, and it stays closed until the restart (or until
-// the update failed and put every old file back).
+// the update failed and put every old file back). A start that could not
+// put every old file of an interrupted update back closes it as well.
 //
 // Every writer of the stored state holds a pass while it writes: the save
 // of the current state and of a user mode around all their files, the
@@ -44,6 +45,10 @@ public:
     // Opens it again: an update that failed put every old file back.
     static void reopen();
     static bool closed();
+    // Logs, as a warning, that a save of `what` was refused because an
+    // update closed the state: what it held is lost, and the operator's
+    // changes with it, until the console restarts.
+    static void warnRefused(const QString& what);
 
     // Whether the file-system path lies in the stored state this guards.
     static bool guards(const QString& path);

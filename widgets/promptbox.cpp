@@ -25,6 +25,12 @@ void promptBox::showPromptBox(QWidget* parent, QString text, int ms, int mode)
     }
 }
 
+void promptBox::showUntilReplaced(QWidget* parent, QString text)
+{
+    showPromptBox(parent, text, 0, 0);
+    box->m_closeTimer->stop();
+}
+
 promptBox::promptBox(QWidget* parent) : QWidget(parent), ui(new Ui::promptBox), m_closeTimer(new QTimer(this))
 {
     ui->setupUi(this);

@@ -20,6 +20,10 @@ public:
     // is reused with the new text. With `mode` 1 the call returns only after
     // `ms` milliseconds, keeping the GUI running meanwhile.
     static void showPromptBox(QWidget* parent, QString text, int ms, int mode);
+    // Shows `text` over `parent` with no time at all: the countdown of an
+    // earlier notice in the box ends, so the box stays until a later notice
+    // gives it a time, and a tap does not close it.
+    static void showUntilReplaced(QWidget* parent, QString text);
 
     // The box on screen, or null. A closing box stops being it at once: its
     // deletion comes later, and a notice shown meanwhile gets a box of its own.

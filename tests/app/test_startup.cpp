@@ -2,9 +2,10 @@
 // normal and a quick start send on each line and in which order, the small
 // displays' first and later starts, the select message of the quick start,
 // link groups, the start step with the discovery answer, the event filter,
-// a start with no device at all, a peer that connects before the window
-// exists, and the program refusing to run without its parameter image or
-// on one another process holds.
+// a start with no device at all, what a start finishes after an interrupted
+// run (restarting once when that put another program in place), a peer that
+// connects before the window exists, and the program refusing to run
+// without its parameter image or on one another process holds.
 
 #include "boards.h"
 #include "device_harness.h"
@@ -197,6 +198,8 @@ private slots:
     void startWithoutAnyDeviceReachesTheStartStep();
     void everyStartRemovesWhatAnInterruptedRunLeft_data();
     void everyStartRemovesWhatAnInterruptedRunLeft();
+    void aStartThatPutsAnotherProgramInPlaceRestartsOnce_data();
+    void aStartThatPutsAnotherProgramInPlaceRestartsOnce();
     void desktopRunMayStartInAnotherLanguage_data();
     void desktopRunMayStartInAnotherLanguage();
     void theAnalyserRunsWhileItsSpectrumIsInFront();
@@ -230,6 +233,8 @@ void StartupTest::initTestCase()
 void StartupTest::init()
 {
     env.resetSharedState();
+    // What a start asks of the machine (a restart) is recorded, not done.
+    env.recordCommands();
     Platform::setDspStartWaitMs(20);
     Platform::setCaptureDevice(QStringLiteral("vevoro_startup_no_capture"));
     Platform::setBroadcastAddress(QStringLiteral("127.0.0.2"));
@@ -630,8 +635,12 @@ void StartupTest::everyStartRemovesWhatAnInterruptedRunLeft()
                       "add\t/Zuzivi/update\t/Zuzivi/.update.tmpCCCCCC\n");
     }
 
+    const int commandsBefore = env.commands().size();
     start(mode);
 
+    // The program in place is the one running: no restart.
+    QVERIFY(!bridge->restarting());
+    QVERIFY(env.commands().mid(commandsBefore).isEmpty());
     QVERIFY(!entries("/Data/START").join(' ').contains(QLatin1String(".tmp")));
     if (kind == QLatin1String("an update cut during its renames")) {
         QCOMPARE(entries("/Zuzivi"), (QStringList{"ZuziviApp", "update"}));
@@ -645,6 +654,80 @@ void StartupTest::everyStartRemovesWhatAnInterruptedRunLeft()
         QCOMPARE(env.readFile("/etc/eth0-setting"), QByteArray("IP=10.0.0.1\nMask=255.0.0.0\nGateway=10.0.0.254\n"));
         QCOMPARE(comCon::SysData.ip, QStringLiteral("10.0.0.1"));
     }
+}
+
+void StartupTest::aStartThatPutsAnotherProgramInPlaceRestartsOnce_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("journal");
+    QTest::addColumn<QStringList>("planted");   // "<console path>=<content>"
+    QTest::addColumn<QByteArray>("program");    // what the journal's end puts in place
+    QTest::addColumn<bool>("restartFails");
+
+    const QString putting = QStringLiteral("install\nreplace\t/Zuzivi/ZuziviApp\t/Zuzivi/.ZuziviApp.tmpAAAAAA\t"
+                                           "/Zuzivi/.ZuziviApp.tmpBBBBBB\n");
+    const QString restoring = QStringLiteral("restore") + putting.mid(putting.indexOf(QLatin1Char('\n')));
+    for (int mode : {int(CBridge::NormalStart), int(CBridge::QuickStart)}) {
+        const char* start = mode == CBridge::QuickStart ? "quick" : "normal";
+        QTest::addRow("cut before the program's rename, %s start", start)
+            << mode << putting
+            << QStringList{"/Zuzivi/ZuziviApp=old program", "/Zuzivi/.ZuziviApp.tmpAAAAAA=new program"}
+            << QByteArray("new program") << false;
+        QTest::addRow("cut while the old program went back, %s start", start)
+            << mode << restoring
+            << QStringList{"/Zuzivi/ZuziviApp=new program", "/Zuzivi/.ZuziviApp.tmpBBBBBB=old program"}
+            << QByteArray("old program") << false;
+    }
+    QTest::newRow("the restart does not come")
+        << int(CBridge::NormalStart) << putting
+        << QStringList{"/Zuzivi/ZuziviApp=old program", "/Zuzivi/.ZuziviApp.tmpAAAAAA=new program"}
+        << QByteArray("new program") << true;
+}
+
+// The program that finishes a journal is the one that runs: when the end of
+// an update puts another program in place, the start restarts the console
+// before it reads the state, once; the restarted one finds no journal and
+// starts. A restart that does not come leaves the start going on.
+void StartupTest::aStartThatPutsAnotherProgramInPlaceRestartsOnce()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, journal);
+    QFETCH(QStringList, planted);
+    QFETCH(QByteArray, program);
+    QFETCH(bool, restartFails);
+    const auto clean = qScopeGuard([this] {
+        env.setCommandResult(0);
+        for (const char* folder : {"/Data", "/Zuzivi"})
+            QDir(env.path(QLatin1String(folder))).removeRecursively();
+    });
+    env.writeFile("/Data/START/NULL.txt", "");
+    for (const QString& entry : planted)
+        env.writeFile(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1).toUtf8());
+    env.writeFile(comCon::SoftwareUpdate::JOURNAL, journal.toUtf8());
+    env.setCommandResult(restartFails ? 1 : 0);
+    const int commandsBefore = env.commands().size();
+    const auto restarts = [&] {
+        int count = 0;
+        for (const RecordedCommand& command : env.commands().mid(commandsBefore))
+            count += command.program == QLatin1String("/sbin/reboot") ? 1 : 0;
+        return count;
+    };
+
+    start(mode);
+    QCOMPARE(env.readFile("/Zuzivi/ZuziviApp"), program);
+    QVERIFY(!QFileInfo::exists(env.path(comCon::SoftwareUpdate::JOURNAL)));
+    QCOMPARE(restarts(), 1);
+    QCOMPARE(bridge->restarting(), !restartFails);
+    // Nothing read, nothing made, before the restart.
+    QCOMPARE(bridge->mainWindow() == nullptr, !restartFails);
+    QCOMPARE(bool(comCon::INITEND), restartFails);
+
+    // The restarted console starts, and does not restart again.
+    bridge.reset();
+    start(mode);
+    QVERIFY(!bridge->restarting());
+    QVERIFY(bridge->mainWindow());
+    QCOMPARE(restarts(), 1);
 }
 
 void StartupTest::desktopRunMayStartInAnotherLanguage_data()

@@ -222,6 +222,10 @@ private slots:
     void aFailedStepStopsTheUpdate_data();
     void aFailedStepStopsTheUpdate();
     void aFailedRenamePutsEveryOldFileBack();
+    void aPackageGoneAfterTheQuestionEndsTheUpdate_data();
+    void aPackageGoneAfterTheQuestionEndsTheUpdate();
+    void anUpdateThatLeavesTheStateClosedEndsInARestart_data();
+    void anUpdateThatLeavesTheStateClosedEndsInARestart();
     void aPackageFileThatIsNoRegularFileEndsTheUpdate_data();
     void aPackageFileThatIsNoRegularFileEndsTheUpdate();
     void theFactoryArchiveIsCheckedBeforeAnythingGoes_data();
@@ -1077,6 +1081,144 @@ void SystemPageTest::aFailedRenamePutsEveryOldFileBack()
     QCOMPARE(payloadsOf(writes), mutePayloads({127, 0}));
     QCOMPARE(page::takePrompt(), QStringLiteral("Update failed !"));
     QVERIFY(!comCon::StateWrites::closed());
+}
+
+void SystemPageTest::aPackageGoneAfterTheQuestionEndsTheUpdate_data()
+{
+    QTest::addColumn<QStringList>("package");
+    QTest::addColumn<bool>("beforeTheAnswer");   // the disk goes while the question is up, else once it is answered
+    QTest::newRow("the disk pulled while the question is up") << QStringList{"VEVORO-update.system"} << true;
+    QTest::newRow("the disk pulled before the code is typed")
+        << QStringList{"VEVORO-update.system", "Logo.jpg"} << false;
+}
+
+// The files the question named are gone when the update would take them:
+// it fails before the DSP is muted, replaces nothing and does not restart.
+void SystemPageTest::aPackageGoneAfterTheQuestionEndsTheUpdate()
+{
+    QFETCH(QStringList, package);
+    QFETCH(bool, beforeTheAnswer);
+    comCon::UDiskMount = 1;
+    m_env.writeFile("/Zuzivi/ZuziviApp", "old program");
+    m_env.writeFile("/Data/Logo.jpg", "old logo");
+    writePackage(package);
+    const auto pullTheDisk = [this] { QVERIFY(QDir(m_env.path("/udisk")).removeRecursively()); };
+    window::WriteRecorder writes(m_session.get());
+    QString asked;
+    page::ModalAnswer confirm([&] {
+        MessageBox* box = shownMessageBox();
+        if (!box)
+            return false;
+        asked = box->findChild<QTextBrowser*>(QStringLiteral("show_data"))->toPlainText().trimmed();
+        if (beforeTheAnswer)
+            pullTheDisk();
+        box->findChild<QToolButton*>(QStringLiteral("toolButton_YES"))->click();
+        if (!beforeTheAnswer)
+            pullTheDisk();
+        return true;
+    });
+    auto keyboard = page::ModalAnswer::keyboardOk(QStringLiteral("qz-rowkap730"));
+    touch::tap(part<QToolButton>(QStringLiteral("toolButton_SoftwareUpdate")));
+    QTRY_VERIFY_WITH_TIMEOUT(confirm.answered(), 20000);
+    QCoreApplication::processEvents();
+
+    QCOMPARE(asked, QStringLiteral("Are you sure you want to update : \n   ") + package.join(QStringLiteral("\n   ")));
+    QCOMPARE(keyboard->answered(), package.contains(QStringLiteral("Logo.jpg")));
+    QCOMPARE(page::takePrompt(), QStringLiteral("Update failed !"));
+    QVERIFY(payloadsOf(writes).isEmpty());
+    QVERIFY(commands().isEmpty());
+    QCOMPARE(m_env.readFile("/Zuzivi/ZuziviApp"), QByteArray("old program"));
+    QCOMPARE(m_env.readFile("/Data/Logo.jpg"), QByteArray("old logo"));
+    QVERIFY(comCon::INITEND);
+    QVERIFY(!comCon::StateWrites::closed());
+}
+
+void SystemPageTest::anUpdateThatLeavesTheStateClosedEndsInARestart_data()
+{
+    QTest::addColumn<bool>("stuck");       // the script leaves a folder the update cannot remove, and fails
+    QTest::addColumn<QString>("restart");  // "runs", "fails" or "dry" (machine commands only logged)
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("notice");   // the lasting notice; empty: none
+    QTest::addColumn<QList<int>>("mutes");
+
+    QTest::newRow("installed, the console restarts") << false << "runs" << 0 << "" << QList<int>{127};
+    QTest::newRow("installed, the restart command fails")
+        << false << "fails" << 0 << "please restart" << QList<int>{127, 0};
+    QTest::newRow("installed, machine commands dry") << false << "dry" << 0 << "please restart" << QList<int>{127, 0};
+    QTest::newRow("not every old file back, the console restarts") << true << "runs" << 0 << "" << QList<int>{127};
+    QTest::newRow("not every old file back, the restart command fails")
+        << true << "fails" << 0 << "Update failed !\nplease restart" << QList<int>{127, 0};
+    QTest::newRow("not every old file back, no restart, traditional Chinese")
+        << true << "fails" << 2 << QString::fromUtf8("更新失敗 !\n請重新啓動") << QList<int>{127, 0};
+}
+
+// Once an update has closed the stored state nothing the operator changes is
+// kept: the console restarts (synced first), and where the restart does not
+// come, a notice that a tap does not close asks for one; the DSP gets its
+// stored mutes back.
+void SystemPageTest::anUpdateThatLeavesTheStateClosedEndsInARestart()
+{
+    QFETCH(bool, stuck);
+    QFETCH(QString, restart);
+    QFETCH(int, language);
+    QFETCH(QString, notice);
+    QFETCH(QList<int>, mutes);
+
+    comCon::UDiskMount = 1;
+    comCon::SysData.language = language;
+    m_env.writeFile("/Data/Data.tar.gz", "old archive");
+    m_env.writeFile("/Data/START/NULL.txt", "current state");
+    m_env.writeFile("/Zuzivi/ZuziviApp", "old program");
+    m_env.writeFile(kPackage + "VEVORO-Data.tar.gz", factoryarchive::whole(1000));
+    writePackage({"VEVORO-update.system"});
+    if (stuck) {
+        m_env.writeFile(kPackage + "Package.tar.gz", factoryarchive::scriptPackage(
+                            "root=$(cd \"$(dirname \"$0\")/../..\" && pwd)\n"
+                            "mkdir -p \"$root/Data/START\" && printf made >\"$root/Data/START/NULL.txt\"\n"
+                            "chmod 555 \"$root/Data/START\"\nexit 3\n"));
+    }
+    m_env.runForReal({QStringLiteral("tar"), QStringLiteral("/bin/sh")});
+    m_env.setCommandResult(restart == QLatin1String("fails") ? 1 : 0);
+    const auto recordAgain = qScopeGuard([this] {
+        Platform::setDryCommands(false);
+        m_env.recordCommands();
+    });
+    if (restart == QLatin1String("dry")) {
+        Platform::setCommandRunner({});
+        Platform::setDryCommands(true);
+    }
+    window::WriteRecorder writes(m_session.get());
+    auto confirm = page::ModalAnswer::messageBox(true);
+    {
+        // The page goes without the rights that let root empty any folder;
+        // the script, a program of its own, keeps them.
+        auto withoutOverride = stuck ? std::make_unique<ReadOnlyDirectory>(m_env.makeDir("/etc/held")) : nullptr;
+        touch::tap(part<QToolButton>(QStringLiteral("toolButton_SoftwareUpdate")));
+        QTRY_VERIFY_WITH_TIMEOUT(confirm->answered(), 20000);
+        QCoreApplication::processEvents();
+    }
+    QFile::setPermissions(m_env.path("/Data/START"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QVERIFY(comCon::StateWrites::closed());
+    if (stuck) {
+        QVERIFY(QFileInfo::exists(m_env.path(QLatin1String(comCon::SoftwareUpdate::JOURNAL))));
+        QCOMPARE(m_env.readFile("/Zuzivi/ZuziviApp"), QByteArray("old program"));
+    } else {
+        QCOMPARE(m_env.readFile("/Zuzivi/ZuziviApp"), QByteArray(16, 'p'));
+    }
+    QCOMPARE(commands().contains(QStringLiteral("/sbin/reboot")), restart != QLatin1String("dry"));
+    QCOMPARE(payloadsOf(writes), mutePayloads(mutes));
+    const window::Notice shown = window::shownNotice();
+    if (notice.isEmpty()) {
+        // At most the waiting text, for its while.
+        QVERIFY2(shown.text.isEmpty() || shown.ms > 0, qPrintable(shown.text));
+    } else {
+        QCOMPARE(shown.text, notice);
+        QCOMPARE(shown.ms, 0);
+        touch::tap(promptBox::box);
+        QCOMPARE(window::shownNotice().text, notice);
+    }
+    QVERIFY(comCon::INITEND);
 }
 
 void SystemPageTest::aPackageFileThatIsNoRegularFileEndsTheUpdate_data()

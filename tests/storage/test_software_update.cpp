@@ -1,14 +1,19 @@
-// The installation of an update package on real files: package files that
-// are no regular file, the package's script run on the installed files (and
-// one that fails or never ends), a power cut after each change of the file
-// system followed by a start, the stored state closed to its writers, and
-// what every start finishes or removes after an interrupted run.
+// The installation of an update package on real files: the files listed
+// when the question is shown are the files installed, or none; package files
+// that are no regular file, the package's script run on the installed files
+// (and one that fails or never ends, or makes the current state), a power
+// cut after each change of the file system followed by a start, a restore a
+// start cannot finish, the stored state closed to its writers (and each save
+// refused meanwhile logged), and what every start finishes or removes after
+// an interrupted run.
 //
 // Commands run for real here: the installation itself only ever runs tar and
 // the package's script below the test's root.
 
 #include "factory_archives.h"
 #include "fifo_watchdog.h"
+#include "log_capture.h"
+#include "restricted_process.h"
 #include "testenvironment.h"
 
 #include "core/platform.h"
@@ -26,6 +31,8 @@
 #include <QSemaphore>
 #include <QTest>
 
+#include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -89,6 +96,33 @@ QByteArray scriptThatLooks(const QByteArray& rest)
            "cat \"$root/Zuzivi/ZuziviApp\" >\"$root/seen-by-the-script\"\n" + rest + "\n";
 }
 
+// A script that makes the current state, as a package's script may.
+QByteArray scriptMakingTheState(const QByteArray& rest)
+{
+    return scriptThatLooks("mkdir -p \"$root/Data/START\" && printf 'script state' >\"$root/Data/START/NULL.txt\"\n"
+                           + rest);
+}
+
+// The current state that script makes.
+const QStringList kStateOfTheScript{"/Data/START=<folder>", "/Data/START/NULL.txt=script state"};
+
+// The console paths the journal names (its own too) that something stands at.
+QStringList namedByTheJournal(const TestEnvironment& env)
+{
+    const QString journal = QLatin1String(Update::JOURNAL);
+    QStringList named{journal};
+    const QList<QByteArray> lines = env.readFile(journal).split('\n');
+    for (int i = 1; i < lines.size(); ++i)
+        named << QString::fromUtf8(lines.at(i)).split(QLatin1Char('\t')).mid(1);
+    QStringList there;
+    for (const QString& name : named) {
+        const QFileInfo entry(env.path(name));
+        if (entry.exists() || entry.isSymLink())
+            there << name;
+    }
+    return there;
+}
+
 // A package of every application file; the script package only with a script.
 void writePackage(const TestEnvironment& env, const QByteArray& archive, const QByteArray& script = QByteArray())
 {
@@ -127,6 +161,19 @@ void removeConsoleFolders(const TestEnvironment& env)
     QFile::remove(env.path("/seen-by-the-script"));
 }
 
+// The writers of the stored state an update may refuse, by what they save.
+const struct {
+    const char* what;
+    const char* named;
+    std::function<void()> save;
+} kRefusedWriters[] = {
+    {"the periodic save", "the current state", [] { comCon::saveCurrentState(comCon::SAVE_LOCAL | comCon::SAVE_DCA); }},
+    {"a user mode's save", "user mode 3", [] { comCon::saveUserMode(3); }},
+    {"a settings file", "/Data/START/Other.txt", [] { comCon::Save_Other(); }},
+    {"a file written whole", "/Data/START/NULL.txt",
+     [] { comCon::FileWrite(Platform::path(QStringLiteral("/Data/START/NULL.txt")), QByteArray("new state")); }},
+};
+
 enum Planted { Fifo, LinkToADevice, LinkToAFile, LinkToNowhere, Folder, TooBig };
 
 } // namespace
@@ -144,8 +191,14 @@ private slots:
     void thePackageScriptRunsOnTheInstalledFiles();
     void anUpdateCutShortIsFinishedAtTheNextStart_data();
     void anUpdateCutShortIsFinishedAtTheNextStart();
+    void aStartThatCannotFinishKeepsWhatTheJournalNames_data();
+    void aStartThatCannotFinishKeepsWhatTheJournalNames();
+    void theFilesTheQuestionListedAreInstalledOrNone_data();
+    void theFilesTheQuestionListedAreInstalledOrNone();
     void theStoredStateStaysClosedUntilTheRestart();
     void aWriterUnderWayEndsBeforeTheStateCloses();
+    void aSaveRefusedByAnUpdateIsLoggedAsAWarning_data();
+    void aSaveRefusedByAnUpdateIsLoggedAsAWarning();
     void aStartFinishesOrRemovesWhatAnInterruptedRunLeft_data();
     void aStartFinishesOrRemovesWhatAnInterruptedRunLeft();
 };
@@ -257,30 +310,43 @@ void SoftwareUpdateTest::anUpdateCutShortIsFinishedAtTheNextStart_data()
 {
     QTest::addColumn<QByteArray>("script");
     QTest::addColumn<bool>("installed");
-    QTest::newRow("the script succeeds") << QByteArray("exit 0") << true;
-    QTest::newRow("the script fails") << QByteArray("exit 3") << false;
+    QTest::addColumn<bool>("makesTheState");   // the script makes "/Data/START"
+    QTest::newRow("the script succeeds") << scriptThatLooks("exit 0") << true << false;
+    QTest::newRow("the script fails") << scriptThatLooks("exit 3") << false << false;
+    QTest::newRow("the script makes the current state") << scriptMakingTheState("exit 0") << true << true;
+    QTest::newRow("the script makes the current state and fails") << scriptMakingTheState("exit 3") << false << true;
 }
 
 // The update stopped after each change of the file system in turn, then a
 // start: the console comes up with the whole new set, or, once the journal
 // says the old files are going back, with the whole old set; never a mix,
-// and nothing left over.
+// and nothing left over. A cut once the script has run (it may have made the
+// current state) finishes the installation: the new set with what the
+// script made.
 void SoftwareUpdateTest::anUpdateCutShortIsFinishedAtTheNextStart()
 {
     QFETCH(QByteArray, script);
     QFETCH(bool, installed);
+    QFETCH(bool, makesTheState);
     TestEnvironment env;
     runCommandsForReal();
     const QByteArray oldArchive = factoryarchive::whole(1000);
     const QByteArray newArchive = factoryarchive::whole(3000);
-    const QStringList whole = newSet(newArchive);
+    const auto wholeNewSet = [&] {
+        QStringList tree = newSet(newArchive);
+        if (makesTheState && QFileInfo::exists(env.path("/seen-by-the-script")))
+            tree += kStateOfTheScript;
+        tree.sort();
+        return tree;
+    };
     int cutsToTheNewSet = 0;
     int cutsToTheOldSet = 0;
+    int cutsAfterTheScript = 0;
     for (int changes = 0;; ++changes) {
         QVERIFY2(changes < 100, "the update never ends");
         removeConsoleFolders(env);
         writeOldConsole(env, oldArchive);
-        writePackage(env, newArchive, scriptThatLooks(script));
+        writePackage(env, newArchive, script);
         const QStringList before = treeOf(env);
 
         Update::cutPowerAfter(changes);
@@ -288,21 +354,28 @@ void SoftwareUpdateTest::anUpdateCutShortIsFinishedAtTheNextStart()
         Update::cutPowerAfter(-1);
         if (result != Update::Result::CutShort) {
             QCOMPARE(result, installed ? Update::Result::Installed : Update::Result::Failed);
-            QCOMPARE(treeOf(env), installed ? whole : before);
+            QCOMPARE(treeOf(env), installed ? wholeNewSet() : before);
             break;
         }
 
         // The next start: a new process, whose stored state is open.
         comCon::StateWrites::reopen();
         const bool restoring = env.readFile(QLatin1String(Update::JOURNAL)).startsWith("restore");
+        const QStringList expected = restoring ? before : wholeNewSet();
         comCon::finishInterruptedRun();
         const QString where = QStringLiteral("cut after %1 changes").arg(changes);
-        QVERIFY2(treeOf(env) == (restoring ? before : whole), qPrintable(where + ":\n" + treeOf(env).join('\n')));
+        QVERIFY2(treeOf(env) == expected, qPrintable(where + ":\n" + treeOf(env).join('\n')));
         ++(restoring ? cutsToTheOldSet : cutsToTheNewSet);
         if (!restoring) {
-            // The first lookup makes the current state from the new archive.
+            // The first lookup takes the current state the script made, or
+            // makes it from the new archive.
+            const bool made = expected.contains(kStateOfTheScript.last());
+            cutsAfterTheScript += made ? 1 : 0;
             QCOMPARE(comCon::GetUsePath(0), env.path("/Data/START/"));
-            QCOMPARE(env.readFile("/Data/START/NULL.txt").size(), 3000);
+            if (made)
+                QCOMPARE(env.readFile("/Data/START/NULL.txt"), QByteArray("script state"));
+            else
+                QCOMPARE(env.readFile("/Data/START/NULL.txt").size(), 3000);
         }
     }
     QVERIFY(cutsToTheNewSet > 5);
@@ -310,6 +383,133 @@ void SoftwareUpdateTest::anUpdateCutShortIsFinishedAtTheNextStart()
         QCOMPARE(cutsToTheOldSet, 0);
     else
         QVERIFY(cutsToTheOldSet > 5);
+    // A cut right after the script, before anything else changed: on disk
+    // what a cut while it ran leaves. (One that fails has the journal say
+    // the old files go back first.)
+    if (makesTheState && installed)
+        QVERIFY(cutsAfterTheScript >= 1);
+}
+
+void SoftwareUpdateTest::aStartThatCannotFinishKeepsWhatTheJournalNames_data()
+{
+    QTest::addColumn<bool>("stuck");   // the folder the script made cannot go before the second start
+    QTest::newRow("the folder the script made goes at once") << false;
+    QTest::newRow("the folder the script made cannot go before the second start") << true;
+}
+
+// A script that makes the current state and fails: what it made goes, and
+// the operator's kept current state comes back whole. While that cannot be
+// done (a folder this process may not empty), the update and then the start
+// keep the journal and every entry it names, and the stored state closed;
+// the next start puts every old file back.
+void SoftwareUpdateTest::aStartThatCannotFinishKeepsWhatTheJournalNames()
+{
+    QFETCH(bool, stuck);
+    TestEnvironment env;
+    runCommandsForReal();
+    writeOldConsole(env, factoryarchive::whole(1000));
+    env.writeFile("/Data/START/Other.txt", "old settings");
+    writePackage(env, factoryarchive::whole(3000),
+                 scriptMakingTheState(stuck ? "chmod 555 \"$root/Data/START\"\nexit 3" : "exit 3"));
+    const QStringList before = treeOf(env);
+    const bool journalThere = stuck;
+    const auto journalExists = [&] { return QFileInfo::exists(env.path(QLatin1String(Update::JOURNAL))); };
+
+    // This thread goes without the rights that let root empty any folder;
+    // the script, a program of its own, keeps them.
+    auto withoutOverride = stuck ? std::make_unique<ReadOnlyDirectory>(env.makeDir("/outside")) : nullptr;
+    QCOMPARE(Update().install(), Update::Result::Failed);
+    QCOMPARE(journalExists(), journalThere);
+    QCOMPARE(comCon::StateWrites::closed(), journalThere);
+    if (!stuck)
+        QCOMPARE(treeOf(env), before);
+
+    // The first start, a new process.
+    comCon::StateWrites::reopen();
+    const QStringList named = namedByTheJournal(env);
+    comCon::finishInterruptedRun();
+    QCOMPARE(journalExists(), journalThere);
+    QCOMPARE(comCon::StateWrites::closed(), journalThere);
+    for (const QString& name : named)
+        QVERIFY2(QFileInfo(env.path(name)).exists() || QFileInfo(env.path(name)).isSymLink(), qPrintable(name));
+
+    // The folder can go now; the second start.
+    withoutOverride.reset();
+    QFile::setPermissions(env.path("/Data/START"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    comCon::StateWrites::reopen();
+    comCon::finishInterruptedRun();
+    QVERIFY(!journalExists());
+    QVERIFY(!comCon::StateWrites::closed());
+    QCOMPARE(treeOf(env), before);
+    QCOMPARE(env.readFile("/Data/START/Other.txt"), QByteArray("old settings"));
+}
+
+void SoftwareUpdateTest::theFilesTheQuestionListedAreInstalledOrNone_data()
+{
+    QTest::addColumn<QStringList>("package");   // the package files when the question is shown
+    QTest::addColumn<QStringList>("gone");      // removed after it; "*": the disk pulled
+    QTest::addColumn<QString>("folder");        // a package file that became a folder after it
+    QTest::addColumn<QString>("added");         // a package file added after it
+    QTest::addColumn<bool>("installed");
+
+    const QStringList five{"VEVORO-update.system", "VEVORO-Data.tar.gz", "Logo.jpg", "update", "Package.tar.gz"};
+    QTest::newRow("the disk pulled") << five << QStringList{"*"} << "" << "" << false;
+    QTest::newRow("three of five files gone")
+        << five << QStringList{"Logo.jpg", "update", "Package.tar.gz"} << "" << "" << false;
+    QTest::newRow("the script package gone") << five << QStringList{"Package.tar.gz"} << "" << "" << false;
+    QTest::newRow("the update tool now a folder") << five << QStringList{} << "update" << "" << false;
+    QTest::newRow("nothing in the package") << QStringList{} << QStringList{} << "" << "" << false;
+    QTest::newRow("the update tool added") << QStringList{"VEVORO-update.system"} << QStringList{} << ""
+                                           << "update" << true;
+}
+
+// The list is taken when the question is shown: a listed file missing or no
+// regular file by the time it is checked, and again by the time it is
+// copied (a disk pulled midway), fails the update before anything is
+// replaced; an update with nothing to install fails; a file that was not
+// listed is not installed.
+void SoftwareUpdateTest::theFilesTheQuestionListedAreInstalledOrNone()
+{
+    QFETCH(QStringList, package);
+    QFETCH(QStringList, gone);
+    QFETCH(QString, folder);
+    QFETCH(QString, added);
+    QFETCH(bool, installed);
+    TestEnvironment env;
+    runCommandsForReal();
+    writeOldConsole(env, factoryarchive::whole(1000));
+    writePackage(env, factoryarchive::whole(3000), scriptThatLooks("exit 0"));
+    for (const QString& file : Update::applicationFiles()) {
+        if (!package.contains(file))
+            QVERIFY(QFile::remove(env.path(kPackage + file)));
+    }
+    const QStringList before = treeOf(env);
+
+    Update update;
+    QCOMPARE(update.files(), package);
+    if (gone == QStringList{"*"})
+        QVERIFY(QDir(env.path(kPackage)).removeRecursively());
+    for (const QString& file : gone) {
+        if (file != QLatin1String("*"))
+            QVERIFY(QFile::remove(env.path(kPackage + file)));
+    }
+    if (!folder.isEmpty()) {
+        QVERIFY(QFile::remove(env.path(kPackage + folder)));
+        env.makeDir(kPackage + folder + "/inside");
+    }
+    if (!added.isEmpty())
+        env.writeFile(kPackage + added, "new tool");
+
+    QCOMPARE(update.check(), installed);
+    QCOMPARE(update.install(), installed ? Update::Result::Installed : Update::Result::Failed);
+    QCOMPARE(comCon::StateWrites::closed(), installed);
+    if (installed) {
+        QCOMPARE(env.readFile("/Zuzivi/ZuziviApp"), QByteArray("new program"));
+        QVERIFY(!QFileInfo::exists(env.path("/Zuzivi/update")));
+    } else {
+        QCOMPARE(treeOf(env), before);
+        QVERIFY(!QFileInfo::exists(env.path("/seen-by-the-script")));
+    }
 }
 
 // From the first rename to the restart nothing writes the stored state: not
@@ -385,6 +585,33 @@ void SoftwareUpdateTest::aWriterUnderWayEndsBeforeTheStateCloses()
     QVERIFY(!QFileInfo::exists(env.path("/Data/START/Other.txt")));
 }
 
+void SoftwareUpdateTest::aSaveRefusedByAnUpdateIsLoggedAsAWarning_data()
+{
+    QTest::addColumn<int>("writer");     // in kRefusedWriters
+    QTest::addColumn<QString>("named");  // what the warning names
+    for (int i = 0; i < int(std::size(kRefusedWriters)); ++i)
+        QTest::newRow(kRefusedWriters[i].what) << i << QString::fromUtf8(kRefusedWriters[i].named);
+}
+
+// Everything the operator changes once an update closed the state is lost
+// until the restart: each save refused says so in a warning of its own.
+void SoftwareUpdateTest::aSaveRefusedByAnUpdateIsLoggedAsAWarning()
+{
+    QFETCH(int, writer);
+    QFETCH(QString, named);
+    TestEnvironment env;
+    env.writeFile("/Data/START/NULL.txt", "state");
+    QVERIFY(comCon::StateWrites::closeForUpdate());
+    const QStringList tree = treeOf(env, {"/Data"});
+
+    LogCapture log(QStringLiteral("vevoro.storage.warning=true"));
+    kRefusedWriters[writer].save();
+    const QStringList warnings = log.lines(QtWarningMsg).filter(QStringLiteral("an update closed the stored state"));
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.first().startsWith(named), qPrintable(warnings.first()));
+    QCOMPARE(treeOf(env, {"/Data"}), tree);
+}
+
 void SoftwareUpdateTest::aStartFinishesOrRemovesWhatAnInterruptedRunLeft_data()
 {
     // Entries planted below the root: a file's content, or "link:<console
@@ -427,6 +654,17 @@ void SoftwareUpdateTest::aStartFinishesOrRemovesWhatAnInterruptedRunLeft_data()
                                  "/Zuzivi/.ZuziviApp.tmpBBBBBB\nadd\t/Zuzivi/update\t/Zuzivi/.update.tmpCCCCCC\n"
                                  "set-aside\t/Data/START\t/Data/.START.tmpDDDDDD\n"}
         << QStringList{"/Zuzivi/ZuziviApp=new program", "/Zuzivi/update=new tool"};
+    QTest::newRow("a journal of an update cut while its script ran")
+        << QStringList{"/Zuzivi/ZuziviApp=new program", "/Zuzivi/.ZuziviApp.tmpBBBBBB=old program",
+                       "/Zuzivi/update=new tool", "/Data/START/NULL.txt=made by the script",
+                       "/Data/.START.tmpDDDDDD/NULL.txt=old state",
+                       journal + "=script\nreplace\t/Zuzivi/ZuziviApp\t/Zuzivi/.ZuziviApp.tmpAAAAAA\t"
+                                 "/Zuzivi/.ZuziviApp.tmpBBBBBB\nadd\t/Zuzivi/update\t/Zuzivi/.update.tmpCCCCCC\n"
+                                 "set-aside\t/Data/START\t/Data/.START.tmpDDDDDD\n"}
+        << QStringList{"/Data/START/NULL.txt=made by the script", "/Data/START=<folder>",
+                       "/Zuzivi/ZuziviApp=new program", "/Zuzivi/update=new tool"};
+    QTest::newRow("a journal of no step")
+        << QStringList{"/Zuzivi/ZuziviApp=program", journal + "=install\n"} << QStringList{"/Zuzivi/ZuziviApp=program"};
     QTest::newRow("a journal of an update cut while it put the old files back")
         << QStringList{"/Zuzivi/ZuziviApp=new program", "/Zuzivi/.ZuziviApp.tmpBBBBBB=old program",
                        "/Zuzivi/update=new tool", "/Data/.START.tmpDDDDDD/NULL.txt=old state",
