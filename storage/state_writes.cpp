@@ -3,6 +3,8 @@
 #include "core/platform.h"
 #include "storage/storage_log.h"
 
+#include <QSet>
+
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -18,6 +20,9 @@ struct Gate {
     std::condition_variable passesEnded;
     int threadsWriting = 0;   // threads holding at least one pass
     bool closed = false;
+    // What a refused save named since the gate last closed: the periodic
+    // save retries every few seconds, and one warning says it all.
+    QSet<QString> refusalsWarned;
 };
 
 Gate& gate()
@@ -64,6 +69,7 @@ bool StateWrites::closeForUpdate(int waitMs)
     Gate& g = gate();
     std::unique_lock<std::mutex> locker(g.lock);
     g.closed = true;
+    g.refusalsWarned.clear();
     const int own = passesHeld > 0 ? 1 : 0;
     if (!g.passesEnded.wait_for(locker, std::chrono::milliseconds(waitMs), [&g, own] { return g.threadsWriting <= own; })) {
         qCWarning(lcStorage) << "a writer of the stored state did not end within" << waitMs << "ms";
@@ -90,7 +96,19 @@ bool StateWrites::closed()
 
 void StateWrites::warnRefused(const QString& what)
 {
-    qCWarning(lcStorage).noquote() << what << "not saved: an update closed the stored state until the restart";
+    bool first = false;
+    {
+        Gate& g = gate();
+        const std::lock_guard<std::mutex> locker(g.lock);
+        if (!g.refusalsWarned.contains(what)) {
+            g.refusalsWarned.insert(what);
+            first = true;
+        }
+    }
+    if (first)
+        qCWarning(lcStorage).noquote() << what << "not saved: an update closed the stored state until the restart";
+    else
+        qCDebug(lcStorage).noquote() << what << "not saved again: the stored state is still closed";
 }
 
 bool StateWrites::guards(const QString& path)

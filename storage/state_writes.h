@@ -47,7 +47,8 @@ public:
     static bool closed();
     // Logs, as a warning, that a save of `what` was refused because an
     // update closed the state: what it held is lost, and the operator's
-    // changes with it, until the console restarts.
+    // changes with it, until the console restarts. Once per `what` each time
+    // the state closes; a retry of the same save is a debug line.
     static void warnRefused(const QString& what);
 
     // Whether the file-system path lies in the stored state this guards.

@@ -594,7 +594,8 @@ void SoftwareUpdateTest::aSaveRefusedByAnUpdateIsLoggedAsAWarning_data()
 }
 
 // Everything the operator changes once an update closed the state is lost
-// until the restart: each save refused says so in a warning of its own.
+// until the restart: each save refused says so in a warning of its own, once,
+// though the periodic save keeps trying.
 void SoftwareUpdateTest::aSaveRefusedByAnUpdateIsLoggedAsAWarning()
 {
     QFETCH(int, writer);
@@ -605,6 +606,7 @@ void SoftwareUpdateTest::aSaveRefusedByAnUpdateIsLoggedAsAWarning()
     const QStringList tree = treeOf(env, {"/Data"});
 
     LogCapture log(QStringLiteral("vevoro.storage.warning=true"));
+    kRefusedWriters[writer].save();
     kRefusedWriters[writer].save();
     const QStringList warnings = log.lines(QtWarningMsg).filter(QStringLiteral("an update closed the stored state"));
     QCOMPARE(warnings.size(), 1);
