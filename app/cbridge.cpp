@@ -63,8 +63,7 @@ void applyDesktopLanguage()
 bool restartForTheProgramInPlace()
 {
     qCWarning(lcApp) << "the program in place is not the one running: restarting";
-    comCon::syncFileSystems();
-    if (Platform::runCommand(QStringLiteral("/sbin/reboot")) == 0 && !Platform::machineCommandsAreDry())
+    if (comCon::restartConsole())
         return true;
     qCWarning(lcApp) << "the console did not restart: it runs on with another program than the one in place";
     return false;

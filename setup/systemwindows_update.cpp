@@ -155,9 +155,8 @@ void SystemWindows::updateApplication()
 
 void SystemWindows::restartAfterUpdate(bool installed)
 {
-    comCon::syncFileSystems();
-    if (Platform::runCommand(QStringLiteral("/sbin/reboot")) == 0 && !Platform::machineCommandsAreDry())
-        return;   // the console is restarting
+    if (comCon::restartConsole())
+        return;
     qCWarning(lcSetup) << "SystemWindows: the console did not restart after the update; nothing is saved until it does";
     QStringList notice{installed ? QString() : kUpdateFailed.current(), RestartNotice::kPleaseRestart.current()};
     notice.removeAll(QString());

@@ -745,6 +745,12 @@ void syncFileSystems()
     ::sync();
 }
 
+bool restartConsole()
+{
+    syncFileSystems();
+    return Platform::runCommand(QStringLiteral("/sbin/reboot")) == 0 && !Platform::machineCommandsAreDry();
+}
+
 void removeInterruptedWrites(const QStringList& keep)
 {
     QSet<QString> kept;

@@ -195,6 +195,11 @@ bool putKeptEntryBack(const QString& kept, const QString& path);
 // Flushes every file system of the board to its storage device.
 void syncFileSystems();
 
+// Flushes the file systems and restarts the console. True when the restart
+// is under way; false when the command failed or machine commands are dry
+// (the console runs on).
+bool restartConsole();
+
 // Removes what interrupted writes left behind: the temporary files and folders
 // of FileWrite(), copyLargeFile() and stageLargeFile(), of scene directories
 // and factory copies made whole before they were put in place; the entries

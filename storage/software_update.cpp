@@ -17,6 +17,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <iterator>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -192,10 +193,11 @@ std::optional<Journal> parseJournal(const QByteArray& text)
         return std::nullopt;
     lines.removeLast();
     Journal journal;
+    const int phases = int(std::size(PHASE_NAMES));
     int phase = 0;
-    while (phase < 3 && lines.first() != PHASE_NAMES[phase])
+    while (phase < phases && lines.first() != PHASE_NAMES[phase])
         ++phase;
-    if (phase == 3)
+    if (phase == phases)
         return std::nullopt;
     journal.phase = Phase(phase);
     QSet<QString> targets;
@@ -229,6 +231,7 @@ struct EntryIdentity {
     bool exists = false;
     dev_t device = 0;
     ino_t inode = 0;
+    bool folder = false;
 
     bool operator==(const EntryIdentity& other) const
     {
@@ -242,7 +245,7 @@ EntryIdentity identityOf(const QByteArray& path)
     struct stat status {};
     if (::lstat(path.constData(), &status) != 0)
         return {};
-    return {true, status.st_dev, status.st_ino};
+    return {true, status.st_dev, status.st_ino, S_ISDIR(status.st_mode)};
 }
 
 // Carries out a journal's steps. Every step can be done again after a power
@@ -395,12 +398,9 @@ private:
     // a set-aside folder was) goes first.
     bool putOldEntryBack(const Step& step)
     {
-        const QByteArray target = native(step.target);
-        const QByteArray backup = native(step.backup);
-        struct stat kept {}, standing {};
-        if (::lstat(backup.constData(), &kept) == 0 && ::lstat(target.constData(), &standing) == 0
-            && (kept.st_dev != standing.st_dev || kept.st_ino != standing.st_ino)
-            && (S_ISDIR(kept.st_mode) || S_ISDIR(standing.st_mode))) {
+        const EntryIdentity kept = identityOf(native(step.backup));
+        const EntryIdentity standing = identityOf(native(step.target));
+        if (kept.exists && standing.exists && kept != standing && (kept.folder || standing.folder)) {
             qCWarning(lcStorage) << "update: removing what the update made at" << step.target;
             if (!change([&] { return removeEntry(Platform::path(step.target)); })) {
                 if (!m_cut)

@@ -92,23 +92,25 @@ void CDownReadPort::SerialPortInit()
 void CDownReadPort::openSerialLine(const QString& portName, const char* consolePath, int baud,
                                    const char* openFailure, const char* setupFailure)
 {
-    const QByteArray path = devicePath(consolePath).toLocal8Bit();
-    const int fd = CSerialPort::OpenDev(path.constData());
+    const QString path = devicePath(consolePath);
+    // Named apart, so nothing freed between the open and errno's reading.
+    const QByteArray native = path.toLocal8Bit();
+    const int fd = CSerialPort::OpenDev(native.constData());
     const int openError = errno;
     // Descriptor 0 is never a line the console opened itself.
     if (fd < 1) {
         if (fd == 0)
             ::close(fd);
         // One line per missing line: which port, its file and why.
-        qCWarning(lcPorts, "%s %s: %s", openFailure, path.constData(),
+        qCWarning(lcPorts, "%s %s: %s", openFailure, qPrintable(path),
                   fd == 0 ? "descriptor 0" : std::strerror(openError));
         return;
     }
     CSerialPort::set_speed(fd, baud);
     // A line whose set-up fails is still entered: it works at its old settings.
     if (CSerialPort::set_Parity(fd, 8, 1, 'N') == 0)
-        qCWarning(lcPorts, "%s on %s", setupFailure, path.constData());
-    enter(portName, fd, devicePath(consolePath));
+        qCWarning(lcPorts, "%s on %s", setupFailure, qPrintable(path));
+    enter(portName, fd, path);
 }
 
 void CDownReadPort::networkInit()
